@@ -20,7 +20,7 @@
 #include "BenchSupport.h"
 #include "CalcBench.h"
 #include "calculations/output/BuildDatabase.h"
-#include "calculations/wizard/CalcData.h"
+#include "calculations/work/CalcData.h"
 #include "core/Database.h"
 #include "core/State.h"
 #include "core/SelectionData.h"

@@ -34,7 +34,9 @@ set(interfaces
     # The database summary report, as the main window's Tools menu builds and shows it.
     reports/DatabaseSummaryReport.h
     # The gallery window, as the main menu, the start page and the data view open it.
-    gallery/GalleryWindow.h)
+    gallery/GalleryWindow.h
+    # The calculation kinds' declarations, as the data view lists the kinds.
+    calculations/work/CalcKinds.h)
 
 # The seams a subsystem (or the core, or the windows' common layer) asks through for itself, which
 # only its own folder, the layers above it, and src/app include: each declares Bind<Name>, bound by
@@ -65,8 +67,7 @@ set(bound_by_app
 
 # The libraries of each family, by path prefix below src/ (the longest prefix that matches names
 # a file's library), each with its rank: a library includes its own files and siblings of a lower
-# rank only. The calculation wizard's folder holds two libraries: its window and, beneath the
-# kinds, the windowless ground they stand on.
+# rank only.
 set(family_libraries
     "platform/error/|error|0" "platform/fs/|fs|1" "platform/ini/|ini|2" "platform/registry/|registry|3"
     "platform/sql/|sql|2" "platform/sheet/|sheet|2" "platform/slides/|slides|2" "platform/mapcontrol/|mapcontrol|2"
@@ -80,11 +81,8 @@ set(family_libraries
     "presentations/layouts/|layouts|0" "presentations/graph/|graph|1" "presentations/table/|table|1"
     "maps/classify/|classify|0" "maps/layers/|layers|0" "maps/display/|display|1" "maps/export/|export|2"
     "maps/wizard/|mapwizard|3"
-    "calculations/wizard/|calc_work|0" "calculations/output/|calc_output|1" "calculations/ratio/|calc_ratio|2"
-    "calculations/aggregate/|calc_aggregate|3" "calculations/wizard/frm|calc_wizard|4"
-    "calculations/wizard/NumberKeys|calc_wizard|4" "calculations/wizard/DataEntryStep|calc_wizard|4"
-    "calculations/wizard/LogPreview|calc_wizard|4" "calculations/wizard/KindTable|calc_wizard|4"
-    "calculations/wizard/DatabaseOpener|calc_wizard|4")
+    "calculations/work/|calc_work|0" "calculations/output/|calc_output|1" "calculations/ratio/|calc_ratio|2"
+    "calculations/aggregate/|calc_aggregate|3" "calculations/wizard/|calc_wizard|4")
 
 # The library and rank of the file at `path` (below src/); empty outside every family.
 function(library_of path out_library out_rank)

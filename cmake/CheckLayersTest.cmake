@@ -51,13 +51,13 @@ check_case(shell/Planted.cpp dataview/frmData.h FAIL)
 check_case(shell/Planted.cpp preferences/frmProperties.h FAIL)
 check_case(dataview/Planted.h selection/areas/frmAreas.h FAIL)
 check_case(presentations/table/Planted.cpp gallery/frmGALMain.h FAIL)
-# Up a family: a library into a sibling above it or beside it (the calculation kinds into the
-# wizard's window, beside which the windowless ground shares a folder).
+# Up a family: a library into a sibling above it (the calculation kinds into the wizard's window,
+# the ground beneath the kinds into a kind).
 check_case(selection/autoselect/Planted.cpp selection/areas/frmAreas.h FAIL)
 check_case(selection/time/Planted.cpp selection/areas/AreaMapFiles.h FAIL)
 check_case(maps/layers/Planted.cpp maps/display/LayerLoading.h FAIL)
 check_case(calculations/ratio/Planted.cpp calculations/wizard/frmCalculates.h FAIL)
-check_case(calculations/wizard/Planted.cpp calculations/ratio/RatioKinds.h FAIL)
+check_case(calculations/work/Planted.cpp calculations/ratio/RatioKinds.h FAIL)
 # A subsystem's library linking the main window's, and the main window linking its own.
 check_case(selection/time/planted/CMakeLists.txt "target_link_libraries(qv_planted PUBLIC qv_core qv_shell)" FAIL)
 check_case(dataview/planted/CMakeLists.txt "target_link_libraries(qv_planted PUBLIC qv_shell_extra)" PASS)
@@ -78,7 +78,7 @@ check_case(dataview/Planted.cpp gallery/GalleryWindow.h PASS)
 check_case(selection/time/Planted.cpp selection/autoselect/frmAutoSelect.h PASS)
 check_case(maps/wizard/Planted.cpp maps/layers/MapFiles.h PASS)
 check_case(calculations/wizard/frmPlanted.cpp calculations/ratio/RatioKinds.h PASS)
-check_case(calculations/ratio/Planted.cpp calculations/wizard/CalcKind.h PASS)
+check_case(calculations/ratio/Planted.cpp calculations/work/CalcKind.h PASS)
 check_case(selection/time/Planted.cpp ui/Messages.h PASS)
 check_case(selection/time/Planted.cpp ui/SelectionSummary.h PASS)
 check_case(app/Planted.cpp shell/PrintSummaryView.h PASS)

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <utility>
 
-#include "calculations/wizard/CalcState.h"
+#include "calculations/work/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/ErrorReport.h"
 #include "core/MetadataPage.h"

@@ -31,6 +31,7 @@
 #include "core/MainWindowLink.h"
 #include "core/State.h"
 #include "core/Twips.h"
+#include "calculations/work/CalcKinds.h"
 #include "dataview/DataViewState.h"
 #include "gallery/GalleryWindow.h"
 #include "platform/sql/Recordset.h"
@@ -1072,9 +1073,8 @@ void frmData::FillTheCalculateOptions() {
   l.SetImageLists({QIcon(PicturePath(QStringLiteral("calc.gif")))}, {QIcon(PicturePath(QStringLiteral("calc.gif")))},
                   {});
   l.Clear();
-  static const char* const kinds[6][2] = {{"C0", "PERCENT"},  {"C1", "HMINUS"},    {"C3", "COMPOSITE INDEX"},
-                                          {"C5", "SUBTOTAL"}, {"C4", "TRANSFORM"}, {"C2", "FORMULA"}};
-  for (const auto& k : kinds) l.Add(QString::fromLatin1(k[0]), SetCaption(QString::fromLatin1(k[1])), 0, 1);
+  for (const calc::CalcKindDecl& k : calc::CalcKinds())
+    l.Add(QString::fromLatin1(k.listKey), SetCaption(QString::fromLatin1(k.name)), 0, 1);
 }
 
 void frmData::FillThePresentationOptions() {

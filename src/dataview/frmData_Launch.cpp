@@ -13,6 +13,7 @@
 #include <QScopedValueRollback>
 #include <QSet>
 
+#include "calculations/work/CalcKinds.h"
 #include "core/Database.h"
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"
@@ -62,9 +63,9 @@ bool frmData::LaunchWizard(const QString& kind) {
 }
 
 void frmData::lstCalculate_DblClick() {
-  const QString key = lstCalculate->SelectedKey();
-  if (key.size() < 2) return;
-  if (DataGrid->Grid().MaxRows() > 0) iCalcType = key.mid(1).toInt();
+  const calc::CalcKindDecl* kind = calc::CalcKindOfListKey(lstCalculate->SelectedKey());
+  if (!kind) return;
+  if (DataGrid->Grid().MaxRows() > 0) iCalcType = kind->type;
   LaunchWizard(QStringLiteral("C"));
 }
 

@@ -11,7 +11,7 @@
 #include <QTextEdit>
 
 #include "app/Wiring.h"
-#include "calculations/wizard/CalcState.h"
+#include "calculations/work/CalcState.h"
 #include "core/Database.h"
 #include "core/HelpFiles.h"
 #include "core/MetadataPage.h"

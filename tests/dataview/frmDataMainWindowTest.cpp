@@ -28,7 +28,7 @@
 #include <cstdlib>
 
 #include "app/Wiring.h"
-#include "calculations/wizard/CalcState.h"
+#include "calculations/work/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "core/Language.h"

@@ -12,8 +12,8 @@ namespace qv::calc {
 
 using sheet::Range;
 
-LogWorkbook NewAggregateLog(const AggregateLogKind& kind) {
-  return LogWorkbook(QString::fromLatin1(kind.key), QString::fromLatin1(kind.word));
+LogWorkbook NewAggregateLog(const AggregateLogKind& kind, const LogPlace& place) {
+  return LogWorkbook(QString::fromLatin1(kind.key), QString::fromLatin1(kind.word), place);
 }
 
 QList<InputRow> ReadInputRows(sql::Connection& cn, const QString& sql, const QVariantList& params) {

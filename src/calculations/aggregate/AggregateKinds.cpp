@@ -7,7 +7,8 @@
 #include "calculations/aggregate/SubtotalRollup.h"
 #include "calculations/output/LogReaders.h"
 #include "calculations/ratio/LogWorkbook.h"
-#include "calculations/wizard/CalcKind.h"
+#include "calculations/ratio/PreviewSupport.h"
+#include "calculations/work/CalcKind.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
 
@@ -74,7 +75,7 @@ class TransformKind : public AggregateKind {
                                {indicator});
     progress(40);
     std::vector<CalcLogRow> rows;
-    std::unique_ptr<sheet::Workbook> wb = BuildTransformLog(log, &rows);
+    std::unique_ptr<sheet::Workbook> wb = BuildTransformLog(log, &rows, PlaceOf(in));
     progress(80);
     return LogOf(std::move(wb), std::move(rows));
   }
@@ -111,7 +112,6 @@ class SubtotalKind : public AggregateKind {
     const QList<bool>& ticked = in.levelTicked;
     const QList<bool>& enabled = in.levelEnabled;
     run.topLevel = SubtotalTopLevel(ticked, run.dataLevel);
-    Calc().iCalcOption = 3 * run.topLevel;
 
     QStringList subgroups;
     sql::Recordset rs = cn.Query(
@@ -135,11 +135,16 @@ class SubtotalKind : public AggregateKind {
                                                     "Unit, Source FROM CalcTempNew2 ORDER BY TRIM(AreaId), rowid"));
     }
     DropCalcTempTables(cn);
-    if (!ok) return Failed("CALC PREVIEW FAILED");
-    std::unique_ptr<sheet::Workbook> wb = BuildSubtotalLog(log);
+    if (!ok) {
+      CalcRun failed = Failed("CALC PREVIEW FAILED");
+      failed.levelCodeLength = 3 * run.topLevel;
+      return failed;
+    }
+    std::unique_ptr<sheet::Workbook> wb = BuildSubtotalLog(log, PlaceOf(in));
     progress(85);
     CalcRun done = LogOf(std::move(wb));
     done.resultUnit = outcome.unit;
+    done.levelCodeLength = 3 * run.topLevel;
     return done;
   }
 };
@@ -197,7 +202,7 @@ class IndexKind : public AggregateKind {
     if (status == IndexGridStatus::ZeroWeights) return Failed("CALC WEIGHTS ZERO");
     if (status != IndexGridStatus::Ok) return Failed("CALC PREVIEW FAILED");
     progress(35);
-    std::unique_ptr<sheet::Workbook> wb = BuildIndexLog(log);
+    std::unique_ptr<sheet::Workbook> wb = BuildIndexLog(log, PlaceOf(input));
     progress(85);
     // Each area's index as the log computes it, matched by the area's code.
     wb->EnsureCalculated();

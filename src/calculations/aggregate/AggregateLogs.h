@@ -15,7 +15,7 @@
 
 #include "calculations/aggregate/IndexGrid.h"
 #include "calculations/aggregate/TransformUnit.h"
-#include "calculations/wizard/CalcState.h"
+#include "calculations/work/CalcState.h"
 #include "platform/sheet/Workbook.h"
 
 namespace qv::sql {
@@ -25,6 +25,7 @@ class Connection;
 namespace qv::calc {
 
 class LogWorkbook;
+struct LogPlace;
 
 // The language key of a kind's title and its word in the log's file name.
 struct AggregateLogKind {
@@ -34,8 +35,8 @@ struct AggregateLogKind {
 inline constexpr AggregateLogKind kTransformLog{"TRANSFORM", "Transform unit"};
 inline constexpr AggregateLogKind kSubtotalLog{"SUBTOTAL", "Sub total"};
 inline constexpr AggregateLogKind kIndexLog{"COMPOSITE INDEX", "Composite Index"};
-// An empty log of `kind`.
-LogWorkbook NewAggregateLog(const AggregateLogKind& kind);
+// An empty log of `kind`, going to `place`.
+LogWorkbook NewAggregateLog(const AggregateLogKind& kind, const LogPlace& place);
 
 // ---- The inputs sheet ------------------------------------------------------------------------
 // One input row of an area block: indicator, subgroup, period, value, unit, source.
@@ -66,7 +67,9 @@ struct TransformLog {
   QList<InputRow> inputs;  // the indicator's _Data rows by area code
 };
 // The log, and in `calcLog` one row per result row (the converted value as the sheet shows it).
-std::unique_ptr<sheet::Workbook> BuildTransformLog(const TransformLog& log, std::vector<CalcLogRow>* calcLog);
+// Each log's header names `place`'s stamp and its file there.
+std::unique_ptr<sheet::Workbook> BuildTransformLog(const TransformLog& log, std::vector<CalcLogRow>* calcLog,
+                                                   const LogPlace& place);
 
 // ---- Subtotal -----------------------------------------------------------------------------
 struct SubtotalLogRow {
@@ -82,7 +85,7 @@ struct SubtotalLog {
 // Reads the SubWiz rows whose code has one of `lengths` characters, by area code.
 QList<SubtotalLogRow> ReadSubtotalRows(sql::Connection& cn, const QList<int>& lengths);
 // The result sheet has one row per area and each value under its own subgroup's column.
-std::unique_ptr<sheet::Workbook> BuildSubtotalLog(const SubtotalLog& log);
+std::unique_ptr<sheet::Workbook> BuildSubtotalLog(const SubtotalLog& log, const LogPlace& place);
 
 // ---- Composite index -----------------------------------------------------------------------
 struct CompositeLog {
@@ -94,6 +97,6 @@ struct CompositeLog {
 constexpr int kIndexFirstRow = 16;
 inline int IndexLastRow(const IndexGrid& g) { return kIndexFirstRow + int(g.areas.size()) - 1; }
 inline int IndexColumnCount(const IndexGrid& g) { return 2 * int(g.columns.size()) + 3; }
-std::unique_ptr<sheet::Workbook> BuildIndexLog(const CompositeLog& log);
+std::unique_ptr<sheet::Workbook> BuildIndexLog(const CompositeLog& log, const LogPlace& place);
 
 }  // namespace qv::calc

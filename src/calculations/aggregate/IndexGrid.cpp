@@ -1,7 +1,7 @@
 #include "calculations/aggregate/IndexGrid.h"
 
 #include "calculations/aggregate/TransformUnit.h"
-#include "calculations/wizard/IndexSubgroup.h"
+#include "calculations/work/IndexSubgroup.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/JetFunctions.h"
 #include "platform/sql/Recordset.h"

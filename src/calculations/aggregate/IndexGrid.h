@@ -5,7 +5,7 @@
 // Areas are rows by their code, and each value is found by the area's code, never its name, so
 // two areas of the same name keep their own values. Each indicator counts with one subgroup:
 // the one chosen with it, or, when subgroups are not shown, the one it stands for
-// (calculations/wizard/IndexSubgroup.h). A missing value stands as "M" and the mean
+// (calculations/work/IndexSubgroup.h). A missing value stands as "M" and the mean
 // of the indicator over the areas that have one ("M" alone when none has). Value texts use "."
 // as decimal separator. Names reach the SQL only as bound values.
 #pragma once

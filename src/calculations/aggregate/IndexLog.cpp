@@ -50,12 +50,12 @@ void FormulaColumn(sheet::Sheet& sh, int col, int first, int last, const QString
 
 }  // namespace
 
-std::unique_ptr<sheet::Workbook> BuildIndexLog(const CompositeLog& log) {
+std::unique_ptr<sheet::Workbook> BuildIndexLog(const CompositeLog& log, const LogPlace& place) {
   const IndexGrid& g = log.grid;
   const int n = int(g.columns.size());
   const int c = IndexColumnCount(g);
   const int first = kIndexFirstRow, last = IndexLastRow(g);
-  LogWorkbook book = NewAggregateLog(kIndexLog);
+  LogWorkbook book = NewAggregateLog(kIndexLog, place);
   sheet::Sheet& sh = book.Result();
 
   sh.SetValue(7, 4, GetString(QStringLiteral("Comm_DECIMAL")));

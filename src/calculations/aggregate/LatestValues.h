@@ -4,7 +4,7 @@
 // subgroups. Names reach the SQL only as bound values.
 #pragma once
 
-#include "calculations/wizard/LatestValues.h"
+#include "calculations/work/LatestValues.h"
 
 #include <QString>
 #include <QStringList>

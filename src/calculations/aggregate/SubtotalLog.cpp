@@ -28,9 +28,9 @@ QList<SubtotalLogRow> ReadSubtotalRows(sql::Connection& cn, const QList<int>& le
   return rows;
 }
 
-std::unique_ptr<sheet::Workbook> BuildSubtotalLog(const SubtotalLog& log) {
+std::unique_ptr<sheet::Workbook> BuildSubtotalLog(const SubtotalLog& log, const LogPlace& place) {
   const int s = int(log.subgroups.size());
-  LogWorkbook book = NewAggregateLog(kSubtotalLog);
+  LogWorkbook book = NewAggregateLog(kSubtotalLog, place);
   sheet::Sheet& res = book.Result();
   res.SetValue(9, 3, log.indicator);
   res.SetBold(Range::Cell(9, 3), true);

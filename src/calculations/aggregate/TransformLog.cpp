@@ -11,8 +11,9 @@ namespace qv::calc {
 using sheet::HAlign;
 using sheet::Range;
 
-std::unique_ptr<sheet::Workbook> BuildTransformLog(const TransformLog& log, std::vector<CalcLogRow>* calcLog) {
-  LogWorkbook book = NewAggregateLog(kTransformLog);
+std::unique_ptr<sheet::Workbook> BuildTransformLog(const TransformLog& log, std::vector<CalcLogRow>* calcLog,
+                                                   const LogPlace& place) {
+  LogWorkbook book = NewAggregateLog(kTransformLog, place);
   sheet::Sheet& res = book.Result();
   res.SetValue(9, 3, log.indicator);
   res.SetBold(Range::Cell(9, 3), true);

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "calculations/wizard/CalcState.h"
+#include "calculations/work/CalcState.h"
 #include "platform/error/Error.h"
 
 namespace qv::sheet {

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "calculations/wizard/CalcState.h"
+#include "calculations/work/CalcState.h"
 
 namespace qv::sheet {
 class Workbook;

@@ -8,13 +8,13 @@
 // so an area without a value for an operand, or where the formula cannot be computed (a division
 // by zero), has no value; B8 counts those areas. Inputs sheet: from row 11 one block per
 // area with the operands' latest rows.
-#include "calculations/wizard/LatestValues.h"
+#include "calculations/work/LatestValues.h"
 #include "calculations/output/CalcNumbers.h"
 #include "calculations/ratio/LogWorkbook.h"
 #include "calculations/ratio/PreviewSupport.h"
 #include "calculations/ratio/RatioKinds.h"
 
-#include "calculations/wizard/CalcKind.h"
+#include "calculations/work/CalcKind.h"
 #include "core/Language.h"
 #include "platform/sheet/Formula.h"
 #include "platform/sheet/Workbook.h"
@@ -55,7 +55,7 @@ CalcRun FillStep4ForFORMULA(const CalcInput& input, const ProgressSink& progress
   const int T = int(used.size());
   const QString decimals = input.decimals;
 
-  LogWorkbook log(QStringLiteral("FORMULA"), QStringLiteral("Formula"));
+  LogWorkbook log(QStringLiteral("FORMULA"), QStringLiteral("Formula"), PlaceOf(input));
   sheet::Sheet& res = log.Result();
   log.WriteLogHeader(res, false);
   log.WriteDecimalsRow(decimals);

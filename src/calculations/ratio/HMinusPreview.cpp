@@ -11,7 +11,7 @@
 #include "calculations/ratio/PreviewSupport.h"
 #include "calculations/ratio/RatioKinds.h"
 
-#include "calculations/wizard/CalcKind.h"
+#include "calculations/work/CalcKind.h"
 #include "core/Language.h"
 #include "platform/sheet/Formula.h"
 #include "platform/sheet/Workbook.h"
@@ -28,7 +28,7 @@ CalcRun FillStep4ForHMINUS(const CalcInput& input, const ProgressSink& progress)
   run.procedure = procedure;
   const QString indicator = input.elements.isEmpty() ? QString() : input.elements.first().indicator;
   const QString decimals = input.decimals;
-  LogWorkbook log(QStringLiteral("HMINUS"), QStringLiteral("100 Minus"));
+  LogWorkbook log(QStringLiteral("HMINUS"), QStringLiteral("100 Minus"), PlaceOf(input));
   sheet::Sheet& res = log.Result();
   progress(10);
 

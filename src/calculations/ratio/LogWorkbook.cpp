@@ -2,7 +2,6 @@
 // and saving.
 #include "calculations/ratio/LogWorkbook.h"
 
-#include "calculations/wizard/CalcState.h"
 #include "core/Language.h"
 #include "core/State.h"
 #include "platform/sheet/Workbook.h"
@@ -10,10 +9,12 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace qv::calc {
 
-LogWorkbook::LogWorkbook(const QString& kindKey, const QString& fileWord)
-    : kindKey_(kindKey), fileWord_(fileWord), book_(std::make_unique<sheet::Workbook>()) {
+LogWorkbook::LogWorkbook(const QString& kindKey, const QString& fileWord, LogPlace place)
+    : kindKey_(kindKey), fileWord_(fileWord), place_(std::move(place)), book_(std::make_unique<sheet::Workbook>()) {
   // The log template: two worksheets, the result sheet first, named as a new workbook's sheets
   // in the interface language. Every reader takes them by their place, never by name.
   (void)book_->AddSheet(GetStringOr(QStringLiteral("SHEET LOG RESULT"), QStringLiteral("Sheet1")));
@@ -21,8 +22,9 @@ LogWorkbook::LogWorkbook(const QString& kindKey, const QString& fileWord)
   book_->SetActiveSheet(0);
 }
 
-LogWorkbook::LogWorkbook(const QString& kindKey, const QString& fileWord, std::unique_ptr<sheet::Workbook> book)
-    : kindKey_(kindKey), fileWord_(fileWord), book_(std::move(book)) {}
+LogWorkbook::LogWorkbook(const QString& kindKey, const QString& fileWord, std::unique_ptr<sheet::Workbook> book,
+                         LogPlace place)
+    : kindKey_(kindKey), fileWord_(fileWord), place_(std::move(place)), book_(std::move(book)) {}
 
 std::unique_ptr<sheet::Workbook> LogWorkbook::TakeBook() && { return std::move(book_); }
 
@@ -35,14 +37,14 @@ QString LogWorkbook::FileName(const QString& fileWord, const QString& stamp) {
   for (QChar& c : safe)
     if (c.unicode() < 32 || QStringLiteral("\\/:*?\"<>|").contains(c)) c = QLatin1Char('_');
   // In the interface language; the file is found again only through the path kept when it was
-  // written (sCalcLogFile).
+  // written.
   const QString word = GetStringOr(QStringLiteral("LOG FILE ") + fileWord, fileWord);
   return GetStringOr(QStringLiteral("LOG FILE PREFIX"), QStringLiteral("Log_")) + word + QStringLiteral(" (") + safe +
          QStringLiteral(").xlsx");
 }
 
 QString LogWorkbook::Path() const {
-  return QDir(Calc().sCalcOutputFolder).filePath(FileName(fileWord_, Calc().sCalcParameter));
+  return QDir(place_.folder).filePath(FileName(fileWord_, place_.stamp));
 }
 
 sheet::Sheet& LogWorkbook::Result() const { return *book_->SheetAt(0); }
@@ -55,9 +57,9 @@ void LogWorkbook::WriteLogHeader(sheet::Sheet& s, bool withLogWord) const {
   s.SetValue(3, 2, title);
   s.SetValue(4, 1, GetString(QStringLiteral("LOG_DATE_TIME")));
   s.SetNumberFormat(sheet::Range::Cell(4, 2), QStringLiteral("@"));
-  s.SetValue(4, 2, Calc().sCalcParameter);
+  s.SetValue(4, 2, place_.stamp);
   s.SetValue(5, 1, GetString(QStringLiteral("LOG_LOG_FILENAME")));
-  s.SetValue(5, 2, FileName(fileWord_, Calc().sCalcParameter));
+  s.SetValue(5, 2, FileName(fileWord_, place_.stamp));
   InterfaceFont(s, {1, 1, 5, 2});
   const AppState& a = App();
   if (!a.sLanguageCode.trimmed().isEmpty() && a.sCustomToolTip.contains(a.sLanguageCode.trimmed()) &&
@@ -118,9 +120,7 @@ qv::Error LogWorkbook::Save() {
     return qv::Error(qv::kErrPathNotFound, QStringLiteral("The folder of %1 cannot be made.").arg(path));
   book_->SetActiveSheet(0);
   FitHeaderLabels();
-  const qv::Error e = book_->SaveAs(path);  // which recalculates first
-  if (e.ok()) Calc().sCalcLogFile = path;
-  return e;
+  return book_->SaveAs(path);  // which recalculates first
 }
 
 }  // namespace qv::calc

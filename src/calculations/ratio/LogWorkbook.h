@@ -12,9 +12,9 @@
 //   ... the kind's cells ...
 //   run.log = std::move(log).TakeBook();
 //
-// The file is "Log_<file word> (<time stamp>).xlsx" in Calc().sCalcOutputFolder, "Log_" and the
-// word in the interface language; the stamp's characters that a file name cannot hold become "_".
-// It is written whole or not at all.
+// The file is "Log_<file word> (<time stamp>).xlsx" in the calculation's output folder, "Log_" and
+// the word in the interface language; the stamp's characters that a file name cannot hold become
+// "_". Both come in with the log's place (the kind's input); it is written whole or not at all.
 #pragma once
 
 #include "platform/error/Error.h"
@@ -32,14 +32,21 @@ class Workbook;
 
 namespace qv::calc {
 
+// Where a calculation's log goes and the time stamp it carries (CalcInput::outputFolder, stamp).
+struct LogPlace {
+  QString folder;
+  QString stamp;
+};
+
 class LogWorkbook {
  public:
   // `kindKey`: the language key of the kind's title ("PERCENT", "HMINUS", "FORMULA",
   // "TRANSFORM", "SUBTOTAL", "COMPOSITE INDEX"); `fileWord`: the kind's word in the file name
   // ("Per cent", "100 Minus", "Formula", "Transform unit", "Sub total", "Composite Index").
-  LogWorkbook(const QString& kindKey, const QString& fileWord);
+  LogWorkbook(const QString& kindKey, const QString& fileWord, LogPlace place = {});
   // The log of a workbook filled before (by a log of the same kind, handed on by TakeBook).
-  LogWorkbook(const QString& kindKey, const QString& fileWord, std::unique_ptr<sheet::Workbook> book);
+  LogWorkbook(const QString& kindKey, const QString& fileWord, std::unique_ptr<sheet::Workbook> book,
+              LogPlace place = {});
   LogWorkbook(LogWorkbook&&) noexcept;
   LogWorkbook& operator=(LogWorkbook&&) noexcept;
   ~LogWorkbook();
@@ -79,13 +86,13 @@ class LogWorkbook {
   static void FallbackFont(sheet::Sheet& sheet, const sheet::Range& range);
   static bool NonEnglish();
 
-  // Recalculates and writes the log to Path(), replacing an earlier log of the same stamp;
-  // Calc().sCalcLogFile names it on success. The writer's error otherwise (nothing is left
-  // behind).
+  // Recalculates and writes the log to Path(), replacing an earlier log of the same stamp. The
+  // writer's error otherwise (nothing is left behind).
   qv::Error Save();
 
  private:
   QString kindKey_, fileWord_;
+  LogPlace place_;
   std::unique_ptr<sheet::Workbook> book_;
 };
 

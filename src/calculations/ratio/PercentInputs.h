@@ -4,7 +4,7 @@
 #pragma once
 
 #include "calculations/ratio/PreviewSupport.h"
-#include "calculations/wizard/LatestValues.h"
+#include "calculations/work/LatestValues.h"
 #include "platform/error/Error.h"
 
 #include <QList>

@@ -9,14 +9,14 @@
 // B8 counts those areas.
 // Inputs sheet: from row 11 one block per area, its numerator rows, its denominator rows and a
 // result row. Elements are matched by their whole indicator and subgroup names.
-#include "calculations/wizard/LatestValues.h"
+#include "calculations/work/LatestValues.h"
 #include "calculations/output/CalcNumbers.h"
 #include "calculations/ratio/LogWorkbook.h"
 #include "calculations/ratio/PercentInputs.h"
 #include "calculations/ratio/PreviewSupport.h"
 #include "calculations/ratio/RatioKinds.h"
 
-#include "calculations/wizard/CalcKind.h"
+#include "calculations/work/CalcKind.h"
 #include "core/Language.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sql/Connection.h"
@@ -43,7 +43,7 @@ CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, const ProgressSink& prog
   const QList<CalcElement>& den = input.denominators;
   const int n = int(num.size()), d = int(den.size()), T = n + d + 5;
   const QString decimals = input.decimals;
-  LogWorkbook log(QStringLiteral("PERCENT"), QStringLiteral("Per cent"));
+  LogWorkbook log(QStringLiteral("PERCENT"), QStringLiteral("Per cent"), PlaceOf(input));
   sheet::Sheet& res = log.Result();
 
   log.WriteLogHeader(res, false);

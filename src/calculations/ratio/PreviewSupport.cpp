@@ -18,6 +18,8 @@ CalcRun PreviewFailed(const qv::Error& error, const QString& procedure) {
   return run;
 }
 
+LogPlace PlaceOf(const CalcInput& input) { return {input.outputFolder, input.stamp}; }
+
 CalcRun LogRun(CalcRun run, LogWorkbook&& log, const QString& key, const QString& word, bool writeWhileShown) {
   run.ok = true;
   run.log = std::move(log).TakeBook();

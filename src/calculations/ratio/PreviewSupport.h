@@ -2,7 +2,7 @@
 // blocks, which the ratio and the aggregate kinds write alike.
 #pragma once
 
-#include "calculations/wizard/CalcKind.h"
+#include "calculations/work/CalcKind.h"
 #include "platform/error/Error.h"
 #include "platform/sheet/Types.h"
 
@@ -17,6 +17,10 @@ class Sheet;
 namespace qv::calc {
 
 class LogWorkbook;
+struct LogPlace;
+
+// Where the log of a calculation of `input` goes and the stamp it carries.
+LogPlace PlaceOf(const CalcInput& input);
 
 // A preview that failed: `error` is reported under `procedure` and the user told the preview
 // could not be made ("012").

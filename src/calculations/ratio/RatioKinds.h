@@ -10,7 +10,7 @@
 #include <QString>
 #include <memory>
 
-#include "calculations/wizard/CalcKind.h"
+#include "calculations/work/CalcKind.h"
 
 namespace qv::calc {
 

@@ -9,9 +9,10 @@
 
 #include "calculations/output/BuildDatabase.h"
 #include "calculations/output/DataEntrySheet.h"
-#include "calculations/wizard/CalcKind.h"
-#include "calculations/wizard/CalcState.h"
-#include "calculations/wizard/KindSteps.h"
+#include "calculations/work/CalcKind.h"
+#include "calculations/work/CalcState.h"
+#include "calculations/work/CalcKinds.h"
+#include "calculations/work/KindSteps.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "core/Language.h"

@@ -5,21 +5,21 @@
 
 #include "calculations/aggregate/AggregateKinds.h"
 #include "calculations/ratio/RatioKinds.h"
+#include "calculations/work/CalcKinds.h"
 #include "core/State.h"
 
 namespace qv::calc {
 
 namespace {
 
-struct KindEntry {
-  const char* name;
+// The maker of each declared kind (CalcKinds.h), by its calculation type.
+struct KindMaker {
+  int type;
   std::unique_ptr<ICalculationKind> (*make)();
 };
-
-// The six kinds, in the order of their calculation types.
-const KindEntry kKinds[] = {
-    {"PERCENT", &MakePercentKind},       {"HMINUS", &MakeHMinusKind},      {"FORMULA", &MakeFormulaKind},
-    {"COMPOSITE INDEX", &MakeIndexKind}, {"TRANSFORM", &MakeTransformKind}, {"SUBTOTAL", &MakeSubtotalKind},
+const KindMaker kMakers[] = {
+    {0, &MakePercentKind}, {1, &MakeHMinusKind},    {2, &MakeFormulaKind},
+    {3, &MakeIndexKind},   {4, &MakeTransformKind}, {5, &MakeSubtotalKind},
 };
 
 // What a test put in place of the table, until ResetApp.
@@ -31,8 +31,11 @@ struct KindStandIn {
 
 CalculationKindMaker CalculationKindFor(const QString& name) {
   if (const CalculationKindLookup& lookup = OwnedState<KindStandIn>().lookup) return lookup(name);
-  for (const KindEntry& kind : kKinds)
-    if (name == QLatin1String(kind.name)) return kind.make;
+  for (const CalcKindDecl& kind : CalcKinds()) {
+    if (name != QLatin1String(kind.name)) continue;
+    for (const KindMaker& maker : kMakers)
+      if (maker.type == kind.type) return maker.make;
+  }
   return {};
 }
 

@@ -3,7 +3,7 @@
 #include "calculations/wizard/LogPreview.h"
 
 #include "calculations/ratio/LogWorkbook.h"
-#include "calculations/wizard/CalcState.h"
+#include "calculations/work/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/ErrorReport.h"
 #include "platform/sheet/Workbook.h"
@@ -109,7 +109,10 @@ qv::Error SaveAndShowLog(frmCalculates& wizard, LogWorkbook&& log) {
   log.Book().SetActiveSheet(0);
   log.FitHeaderLabels();
   if (!wizard.picXLS_LOG_Container) {
-    return log.Save();  // no window to show it in: saved here and now
+    // No window to show it in: saved here and now.
+    const qv::Error saved = log.Save();
+    if (saved.ok()) Calc().sCalcLogFile = path;
+    return saved;
   }
   LogPreview* preview = ShowPreview(wizard, std::move(log).TakeBook());
   Calc().sCalcLogFile = path;

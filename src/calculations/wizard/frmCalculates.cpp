@@ -26,12 +26,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "calculations/wizard/CalcData.h"
-#include "calculations/wizard/CalcKind.h"
+#include "calculations/work/CalcData.h"
+#include "calculations/work/CalcKind.h"
 #include "calculations/wizard/KindTable.h"
-#include "calculations/wizard/CalcState.h"
+#include "calculations/work/CalcState.h"
 #include "calculations/wizard/DataEntryStep.h"
-#include "calculations/wizard/KindSteps.h"
+#include "calculations/work/CalcKinds.h"
+#include "calculations/work/KindSteps.h"
 #include "calculations/wizard/LogPreview.h"
 #include "calculations/wizard/NumberKeys.h"
 #include "components/tooltip/clsToolTip.h"
@@ -113,7 +114,7 @@ QString Text(const char* key, const char* english) {
 
 // The name that ends the caption of internal step `step` of kind `calcType`.
 QString StepName(int calcType, int step) {
-  const KindSteps& k = StepsOf(calcType);
+  const CalcKindDecl& k = StepsOf(calcType);
   switch (step) {
     case 0: return Text(k.firstStepKey, k.firstStepEnglish);
     case 1: return Text(k.secondStepKey, k.secondStepEnglish);
@@ -511,7 +512,7 @@ void frmCalculates::Initialize() {
   }
 
   if (iCalcType < 0 || iCalcType > 5) iCalcType = 0;
-  const KindSteps& steps = StepsOf(iCalcType);
+  const CalcKindDecl& steps = StepsOf(iCalcType);
   SetCaption(QLatin1String(steps.captionKey), lblCalcCaption);
   bSingleSelect = steps.singleSelect;
   if (steps.formula) {
@@ -767,7 +768,7 @@ void frmCalculates::DisplayStep(int step) {
   picvalidate->hide();
   chkShowSubpop->hide();
   chkSaveAs->hide();
-  const KindSteps& steps = StepsOf(iCalcType);
+  const CalcKindDecl& steps = StepsOf(iCalcType);
   const bool denominators = steps.second == SecondStep::Denominators;
   switch (iStep) {
     case 0:

@@ -14,8 +14,8 @@
 
 #include <memory>
 
-#include "calculations/wizard/StepChecks.h"
-#include "calculations/wizard/StepDefaults.h"
+#include "calculations/work/StepChecks.h"
+#include "calculations/work/StepDefaults.h"
 #include "core/SelectionData.h"
 #include "ui/WizardFrame.h"
 

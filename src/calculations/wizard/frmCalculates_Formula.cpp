@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QTextCursor>
 
-#include "calculations/wizard/KindSteps.h"
-#include "calculations/wizard/StepChecks.h"
-#include "calculations/wizard/StepDefaults.h"
+#include "calculations/work/CalcKinds.h"
+#include "calculations/work/StepChecks.h"
+#include "calculations/work/StepDefaults.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "core/ErrorReport.h"

@@ -6,8 +6,8 @@
 #include <QTableWidget>
 
 #include "calculations/ratio/LogWorkbook.h"
-#include "calculations/wizard/CalcKind.h"
-#include "calculations/wizard/CalcState.h"
+#include "calculations/work/CalcKind.h"
+#include "calculations/work/CalcState.h"
 #include "calculations/wizard/LogPreview.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
@@ -64,6 +64,8 @@ CalcInput frmCalculates::Input() const {
               cmbSubpop->currentText()};
   in.source = subtotalSource_;
   in.resultUnit = lastRunUnit_;
+  in.stamp = Calc().sCalcParameter;
+  in.outputFolder = Calc().sCalcOutputFolder;
   return in;
 }
 
@@ -72,18 +74,20 @@ bool frmCalculates::PreviewStep(ICalculationKind& kind) {
   // serves the next one.
   std::future<void> previousFreed = ClearLogInBackground(*this);
   Calc().vCalcLog.clear();
+  const CalcInput input = Input();
   CalcRun run;
   {
     Hourglass wait;
-    run = kind.Preview(Input(), ProgressSink([this](int percent) { SetProgress(percent); }));
+    run = kind.Preview(input, ProgressSink([this](int percent) { SetProgress(percent); }));
   }
+  if (run.levelCodeLength >= 0) Calc().iCalcOption = run.levelCodeLength;
   if (previousFreed.valid()) previousFreed.wait();
   if (!run.ok) {
     TellFailure(run.failure);
     return false;
   }
   if (run.log) {
-    LogWorkbook log(run.logKey, run.logWord, std::move(run.log));
+    LogWorkbook log(run.logKey, run.logWord, std::move(run.log), {input.outputFolder, input.stamp});
     if (run.writeWhileShown) {
       // Shown at once; the file is written meanwhile, before anything reads it.
       if (const qv::Error saved = SaveAndShowLog(*this, std::move(log)); !saved.ok()) {
@@ -96,6 +100,7 @@ bool frmCalculates::PreviewStep(ICalculationKind& kind) {
         TellFailure({QStringLiteral("CALC LOG FAILED"), true, {}, QString()});
         return false;
       }
+      Calc().sCalcLogFile = log.Path();
       ShowLog(*this, std::move(log));
     }
   }

@@ -15,7 +15,7 @@
 
 #include <functional>
 
-#include "calculations/wizard/KindSteps.h"
+#include "calculations/work/CalcKinds.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "core/ErrorReport.h"
@@ -211,7 +211,7 @@ void frmCalculates::AddAvailableRow(ui::KeyedListView* list, const QString& key,
 }
 
 void frmCalculates::FillStep1ForCalcs() {
-  const KindSteps& steps = StepsOf(iCalcType);
+  const CalcKindDecl& steps = StepsOf(iCalcType);
   const QString sql = QLatin1String(steps.listQuery);
   if (steps.second == SecondStep::Factors) rtbTUnit->clear();
   sql::Recordset rs = cnQuorSel().Query(sql);
@@ -228,7 +228,7 @@ void frmCalculates::FillStep1ForCalcs() {
     const QString indicatorGId = rs.Value(four ? 2 : 1).toString();
     const QString subpopGId = four ? rs.Value(3).toString() : QString();
     QString key;
-    switch (steps.key) {
+    switch (steps.rowKey) {
       case ListKey::GIds: key = indicatorGId + kSep + subpopGId; break;
       case ListKey::Names: key = indicator + kSep + subpop; break;
       default: key = indicator; break;

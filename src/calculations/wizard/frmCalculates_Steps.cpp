@@ -15,9 +15,9 @@
 
 #include "calculations/aggregate/TransformUnit.h"
 #include "calculations/wizard/frmCalculates.h"
-#include "calculations/wizard/KindSteps.h"
+#include "calculations/work/CalcKinds.h"
 #include "calculations/wizard/NumberKeys.h"
-#include "calculations/wizard/StepDefaults.h"
+#include "calculations/work/StepDefaults.h"
 #include "core/Database.h"
 #include "core/Language.h"
 #include "core/Twips.h"

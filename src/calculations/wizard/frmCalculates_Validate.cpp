@@ -7,10 +7,11 @@
 #include <QLineEdit>
 #include <QTableWidget>
 
-#include "calculations/wizard/CalcKind.h"
-#include "calculations/wizard/CalcState.h"
-#include "calculations/wizard/KindSteps.h"
-#include "calculations/wizard/StepChecks.h"
+#include "calculations/work/CalcKind.h"
+#include "calculations/work/CalcState.h"
+#include "calculations/work/CalcKinds.h"
+#include "calculations/work/KindSteps.h"
+#include "calculations/work/StepChecks.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "platform/sql/Connection.h"

@@ -16,7 +16,7 @@
 #include "calculations/aggregate/SubtotalRollup.h"
 #include "calculations/ratio/LogWorkbook.h"
 #include "calculations/ratio/PreviewSupport.h"
-#include "calculations/wizard/CalcState.h"
+#include "calculations/work/CalcState.h"
 #include "core/Language.h"
 #include "core/State.h"
 #include "platform/sheet/Formula.h"
@@ -43,8 +43,7 @@ class AggregateTest : public test::StateTest {
     ASSERT_TRUE(cn->ExecuteScript(
         QString(test::kCalcDataTableSql) +
         "CREATE TABLE Area (AreaId TEXT COLLATE NOCASE, AreaName TEXT COLLATE NOCASE);"));
-    Calc().sCalcOutputFolder = dir.path();
-    Calc().sCalcParameter = "2026-12-14 20/30";
+    place = {dir.path(), "2026-12-14 20/30"};
   }
   void Add(const QString& indicator, const QString& unit, const QString& subpop, const QString& period,
            const QString& area, const QVariant& value, const QString& source = "Census", const QString& name = {}) {
@@ -57,6 +56,7 @@ class AggregateTest : public test::StateTest {
 
   QTemporaryDir dir;
   std::unique_ptr<sql::Connection> cn;
+  LogPlace place;  // where a calculation's log goes, and its stamp
 };
 
 // ---- Subtotals ------------------------------------------------------------------------------
@@ -341,7 +341,7 @@ TEST_F(AggregateTest, SubtotalLogPutsEachValueUnderItsOwnSubgroup) {
   log.subgroups = {"Female", "Male", "Total"};
   log.rows = {{"001", "North", "Male", 4.5}, {"001", "North", "Total", 9.0}, {"002", "South", "Female", 1.0},
               {"002", "South", "Total", 2.0}};
-  auto wb = BuildSubtotalLog(log);
+  auto wb = BuildSubtotalLog(log, place);
   const sheet::Sheet& s = *wb->SheetAt(0);
   EXPECT_EQ(s.DisplayText(10, 3), "Female");
   EXPECT_EQ(s.DisplayText(12, 1), "001");
@@ -399,7 +399,7 @@ TEST_F(AggregateTest, TransformConvertsEveryRowByItsUnitsFactor) {
   log.decimals = "2";
   log.rows = ReadTUnitWiz(*cn);
   std::vector<CalcLogRow> handOn;
-  auto wb = BuildTransformLog(log, &handOn);
+  auto wb = BuildTransformLog(log, &handOn, place);
   const sheet::Sheet& s = *wb->SheetAt(0);
   ASSERT_EQ(handOn.size(), 4u);
   EXPECT_EQ(handOn[0].value, "5000.00");
@@ -440,7 +440,7 @@ TEST_P(IndexCases, MatchesHandComputedValues) {
   log.decimals = "2";
   ASSERT_EQ(ShowIndex(*cn, {{"A", "", "50", c.aHigh}, {"B", "", "50", true}}, false, "0", "100", &log.grid),
             IndexGridStatus::Ok);
-  auto wb = BuildIndexLog(log);
+  auto wb = BuildIndexLog(log, place);
   const sheet::Sheet& s = *wb->SheetAt(0);
   const int col = IndexColumnCount(log.grid);
   ASSERT_EQ(log.grid.areas.size(), c.composite.size());
@@ -474,7 +474,7 @@ TEST_F(AggregateTest, IndexGridMarksMeansAndWritesTheFormulas) {
   App().sFontName = "Liberation Serif";
   App().iFontSize = 9;
   CompositeLog log{g, "1", {}};
-  auto wb = BuildIndexLog(log);
+  auto wb = BuildIndexLog(log, place);
   const sheet::Sheet& s = *wb->SheetAt(0);
   // The area codes after the index in the interface's font, like the names and values.
   for (int col : {1, 2, 7, 8}) EXPECT_EQ(s.StyleAt(16, col).font.size, 9) << "column " << col;
@@ -521,7 +521,7 @@ TEST_F(AggregateTest, IndexValuesKeepTheirPointInEveryLocale) {
     log.decimals = "2";
     const IndexGridStatus shown =
         ShowIndex(*cn, {{"A", "", "50", true}, {"B", "", "50", true}}, false, "0", "100", &log.grid);
-    std::unique_ptr<sheet::Workbook> wb = shown == IndexGridStatus::Ok ? BuildIndexLog(log) : nullptr;
+    std::unique_ptr<sheet::Workbook> wb = shown == IndexGridStatus::Ok ? BuildIndexLog(log, place) : nullptr;
     QLocale::setDefault(before);
     ASSERT_TRUE(wb);
     const sheet::Sheet& s = *wb->SheetAt(0);
@@ -554,7 +554,7 @@ TEST_F(AggregateTest, IndexLogOfManyAreasIsComputedInOnePassOverEachColumn) {
   ASSERT_EQ(ShowIndex(*cn, {{"A", "", "70", true}, {"B", "", "30", false}}, false, "0", "100", &log.grid),
             IndexGridStatus::Ok);
   ASSERT_EQ(log.grid.areas.size(), areas);
-  const std::unique_ptr<sheet::Workbook> wb = BuildIndexLog(log);
+  const std::unique_ptr<sheet::Workbook> wb = BuildIndexLog(log, place);
   const sheet::Sheet& s = *wb->SheetAt(0);
   const int first = kIndexFirstRow, last = IndexLastRow(log.grid), c = IndexColumnCount(log.grid);
   // What the preview reads of the log, and its save, ask for nothing more.
@@ -588,7 +588,7 @@ TEST_F(AggregateTest, SavedIndexLogWritesEachNumberInItsFewestDigits) {
   log.decimals = "2";
   ASSERT_EQ(ShowIndex(*cn, {{"A", "", "50", false}, {"B", "", "50", true}}, false, "0", "100", &log.grid),
             IndexGridStatus::Ok);
-  auto wb = BuildIndexLog(log);
+  auto wb = BuildIndexLog(log, place);
   const QString file = dir.filePath("Index.xlsx");
   ASSERT_TRUE(wb->SaveAs(file).ok());
   QFile f(file);
@@ -640,13 +640,13 @@ TEST_F(AggregateTest, EveryLogOpensWithTheSharedHeaderBlock) {
   App().sCustomToolTip = "Deutsch [de]";
   App().sDefaultFont = "Liberation Mono";
   App().iDefaultFontSize = 11;
-  Calc().sCalcParameter = "14/12/2026 20:15:03";
+  place.stamp = "14/12/2026 20:15:03";
   const struct {
     const char* word;
     std::unique_ptr<sheet::Workbook> wb;
-  } logs[] = {{"Sub total", BuildSubtotalLog(SubtotalLog{"I", {"Total"}, {{"001", "North", "Total", 1.0}}, {}})},
-              {"Transform unit", BuildTransformLog(TransformLog{"I", "kg", "1", {}, {}}, nullptr)},
-              {"Composite Index", BuildIndexLog(CompositeLog{})}};
+  } logs[] = {{"Sub total", BuildSubtotalLog(SubtotalLog{"I", {"Total"}, {{"001", "North", "Total", 1.0}}, {}}, place)},
+              {"Transform unit", BuildTransformLog(TransformLog{"I", "kg", "1", {}, {}}, nullptr, place)},
+              {"Composite Index", BuildIndexLog(CompositeLog{}, place)}};
   for (const auto& log : logs) {
     for (int i = 0; i < 2; ++i) {
       const sheet::Sheet& s = *log.wb->SheetAt(i);
@@ -725,9 +725,9 @@ TEST_F(AggregateTest, InputsSheetsOfEveryKindKeepTheirCellsAndFormats) {
     const struct {
       const char* kind;
       std::unique_ptr<sheet::Workbook> wb;
-    } logs[] = {{"transform", BuildTransformLog(TransformLog{"Pop'n", "kg", "1", {}, inputs}, nullptr)},
-                {"subtotal", BuildSubtotalLog(SubtotalLog{"Pop'n", {"Total"}, {}, inputs})},
-                {"index", BuildIndexLog(CompositeLog{{}, "1", inputs})}};
+    } logs[] = {{"transform", BuildTransformLog(TransformLog{"Pop'n", "kg", "1", {}, inputs}, nullptr, place)},
+                {"subtotal", BuildSubtotalLog(SubtotalLog{"Pop'n", {"Total"}, {}, inputs}, place)},
+                {"index", BuildIndexLog(CompositeLog{{}, "1", inputs}, place)}};
     for (const auto& log : logs) {
       dump << QString("== %1 %2").arg(log.kind, language);
       dump << DumpCells(*log.wb->SheetAt(1));
@@ -783,9 +783,9 @@ TEST_F(AggregateTest, SavedLogsRecomputedByLibreOfficeMatchOurValues) {
   TransformLog transform{"A", "kg", "1", ReadTUnitWiz(*cn), {}};
 
   std::vector<std::unique_ptr<sheet::Workbook>> books;
-  books.push_back(BuildIndexLog(index));
-  books.push_back(BuildSubtotalLog(subtotal));
-  books.push_back(BuildTransformLog(transform, nullptr));
+  books.push_back(BuildIndexLog(index, place));
+  books.push_back(BuildSubtotalLog(subtotal, place));
+  books.push_back(BuildTransformLog(transform, nullptr, place));
   int formulas = 0;
   for (size_t b = 0; b < books.size(); ++b) {
     const QString file = dir.filePath(QString("Log%1.xlsx").arg(b));

@@ -3,16 +3,18 @@
 // one subgroup's latest value) each kind's preview gives its log workbook and its rows, the data
 // entry step's rows settle from that log, and their figures are those plain SQL gives over the
 // same rows of _Data. No window is made, and the wizard's library is not linked.
+#include <QSet>
 #include <QtTest>
 
 #include <functional>
 
 #include "calculations/aggregate/AggregateKinds.h"
 #include "calculations/ratio/RatioKinds.h"
-#include "calculations/wizard/CalcData.h"
-#include "calculations/wizard/CalcKind.h"
+#include "calculations/work/CalcData.h"
+#include "calculations/work/CalcKind.h"
+#include "calculations/work/CalcKinds.h"
 #include "calculations/wizard/KindTable.h"
-#include "calculations/wizard/CalcState.h"
+#include "calculations/work/CalcState.h"
 #include "core/Database.h"
 #include "dataview/DataViewFixture.h"
 #include "support/StateReset.h"
@@ -147,6 +149,25 @@ class CalcKindsTest : public qv::test::QtStateTest {
   Q_OBJECT
 
  private slots:
+  // Each declared kind is made by the kind table, and its type and list key name it alone, so
+  // the data view's choice reaches the wizard and the wizard the kind that was declared.
+  void everyDeclaredKindIsMadeAndFoundByItsKeys() {
+    QSet<int> types;
+    QSet<QString> keys;
+    for (const CalcKindDecl& k : CalcKinds()) {
+      QVERIFY2(CalculationKindFor(k.name), k.name);
+      QCOMPARE(CalcKindOfType(k.type), &k);
+      QCOMPARE(CalcKindOfListKey(k.listKey), &k);
+      QCOMPARE(CalculationKindName(k.type), QString(k.name));
+      types << k.type;
+      keys << k.listKey;
+    }
+    QCOMPARE(types.size(), int(CalcKinds().size()));
+    QCOMPARE(keys.size(), int(CalcKinds().size()));
+    QVERIFY(!CalcKindOfListKey("C9"));
+    QVERIFY(CalculationKindName(-1).isEmpty());
+  }
+
   void eachKindGivesPlainSqlsFiguresFromItsInputAlone() {
     for (const KindRun& k : KindRuns()) {
       test::DataViewFixture fx(QString(), "Uneven.mdb");
@@ -155,10 +176,10 @@ class CalcKindsTest : public qv::test::QtStateTest {
       sql::Connection& cn = cnQuorSel();
       QVERIFY(CreateDataTable(cn, DataFilter{}));
       Calc() = CalcState();
-      Calc().sCalcParameter = "2026-12-15 18.00.00";
 
       CalcInput in;
       in.working = &cn;
+      in.stamp = "2026-12-15 18.00.00";
       in.decimals = "2";
       in.names = {"Social", "Derived", "New " + k.kind, "Percent", "Total"};
       for (const QString& row : test::DataViewFixture::Rows("SELECT DISTINCT Indicator, Subpop FROM _Data"))

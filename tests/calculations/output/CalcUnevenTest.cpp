@@ -23,7 +23,7 @@
 
 #include "app/Wiring.h"
 #include "calculations/OpenCalcWizard.h"
-#include "calculations/wizard/CalcState.h"
+#include "calculations/work/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "dataview/DataViewFixture.h"

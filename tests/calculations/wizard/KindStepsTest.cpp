@@ -2,7 +2,7 @@
 // and where the check stopped, with no window.
 #include <gtest/gtest.h>
 
-#include "calculations/wizard/KindSteps.h"
+#include "calculations/work/KindSteps.h"
 
 using namespace qv::calc;
 

@@ -13,7 +13,7 @@
 
 #include <sqlite3.h>
 
-#include "calculations/wizard/LatestValues.h"
+#include "calculations/work/LatestValues.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
 

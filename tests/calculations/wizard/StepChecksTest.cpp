@@ -4,7 +4,7 @@
 // operands put their text and the next insertion. Tables of cases.
 #include <gtest/gtest.h>
 
-#include "calculations/wizard/StepChecks.h"
+#include "calculations/work/StepChecks.h"
 #include "support/StateTest.h"
 
 using namespace qv;

@@ -4,7 +4,7 @@
 
 #include <QTemporaryDir>
 
-#include "calculations/wizard/StepDefaults.h"
+#include "calculations/work/StepDefaults.h"
 #include "core/Language.h"
 #include "platform/sql/Connection.h"
 #include "support/CalcDataTable.h"

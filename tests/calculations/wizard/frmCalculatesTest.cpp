@@ -31,9 +31,9 @@
 #include <numeric>
 
 #include "app/Wiring.h"
-#include "calculations/wizard/CalcKind.h"
+#include "calculations/work/CalcKind.h"
 #include "calculations/wizard/KindTable.h"
-#include "calculations/wizard/CalcState.h"
+#include "calculations/work/CalcState.h"
 #include "calculations/OpenCalcWizard.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Language.h"

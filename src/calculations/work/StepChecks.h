@@ -7,8 +7,8 @@
 
 #include <QString>
 
-#include "calculations/wizard/CalcKind.h"
-#include "calculations/wizard/StepDefaults.h"
+#include "calculations/work/CalcKind.h"
+#include "calculations/work/StepDefaults.h"
 
 namespace qv::calc {
 

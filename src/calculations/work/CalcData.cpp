@@ -1,4 +1,4 @@
-#include "calculations/wizard/CalcData.h"
+#include "calculations/work/CalcData.h"
 
 #include <QCryptographicHash>
 

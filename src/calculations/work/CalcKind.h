@@ -3,8 +3,8 @@
 // progress sink, and gives back its log workbook and its result rows (CalcRun), as a processing
 // algorithm takes its parameters and feedback. The wizard only gathers the input, shows what a
 // kind gives back and writes the data entry spreadsheet and the new database from it. The kinds
-// stand below the wizard, which makes the one the user chose from its table of name to maker
-// (calculations/wizard/KindTable.h), so a new kind is its own files and one line of that table.
+// stand below the wizard, which makes the one the user chose (calculations/wizard/KindTable.h)
+// from the kinds' declarations (calculations/work/CalcKinds.h).
 #pragma once
 
 #include <QList>
@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "calculations/wizard/CalcState.h"
-#include "calculations/wizard/LatestValues.h"
+#include "calculations/work/CalcState.h"
+#include "calculations/work/LatestValues.h"
 #include "platform/error/Error.h"
 #include "platform/sheet/Workbook.h"
 
@@ -59,6 +59,8 @@ struct CalcInput {
   CalcNames names;                     // the Save-As step
   CalcNames source;                    // subtotal: the source's sector, class and name, which it keeps
   QString resultUnit;                  // the unit the last preview gave its rows (CalcRun::resultUnit)
+  QString stamp;                       // the calculation's time stamp, which its log carries
+  QString outputFolder;                // where its log and data entry spreadsheet are written
 };
 
 // Where a kind reports how far it has come, 0 to 100.
@@ -97,6 +99,9 @@ struct CalcRun {
   std::vector<CalcLogRow> rows;
   // The unit of the rows when the kind decides it (the subtotal: its source's), else empty.
   QString resultUnit;
+  // The subtotal: the area-code length of the lowest level ticked (3 a level); -1 for a kind
+  // that has none.
+  int levelCodeLength = -1;
   CalcFailure failure;
 };
 
@@ -125,9 +130,5 @@ class ICalculationKind {
   // The user went Back from step `fromStep` (3 or 4): the kind drops what that step left.
   virtual void Back(int fromStep) { (void)fromStep; }
 };
-
-// Names of the kinds by calculation type 0 to 5: "PERCENT", "HMINUS", "FORMULA",
-// "COMPOSITE INDEX", "TRANSFORM", "SUBTOTAL" (the data view's list keys); empty outside.
-QString CalculationKindName(int calcType);
 
 }  // namespace qv::calc

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "calculations/wizard/CalcKind.h"
+#include "calculations/work/CalcKind.h"
 
 namespace qv::sql {
 class Connection;

@@ -1,4 +1,4 @@
-#include "calculations/wizard/IndexSubgroup.h"
+#include "calculations/work/IndexSubgroup.h"
 
 #include "platform/sql/Connection.h"
 

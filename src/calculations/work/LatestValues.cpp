@@ -2,7 +2,7 @@
 // period, then of those the greatest source, then the greatest unit. Rows equal in all of these
 // all survive; a Null in a compared column drops the row. The last table is made from one sort;
 // the three before it are views giving the rows each step keeps.
-#include "calculations/wizard/LatestValues.h"
+#include "calculations/work/LatestValues.h"
 
 #include "platform/sql/Connection.h"
 #include "platform/sql/Quote.h"

@@ -1,4 +1,4 @@
-#include "calculations/wizard/CalcState.h"
+#include "calculations/work/CalcState.h"
 
 #include "core/State.h"
 

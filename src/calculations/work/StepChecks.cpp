@@ -1,8 +1,8 @@
-#include "calculations/wizard/StepChecks.h"
+#include "calculations/work/StepChecks.h"
 
 #include <QLocale>
 
-#include "calculations/wizard/KindSteps.h"
+#include "calculations/work/CalcKinds.h"
 #include "platform/sql/JetFunctions.h"
 
 namespace qv::calc {
@@ -24,7 +24,7 @@ const QString kOperandSeparator = QStringLiteral("  ~  ");
 }  // namespace
 
 SaveAsCheck CheckSaveAs(int calcType, const SaveAsFields& f) {
-  const KindSteps& steps = StepsOf(calcType);
+  const CalcKindDecl& steps = StepsOf(calcType);
   if (!steps.saveAs) return {};
   struct Name {
     SaveAsField field;

@@ -1,13 +1,13 @@
-#include "calculations/wizard/StepDefaults.h"
+#include "calculations/work/StepDefaults.h"
 
 #include <QRegularExpression>
 
 #include <cmath>
 #include <vector>
 
-#include "calculations/wizard/IndexSubgroup.h"
-#include "calculations/wizard/KindSteps.h"
-#include "calculations/wizard/LatestValues.h"
+#include "calculations/work/IndexSubgroup.h"
+#include "calculations/work/CalcKinds.h"
+#include "calculations/work/LatestValues.h"
 #include "core/Language.h"
 #include "platform/sheet/Formula.h"
 #include "platform/sql/Connection.h"
