@@ -51,10 +51,6 @@ struct Expected {
   bool frenchOnly = false;  // an English text, found in the French interface only
 };
 const Expected kExpectedFailures[] = {
-    {"left", "indicators step", "cmdAvailable is reached by neither Tab nor a shortcut"},
-    {"left", "indicators step", "cmdSelected is reached by neither Tab nor a shortcut"},
-    {"left", "indicators step", "cmdSelections is reached by neither Tab nor a shortcut"},
-    {"left", "time step", "cmdSortButtons("},  // reached by Tab in the step alone, not in the walk
     // The workbook preview's zoom box (every window showing a workbook) has no label, and on
     // Linux only a label names a list box.
     {"left", "", "QComboBox (Zoom) is named by its value"},

@@ -74,12 +74,12 @@ void frmTime::CreateControls() {
     auto* heading = new QPushButton(pane);
     heading->setObjectName(QStringLiteral("cmdSortButtons(%1)").arg(i));
     heading->setProperty(kThreeDButtonProperty, true);  // a 3D panel: it shows in the interface font
-    heading->setFocusPolicy(Qt::NoFocus);
+    heading->setFocusPolicy(Qt::TabFocus);
     cmdSortButtons[static_cast<size_t>(i)] = heading;
     connect(heading, &QPushButton::clicked, this, [this, i] { SortToggle(i); });
   }
-  // The picture buttons are reached by Tab (a click leaves the focus where it was); the headings
-  // sort as the sort buttons do and stay out of the way.
+  // The headings and the picture buttons are reached by Tab (a click leaves the focus where it
+  // was); a heading sorts its list as its sort button does.
   auto pictureButton = [](QWidget* pane, const char* name) {
     auto* b = new QPushButton(pane);
     b->setObjectName(QString::fromLatin1(name));
@@ -118,10 +118,13 @@ void frmTime::CreateControls() {
           [this](int button, int, double, double) { lstSelected_MouseDown(button, QCursor::pos()); });
   ui::OpenMenuByKeyboard(lstAvailable, [this](const QPoint& at) { lstAvailable_MouseDown(2, at); });
   ui::OpenMenuByKeyboard(lstSelected, [this](const QPoint& at) { lstSelected_MouseDown(2, at); });
-  // Tab goes from each list's buttons to the list: the available pane, then the selected one.
+  // Tab goes from each list's heading and buttons to the list: the available pane, then the
+  // selected one.
+  QWidget::setTabOrder(cmdSortButtons[0], cmdAvailableIcon);
   QWidget::setTabOrder(cmdAvailableIcon, cmdAllFilter);
   QWidget::setTabOrder(cmdAllFilter, lstAvailable);
-  QWidget::setTabOrder(lstAvailable, cmdSelectedIcon);
+  QWidget::setTabOrder(lstAvailable, cmdSortButtons[1]);
+  QWidget::setTabOrder(cmdSortButtons[1], cmdSelectedIcon);
   QWidget::setTabOrder(cmdSelectedIcon, lstSelected);
   connect(lstAvailable, &ui::KeyedListView::listItemClicked, this, [this](int) { ShowCurrentInStatus(lstAvailable); });
   connect(lstSelected, &ui::KeyedListView::listItemClicked, this, [this](int) { ShowCurrentInStatus(lstSelected); });

@@ -16,7 +16,9 @@
 #include <QtTest>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "app/Wiring.h"
 #include "core/Database.h"
@@ -66,6 +68,31 @@ QString NameProblem(QWidget* w) {
   const QString name = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
   if (name.trimmed().isEmpty()) return w->objectName() + " has no name";
   if (name == w->objectName()) return w->objectName() + " is named by its internal name";
+  return {};
+}
+
+// The controls Tab reaches from `start`, in order, once round the window (Tab back at `start`).
+QList<QWidget*> TabRound(QWidget* start, int most = 60) {
+  QList<QWidget*> round;
+  start->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i < most && Focused(); ++i) {
+    round << Focused();
+    QTest::keyClick(Focused(), Qt::Key_Tab);
+    if (Focused() == start) break;
+  }
+  return round;
+}
+
+// What keeps a pane's heading from a keyboard user: Tab does not reach it, reaches it after its
+// list, or draws no focus on it.
+QString HeadingProblem(const QList<QWidget*>& round, QPushButton* heading, QWidget* list) {
+  const qsizetype at = round.indexOf(heading);
+  if (at < 0) return heading->objectName() + " is not reached by Tab";
+  if (round.indexOf(list) < at) return heading->objectName() + " is reached after its list";
+  list->setFocus(Qt::TabFocusReason);
+  const QImage unfocused = heading->grab().toImage();
+  if (!TabTo(heading, true)) return heading->objectName() + " is not reached by Shift+Tab from its list";
+  if (heading->grab().toImage() == unfocused) return heading->objectName() + " is drawn without the focus";
   return {};
 }
 
@@ -167,6 +194,64 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
     QCOMPARE(ind->lstSelected->Items().Count(), chosen);
     QCOMPARE(Rows("SELECT COUNT(DISTINCT IndicatorGId) FROM _SelIUSNId"), chosen);
+    QVERIFY(r.ShownKeys().isEmpty());
+    ExitMainWindow(w, r);
+  }
+
+  // The headings over the indicator step's panes and the period lists are reached by Tab, each
+  // before its list, and drawn with the focus; Space on a heading does what a click does: the
+  // Available heading sorts the indicators the other way round and hands the focus to the list,
+  // a period heading sorts its periods.
+  void theListHeadingsByKeyboard() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    QVERIFY(Start(*w));
+    frmIndicators* ind = Indicators(*w);
+    QVERIFY(ind && ind->TV_IND);
+    QCOMPARE(App().lIndicatorSelectBy, 0L);
+    // The indicators of the first sector with more than one, in the available list.
+    ind->lstAvailable->setFocus();
+    QVERIFY(TabTo(ind->lblIndicatorOptions[0], true));
+    Press(Qt::Key_Return);
+    QVERIFY(ind->TV_IND->isVisible());
+    ind->TV_IND->setFocus();
+    Press(Qt::Key_Home);
+    ui::KeyedListView* available = ind->lstAvailable;
+    for (int i = 0; i < 20 && available->Items().Count() < 2 && Focused() == ind->TV_IND; ++i) Press(Qt::Key_Down);
+    const int count = available->Items().Count();
+    QVERIFY(count > 1);
+    QStringList problems;
+    const QList<QWidget*> round = TabRound(w->cmbAddress);
+    for (auto [heading, list] : std::initializer_list<std::pair<QPushButton*, QWidget*>>{
+             {ind->cmdSelections, ind->TV_IND}, {ind->cmdAvailable, ind->lstAvailable}, {ind->cmdSelected, ind->lstSelected}})
+      if (const QString p = HeadingProblem(round, heading, list); !p.isEmpty()) problems << p;
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+    const QString first = available->Items().Text(1), last = available->Items().Text(count);
+    QVERIFY(first != last);
+    QVERIFY(TabTo(ind->cmdAvailable, true));
+    Press(Qt::Key_Space);
+    QCOMPARE(available->Items().Text(1), last);
+    QCOMPARE(available->Items().Text(count), first);
+    QCOMPARE(Focused(), ind->lstAvailable);
+
+    QTest::mouseClick(w->picBannerButtons[1], Qt::LeftButton);
+    frmTime* time = Time(*w);
+    QVERIFY(time && time->isVisible());
+    ui::KeyedListView* periodList = time->lstAvailable;
+    const int periodCount = periodList->Items().Count();
+    QVERIFY(periodCount > 1);
+    // Once round the main window from its address box, through the step.
+    const QList<QWidget*> periodRound = TabRound(w->cmbAddress);
+    for (int i = 0; i < 2; ++i)
+      if (const QString p = HeadingProblem(periodRound, time->cmdSortButtons[i], i == 0 ? time->lstAvailable : time->lstSelected);
+          !p.isEmpty())
+        problems << p;
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+    const QString earliest = periodList->Items().Text(1);
+    time->lstAvailable->setFocus(Qt::TabFocusReason);
+    QVERIFY(TabTo(time->cmdSortButtons[0], true));
+    Press(Qt::Key_Space);
+    QCOMPARE(periodList->Items().Text(periodCount), earliest);
     QVERIFY(r.ShownKeys().isEmpty());
     ExitMainWindow(w, r);
   }
