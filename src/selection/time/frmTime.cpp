@@ -48,7 +48,9 @@ QVariant PeriodId(const QString& key) { return key.mid(1).toLongLong(); }
 
 frmTime::frmTime(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmTime"));
-  setFocusPolicy(Qt::StrongFocus);
+  // A click on the step's background takes the focus from elsewhere; Tab passes the bare window by
+  // (it is no control a screen reader could name).
+  setFocusPolicy(Qt::ClickFocus);
   // Alt+D and the other address-bar keys reach the main window from anywhere in the step.
   installEventFilter(new AddressShortcutFilter(this));
   MarkAsOwnWindow(this);

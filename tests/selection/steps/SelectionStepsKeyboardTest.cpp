@@ -83,6 +83,16 @@ QList<QWidget*> TabRound(QWidget* start, int most = 60) {
   return round;
 }
 
+// The stops of a Tab round a screen reader names with nothing (a bare container taking the focus).
+QStringList UnnamedStops(const QList<QWidget*>& round) {
+  QStringList unnamed;
+  for (QWidget* w : round)
+    if (QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).trimmed().isEmpty())
+      unnamed << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName()) +
+                     " is a Tab stop without a name";
+  return unnamed;
+}
+
 // What keeps a pane's heading from a keyboard user: Tab does not reach it, reaches it after its
 // list, or draws no focus on it.
 QString HeadingProblem(const QList<QWidget*>& round, QPushButton* heading, QWidget* list) {
@@ -199,7 +209,7 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
   }
 
   // The headings over the indicator step's panes and the period lists are reached by Tab, each
-  // before its list, and drawn with the focus; Space on a heading does what a click does: the
+  // before its list, and drawn with the focus, and every Tab stop has a name; Space on a heading does what a click does: the
   // Available heading sorts the indicators the other way round and hands the focus to the list,
   // a period heading sorts its periods.
   void theListHeadingsByKeyboard() {
@@ -222,6 +232,7 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     QVERIFY(count > 1);
     QStringList problems;
     const QList<QWidget*> round = TabRound(w->cmbAddress);
+    problems += UnnamedStops(round);
     for (auto [heading, list] : std::initializer_list<std::pair<QPushButton*, QWidget*>>{
              {ind->cmdSelections, ind->TV_IND}, {ind->cmdAvailable, ind->lstAvailable}, {ind->cmdSelected, ind->lstSelected}})
       if (const QString p = HeadingProblem(round, heading, list); !p.isEmpty()) problems << p;
@@ -242,6 +253,7 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     QVERIFY(periodCount > 1);
     // Once round the main window from its address box, through the step.
     const QList<QWidget*> periodRound = TabRound(w->cmbAddress);
+    problems += UnnamedStops(periodRound);
     for (int i = 0; i < 2; ++i)
       if (const QString p = HeadingProblem(periodRound, time->cmdSortButtons[i], i == 0 ? time->lstAvailable : time->lstSelected);
           !p.isEmpty())
