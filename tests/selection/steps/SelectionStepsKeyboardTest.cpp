@@ -333,6 +333,15 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     QCOMPARE(area->CurrentAreaOption(), 0);
     QVERIFY(!area->AreaMap->isVisible());
     QVERIFY(area->lstAvailable1->isVisible());
+    // From the map's own tools too: the pan tool reached by Tab and pressed, then Alt+N.
+    map->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_Space);
+    QCOMPARE(area->CurrentAreaOption(), 1);
+    QVERIFY2(TabTo(area->CmdToolBar[3]), "Tab never reached the map's pan tool");
+    Press(Qt::Key_Space);
+    Press(Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(area->CurrentAreaOption(), 0);
+    QVERIFY(area->lstAvailable1->isVisible());
 
     // The first region below the world.
     ui::KeyedTreeView* tree = area->TV_Areas;
