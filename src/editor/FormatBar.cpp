@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTextList>
+#include <QToolButton>
 
 #include "editor/EditorHooks.h"
 
@@ -33,6 +34,9 @@ QAction* Toggle(QToolBar* bar, const char* theme, const char* key, const char* e
 FormatBar::FormatBar(QTextEdit* edit, QWidget* parent) : QToolBar(parent) {
   setIconSize(QSize(16, 16));
   setAccessibleName(EditorText("EDITOR FORMAT", "Format"));
+  // Where the bar is too narrow for its controls, the bar's own button at its end lists the rest.
+  if (auto* more = findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+    more->setAccessibleName(EditorText("EDITOR MORE COMMANDS", "More commands"));
 
   // A screen reader names a list box by its value unless a label names it: each box has one.
   const auto labelled = [this](QComboBox* box, const char* key, const char* english) {

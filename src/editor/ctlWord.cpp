@@ -10,6 +10,7 @@
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "editor/DocumentFiles.h"
 #include "editor/EditorHooks.h"
@@ -61,6 +62,9 @@ ctlWord::ctlWord(QWidget* parent) : QWidget(parent) {
   Toolbar1_ = new QToolBar(this);
   Toolbar1_->setObjectName(QStringLiteral("Toolbar1"));
   Toolbar1_->setAccessibleName(EditorText("EDITOR COMMANDS", "Document commands"));
+  // Where the bar is too narrow for its buttons, the bar's own button at its end lists the rest.
+  if (auto* more = Toolbar1_->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+    more->setAccessibleName(EditorText("EDITOR MORE COMMANDS", "More commands"));
   Toolbar1_->setIconSize(QSize(16, 16));
   Toolbar1_->setToolButtonStyle(Qt::ToolButtonIconOnly);
   for (int i = 0; i < 5; ++i) {

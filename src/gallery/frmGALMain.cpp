@@ -150,6 +150,7 @@ frmGALMain::frmGALMain(QWidget* parent) : QDialog(parent) {
   PicExcel->SetEditable(false);
   PicExcel->SetFormulaBarVisible(false);
   PicExcel->SetStatusBarVisible(true);
+  PicExcel->SetZoomCaption(GetString(QStringLiteral("SHEET ZOOM")));
   SSSplitter1->addWidget(picPresentationList);
   SSSplitter1->addWidget(excelPane_);
   SSSplitter1->setStretchFactor(1, 3);

@@ -10,8 +10,11 @@
 #include <QSet>
 #include <QTreeWidget>
 
+#include <tuple>
+
 #include "components/tooltip/clsToolTip.h"
 #include "core/ErrorReport.h"
+#include "core/Language.h"
 #include "core/State.h"
 #include "core/TextHelpers.h"
 #include "gallery/GalleryFolder.h"
@@ -92,6 +95,13 @@ void frmSaveGalleryAdvance::Form_Load() {
   if (parentWidget()) setWindowIcon(parentWidget()->window()->windowIcon());
   lblGalleryLocation->setText(SetCaption(QStringLiteral("GALLERY Location")));
   lblPresentationName->setText(SetCaption(QStringLiteral("GALLERY PPT Name")));
+  // The wizard's buttons, in the interface language as the wizard's own steps show them.
+  for (const auto& [button, key, english] :
+       {std::tuple{CmdCancel, "WIZARD CANCEL", "&Cancel"}, std::tuple{CmdBack, "WIZARD BACK", "< &Back"},
+        std::tuple{CmdNext, "WIZARD NEXT", "&Next >"}, std::tuple{CmdFinish, "WIZARD FINISH", "&Save"}}) {
+    button->setText(GetStringOr(QLatin1String(key), QLatin1String(english)));
+    button->setAccessibleName(QString(button->text()).remove(QLatin1Char('&')));
+  }
   lblGalleryLocation->setBuddy(txtGallLocation);
   lblPresentationName->setBuddy(txtPresentationName);
   txtGallLocation->setAccessibleName(lblGalleryLocation->text());

@@ -21,6 +21,7 @@ frmReport::frmReport(std::unique_ptr<sheet::Workbook> workbook, QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(GetString(QStringLiteral("DbSumRep")));
   view_ = new sheet::SheetView(this);
+  view_->SetZoomCaption(GetString(QStringLiteral("SHEET ZOOM")));
   view_->SetWorkbook(wb_.get());
   view_->SetCurrentSheet(0);
   cmdSaveAs = new QPushButton(GetString(QStringLiteral("REPORT SAVE AS")), this);

@@ -91,6 +91,7 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent) {
   pages_->setObjectName(QStringLiteral("Pages"));
   pages_->setAccessibleName(cmdPages->text());
   view_ = new sheet::SheetView(stack_);
+  view_->SetZoomCaption(GetString(QStringLiteral("SHEET ZOOM")));
   stack_->addWidget(pages_);
   stack_->addWidget(view_);
   inner->addWidget(stack_, 1);

@@ -26,6 +26,7 @@ WizardPreview::WizardPreview(QWidget* page, const QString& name, const QString& 
   if (const QString yes = GetString(QStringLiteral("SHEET TRUE")); !yes.isEmpty()) words.yes = yes;
   if (const QString no = GetString(QStringLiteral("SHEET FALSE")); !no.isEmpty()) words.no = no;
   view_->SetBooleanWords(words);
+  view_->SetZoomCaption(GetString(QStringLiteral("SHEET ZOOM")));
   layout->addWidget(view_);
   connect(view_, &sheet::SheetView::PrintRequested, this, &WizardPreview::Print);
 }

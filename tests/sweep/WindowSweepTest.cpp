@@ -17,6 +17,7 @@
 
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "app/Wiring.h"
 #include "core/HelpFiles.h"
@@ -38,11 +39,10 @@ using namespace qv;
 namespace {
 
 // ======================================================================================
-// EXPECTED FAILURES. Faults the sweep finds in windows other engineers are mending now (owner
-// "keyboard": the data view's pages, grids and lists, the selection steps' switches, trees and
-// list buttons) and faults not mended yet (owner "left": the workbook preview's zoom box). Each entry is a place (as
-// WindowTable.h names it, a prefix) and a fault (a prefix). An entry that no longer matches
-// any fault fails the sweep: remove it as the mend lands.
+// EXPECTED FAILURES. Faults the sweep finds that are known and not mended yet, with who mends
+// them (none now). Each entry is a place (as WindowTable.h names it, a prefix) and a fault (a
+// prefix). An entry that no longer matches any fault fails the sweep: remove it as the mend
+// lands.
 // ======================================================================================
 struct Expected {
   const char* owner;
@@ -50,15 +50,7 @@ struct Expected {
   const char* fault;
   bool frenchOnly = false;  // an English text, found in the French interface only
 };
-const Expected kExpectedFailures[] = {
-    {"left", "indicators step", "cmdAvailable is reached by neither Tab nor a shortcut"},
-    {"left", "indicators step", "cmdSelected is reached by neither Tab nor a shortcut"},
-    {"left", "indicators step", "cmdSelections is reached by neither Tab nor a shortcut"},
-    {"left", "time step", "cmdSortButtons("},  // reached by Tab in the step alone, not in the walk
-    // The workbook preview's zoom box (every window showing a workbook) has no label, and on
-    // Linux only a label names a list box.
-    {"left", "", "QComboBox (Zoom) is named by its value"},
-};
+const std::vector<Expected> kExpectedFailures = {};
 
 bool IsExpected(const QString& place, const QString& fault, QSet<int>* used) {
   for (int i = 0; i < int(std::size(kExpectedFailures)); ++i) {

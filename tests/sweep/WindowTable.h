@@ -214,7 +214,12 @@ const std::vector<Place>& Places() {
        [](Walk& k) {
          if (frmData* data = k.Data())
            k.Dialog("frmTableWizard", "table wizard", [data] { data->picPresentationOptions_MouseDown(0, Qt::LeftButton); },
-                    [&k](QWidget* d) { k.WizardSteps("table wizard", d); });
+                    [&k](QWidget* d) {
+                      k.WizardSteps("table wizard", d);
+                      // Next from the preview: the step saving the table in the gallery.
+                      if (auto* wizard = qobject_cast<ui::WizardFrame*>(d); wizard && wizard->CmdNext->isEnabled())
+                        k.Dialog("frmSaveGalleryAdvance", "gallery save", [wizard] { wizard->CmdNext->click(); });
+                    });
        }},
       {"graph wizard",
        [](Walk& k) {
@@ -329,6 +334,7 @@ const std::vector<Place>& Places() {
   for (int page = 0; page < 8; ++page) all << QStringLiteral("data view page %1").arg(page);
   for (int step = 1; step <= 3; ++step)
     all << QStringLiteral("table wizard step %1").arg(step) << QStringLiteral("graph wizard step %1").arg(step);
+  all << "gallery save";
   for (int step = 1; step <= 4; ++step)
     all << QStringLiteral("map wizard step %1").arg(step) << QStringLiteral("calculation wizard step %1").arg(step);
   all << "map legend label" << "map break range" << "map palette" << "map advanced" << "map advanced labels"

@@ -292,6 +292,9 @@ SheetView::SheetView(QWidget* parent) : QWidget(parent) {
   });
   tr->addWidget(tabs_, 1);
   tr->addWidget(printButton_);
+  zoomLabel_ = new QLabel(tabRow_);
+  zoomLabel_->hide();
+  tr->addWidget(zoomLabel_);
   tr->addWidget(zoomBox_);
   outer->addWidget(tabRow_);
   connect(tabs_, &QTabBar::currentChanged, this, [this](int i) {
@@ -335,6 +338,13 @@ void SheetView::SetCurrentSheet(int index) {
   canvas_->Relayout();
   UpdateBars();
   emit CurrentSheetChanged(index);
+}
+
+void SheetView::SetZoomCaption(const QString& caption) {
+  zoomLabel_->setText(caption);
+  zoomLabel_->setBuddy(caption.isEmpty() ? nullptr : zoomBox_);
+  zoomLabel_->setVisible(!caption.isEmpty());
+  zoomBox_->setAccessibleName(caption.isEmpty() ? QStringLiteral("Zoom") : QString(caption).remove(QLatin1Char('&')));
 }
 
 void SheetView::SetZoom(double factor) {

@@ -48,6 +48,10 @@ class SheetView : public QWidget {
   // The print command beside the sheet tabs (and Ctrl+P): hidden unless the host window wants
   // it; its tip and accessible name come from the host, in the user's language.
   void SetPrintCommand(bool visible, const QString& tip);
+  // The caption shown before the zoom box, which names it for a screen reader (on Linux a list
+  // box is named by its label, never by a name of its own); in the host's language. Until it is
+  // given the box has no label.
+  void SetZoomCaption(const QString& caption);
 
   // The words booleans show in, in the cells, the editor and the formula bar, and that typing
   // reads back as booleans; TRUE and FALSE until set.
@@ -98,6 +102,7 @@ class SheetView : public QWidget {
   SheetCanvas* canvas_ = nullptr;
   QTabBar* tabs_ = nullptr;
   QComboBox* zoomBox_ = nullptr;
+  QLabel* zoomLabel_ = nullptr;
   QWidget* formulaBar_ = nullptr;
   QLabel* nameBox_ = nullptr;
   QLineEdit* formulaEdit_ = nullptr;

@@ -12,6 +12,9 @@
 #include <QScreen>
 #include <QSplitter>
 
+#include <initializer_list>
+#include <utility>
+
 #include "components/tooltip/clsToolTip.h"
 #include "core/AddressShortcut.h"
 #include "core/Database.h"
@@ -125,7 +128,9 @@ void frmIndicators::BuildControls() {
     auto* b = new QPushButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setProperty(kThreeDButtonProperty, true);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab as the picture buttons beside it; a click leaves the focus to what the
+    // heading does with it.
+    b->setFocusPolicy(Qt::TabFocus);
     b->setMouseTracking(true);
     b->installEventFilter(this);
     return b;
@@ -155,6 +160,14 @@ void frmIndicators::BuildControls() {
   lstSelected = new ui::KeyedListView(PicSelected);
   lstSelected->setObjectName(QStringLiteral("lstSelected"));
   for (ui::KeyedListView* list : {lstAvailable, lstSelected}) list->setMouseTracking(true);
+  // Tab: the headings and buttons over the classifications and the available list, then the
+  // classification shown (MakeTree puts each tree here) and the available list, then the selected
+  // pane. A classification shown for the first time hands the focus on to the available list.
+  for (auto [from, to] : std::initializer_list<std::pair<QWidget*, QWidget*>>{
+           {cmdSelections, cmdAllFilter}, {cmdAllFilter, cmdAvailable}, {cmdAvailable, cmdAvailableIcon},
+           {cmdAvailableIcon, cmdAvlFilter}, {cmdAvlFilter, TV_CF}, {TV_CF, lstAvailable},
+           {lstAvailable, cmdSelected}, {cmdSelected, cmdSelectedIcon}, {cmdSelectedIcon, lstSelected}})
+    QWidget::setTabOrder(from, to);
 
   setMouseTracking(true);
   ConnectEvents();

@@ -81,7 +81,7 @@ ui::KeyedTreeView* frmIndicators::MakeTree(int option) {
   SetTheTreeView(tree);
   ConnectTree(tree, option);
   tree->setAccessibleName(lblIndicatorOptions[static_cast<size_t>(option)]->text());
-  QWidget::setTabOrder(cmdSelectedIcon, tree);
+  QWidget::setTabOrder(cmdAvlFilter, tree);
   lstSelected->SetDropSources(DropSources());
   LayoutClassificationViews();
   return tree;

@@ -48,7 +48,9 @@ QVariant PeriodId(const QString& key) { return key.mid(1).toLongLong(); }
 
 frmTime::frmTime(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmTime"));
-  setFocusPolicy(Qt::StrongFocus);
+  // A click on the step's background takes the focus from elsewhere; Tab passes the bare window by
+  // (it is no control a screen reader could name).
+  setFocusPolicy(Qt::ClickFocus);
   // Alt+D and the other address-bar keys reach the main window from anywhere in the step.
   installEventFilter(new AddressShortcutFilter(this));
   MarkAsOwnWindow(this);
@@ -74,12 +76,12 @@ void frmTime::CreateControls() {
     auto* heading = new QPushButton(pane);
     heading->setObjectName(QStringLiteral("cmdSortButtons(%1)").arg(i));
     heading->setProperty(kThreeDButtonProperty, true);  // a 3D panel: it shows in the interface font
-    heading->setFocusPolicy(Qt::NoFocus);
+    heading->setFocusPolicy(Qt::TabFocus);
     cmdSortButtons[static_cast<size_t>(i)] = heading;
     connect(heading, &QPushButton::clicked, this, [this, i] { SortToggle(i); });
   }
-  // The picture buttons are reached by Tab (a click leaves the focus where it was); the headings
-  // sort as the sort buttons do and stay out of the way.
+  // The headings and the picture buttons are reached by Tab (a click leaves the focus where it
+  // was); a heading sorts its list as its sort button does.
   auto pictureButton = [](QWidget* pane, const char* name) {
     auto* b = new QPushButton(pane);
     b->setObjectName(QString::fromLatin1(name));
@@ -118,10 +120,13 @@ void frmTime::CreateControls() {
           [this](int button, int, double, double) { lstSelected_MouseDown(button, QCursor::pos()); });
   ui::OpenMenuByKeyboard(lstAvailable, [this](const QPoint& at) { lstAvailable_MouseDown(2, at); });
   ui::OpenMenuByKeyboard(lstSelected, [this](const QPoint& at) { lstSelected_MouseDown(2, at); });
-  // Tab goes from each list's buttons to the list: the available pane, then the selected one.
+  // Tab goes from each list's heading and buttons to the list: the available pane, then the
+  // selected one.
+  QWidget::setTabOrder(cmdSortButtons[0], cmdAvailableIcon);
   QWidget::setTabOrder(cmdAvailableIcon, cmdAllFilter);
   QWidget::setTabOrder(cmdAllFilter, lstAvailable);
-  QWidget::setTabOrder(lstAvailable, cmdSelectedIcon);
+  QWidget::setTabOrder(lstAvailable, cmdSortButtons[1]);
+  QWidget::setTabOrder(cmdSortButtons[1], cmdSelectedIcon);
   QWidget::setTabOrder(cmdSelectedIcon, lstSelected);
   connect(lstAvailable, &ui::KeyedListView::listItemClicked, this, [this](int) { ShowCurrentInStatus(lstAvailable); });
   connect(lstSelected, &ui::KeyedListView::listItemClicked, this, [this](int) { ShowCurrentInStatus(lstSelected); });

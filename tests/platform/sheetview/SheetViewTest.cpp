@@ -5,6 +5,7 @@
 #include "platform/sheet/SheetTestSupport.h"
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -337,6 +338,32 @@ class SheetViewTest : public QObject {
     QVERIFY(s->GetValue(1, 1).IsBool() && s->GetValue(1, 1).number == 1.0);
     QVERIFY(view.TypeIntoCell(3, 3, "vrai").ok());
     QCOMPARE(s->GetValue(3, 3).text, QString("vrai"));
+  }
+
+  // A screen reader names the zoom box by the caption the host gives, shown beside it (on Linux
+  // a list box's own name is its value), in the host's language.
+  void theZoomBoxIsNamedByItsCaption() {
+    Workbook wb;
+    QVERIFY(wb.AddSheet("Data").ok());
+    SheetView view;
+    QVERIFY(ShowEditable(view, wb, {400, 200}));
+    auto* zoom = view.findChild<QComboBox*>();
+    QVERIFY(zoom);
+    const auto labelOf = [](QComboBox* box) -> QLabel* {
+      QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+      for (const auto& relation : iface->relations(QAccessible::Label))
+        if (auto* label = qobject_cast<QLabel*>(relation.first->object())) return label;
+      return nullptr;
+    };
+    QCOMPARE(QAccessible::queryAccessibleInterface(zoom)->text(QAccessible::Name), zoom->currentText());
+    QVERIFY(!labelOf(zoom));
+    for (const QString& caption : {QStringLiteral("Zoom:"), QStringLiteral("Agrandissement :")}) {
+      view.SetZoomCaption(caption);
+      QLabel* label = labelOf(zoom);
+      QVERIFY(label);
+      QCOMPARE(label->text(), caption);
+      QVERIFY(label->isVisible());
+    }
   }
 
   void printsToPdf() {

@@ -16,7 +16,9 @@
 #include <QtTest>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "app/Wiring.h"
 #include "core/Database.h"
@@ -66,6 +68,41 @@ QString NameProblem(QWidget* w) {
   const QString name = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
   if (name.trimmed().isEmpty()) return w->objectName() + " has no name";
   if (name == w->objectName()) return w->objectName() + " is named by its internal name";
+  return {};
+}
+
+// The controls Tab reaches from `start`, in order, once round the window (Tab back at `start`).
+QList<QWidget*> TabRound(QWidget* start, int most = 60) {
+  QList<QWidget*> round;
+  start->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i < most && Focused(); ++i) {
+    round << Focused();
+    QTest::keyClick(Focused(), Qt::Key_Tab);
+    if (Focused() == start) break;
+  }
+  return round;
+}
+
+// The stops of a Tab round a screen reader names with nothing (a bare container taking the focus).
+QStringList UnnamedStops(const QList<QWidget*>& round) {
+  QStringList unnamed;
+  for (QWidget* w : round)
+    if (QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).trimmed().isEmpty())
+      unnamed << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName()) +
+                     " is a Tab stop without a name";
+  return unnamed;
+}
+
+// What keeps a pane's heading from a keyboard user: Tab does not reach it, reaches it after its
+// list, or draws no focus on it.
+QString HeadingProblem(const QList<QWidget*>& round, QPushButton* heading, QWidget* list) {
+  const qsizetype at = round.indexOf(heading);
+  if (at < 0) return heading->objectName() + " is not reached by Tab";
+  if (round.indexOf(list) < at) return heading->objectName() + " is reached after its list";
+  list->setFocus(Qt::TabFocusReason);
+  const QImage unfocused = heading->grab().toImage();
+  if (!TabTo(heading, true)) return heading->objectName() + " is not reached by Shift+Tab from its list";
+  if (heading->grab().toImage() == unfocused) return heading->objectName() + " is drawn without the focus";
   return {};
 }
 
@@ -171,6 +208,66 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     ExitMainWindow(w, r);
   }
 
+  // The headings over the indicator step's panes and the period lists are reached by Tab, each
+  // before its list, and drawn with the focus, and every Tab stop has a name; Space on a heading does what a click does: the
+  // Available heading sorts the indicators the other way round and hands the focus to the list,
+  // a period heading sorts its periods.
+  void theListHeadingsByKeyboard() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    QVERIFY(Start(*w));
+    frmIndicators* ind = Indicators(*w);
+    QVERIFY(ind && ind->TV_IND);
+    QCOMPARE(App().lIndicatorSelectBy, 0L);
+    // The indicators of the first sector with more than one, in the available list.
+    ind->lstAvailable->setFocus();
+    QVERIFY(TabTo(ind->lblIndicatorOptions[0], true));
+    Press(Qt::Key_Return);
+    QVERIFY(ind->TV_IND->isVisible());
+    ind->TV_IND->setFocus();
+    Press(Qt::Key_Home);
+    ui::KeyedListView* available = ind->lstAvailable;
+    for (int i = 0; i < 20 && available->Items().Count() < 2 && Focused() == ind->TV_IND; ++i) Press(Qt::Key_Down);
+    const int count = available->Items().Count();
+    QVERIFY(count > 1);
+    QStringList problems;
+    const QList<QWidget*> round = TabRound(w->cmbAddress);
+    problems += UnnamedStops(round);
+    for (auto [heading, list] : std::initializer_list<std::pair<QPushButton*, QWidget*>>{
+             {ind->cmdSelections, ind->TV_IND}, {ind->cmdAvailable, ind->lstAvailable}, {ind->cmdSelected, ind->lstSelected}})
+      if (const QString p = HeadingProblem(round, heading, list); !p.isEmpty()) problems << p;
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+    const QString first = available->Items().Text(1), last = available->Items().Text(count);
+    QVERIFY(first != last);
+    QVERIFY(TabTo(ind->cmdAvailable, true));
+    Press(Qt::Key_Space);
+    QCOMPARE(available->Items().Text(1), last);
+    QCOMPARE(available->Items().Text(count), first);
+    QCOMPARE(Focused(), ind->lstAvailable);
+
+    QTest::mouseClick(w->picBannerButtons[1], Qt::LeftButton);
+    frmTime* time = Time(*w);
+    QVERIFY(time && time->isVisible());
+    ui::KeyedListView* periodList = time->lstAvailable;
+    const int periodCount = periodList->Items().Count();
+    QVERIFY(periodCount > 1);
+    // Once round the main window from its address box, through the step.
+    const QList<QWidget*> periodRound = TabRound(w->cmbAddress);
+    problems += UnnamedStops(periodRound);
+    for (int i = 0; i < 2; ++i)
+      if (const QString p = HeadingProblem(periodRound, time->cmdSortButtons[i], i == 0 ? time->lstAvailable : time->lstSelected);
+          !p.isEmpty())
+        problems << p;
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+    const QString earliest = periodList->Items().Text(1);
+    time->lstAvailable->setFocus(Qt::TabFocusReason);
+    QVERIFY(TabTo(time->cmdSortButtons[0], true));
+    Press(Qt::Key_Space);
+    QCOMPARE(periodList->Items().Text(periodCount), earliest);
+    QVERIFY(r.ShownKeys().isEmpty());
+    ExitMainWindow(w, r);
+  }
+
   // The period lists' buttons are reached by Tab and named by what they do and their list; Space
   // on the sort button turns the available list's order round. The Menu key in the available
   // list opens its menu at the current period; Select All from it chooses every period.
@@ -235,6 +332,15 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     Press(Qt::Key_N, Qt::AltModifier);
     QCOMPARE(area->CurrentAreaOption(), 0);
     QVERIFY(!area->AreaMap->isVisible());
+    QVERIFY(area->lstAvailable1->isVisible());
+    // From the map's own tools too: the pan tool reached by Tab and pressed, then Alt+N.
+    map->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_Space);
+    QCOMPARE(area->CurrentAreaOption(), 1);
+    QVERIFY2(TabTo(area->CmdToolBar[3]), "Tab never reached the map's pan tool");
+    Press(Qt::Key_Space);
+    Press(Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(area->CurrentAreaOption(), 0);
     QVERIFY(area->lstAvailable1->isVisible());
 
     // The first region below the world.

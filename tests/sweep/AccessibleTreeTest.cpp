@@ -1,0 +1,203 @@
+// What a screen reader is told of every window the sweep reaches (WindowTable.h), in English and
+// in French: the window's accessibility tree, walked from the window down through the children
+// each interface reports (as the desktop's accessibility bus walks it, parts that are no widget
+// of their own included: page tabs, a tool bar's buttons), lists the role and the name of every
+// control a user acts on. A control without a name, or named by its internal object name, fails.
+// The lists, trees and tables are controls themselves; their rows and cells are their data.
+#include <QAccessible>
+#include <QDialog>
+#include <QFile>
+#include <QIcon>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "app/Wiring.h"
+#include "core/HelpFiles.h"
+#include "core/State.h"
+#include "platform/responder/Responder.h"
+#include "shell/DesktopHooks.h"
+#include "shell/StepWindows.h"
+#include "support/AppFixture.h"
+#include "support/MainWindowStart.h"
+#include "support/StateReset.h"
+#include "sweep/WindowTable.h"
+
+using namespace qv;
+
+namespace {
+
+// The roles of the controls a user acts on (a list, tree or table as a whole).
+bool ActedOn(QAccessible::Role role) {
+  switch (role) {
+    case QAccessible::PushButton:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::EditableText:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::Dial:
+    case QAccessible::PageTab:
+    case QAccessible::List:
+    case QAccessible::Tree:
+    case QAccessible::Table:
+    case QAccessible::Link:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::ButtonDropGrid:
+    case QAccessible::HotkeyField:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whose rows, cells or popup list are data, not controls of their own.
+bool HoldsData(QAccessible::Role role) {
+  return role == QAccessible::List || role == QAccessible::Tree || role == QAccessible::Table ||
+         role == QAccessible::ComboBox;
+}
+
+struct Listing {
+  QStringList lines;   // "<role> \"<name>\"", one a control
+  QStringList faults;  // "<role> <object name or name>: <what>"
+};
+
+// Walks the tree below `iface` as a screen reader does: shown parts only.
+void ListTree(QAccessibleInterface* iface, Listing* out, int depth = 0) {
+  if (!iface || !iface->isValid() || depth > 60) return;
+  const QAccessible::State state = iface->state();
+  if (state.invisible || state.offscreen) return;
+  const QAccessible::Role role = iface->role();
+  if (ActedOn(role)) {
+    const QString name = iface->text(QAccessible::Name).trimmed();
+    const QString roleName = QString::fromLatin1(QAccessible::staticMetaObject.enumerator(
+                                                     QAccessible::staticMetaObject.indexOfEnumerator("Role"))
+                                                     .valueToKey(role));
+    // A part that is no object of its own (a page tab) reports its owner's object.
+    const QObject* object = iface->object();
+    const bool ownObject = object && QAccessible::queryAccessibleInterface(const_cast<QObject*>(object)) == iface;
+    const QString objectName = ownObject ? object->objectName() : QString();
+    out->lines << QStringLiteral("%1 \"%2\"").arg(roleName, name);
+    const QString who = roleName + QLatin1Char(' ') + (objectName.isEmpty() ? QLatin1Char('"') + name + QLatin1Char('"') : objectName);
+    if (name.isEmpty())
+      out->faults << who + QStringLiteral(": no name");
+    else if (!objectName.isEmpty() && name == objectName)
+      out->faults << who + QStringLiteral(": named by its object name");
+    if (HoldsData(role)) return;
+  }
+  for (int i = 0; i < iface->childCount(); ++i) ListTree(iface->child(i), out, depth + 1);
+}
+
+Listing ListWindow(QWidget* window) {
+  Listing listing;
+  ListTree(QAccessible::queryAccessibleInterface(window), &listing);
+  return listing;
+}
+
+// Writes the interface language into the product's default preferences, before the first start.
+bool UseLanguage(const test::AppFixture& app, const QString& language) {
+  QFile f(app.appDir() + "/Bin/Template/Pref.ini");
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  QString text = QString::fromUtf8(f.readAll());
+  f.close();
+  if (!text.contains("LANGUAGE=English [en]")) return false;
+  text.replace("LANGUAGE=English [en]", "LANGUAGE=" + language);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toUtf8()) > 0;
+}
+
+}  // namespace
+
+class AccessibleTreeTest : public qv::test::QtStateTest {
+  Q_OBJECT
+  QTemporaryDir runtime_;
+
+ private slots:
+  void initTestCase() { qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8()); }
+  void init() {
+    QtStateTest::init();
+    BindStepWindows({});
+    InstallSubsystemWindows();
+  }
+  void cleanup() { ResetApp(); }
+
+  // A picture button without a name, one named by its object name and a page tab without a
+  // caption are each found, wherever the tree holds them; named, they pass.
+  void theListingFindsUnnamedControls() {
+    QDialog window;
+    window.setWindowTitle("Quorvel");
+    auto* layout = new QVBoxLayout(&window);
+    auto* ok = new QPushButton("OK", &window);
+    ok->setObjectName("cmdOK");
+    auto* tabs = new QTabBar(&window);
+    tabs->setObjectName("tabPages");
+    tabs->setAccessibleName("Pages");
+    tabs->addTab("General");
+    layout->addWidget(ok);
+    layout->addWidget(tabs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Listing clean = ListWindow(&window);
+    QCOMPARE(clean.faults, QStringList());
+    QVERIFY2(clean.lines.contains("Button \"OK\"") && clean.lines.contains("PageTab \"General\""),
+             qPrintable(clean.lines.join("; ")));
+
+    auto* picture = new QPushButton(&window);
+    picture->setObjectName("cmdPicture");
+    picture->setIcon(QIcon::fromTheme("document-open"));
+    auto* internal = new QPushButton("x", &window);
+    internal->setObjectName("cmdInternal");
+    internal->setAccessibleName("cmdInternal");
+    layout->addWidget(picture);
+    layout->addWidget(internal);
+    tabs->addTab(QString());
+    picture->show();
+    internal->show();
+    const Listing planted = ListWindow(&window);
+    QCOMPARE(planted.faults, (QStringList{"PageTab \"\": no name", "Button cmdPicture: no name",
+                                          "Button cmdInternal: named by its object name"}));
+  }
+
+  void everyWindowInEnglishAndFrench_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English [en]";
+    QTest::newRow("French") << "French [fr]";
+  }
+  void everyWindowInEnglishAndFrench() {
+    QFETCH(QString, language);
+    test::AppFixture app;
+    QVERIFY(app.ok());
+    QVERIFY(UseLanguage(app, language));
+    responder::ScopedResponder r;
+    SetDocumentOpener([](const QString&) {});
+    auto w = test::StartMainWindow(app);
+    w->resize(1280, 900);
+    w->show();
+    QCOMPARE(App().sLanguageCode, language);
+    QStringList faults;
+    int controls = 0;
+    Walk walk(*w, r, [&](const QString& place, QWidget* window) {
+      if (!window->isVisible()) window->show();
+      const Listing listing = ListWindow(window);
+      controls += int(listing.lines.size());
+      qInfo().noquote() << place + ":" << listing.lines.join(", ");
+      for (const QString& fault : listing.faults) faults << place + ": " + fault;
+    });
+    for (const Place& place : Places()) place.reach(walk);
+    for (const QString& place : AllPlaces()) QVERIFY2(walk.visited.contains(place), qPrintable(place));
+    QVERIFY(controls > 0);
+    faults.removeDuplicates();
+    for (const QString& fault : faults) qInfo().noquote() << "FAULT" << fault;
+    QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " faults, listed above"));
+    r.Clear();
+    test::ExitMainWindow(w, r);
+  }
+};
+
+QTEST_MAIN(AccessibleTreeTest)
+#include "AccessibleTreeTest.moc"
