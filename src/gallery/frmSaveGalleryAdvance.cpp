@@ -11,7 +11,6 @@
 #include <QTreeWidget>
 
 #include "components/tooltip/clsToolTip.h"
-#include "core/ErrorReport.h"
 #include "core/State.h"
 #include "core/TextHelpers.h"
 #include "gallery/GalleryFolder.h"
@@ -182,8 +181,7 @@ void frmSaveGalleryAdvance::CmdFinish_Click() {
       error = fs::CopyFile(fs::ResolvePath(source), target, true);
   }
   if (!error.ok()) {
-    ReportError(error, QStringLiteral("CmdFinish_Click"));
-    ShowMessage(QStringLiteral("GALLERY SAVE FAILED"), msg::kOK, msg::kExclamation);
+    ReportFailure({error, QStringLiteral("CmdFinish_Click"), QStringLiteral("GALLERY SAVE FAILED")});
     txtPresentationName->setFocus();
     return;
   }
