@@ -63,7 +63,11 @@ set(bound_by_app
     ui/GalleryDialog.h
     ui/PrintWindow.h
     ui/SelectionSummary.h
-    calculations/wizard/DatabaseOpener.h)
+    calculations/wizard/DatabaseOpener.h
+    core/ErrorReport.h
+    core/FatalMessage.h
+    ui/Messages.h
+    ui/StepWindow.h)
 
 # The libraries of each family, by path prefix below src/ (the longest prefix that matches names
 # a file's library), each with its rank: a library includes its own files and siblings of a lower

@@ -3,6 +3,7 @@
 // and the openers of the File, Tools and language-notice commands.
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 
 #include "app/Wiring.h"
 #include "components/menu/clsCustomMenu.h"
@@ -26,26 +27,26 @@ namespace {
 
 class MainWindowPropertiesHost : public CorePropertiesHost {
  public:
-  using CorePropertiesHost::CorePropertiesHost;
+  MainWindowPropertiesHost(frmProperties& dialog, frmMain* main) : CorePropertiesHost(dialog), main_(main) {}
 
   void LocalizeMenus() override {
-    frmMain* w = frmMain::Instance();
+    frmMain* w = main_;
     if (!w) return;
     qv::LocalizeMenus(*w, [](const QString& key) { return GetString(key); });
     w->CaptionToolbar();  // the toolbar beside the menu bar speaks its language when the box shows
   }
   void RebuildCustomMenu() override {
-    if (frmMain* w = frmMain::Instance()) {
+    if (frmMain* w = main_) {
       w->UninstallCustomMenu();
       w->InstallCustomMenu();
     }
   }
   void SetMenuFontSize() override {
-    if (frmMain* w = frmMain::Instance(); w && w->oCustomMenu())
+    if (frmMain* w = main_; w && w->oCustomMenu())
       w->oCustomMenu()->FontSize(w, static_cast<int>(App().iFontSize));
   }
   void MainWindowFontsAndCaptions() override {
-    frmMain* w = frmMain::Instance();
+    frmMain* w = main_;
     if (!w) return;
     w->TranslateQtTexts();
     w->SetFormFont();
@@ -56,7 +57,7 @@ class MainWindowPropertiesHost : public CorePropertiesHost {
     if (App().iCurrentStep >= 0 && App().iCurrentStep <= 3) SetStepButtonDown(App().iCurrentStep);
   }
   void StartPageFontsAndCaptions() override {
-    frmMain* w = frmMain::Instance();
+    frmMain* w = main_;
     auto* page = w ? qobject_cast<frmSplash*>(w->LoadedChild(QStringLiteral("frmSplash"))) : nullptr;
     if (!page) return;
     // The start page's layout holds a font of at most 12 points.
@@ -68,12 +69,12 @@ class MainWindowPropertiesHost : public CorePropertiesHost {
     page->SetFormCaptions();
   }
   void ShowLanguageMismatch() override {
-    frmMain* w = frmMain::Instance();
+    frmMain* w = main_;
     const NormalPointer asking;
     if (w) w->ShowLanguageWindow();
   }
   void ReopenDatabase(const QString& path) override {
-    frmMain* w = frmMain::Instance();
+    frmMain* w = main_;
     if (!w) return CorePropertiesHost::ReopenDatabase(path);
     w->cmbAddress->setEditText(path);
     w->SelectDataBase();
@@ -87,26 +88,29 @@ class MainWindowPropertiesHost : public CorePropertiesHost {
     if (IStepWindow* step = Step(name)) step->ApplySettings(selectByChanged);
   }
   void ShowDefaultDatabaseAddress() override {
-    if (frmMain* w = frmMain::Instance()) w->cmbAddress->setEditText(App().sDefaultDatabase);
+    if (frmMain* w = main_) w->cmbAddress->setEditText(App().sDefaultDatabase);
   }
   void ShowSoundState(bool muted) override {
     CorePropertiesHost::ShowSoundState(muted);
-    if (frmMain* w = frmMain::Instance()) w->ShowSoundPanel(muted);
+    if (frmMain* w = main_) w->ShowSoundPanel(muted);
   }
 
  private:
-  static IStepWindow* Step(const QString& name) {
-    frmMain* w = frmMain::Instance();
+  IStepWindow* Step(const QString& name) const {
+    frmMain* w = main_;
     return w ? w->LoadedStep(name) : nullptr;
   }
+
+  // The main window the preferences reach; none in a program without one, or once it is gone.
+  QPointer<frmMain> main_;
 };
 
 }  // namespace
 
-void InstallPreferences() {
+void InstallPreferences(frmMain* main) {
   PreferencesWindows hooks;
-  hooks.makeHost = [](frmProperties& dialog) -> std::unique_ptr<IPropertiesHost> {
-    return std::make_unique<MainWindowPropertiesHost>(dialog);
+  hooks.makeHost = [window = QPointer<frmMain>(main)](frmProperties& dialog) -> std::unique_ptr<IPropertiesHost> {
+    return std::make_unique<MainWindowPropertiesHost>(dialog, window.data());
   };
   hooks.showProperties = [](QWidget* parent, int tab) { frmProperties::ShowModal(parent, tab); };
   hooks.blankInformationSheet = [] { frmInformationSheets::Instance().BlankSheet(); };

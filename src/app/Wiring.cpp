@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QObject>
+#include <QPointer>
 #include <utility>
 
 #include "calculations/work/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/ErrorReport.h"
+#include "core/FatalMessage.h"
 #include "core/MetadataPage.h"
 #include "core/SelectionChanges.h"
 #include "core/SelectionData.h"
@@ -105,10 +107,6 @@ void InstallCalculationWizard(DataViewWizards& wizards) {
   wizards.calculation = [](QWidget* dataView, int kind) {
     calc::frmCalculates::ShowWizard(dataView, kind, CurrentDataFilter());
   };
-  BindDatabaseOpener([](const QString& path) {
-    frmMain* main = frmMain::Instance();
-    return main && main->Address() && main->Address()->OpenWrittenDatabase(path);
-  });
 }
 
 // The map wizard, opened by the data view's map choice over the data view's filter.
@@ -133,18 +131,15 @@ void InstallPopupTables() {
 
 void InstallSubsystemWindows() {
   // The core's messages and its fatal box show in the program's message box.
-  InstallMessageBoxes();
-  // The editor control's failures go through the error reporter: recorded, logged and told in
-  // a warning box titled by the command that met them.
+  BindMessageBoxes();
+  // The editor control's failures are recorded, logged and told in a warning box titled by the
+  // command that met them.
   EditorHooks editor;
   editor.reportFailure = [](const Error& error, const QString& title) {
-    ErrorRecord record;
-    record.code = error.code;
-    record.description = error.description;
-    record.procedure = error.procedure;
-    record.forced = true;
-    record.title = title;
-    ReportError(record);
+    Failure failure;
+    failure.error = error;
+    failure.title = title;
+    ReportFailure(failure);
   };
   // Its captions, tips and names in the interface language.
   editor.text = [](const QString& key) { return SetCaption(key); };
@@ -190,7 +185,21 @@ void InstallSubsystemWindows() {
   // The database summary report of the Tools menu.
   BindDatabaseSummaryReport([](const QString& path) { ValidationReportXLS(path); });
   // The preferences and the metadata sheets browser.
-  InstallPreferences();
+  InstallPreferences(nullptr);
+}
+
+void WireMainWindow(frmMain& main) {
+  const QPointer<frmMain> window(&main);
+  BindStepHost(&main);
+  // The new database the calculation wizard's Finish writes opens as the address bar opens one.
+  BindDatabaseOpener([window](const QString& path) {
+    return window && window->Address() && window->Address()->OpenWrittenDatabase(path);
+  });
+  InstallPreferences(&main);
+  // Reported errors reach their box (the start-up then shows only the forced ones).
+  BindErrorDisplay();
+  // A missing settings file ends the program after its box: the load stops and main ends the run.
+  BindFatalHandler(&ShowFatalBox);
 }
 
 }  // namespace qv

@@ -21,6 +21,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("Quorvel"));
   qv::InstallSubsystemWindows();
   qv::frmMain window;
+  qv::WireMainWindow(window);
   switch (window.MDIForm_Load(qv::JoinCommandLine(QApplication::arguments()))) {
     case qv::frmMain::LoadResult::EndSilently:
       // The copy that runs may be on another display, where nothing shows that this start ended.

@@ -39,6 +39,6 @@ void ClearLastError() {
   g_count = 0;
 }
 
-void SetErrorSink(ErrorSink sink) { g_sink = std::move(sink); }
+void BindErrorSink(ErrorSink sink) { g_sink = std::move(sink); }
 
 }  // namespace qv

@@ -1,7 +1,7 @@
 // The error reporter every procedure hands its unexpected errors to.
 //
 // For now it keeps the last error and writes each one to the log; the message routine can take
-// over showing them through SetErrorSink. `forced` errors are meant to be shown even while error
+// over showing them through BindErrorSink. `forced` errors are meant to be shown even while error
 // display is off. A procedure that passes an error on to its caller instead of reporting it
 // returns it as an Error value.
 #pragma once
@@ -42,6 +42,6 @@ void ClearLastError();
 
 // Receives every report after it is recorded; an empty function removes the sink.
 using ErrorSink = std::function<void(const ErrorRecord&)>;
-void SetErrorSink(ErrorSink sink);
+void BindErrorSink(ErrorSink sink);
 
 }  // namespace qv

@@ -22,7 +22,7 @@ void DefaultFatal(const QString& messageKey, const QString& text) {
 }
 }  // namespace
 
-void SetFatalHandler(FatalHandler handler) { g_handler = std::move(handler); }
+void BindFatalHandler(FatalHandler handler) { g_handler = std::move(handler); }
 
 void SetFatalBox(FatalHandler box) { Box() = std::move(box); }
 

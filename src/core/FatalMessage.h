@@ -3,8 +3,8 @@
 //
 // Used where the text lookup cannot work yet (the settings file is missing), so the caller
 // passes the product's own fixed text with the message key. The default writes the text to standard
-// error and shows the interface layer's box (SetFatalBox); the main window puts its own message
-// box in with SetFatalHandler, and tests put in a recorder.
+// error and shows the interface layer's box (SetFatalBox); the program binds its message box alone
+// with BindFatalHandler (src/app), and tests bind a recorder.
 #pragma once
 
 #include <QString>
@@ -16,7 +16,7 @@ namespace qv {
 using FatalHandler = std::function<void(const QString& messageKey, const QString& text)>;
 
 // An empty function restores the default.
-void SetFatalHandler(FatalHandler handler);
+void BindFatalHandler(FatalHandler handler);
 void ShowFatalMessageAndEnd(const QString& messageKey, const QString& text);
 
 // The box the default shows (the interface layer's ShowFatalBox, set when that layer is linked

@@ -350,9 +350,8 @@ void frmGALMain::ShowXLS(const QString& path) {
   x.vExcelWorkbook = wb;
   if (!opened.ok()) {
     // A damaged item is said so rather than left as an empty pane.
-    ReportError(opened.error(), QStringLiteral("ShowXLS"));
     PicExcel->SetWorkbook(nullptr);
-    ShowMessage(QStringLiteral("GALLERY ITEM DAMAGED"), msg::kOK, msg::kExclamation);
+    ReportFailure({opened.error(), QStringLiteral("ShowXLS"), QStringLiteral("GALLERY ITEM DAMAGED")});
     return;
   }
   wb->SetModified(false);

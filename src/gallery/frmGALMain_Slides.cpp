@@ -60,8 +60,7 @@ bool frmGALMain::ShowPPT() {
     // A presentation that cannot be opened is said so, rather than slides going elsewhere.
     if (!opened.ok()) {
       oPresentation.reset();
-      ReportError(opened.error(), QStringLiteral("ShowPPT"));
-      ShowMessage(QStringLiteral("GALLERY PPT OPEN FAILED"), msg::kOK, msg::kExclamation);
+      ReportFailure({opened.error(), QStringLiteral("ShowPPT"), QStringLiteral("GALLERY PPT OPEN FAILED")});
       return false;
     }
     oPresentation = std::move(opened).value();
@@ -134,8 +133,7 @@ bool frmGALMain::QuitPPT(bool mayKeepOpen) {
       return false;
     if (!path.isEmpty()) {
       if (const Error e = oPresentation->Save(path); !e.ok()) {
-        ReportError(e, QStringLiteral("QuitPPT"));
-        ShowMessage(QStringLiteral("GALLERY PPT SAVE FAILED"), msg::kOK, msg::kExclamation);
+        ReportFailure({e, QStringLiteral("QuitPPT"), QStringLiteral("GALLERY PPT SAVE FAILED")});
         if (mayKeepOpen) return false;
       }
     }

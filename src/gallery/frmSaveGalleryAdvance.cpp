@@ -13,7 +13,6 @@
 #include <tuple>
 
 #include "components/tooltip/clsToolTip.h"
-#include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/TextHelpers.h"
@@ -192,8 +191,7 @@ void frmSaveGalleryAdvance::CmdFinish_Click() {
       error = fs::CopyFile(fs::ResolvePath(source), target, true);
   }
   if (!error.ok()) {
-    ReportError(error, QStringLiteral("CmdFinish_Click"));
-    ShowMessage(QStringLiteral("GALLERY SAVE FAILED"), msg::kOK, msg::kExclamation);
+    ReportFailure({error, QStringLiteral("CmdFinish_Click"), QStringLiteral("GALLERY SAVE FAILED")});
     txtPresentationName->setFocus();
     return;
   }

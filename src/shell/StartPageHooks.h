@@ -12,6 +12,7 @@ struct StartPageHooks {
   std::function<QString()> addressText;      // the text of the main window's address box
   std::function<void()> showLanguageWindow;  // frmLanguage, modally
   std::function<void()> showGallery;         // frmGALMain, modally
+  std::function<void(int)> galleryOption;    // the Gallery menu's option of that index
   std::function<void()> closeStartPage;      // hide and unload the start page
   std::function<void()> clearStatusText;     // the first panel of the status bar
 };

@@ -11,7 +11,6 @@
 #include "components/tooltip/clsToolTip.h"
 #include "core/DataExists.h"
 #include "core/Database.h"
-#include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/TextHelpers.h"
@@ -183,9 +182,8 @@ void frmFavourites::cmdOk_Click() {
   }
   if (!made.ok()) {
     // Nothing half-made is kept and no menu entry is added; the window stays for another try.
-    ReportError(kErrPathFileAccess, made.description, QStringLiteral("cmdOk_Click"));
-    ShowMessage(GetString(QStringLiteral("FAV CREATE FAILED")) + QStringLiteral("\n\n") + made.description, msg::kOK,
-                msg::kExclamation, QString(), false);
+    ReportFailure({Error(kErrPathFileAccess, made.description), QStringLiteral("cmdOk_Click"),
+                   QStringLiteral("FAV CREATE FAILED"), msg::kExclamation, made.description});
     CorrectName();
     return;
   }
@@ -204,9 +202,8 @@ void frmFavourites::cmdRemove_Click() {
   if (fs::FileExists(path)) {
     if (const Error e = fs::RemoveFile(path); !e.ok()) {
       const QString& why = e.description;
-      ReportError(kErrPathFileAccess, why, QStringLiteral("cmdRemove_Click"));
-      ShowMessage(GetString(QStringLiteral("FAV REMOVE FAILED")) + QStringLiteral("\n\n") + why, msg::kOK,
-                  msg::kExclamation, QString(), false);
+      ReportFailure({Error(kErrPathFileAccess, why), QStringLiteral("cmdRemove_Click"),
+                     QStringLiteral("FAV REMOVE FAILED"), msg::kExclamation, why});
       return;
     }
     main_.RemoveFavoriteEntry(path);

@@ -20,7 +20,6 @@
 #include "platform/responder/Responder.h"
 #include "platform/sql/Recordset.h"
 #include "preferences/PreferencesWindows.h"
-#include "shell/frmMain.h"
 #include "ui/Captions.h"
 #include "ui/Messages.h"
 #include "ui/Seams.h"
@@ -135,7 +134,8 @@ void frmLanguage::cmdOK_Click() {
 void frmLanguage::cmdProperties_Click() {
   accept();
   const PreferencesWindows& preferences = PreferencesWindowsRef();
-  if (preferences.showProperties) preferences.showProperties(frmMain::Instance(), 1);
+  // Over the window that showed the notice (the main window).
+  if (preferences.showProperties) preferences.showProperties(parentWidget(), 1);
 }
 
 bool frmLanguage::TellLanguageMissing() {

@@ -21,17 +21,14 @@
 
 namespace qv {
 
-namespace {
-frmMain* g_instance = nullptr;
-}
-
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ownTargets_(new WindowMenuTargets(*this)) {
   setObjectName(QStringLiteral("frmMain"));
   targets_ = ownTargets_;
-  if (!g_instance) {
-    g_instance = this;
+  // The first main window owns the menus' captions and the start page's hooks; the program
+  // binds the rest of what it offers the other windows (src/app).
+  if (!MenuCaptionWindow()) {
+    first_ = true;
     SetMenuCaptionWindow(this);
-    SetStepHost(this);
   }
   CreateMenus();
   ConnectMenuCommands();
@@ -44,17 +41,15 @@ frmMain::~frmMain() {
   delete addressBar_;
   addressBar_ = nullptr;
   UninstallCustomMenu();
-  if (g_instance == this) {
+  if (first_) {
     BindStartPageHooks({});
-    g_instance = nullptr;
     if (MenuCaptionWindow() == this) SetMenuCaptionWindow(nullptr);
   }
+  // What was bound to this window goes with it, before its step windows do.
   if (MainWindowLinkRef() == this) BindMainWindowLink(nullptr);
-  if (StepHost() == this) SetStepHost(nullptr);
+  if (StepHost() == this) BindStepHost(nullptr);
   delete ownTargets_;
 }
-
-frmMain* frmMain::Instance() { return g_instance; }
 
 void frmMain::SearchFor(const QString& kind) { frmSearch::ShowModal(kind, this); }
 

@@ -67,9 +67,6 @@ class frmMain : public QMainWindow,
   explicit frmMain(QWidget* parent = nullptr);
   ~frmMain() override;
 
-  // The process-wide main window; null while there is none.
-  static frmMain* Instance();
-
   // What a menu command reaches: the window's own targets, unless others are set (tests).
   IMenuTargets& Targets() const;
   void SetTargets(IMenuTargets* targets);
@@ -313,6 +310,7 @@ class frmMain : public QMainWindow,
   bool goPressedByMouse_ = false;    // a mouse press on Go has run it; its click must not run it again
   int languageNotices_ = 0;          // language notices shown so far (Go shows none twice for one opening)
   bool endRequested_ = false;
+  bool first_ = false;  // the first main window: it holds the menus' captions and the start page's hooks
   bool unloaded_ = false;
   bool makingAheadPosted_ = false;
 

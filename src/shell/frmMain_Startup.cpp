@@ -16,7 +16,6 @@
 #include <QToolButton>
 
 #include "core/Database.h"
-#include "core/FatalMessage.h"
 #include "core/FileHelpers.h"
 #include "core/Language.h"
 #include "core/Navigation.h"
@@ -176,18 +175,12 @@ frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
 
 void frmMain::Initialize() {
   AppState& a = App();
+  // Reported errors reach the error box bound by the program (shown only when forced from now on).
   a.bSuppressErrors = true;
-  // Reported errors reach the error box from now on (shown only when forced while display is off).
-  InstallErrorDisplay();
-  // A missing settings file ends the program after its message; here that means the load
-  // stops and the caller ends the run.
-  SetFatalHandler([this](const QString& key, const QString& text) {
-    ShowFatalBox(key, text);
-    endRequested_ = true;
-  });
   FillLanguageArray();
+  // A missing settings file or cache folder ends the program after its message (the box the
+  // program bound): the load stops and the caller ends the run.
   const bool settingsRead = ReadQuorINIFile();
-  SetFatalHandler({});
   if (!settingsRead || endRequested_) {
     endRequested_ = true;
     return;

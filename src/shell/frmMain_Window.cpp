@@ -249,11 +249,12 @@ void frmMain::UnloadChild(const QString& name) {
 void frmMain::InstallStartPage() {
   SetChildFactory(QStringLiteral("frmSplash"), [](QWidget* parent) { return new frmSplash(parent); });
   // The start page's hooks are process-wide; the first main window owns them.
-  if (Instance() != this) return;
+  if (!first_) return;
   StartPageHooks h;
   h.addressText = [this] { return cmbAddress->currentText(); };
   h.showLanguageWindow = [this] { ShowLanguageWindow(); };
   h.showGallery = [this] { mnu_Gallery_Options_Click(0); };
+  h.galleryOption = [this](int index) { mnu_Gallery_Options_Click(index); };
   h.clearStatusText = [this] { sbStatusBar->SetPanelText(1, QString()); };
   h.closeStartPage = [this] {
     // The page asks from inside its own click handler: it goes out of sight now and is

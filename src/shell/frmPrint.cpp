@@ -12,7 +12,6 @@
 #include "platform/sheetview/PrintPages.h"
 #include "platform/sheetview/SheetView.h"
 #include "shell/PagePreview.h"
-#include "shell/frmMain.h"
 #include "ui/Captions.h"
 #include "ui/DialogTips.h"
 #include "ui/Hourglass.h"
@@ -46,11 +45,9 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent) {
   QString title = WithoutAccessKeys(GetString(QStringLiteral("PRINT BUTTON")));
   while (title.endsWith(QLatin1Char('.'))) title.chop(1);
   setWindowTitle(title.trimmed().isEmpty() ? QStringLiteral("Print") : title.trimmed());
-  // The main window's icon; the program's own where there is no main window.
-  if (const frmMain* main = frmMain::Instance())
-    setWindowIcon(main->windowIcon());
-  else
-    setWindowIcon(QApplication::windowIcon());
+  // The icon of the window it is shown over (the main window's, which every window stands
+  // under); the program's own when it stands alone.
+  setWindowIcon(parent ? parent->windowIcon() : QApplication::windowIcon());
   fraPRINT = new QFrame(this);
   fraPRINT->setObjectName(QStringLiteral("fraPRINT"));
   fraExcel = new QFrame(fraPRINT);

@@ -22,7 +22,6 @@
 #include "platform/fs/Fs.h"
 #include "shell/Activatable.h"
 #include "shell/frmLanguage.h"
-#include "shell/frmMain.h"
 #include "ui/Captions.h"
 #include "ui/Messages.h"
 
@@ -584,8 +583,8 @@ void frmSplash::lbl_FP_GALL_MouseDown(int index, Qt::MouseButton button) {
   if (button != Qt::LeftButton) return;
   if (index == 0) {
     if (StartPageHooksRef().showGallery) StartPageHooksRef().showGallery();
-  } else if (frmMain* main = frmMain::Instance()) {
-    main->mnu_Gallery_Options_Click(index);
+  } else if (const auto& option = StartPageHooksRef().galleryOption) {
+    option(index);
   } else if (index == 2) {
     OpenDocument(GraphicsPath(QStringLiteral("Flash/Images")));
   }

@@ -113,6 +113,20 @@ void ShowErrorMessage(long number, const QString& description, const QString& pr
 
 namespace {
 
+// A warning box of the report's title over its description.
+void ShowTitledError(const ErrorRecord& e) {
+  responder::Request request;
+  request.kind = QStringLiteral("message");
+  request.key = e.procedure;
+  request.title = e.title;
+  request.text = e.description;
+  request.buttons = QStringList{QStringLiteral("OK")};
+  responder::Ask(request, [&] {
+    QMessageBox::warning(QApplication::activeWindow(), e.title, e.description);
+    return QVariant();
+  });
+}
+
 // The box of a report: none when the user was told already, the message of its key, a box of
 // its title over the description, or else the number box.
 void ShowReportedError(const ErrorRecord& e) {
@@ -126,21 +140,31 @@ void ShowReportedError(const ErrorRecord& e) {
     ShowMessage(e.messageKey, msg::kOK, msg::kCritical);
     return;
   }
-  responder::Request request;
-  request.kind = QStringLiteral("message");
-  request.key = e.procedure;
-  request.title = e.title;
-  request.text = e.description;
-  request.buttons = QStringList{QStringLiteral("OK")};
-  responder::Ask(request, [&] {
-    QMessageBox::warning(QApplication::activeWindow(), e.title, e.description);
-    return QVariant();
-  });
+  ShowTitledError(e);
 }
 
 }  // namespace
 
-void InstallErrorDisplay() { SetErrorSink(&ShowReportedError); }
+void ReportFailure(const Failure& failure) {
+  ErrorRecord record;
+  static_cast<Error&>(record) = failure.error;
+  if (!failure.procedure.isEmpty()) record.procedure = failure.procedure;
+  record.messageKey = failure.messageKey;
+  record.title = failure.title;
+  // Its box follows here, whatever the error display: the display must not show it twice.
+  record.told = true;
+  ReportError(record);
+  if (failure.messageKey.isEmpty()) {
+    ShowTitledError(record);
+  } else if (failure.detail.isEmpty()) {
+    ShowMessage(failure.messageKey, msg::kOK, failure.icon);
+  } else {
+    ShowMessage(GetString(failure.messageKey) + QStringLiteral("\n\n") + failure.detail, msg::kOK, failure.icon,
+                QString(), false);
+  }
+}
+
+void BindErrorDisplay() { BindErrorSink(&ShowReportedError); }
 
 void ShowFatalBox(const QString& messageKey, const QString& text) {
   responder::Request request;
@@ -156,7 +180,7 @@ void ShowFatalBox(const QString& messageKey, const QString& text) {
   });
 }
 
-void InstallMessageBoxes() {
+void BindMessageBoxes() {
   SetMessageRoutine(
       [](const QString& key, msg::Buttons buttons, msg::Icon icon) { return ShowMessage(key, buttons, icon); });
   SetFatalBox([](const QString& key, const QString& text) { ShowFatalBox(key, text); });

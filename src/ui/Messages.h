@@ -10,7 +10,7 @@
 // ShowErrorMessage is the end of the one error path: a plain box with the error number, its
 // description and the reporting procedure, shown only when forced once the start-up has
 // switched error display off (App().bSuppressErrors). A failure is reported with ReportError
-// (core/ErrorReport.h), which records and logs it; InstallErrorDisplay makes every report reach
+// (core/ErrorReport.h), which records and logs it; BindErrorDisplay makes every report reach
 // its box: the number box, or for a failure told in words the message of its key or a warning
 // box of its title over its description (asked of the responder under its procedure). Nothing
 // else calls ShowErrorMessage, so no failure is shown without its record.
@@ -18,7 +18,10 @@
 
 #include <QString>
 
+#include <utility>
+
 #include "core/MessageKinds.h"
+#include "platform/error/Error.h"
 
 namespace qv {
 
@@ -30,11 +33,35 @@ msg::Answer ShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon
                         bool lookUp = true);
 
 // Shows "<number>\n<description>\n\n<procedure>" under the product name, unless error display
-// is off and the report is not forced. Reached through ReportError once InstallErrorDisplay ran.
+// is off and the report is not forced. Reached through ReportError once BindErrorDisplay ran.
 void ShowErrorMessage(long number, const QString& description, const QString& procedure, bool force = false);
 
 // From now on every ReportError is shown in its box (with its own forced flag).
-void InstallErrorDisplay();
+void BindErrorDisplay();
+
+// A failure the user is told of, in one call: recorded and logged as reported under `procedure`
+// (the error's own when blank) with its message key, then shown at once, even while error display
+// is off: the message of `messageKey` with `icon`, followed after a blank line by `detail` when
+// the user needs the reason; without a key, a warning box of `title` over the description
+// (asked of the responder under the procedure).
+struct Failure {
+  Failure() = default;
+  Failure(Error failed, QString reportedBy, QString key, msg::Icon shownWith = msg::kExclamation,
+          QString reason = QString())
+      : error(std::move(failed)),
+        procedure(std::move(reportedBy)),
+        messageKey(std::move(key)),
+        icon(shownWith),
+        detail(std::move(reason)) {}
+
+  Error error;
+  QString procedure;
+  QString messageKey;
+  msg::Icon icon = msg::kExclamation;
+  QString detail;
+  QString title;
+};
+void ReportFailure(const Failure& failure);
 
 // A message the program cannot go on after, with its fixed text, through the responder (a
 // critical box when a window system is up); returns when the user has answered.
@@ -42,6 +69,6 @@ void ShowFatalBox(const QString& messageKey, const QString& text);
 
 // The core's message routine and fatal box become ShowMessage and ShowFatalBox. The program
 // does this at start-up; a program that links the object qv_ui_boxes has it done for it.
-void InstallMessageBoxes();
+void BindMessageBoxes();
 
 }  // namespace qv

@@ -46,7 +46,7 @@ void StepStatus::Shown() {
   hasPending_ = false;
   if (IStepHost* host = StepHost()) host->SetStatusText(pending_);
 }
-void SetStepHost(IStepHost* host) { Host() = host; }
+void BindStepHost(IStepHost* host) { Host() = host; }
 
 QList<QAction*> PopupEntriesOf(const QString& menu) {
   IStepHost* host = StepHost();

@@ -119,7 +119,7 @@ class StepStatus {
 // The main window, once it has been made; null before (and in tests of a step window alone). The
 // main window sets itself when it is made and takes itself away at its end; a reset keeps it.
 IStepHost* StepHost();
-void SetStepHost(IStepHost* host);
+void BindStepHost(IStepHost* host);
 
 // The entries of a popup array through the main window (none without one), and one entry's
 // state: `visible` and `enabled` 1 on, 0 off, -1 left as it is; an index outside, or an empty

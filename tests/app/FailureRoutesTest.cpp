@@ -41,7 +41,7 @@ class FailureRoutesTest : public QtStateTest {
   }
   void cleanup() {
     qInstallMessageHandler(nullptr);
-    SetErrorSink({});
+    BindErrorSink({});
   }
 
   // The time step made over a database whose periods are damaged: when it shows, the user is
@@ -50,7 +50,7 @@ class FailureRoutesTest : public QtStateTest {
     SelectionFixture fx;
     QVERIFY2(fx.ok, qPrintable(fx.lastError));
     InstallSubsystemWindows();
-    InstallErrorDisplay();  // as the program's start does
+    BindErrorDisplay();  // as the program's start does
     QVERIFY(DamageTables(fx.app.sampleDatabase(), {"TimePeriod"}));
     responder::ScopedResponder r;
     r.Queue("DATABASE DAMAGED", "OK");
@@ -71,7 +71,7 @@ class FailureRoutesTest : public QtStateTest {
   void theEditorControlImportingAFileItCannotRead() {
     QTemporaryDir dir;
     InstallSubsystemWindows();
-    InstallErrorDisplay();
+    BindErrorDisplay();
     const QString css = dir.filePath("look.css");
     QFile f(css);
     QVERIFY(f.open(QIODevice::WriteOnly) && f.write("p { color: red }") > 0);

@@ -56,6 +56,11 @@ QString Plain(const QString& key) {
   return text.remove('&');
 }
 
+// The main window started as the program starts it, bound to the program's wiring.
+std::unique_ptr<frmMain> Start(const test::AppFixture& app) {
+  return test::StartMainWindow(app, frmMain::LoadResult::Running, QString(), nullptr, &WireMainWindow);
+}
+
 QString StepCaption(frmMain& w, const char* button) {
   QWidget* step = w.LoadedChild("frmIndicators");
   auto* b = step ? step->findChild<QPushButton*>(button) : nullptr;
@@ -84,7 +89,7 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     test::AppFixture app;
     QVERIFY(app.ok());
     responder::ScopedResponder r;
-    auto w = test::StartMainWindow(app);
+    auto w = Start(app);
     QCOMPARE(w->mnuFile->text(), QString("&File"));
     w->resize(1100, 760);
     w->picBannerButtons_MouseDown(0, Qt::LeftButton);
@@ -133,7 +138,7 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     // The next run starts in French.
     test::ExitMainWindow(w, r);
     ResetApp();
-    w = test::StartMainWindow(app);
+    w = Start(app);
     QCOMPARE(App().sLanguageCode, QString("French [fr]"));
     QCOMPARE(w->mnuFile->text(), QString("&Fichier"));
 
@@ -155,7 +160,7 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     test::AppFixture app;
     QVERIFY(app.ok());
     responder::ScopedResponder r;
-    auto w = test::StartMainWindow(app);
+    auto w = Start(app);
     w->resize(1100, 760);
     struct Case {
       const char* language;
@@ -192,7 +197,7 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     test::AppFixture app;
     QVERIFY(app.ok());
     responder::ScopedResponder r;
-    auto w = test::StartMainWindow(app);
+    auto w = Start(app);
     QStringList tabs;
     r.QueueAction("frmProperties", [&](QWidget* dialog) -> QVariant {
       auto* d = qobject_cast<frmProperties*>(dialog);
@@ -219,7 +224,7 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     test::AppFixture app;
     QVERIFY(app.ok());
     responder::ScopedResponder r;
-    auto w = test::StartMainWindow(app);
+    auto w = Start(app);
     w->picBannerButtons_MouseDown(0, Qt::LeftButton);
     QVERIFY(cnQuorSel().Execute(
         "INSERT INTO _SelIUSNId (IUSNId, SourceNId) SELECT IUSNId, MIN(SourceNId) FROM Data GROUP BY IUSNId LIMIT 2"));
@@ -258,13 +263,13 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
       QVERIFY(cn->Execute("DELETE FROM [Language] WHERE LanguageName = 'French [fr]'"));
     }
     responder::ScopedResponder r;
-    auto w = test::StartMainWindow(app);
+    auto w = Start(app);
     App().sLanguageCode = "French [fr]";
     test::ExitMainWindow(w, r);  // the closing writes the preferences
     ResetApp();
     r.Clear();
     r.Queue("frmLanguage", 1);  // a notice at start-up, when there is one, is accepted
-    w = test::StartMainWindow(app);
+    w = Start(app);
     QCOMPARE(w->mnuFile->text(), QString("&Fichier"));
     App().bLanguageInDatabase = false;
     r.Clear();
@@ -292,7 +297,7 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     test::AppFixture app;
     QVERIFY(app.ok());
     responder::ScopedResponder r;
-    auto w = test::StartMainWindow(app);
+    auto w = Start(app);
     for (int option = 0; option < 6; ++option) {
       int listed = -1;
       r.QueueAction("frmInformationSheets", [&](QWidget* sheets) -> QVariant {

@@ -3,6 +3,7 @@
 // on the terminal why it ends.
 #include <QtTest>
 
+#include "app/Wiring.h"
 #include "platform/instance/Instance.h"
 #include "platform/responder/Responder.h"
 #include "shell/DesktopHooks.h"
@@ -83,6 +84,7 @@ class ProgramStartTest : public qv::test::QtStateTest {
       responder::ScopedResponder r;
       if (c.message) r.Queue("046", "OK");
       auto w = std::make_unique<frmMain>();
+      WireMainWindow(*w);  // as the program does before the load
       DesktopHooks desktop;
       desktop.createSoundPlayer = [] { return std::make_unique<SilentPlayer>(); };
       BindDesktopHooks(std::move(desktop));

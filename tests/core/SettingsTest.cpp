@@ -47,13 +47,13 @@ class Settings : public qv::test::StateTest {
   void SetUp() override {
     StateTest::SetUp();
     ASSERT_TRUE(app.ok());
-    qv::SetFatalHandler([this](const QString& key, const QString& text) {
+    qv::BindFatalHandler([this](const QString& key, const QString& text) {
       fatalKey = key;
       fatalText = text;
     });
     App().sAppPath = app.appDir();
   }
-  void TearDown() override { qv::SetFatalHandler({}); }
+  void TearDown() override { qv::BindFatalHandler({}); }
 
   QString qvIni() const { return app.appDir() + "/QV.ini"; }
   QString prefIni() const { return App().sCachePath + "/Pref.ini"; }
@@ -166,7 +166,7 @@ TEST_F(Settings, MissingFileShowsMessage002AndEnds) {
 // its main, which ends the run.
 TEST_F(Settings, MissingFileIsReportedVisiblyByDefault) {
   QFile::remove(qvIni());
-  qv::SetFatalHandler({});
+  qv::BindFatalHandler({});
   qv::responder::ScopedResponder boxes;
   ::testing::internal::CaptureStderr();
   const bool read = qv::ReadQuorINIFile();

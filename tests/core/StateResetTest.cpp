@@ -25,7 +25,7 @@ TEST_F(StateResetTest, ATestLeavesStateBehind) {
   App().sDatabasePath = "/somewhere/Data.mdb";
   App().bIUSSelectionChanged = true;
   Piece() = {"left", 3};
-  SetErrorSink([](const ErrorRecord&) { ++g_sinkCalls; });
+  BindErrorSink([](const ErrorRecord&) { ++g_sinkCalls; });
   ReportError(5, "left behind", "ATestLeavesStateBehind");
   EXPECT_EQ(ErrorCount(), 1);
   EXPECT_EQ(g_sinkCalls, 1);

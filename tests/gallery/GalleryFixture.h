@@ -29,10 +29,10 @@ struct GalleryFixture {
     ok = app.ok() && fs::MakePath(a.sTempPath) && fs::MakePath(a.sGalleryCustomFolder);
     FillLanguageArray();
     ReadTranslateFile();
-    SetErrorSink([this](const ErrorRecord& e) { errors << e.procedure + ": " + e.description; });
+    BindErrorSink([this](const ErrorRecord& e) { errors << e.procedure + ": " + e.description; });
   }
   ~GalleryFixture() {
-    SetErrorSink({});
+    BindErrorSink({});
     ResetApp();
   }
   QString gallery() const { return App().sGalleryCustomFolder; }

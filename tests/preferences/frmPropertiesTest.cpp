@@ -418,7 +418,7 @@ class frmPropertiesTest : public qv::test::QtStateTest {
   // recorded and logged under the browse command's name, and its box shows, even while error
   // display is off as it is once the program has started; the list gains nothing.
   void aSoundThatCannotBeCopiedIsRecordedLoggedAndShown() {
-    InstallErrorDisplay();
+    BindErrorDisplay();
     App().bSuppressErrors = true;
     const QString gone = f_->app.path("gone.wav");
     frmProperties d;

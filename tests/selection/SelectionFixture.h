@@ -70,7 +70,7 @@ class SelectionFixture {
   ~SelectionFixture() {
     SetQuorSelConnection(nullptr);
     BindWindowHooks({});
-    SetErrorSink({});
+    BindErrorSink({});
     ResetApp();
   }
   SelectionFixture(const SelectionFixture&) = delete;

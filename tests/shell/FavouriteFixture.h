@@ -39,7 +39,7 @@ class FavouriteFixture {
   ~FavouriteFixture() {
     SetQuorSelConnection(nullptr);
     BindWindowHooks({});
-    SetErrorSink({});
+    BindErrorSink({});
     ResetApp();
   }
 

@@ -69,6 +69,7 @@ struct Fixture {
   frmMain w;
   Fixture() {
     ResetApp();
+    BindStepHost(&w);  // as the program binds its main window
     StepWindows steps;
     for (const char* name : {"frmIndicators", "frmTime", "frmAreas", "frmData"})
       *steps.Of(QString::fromLatin1(name)) = [this](QWidget* parent) { return new RecordingStep(log, parent); };

@@ -85,7 +85,7 @@ class frmMainMenusTest : public qv::test::QtStateTest {
 
   void treeOrderGapsAndStates() {
     frmMain w;
-    QCOMPARE(frmMain::Instance(), &w);
+    QCOMPARE(MenuCaptionWindow(), static_cast<IMenuCaptions*>(&w));
     QCOMPARE(
         Names(w.mnuFile->menu()),
         (QStringList{"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuFileBar0", "mnuFilePrint",

@@ -13,6 +13,8 @@
 #include "shell/DesktopHooks.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
+#include "ui/Messages.h"
+#include "ui/StepWindow.h"
 
 namespace qv::test {
 
@@ -28,12 +30,21 @@ class SilentPlayer : public sound::SoundPlayer {
 
 // Starts the main window on `app`'s folder (or on `commandLine` when given) with a spreadsheet
 // program present and the given sound player (a silent one by default); fails the test when the
-// load does not end as `expect`.
+// load does not end as `expect`. Before the load the window is bound as the program binds it:
+// through `bind` (the program's WireMainWindow, for a test that links its wiring), or else its
+// part the shell's windows need, the step windows' host and the boxes of reported errors.
 inline std::unique_ptr<frmMain> StartMainWindow(const AppFixture& app,
                                                 frmMain::LoadResult expect = frmMain::LoadResult::Running,
                                                 const QString& commandLine = QString(),
-                                                std::function<std::unique_ptr<sound::SoundPlayer>()> player = nullptr) {
+                                                std::function<std::unique_ptr<sound::SoundPlayer>()> player = nullptr,
+                                                const std::function<void(frmMain&)>& bind = nullptr) {
   auto w = std::make_unique<frmMain>();
+  if (bind) {
+    bind(*w);
+  } else {
+    BindStepHost(w.get());
+    BindErrorDisplay();
+  }
   DesktopHooks desktop;
   desktop.spreadsheetPresent = [] { return true; };
   desktop.createSoundPlayer = player ? std::move(player) : [] { return std::make_unique<SilentPlayer>(); };

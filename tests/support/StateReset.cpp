@@ -12,7 +12,7 @@ namespace qv::test {
 bool ResetProcessState(QString* why) {
   ResetApp();
   ClearLastError();
-  SetErrorSink({});
+  BindErrorSink({});
   // Commands that read on the worker deliver before they return, so a test checks a command's
   // result right after it; a test of the reads running beside the window turns this off.
   sql::ReadWorker::SetRunInline(true);

@@ -34,7 +34,7 @@ class FakeHost : public IStepHost {
 // ResetApp; what live windows and tests install does not.
 TEST(Seams, ResetAppPutsBackWhatWindowsInstalledAndKeepsTheWiring) {
   FakeHost host;
-  SetStepHost(&host);
+  BindStepHost(&host);
   StepWindows steps;
   steps.time = [](QWidget*) -> QWidget* { return nullptr; };
   BindStepWindows(steps);
@@ -70,7 +70,7 @@ TEST(Seams, ResetAppPutsBackWhatWindowsInstalledAndKeepsTheWiring) {
   EXPECT_FALSE(WindowHooksRef().goToHome);
   EXPECT_FALSE(SelectionProbeRef());
 
-  SetStepHost(nullptr);
+  BindStepHost(nullptr);
   BindStepWindows({});
   BindDataViewWizards({});
   ClearPopupTables();

@@ -523,8 +523,7 @@ bool LayerCustomizer::Buffer() {
   // The layer's own file: its unmarked working copy when map files are kept marked.
   const QString output = buffers + QLatin1Char('/') + name + QStringLiteral(".shp");
   if (const Error e = WriteBufferLayer(layer->file(), output, BufferRadius); !e.ok()) {
-    ReportError(e);
-    ShowMessage(QStringLiteral("MAP BUFFER UNREADABLE"), msg::kOK, msg::kInformation);
+    ReportFailure({e, QString(), QStringLiteral("MAP BUFFER UNREADABLE"), msg::kInformation});
     return false;
   }
   if (!link_.AddLayer || !link_.AddLayer(output, kCustomizeTag + buffers)) return false;

@@ -223,8 +223,8 @@ frmMAPCustomize::frmMAPCustomize(MapWindowLink link, QWidget* parent)
                                      {cmdOKWidth, GetString(QStringLiteral("OK BUTTON"))}});
   Sync();
   if (!loaded.ok()) {
-    ReportError(loaded);  // the line at fault, for the error display
-    ShowMessage(QStringLiteral("MAP KEPT LIST DAMAGED"), msg::kOK, msg::kInformation);
+    // The record keeps the line at fault.
+    ReportFailure({loaded, QString(), QStringLiteral("MAP KEPT LIST DAMAGED"), msg::kInformation});
   }
 }
 

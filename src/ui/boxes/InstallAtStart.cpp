@@ -5,7 +5,7 @@
 
 namespace {
 const bool g_installed = [] {
-  qv::InstallMessageBoxes();
+  qv::BindMessageBoxes();
   return true;
 }();
 }  // namespace

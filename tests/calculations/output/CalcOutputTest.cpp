@@ -868,7 +868,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     qv::test::UnbindWizards();
     InstallSubsystemWindows();
     responder::ScopedResponder r;
-    auto w = test::StartMainWindow(app);
+    auto w = test::StartMainWindow(app, frmMain::LoadResult::Running, QString(), nullptr, &WireMainWindow);
     frmData* data = DataViewInMainWindow(*w);
     QVERIFY(data);
     const QString sample = App().sDatabasePath;

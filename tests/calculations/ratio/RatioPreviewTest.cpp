@@ -212,7 +212,7 @@ class RatioPreviewTest : public qv::test::QtStateTest {
     QVERIFY(p.ok());
     const KindCase k = Cases()[1];
     QCOMPARE(k.type, 0);
-    InstallErrorDisplay();  // as the program's start does
+    BindErrorDisplay();  // as the program's start does
     responder::ScopedResponder r;
     r.Queue("CALC LOG FAILED", "OK");
     r.Queue("FillStep5ForPERCENT", "OK");

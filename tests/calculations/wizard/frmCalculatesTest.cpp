@@ -159,7 +159,7 @@ struct Wizard {
     if (fx.ok() && fx.Select(ius, "1 = 1", "1 = 1")) data = std::make_unique<frmData>();
     qv::test::UnbindWizards();
     InstallSubsystemWindows();
-    SetStepHost(&host);
+    BindStepHost(&host);
     // Each of the six kinds, by its name.
     BindCalculationKinds([this](const QString& name) -> CalculationKindMaker {
       if (name.isEmpty()) return {};
@@ -167,7 +167,7 @@ struct Wizard {
     });
   }
   ~Wizard() {
-    SetStepHost(nullptr);
+    BindStepHost(nullptr);
     qv::test::UnbindWizards();
     BindCalculationKinds({});
   }

@@ -50,7 +50,7 @@ class DbCoreTest : public StateTest {
       return msg::kOKorLocate;
     };
     BindWindowHooks(std::move(hooks));
-    SetErrorSink([this](const ErrorRecord& e) {
+    BindErrorSink([this](const ErrorRecord& e) {
       errors_ << e.procedure + (e.forced ? ":forced" : "");
       if (e.forced) events_ << "error-box:" + e.procedure;
     });
@@ -59,7 +59,7 @@ class DbCoreTest : public StateTest {
   void TearDown() override {
     SetQuorSelConnection(nullptr);
     BindWindowHooks({});
-    SetErrorSink({});
+    BindErrorSink({});
     ResetApp();
   }
 

@@ -159,7 +159,7 @@ TEST_F(LanguageTest, AFailedLoadGivesWayToEnglishAndSaysSo) {
   ASSERT_TRUE(test::MakeLanguageDb(folder + "/QV_German [de].mdb", "German de", "German [de]", 0, 1031, {"German de"},
                                    {{"Comm_Back", "Zurück", "QV"}}));
   QList<ErrorRecord> errors;
-  SetErrorSink([&errors](const ErrorRecord& e) { errors << e; });
+  BindErrorSink([&errors](const ErrorRecord& e) { errors << e; });
   struct Case {
     QString language;
     int reports;  // the failure itself (when there was a file to fail), then the words for the user
@@ -185,7 +185,7 @@ TEST_F(LanguageTest, AFailedLoadGivesWayToEnglishAndSaysSo) {
   Load("Spanish [es]");
   EXPECT_EQ(GetString("Comm_Back"), "");
   EXPECT_EQ(App().sLanguageCode, "Spanish [es]");
-  SetErrorSink({});
+  BindErrorSink({});
 
   Load("French [fr]");
   ReleaseLanguageTexts();
@@ -201,9 +201,9 @@ TEST_F(LanguageTest, AJetLanguageFileIsOpenedThroughItsConvertedCopy) {
   App().sCachePath = fx.path("JetCache");
   ASSERT_TRUE(QDir().mkpath(App().sCachePath));
   QList<ErrorRecord> errors;
-  SetErrorSink([&errors](const ErrorRecord& e) { errors << e; });
+  BindErrorSink([&errors](const ErrorRecord& e) { errors << e; });
   Load("Fruit [fu]");
-  SetErrorSink({});
+  BindErrorSink({});
   ASSERT_FALSE(errors.isEmpty());
   EXPECT_EQ(errors.first().code, sql::ErrorCode::TableNotFound) << errors.first().description.toStdString();
   EXPECT_TRUE(errors.first().description.contains("LangMaster")) << errors.first().description.toStdString();

@@ -28,7 +28,7 @@ class MessagesTest : public qv::test::QtStateTest {
   void init();
   void cleanup() {
     ResetApp();
-    SetErrorSink({});
+    BindErrorSink({});
   }
   void answersMapToResultCodes_data();
   void answersMapToResultCodes();
@@ -40,6 +40,7 @@ class MessagesTest : public qv::test::QtStateTest {
   void buttonsShowEvenWithoutTipTexts();
   void errorsShowOnlyWhenForcedOnceSuppressed();
   void componentFailuresReachTheErrorBox();
+  void aFailureIsRecordedLoggedAndShownInOneCall();
   void frenchWindowThenEnglish();
 
  private:
@@ -217,7 +218,7 @@ void MessagesTest::errorsShowOnlyWhenForcedOnceSuppressed() {
   QCOMPARE(r.Shown()[0].title, QString("Quorvel"));
   QCOMPARE(r.Shown()[0].buttons, QStringList{"OK"});
 
-  InstallErrorDisplay();
+  BindErrorDisplay();
   ReportError(53, "File not found", "OpenDatabase");
   QCOMPARE(r.Shown().size(), 1);
   ReportError(53, "File not found", "OpenDatabase", true);
@@ -236,7 +237,7 @@ void MessagesTest::componentFailuresReachTheErrorBox() {
   ScopedResponder r;
   r.Queue("*", "OK");
   r.Queue("*", "OK");
-  InstallErrorDisplay();
+  BindErrorDisplay();
   App().bSuppressErrors = false;
   const QString notSet = "Object variable or With block variable not set";
   struct Case {
@@ -266,6 +267,80 @@ void MessagesTest::componentFailuresReachTheErrorBox() {
   QVERIFY(tips);
   QCOMPARE(tips->ToolText(ok), QString("Fermer"));
   QCOMPARE(ErrorCount(), 0);
+}
+
+void MessagesTest::aFailureIsRecordedLoggedAndShownInOneCall() {
+  // One call records and logs the failure with its key and shows its box at once, even while
+  // error display is off as it is once the program has started, and the error display does not
+  // show it a second time.
+  BindErrorDisplay();
+  App().bSuppressErrors = true;
+  struct Case {
+    const char* name;
+    Failure failure;
+    QString procedure;  // as recorded
+    QString text;       // as the real box shows it
+    int icon;
+  };
+  const QString damaged = GetString("GALLERY ITEM DAMAGED");
+  const QString removeFailed = GetString("FAV REMOVE FAILED");
+  QVERIFY(damaged != "GALLERY ITEM DAMAGED" && removeFailed != "FAV REMOVE FAILED");
+  const Case cases[] = {
+      {"the key's message, under the handler's name",
+       {Error(53, "File not found", "Open"), "ShowXLS", "GALLERY ITEM DAMAGED"}, "ShowXLS", damaged,
+       int(msg::kExclamation)},
+      {"the error's own procedure, another icon",
+       {Error(75, "Path/File access error", "ReadKeptList"), QString(), "GALLERY ITEM DAMAGED", msg::kInformation},
+       "ReadKeptList", damaged, int(msg::kInformation)},
+      {"the reason after the key's text",
+       {Error(75, "Permission denied"), "cmdRemove_Click", "FAV REMOVE FAILED", msg::kExclamation,
+        "Permission denied"},
+       "cmdRemove_Click", removeFailed + "\n\nPermission denied", int(msg::kExclamation)},
+  };
+  for (const Case& c : cases) {
+    ClearLastError();
+    ScopedResponder r;
+    QString drawn;
+    bool visible = false;
+    const QString key = c.failure.messageKey;
+    // A box that shows its reason beside the key's text is asked under the whole text.
+    const QString asked = c.failure.detail.isEmpty() ? key : c.text;
+    r.QueueAction(asked, [&](QWidget* box) {
+      visible = box->isVisible();
+      if (auto* label = box->findChild<QLabel*>("lblText")) drawn = label->text();
+      if (auto* ok = box->findChild<QPushButton*>("cmdButton0")) ok->click();
+      return QVariant();
+    });
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QString("Error %1 in %2: %3")
+                                                      .arg(c.failure.error.code)
+                                                      .arg(c.procedure, c.failure.error.description)));
+    ReportFailure(c.failure);
+    QVERIFY2(r.ShownKeys() == QStringList{asked}, c.name);
+    QVERIFY2(visible, c.name);
+    QCOMPARE(drawn, c.text);
+    QCOMPARE(r.Shown()[0].details.value("icon").toInt(), c.icon);
+    QCOMPARE(ErrorCount(), 1);
+    const ErrorRecord e = LastError();
+    QCOMPARE(e.code, c.failure.error.code);
+    QCOMPARE(e.description, c.failure.error.description);
+    QCOMPARE(e.procedure, c.procedure);
+    QCOMPARE(e.messageKey, key);
+  }
+
+  // Without a key: a warning box titled by the command that met it, over the description.
+  ClearLastError();
+  ScopedResponder r;
+  r.Queue("ctlWord", "OK");
+  QTest::ignoreMessage(QtWarningMsg, "Error 75 in ctlWord: Cannot write the file");
+  Failure titled;
+  titled.error = Error(75, "Cannot write the file", "ctlWord");
+  titled.title = "Export";
+  ReportFailure(titled);
+  QCOMPARE(r.ShownKeys(), QStringList{"ctlWord"});
+  QCOMPARE(r.Shown()[0].title, QString("Export"));
+  QCOMPARE(r.Shown()[0].text, QString("Cannot write the file"));
+  QCOMPARE(ErrorCount(), 1);
+  QCOMPARE(LastError().procedure, QString("ctlWord"));
 }
 
 void MessagesTest::frenchWindowThenEnglish() {

@@ -447,7 +447,7 @@ class LayerCustomizerTest : public test::QtStateTest {
     QVERIFY(fx.ok);
     // A folder in the list file's place: the written list cannot be put there.
     QVERIFY(QDir().mkpath(MapModule().sMapsFolder + "/LoadChkSHP.chk/in the way"));
-    InstallErrorDisplay();
+    BindErrorDisplay();
     App().bSuppressErrors = true;
     responder::ScopedResponder answers;
     answers.Queue("SaveCheckedLayers", "OK");

@@ -77,12 +77,12 @@ class AreaStep {
     fx.OpenDatabaseCopy(dataFile, dataFile, patch);
     SetDataExistsMode(dataExistsMode);
     App().sAreaTabs = {true, true};
-    SetStepHost(&host);
+    BindStepHost(&host);
     Open();
   }
   ~AreaStep() {
     window.reset();
-    SetStepHost(nullptr);
+    BindStepHost(nullptr);
   }
   void Open() {
     window = std::make_unique<areas::frmAreas>();

@@ -95,6 +95,7 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
     responder::ScopedResponder answers;
     answers.Queue("*", "OK");
     auto w = std::make_unique<frmMain>();
+    WireMainWindow(*w);  // as the program binds its main window
     BindMainWindowLink(w.get());
     w->resize(1100, 760);
     w->show();

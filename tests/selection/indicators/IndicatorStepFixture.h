@@ -76,11 +76,11 @@ struct IndicatorStepFixture {
     FillLanguageArray();
     ReadTranslateFile();
     fx.OpenDatabaseCopy(dataFile, dataFile, patch);
-    SetStepHost(&host);
+    BindStepHost(&host);
   }
   ~IndicatorStepFixture() {
     window.reset();
-    SetStepHost(nullptr);
+    BindStepHost(nullptr);
     BindIndicatorStepHooks({});
     frmAutoSelect::Unload();
   }

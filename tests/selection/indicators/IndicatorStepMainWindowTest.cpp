@@ -39,6 +39,7 @@ class SilentPlayer : public sound::SoundPlayer {
 
 std::unique_ptr<frmMain> StartProgram(const AppFixture& app) {
   auto w = std::make_unique<frmMain>();
+  WireMainWindow(*w);  // as the program binds its main window
   DesktopHooks desktop;
   desktop.spreadsheetPresent = [] { return true; };
   desktop.createSoundPlayer = [] { return std::make_unique<SilentPlayer>(); };

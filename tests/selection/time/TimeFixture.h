@@ -35,9 +35,9 @@ class RecordingHost : public IStepHost {
   RecordingHost() {
     for (int i = 0; i < 6; ++i) available << new QAction(QString("avl %1").arg(i), &owner);
     for (int i = 0; i < 12; ++i) selected << new QAction(QString("sel %1").arg(i), &owner);
-    SetStepHost(this);
+    BindStepHost(this);
   }
-  ~RecordingHost() override { SetStepHost(nullptr); }
+  ~RecordingHost() override { BindStepHost(nullptr); }
 
   void ShowPopup(const QString& container, const QPoint&) override {
     popups << container;
