@@ -128,6 +128,7 @@ void DataGridModel::SetMaxRows(int rows) {
   const int now = MaxRows();
   if (rows == now) return;
   ShowAllRows();
+  if (!gone_.empty()) MapSourceRows();
   if (rows > now) {
     beginInsertRows({}, now, rows - 1);
     rows_.resize(static_cast<size_t>(rows));
@@ -173,7 +174,14 @@ void DataGridModel::SetMaxCols(int cols) {
 void DataGridModel::MapSourceRows() {
   if (!reader_ || !srcOf_.empty()) return;
   srcOf_.resize(rows_.size());
-  for (size_t i = 0; i < srcOf_.size(); ++i) srcOf_[i] = static_cast<qint64>(i) < sourceCount_ ? static_cast<qint32>(i) : -1;
+  size_t g = 0;
+  qint64 src = 0;
+  for (size_t i = 0; i < srcOf_.size(); ++i, ++src) {
+    while (g < gone_.size() && gone_[g] == src) ++g, ++src;
+    srcOf_[i] = src < sourceCount_ ? static_cast<qint32>(src) : -1;
+  }
+  gone_.clear();
+  gone_.shrink_to_fit();
 }
 
 void DataGridModel::InsertRows(int row, int count) {
@@ -224,7 +232,19 @@ void DataGridModel::DeleteRowSet(const std::vector<int>& rows) {
     for (auto it = runs.rbegin(); it != runs.rend(); ++it) DeleteRows(it->first, it->second);
     return;
   }
-  MapSourceRows();
+  // Bound rows still in the source's order only note the source rows taken out: a map of every
+  // row made here would fill fresh memory for a million rows.
+  if (reader_ && srcOf_.empty()) {
+    std::vector<qint32> taken;
+    taken.reserve(rows.size());
+    for (const auto& [first, count] : runs)
+      for (int r = first; r < first + count; ++r)
+        if (const qint64 src = SourceRowOf(r); src >= 0) taken.push_back(static_cast<qint32>(src));
+    std::sort(taken.begin(), taken.end());
+    std::vector<qint32> merged(gone_.size() + taken.size());
+    std::merge(gone_.begin(), gone_.end(), taken.begin(), taken.end(), merged.begin());
+    gone_ = std::move(merged);
+  }
   beginResetModel();
   size_t next = 0, out = 0;
   for (size_t r = 0; r < rows_.size(); ++r) {
@@ -404,6 +424,8 @@ void DataGridModel::Unbind() {
   sourceCount_ = 0;
   srcOf_.clear();
   srcOf_.shrink_to_fit();
+  gone_.clear();
+  gone_.shrink_to_fit();
   readBlocks_.clear();
   readBlocksStale_ = false;
   ++generation_;
@@ -442,7 +464,20 @@ void DataGridModel::SetSource(qv::sql::ResultWindow* window, int firstCol) {
 
 qint64 DataGridModel::SourceRowOf(int row) const {
   if (!reader_ || row < 1 || row > MaxRows()) return -1;
-  if (srcOf_.empty()) return row - 1 < sourceCount_ ? row - 1 : -1;
+  if (srcOf_.empty()) {
+    // Past each source row taken out at or before it; gone_[k] - k grows with k.
+    qint64 src = row - 1;
+    if (!gone_.empty()) {
+      size_t lo = 0, hi = gone_.size();
+      while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (gone_[mid] - static_cast<qint64>(mid) <= src) lo = mid + 1;
+        else hi = mid;
+      }
+      src += static_cast<qint64>(lo);
+    }
+    return src < sourceCount_ ? src : -1;
+  }
   return srcOf_[static_cast<size_t>(row - 1)];
 }
 

@@ -299,6 +299,9 @@ class DataGridModel : public QAbstractTableModel {
   // srcOf_[r - 1] is the source row of grid row r, -1 for none; empty while grid row r shows
   // source row r - 1.
   std::vector<qint32> srcOf_;
+  // While srcOf_ is empty, the source rows taken out, ascending: grid row r shows the r-th
+  // source row not among them. Many scattered rows go without mapping every row.
+  std::vector<qint32> gone_;
   int rowLimit_ = 0;
   // First grid rows of the blocks read, oldest first; rebuilt after rows move.
   mutable std::deque<int> readBlocks_;

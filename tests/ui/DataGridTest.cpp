@@ -65,6 +65,7 @@ class DataGridTest : public qv::test::QtStateTest {
   void aLargeSourceIsDrawnBeforeTheViewHoldsEveryRow_data();
   void aLargeSourceIsDrawnBeforeTheViewHoldsEveryRow();
   void rowsOfASourceAreRemovedAndInsertedWithoutReadingThem();
+  void manyScatteredRowsRemovedTwiceKeepTheOthersInOrder();
   void rowsGivenPackedAreTakenAsTheyCome();
   void everyRoleAtOnceAnswersAsOneByOne();
   void rowsKeepTheirPlaceAcrossTheStoresChunks();
@@ -570,6 +571,57 @@ void DataGridTest::rowsOfASourceAreRemovedAndInsertedWithoutReadingThem() {
   QCOMPARE(g.LoadedRows(), g.MaxRows() - 1);
   QVERIFY(g.Text(2, 1).startsWith("999"));  // by text, descending
   QCOMPARE(g.Text(1, 1), "r" + g.Text(2, 1));
+}
+
+// Scattered rows removed from a fresh bound grid in one pass, twice over: every other row keeps
+// its source row in order, also once rows are inserted, removed one run at a time or cut off.
+void DataGridTest::manyScatteredRowsRemovedTwiceKeepTheOthersInOrder() {
+  constexpr int kRows = 20000;
+  qint64 asked = 0;
+  DataGridModel g;
+  g.SetMaxCols(3);
+  g.SetRowSource(kRows, CountingSource(&asked));
+  std::vector<qint64> expected(kRows);
+  for (int i = 0; i < kRows; ++i) expected[static_cast<size_t>(i)] = i;
+  auto removeEvery = [&](int first, int step) {
+    std::vector<int> gone;
+    for (int r = first; r <= g.MaxRows(); r += step) gone.push_back(r);
+    g.DeleteRowSet(gone);
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it) expected.erase(expected.begin() + (*it - 1));
+  };
+  QString wrong;
+  auto differs = [&](const char* step) {
+    if (g.MaxRows() != static_cast<int>(expected.size())) return QString("%1: %2 rows").arg(step).arg(g.MaxRows());
+    for (int r = 1; r <= g.MaxRows(); ++r)
+      if (g.SourceRowOf(r) != expected[static_cast<size_t>(r - 1)])
+        return QString("%1: row %2 shows source row %3, not %4")
+            .arg(step).arg(r).arg(g.SourceRowOf(r)).arg(expected[static_cast<size_t>(r - 1)]);
+    return QString();
+  };
+  removeEvery(7, 10);
+  QVERIFY2((wrong = differs("first")).isEmpty(), qPrintable(wrong));
+  removeEvery(1, 3);
+  QVERIFY2((wrong = differs("second")).isEmpty(), qPrintable(wrong));
+  QCOMPARE(asked, 0);
+  QCOMPARE(g.Text(1, 1), QString("r%1").arg(expected[0]));
+  QCOMPARE(g.Text(1, g.MaxRows()), QString("r%1").arg(expected.back()));
+  g.InsertRows(5, 2);
+  expected.insert(expected.begin() + 4, 2, -1);
+  QVERIFY2((wrong = differs("inserted")).isEmpty(), qPrintable(wrong));
+  g.DeleteRowSet({1, 2});
+  expected.erase(expected.begin(), expected.begin() + 2);
+  QVERIFY2((wrong = differs("a run")).isEmpty(), qPrintable(wrong));
+
+  // Cut off after a one-pass removal: the rows left keep theirs, rows added after are none.
+  g.SetRowSource(kRows, CountingSource(&asked));
+  expected.resize(kRows);
+  for (int i = 0; i < kRows; ++i) expected[static_cast<size_t>(i)] = i;
+  removeEvery(2, 5);
+  g.SetMaxRows(1000);
+  expected.resize(1000);
+  g.SetMaxRows(1010);
+  expected.resize(1010, -1);
+  QVERIFY2((wrong = differs("cut off")).isEmpty(), qPrintable(wrong));
 }
 
 
