@@ -41,6 +41,7 @@ inline constexpr long kErrPathNotFound = 76;
 inline constexpr long kErrObjectNotSet = 91;
 inline constexpr long kErrInvalidFileFormat = 321;
 inline constexpr long kErrApplication = 1004;  // a workbook, slide or map operation refused
+inline constexpr long kErrCancelled = 3059;    // work stopped on the user's request (a statement, a file being written)
 
 // A value or the error that kept it from being made. Move-only values (an opened workbook) are
 // taken out with std::move(result).value().

@@ -28,7 +28,6 @@
 
 #include "platform/fs/PendingFile.h"
 #include "platform/sheet/LxwStyle.h"
-#include "platform/sql/Error.h"
 
 namespace qv::sheet {
 
@@ -321,7 +320,7 @@ qv::Error XlsxStream::Finish(const std::function<void(double part)>& waiting, co
   // A stop asked while the file was assembled wins over a file that came whole meanwhile.
   if (abandoned.load() || isStopped()) {
     d_->pending->Discard();
-    return qv::Error(sql::ErrorCode::Cancelled, QStringLiteral("writing %1 was stopped").arg(d_->pending->Target()));
+    return qv::Error(kErrCancelled, QStringLiteral("writing %1 was stopped").arg(d_->pending->Target()));
   }
   if (rc != LXW_NO_ERROR)
     return qv::Error(qv::kErrPathFileAccess, QStringLiteral("writing %1 failed: %2")
