@@ -40,6 +40,7 @@
 #include "reports/frmReport.h"
 #include "shell/frmMain.h"
 #include "support/MainWindowStart.h"
+#include "support/SlowWorkerData.h"
 #include "support/StateReset.h"
 #include "ui/PanelStatusBar.h"
 
@@ -54,19 +55,6 @@ QList<frmReport*> ReportWindows() {
   return found;
 }
 
-// Rows read through SlowRead(row), which takes a millisecond a row (a row's value, so that it is asked
-// for every row, never once for the whole statement).
-std::atomic<int> gSlowReads{0};
-int CountSlowReads(sqlite3* db) {
-  return sqlite3_create_function(
-      db, "SlowRead", 1, SQLITE_UTF8, nullptr,
-      [](sqlite3_context* context, int, sqlite3_value**) {
-        ++gSlowReads;
-        QThread::usleep(1000);
-        sqlite3_result_int(context, 0);
-      },
-      nullptr, nullptr);
-}
 
 QStringList ExpectedNames() {
   QStringList names;
@@ -288,24 +276,14 @@ class frmReportTest : public qv::test::QtStateTest {
     const int dataRows = cnQuorSel().Scalar("SELECT COUNT(*) FROM Data").toInt();
     QVERIFY(dataRows > 100);
     // The worker's every row of Data slow to read.
-    sql::Connection* reads = QuorSelReads().ConnectionWhileIdle();
-    QVERIFY(reads);
-    QCOMPARE(CountSlowReads(reads->Handle()), SQLITE_OK);
-    QVERIFY(reads->Execute("CREATE TEMP VIEW Data AS SELECT * FROM " +
-                           reads->Scalar("SELECT schema FROM pragma_table_list WHERE name = 'Data'").toString() +
-                           ".Data WHERE SlowRead(RowNId) = 0"));
-    const auto slowGone = qScopeGuard([] {
-      sql::ReadWorker::SetRunInline(true);
-      if (sql::Connection* cn = QuorSelReads().ConnectionWhileIdle()) cn->Execute("DROP VIEW IF EXISTS temp.Data");
-    });
-    sql::ReadWorker::SetRunInline(false);
-    gSlowReads = 0;
+    testsupport::SlowWorkerData slow(1000);
+    QVERIFY(slow.ok());
     int turns = 0;
     QTimer tick;
     connect(&tick, &QTimer::timeout, [&turns] { ++turns; });
     tick.start(0);
     w->mnuDBSummReport->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(gSlowReads >= 40 && turns >= 20, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() >= 40 && turns >= 20, 20000);
     QVERIFY(QuorSelReads().Busy());
     QVERIFY(w->PB_Child->isVisible());
     // Chosen again meanwhile: the build goes on, nothing else starts.
@@ -314,7 +292,7 @@ class frmReportTest : public qv::test::QtStateTest {
     QTest::keyClick(w.get(), Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!QuorSelReads().Busy(), 20000);
     QTRY_COMPARE(r.ShownKeys(), QStringList{"REPORT STOPPED"});
-    QVERIFY2(gSlowReads < dataRows, qPrintable(QString::number(gSlowReads)));
+    QVERIFY2(slow.Reads() < dataRows, qPrintable(QString::number(slow.Reads())));
     QVERIFY(ReportWindows().isEmpty());
     QVERIFY(!w->PB_Child->isVisible());
     tick.stop();

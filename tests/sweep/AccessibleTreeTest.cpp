@@ -100,17 +100,6 @@ Listing ListWindow(QWidget* window) {
   return listing;
 }
 
-// Writes the interface language into the product's default preferences, before the first start.
-bool UseLanguage(const test::AppFixture& app, const QString& language) {
-  QFile f(app.appDir() + "/Bin/Template/Pref.ini");
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  QString text = QString::fromUtf8(f.readAll());
-  f.close();
-  if (!text.contains("LANGUAGE=English [en]")) return false;
-  text.replace("LANGUAGE=English [en]", "LANGUAGE=" + language);
-  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toUtf8()) > 0;
-}
-
 }  // namespace
 
 class AccessibleTreeTest : public qv::test::QtStateTest {

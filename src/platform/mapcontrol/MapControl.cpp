@@ -277,13 +277,17 @@ void MapControl::drawTurn() {
   }
   std::unique_ptr<CycleRun> run = std::move(run_);
   if (end == CycleEnd::Drawn) {
-    image_ = std::move(run->own);
-    panOffset_ = {};
-    update();
+    showDrawn(*run);
     if (!redrawAgain_) return;
   }
   // Ended by a new extent or other layers, or asked again meanwhile: the new state is drawn.
   scheduleRedraw();
+}
+
+void MapControl::showDrawn(CycleRun& run) {
+  image_ = std::move(run.own);
+  panOffset_ = {};
+  update();
 }
 
 void MapControl::finishDrawing() {
@@ -296,9 +300,7 @@ void MapControl::finishDrawing() {
     if (!self || end == CycleEnd::Gone) return;
     std::unique_ptr<CycleRun> run = std::move(run_);
     if (end == CycleEnd::Drawn) {
-      image_ = std::move(run->own);
-      panOffset_ = {};
-      update();
+      showDrawn(*run);
       if (!redrawAgain_) return;
     }
     redrawAgain_ = false;

@@ -140,6 +140,8 @@ class MapControl : public QWidget {
   CycleRun* beginCycle(QImage* target, double factor);
   // Draws the cycle under way: for one turn, or to its end.
   CycleEnd drawCycle(bool oneTurn);
+  // The picture of a cycle drawn whole becomes what the control shows.
+  void showDrawn(CycleRun& run);
   void drawTurn();
   bool runCycle(QImage* target, double factor);  // at once; false when ended early
   template <typename Paint>

@@ -46,6 +46,7 @@
 #include "platform/sheetview/SheetView.h"
 #include "platform/sql/ReadWorker.h"
 #include "platform/sql/Recordset.h"
+#include "support/SlowWorkerData.h"
 #include "support/StateReset.h"
 #include "ui/GalleryDialog.h"
 #include "maps/wizard/frmMapWizard.h"
@@ -88,21 +89,6 @@ bool DrawnWhole(const QImage& shown, const QRect& rect, const QString& text, con
   return ink(shown, rect.adjusted(1, 1, -1, -1)) >= 0.92 * ink(alone, alone.rect());
 }
 
-// Rows read through SlowRead(row), which takes a while a row (a row's value, so that it is asked for
-// every row, never once for the whole statement).
-std::atomic<int> gSlowReads{0};
-// How long each row takes, in microseconds: the theme's read reads few rows.
-constexpr int kSlowReadMicros = 20000;
-int CountSlowReads(sqlite3* db) {
-  return sqlite3_create_function(
-      db, "SlowRead", 1, SQLITE_UTF8, nullptr,
-      [](sqlite3_context* context, int, sqlite3_value**) {
-        ++gSlowReads;
-        QThread::usleep(kSlowReadMicros);
-        sqlite3_result_int(context, 0);
-      },
-      nullptr, nullptr);
-}
 
 }  // namespace
 
@@ -297,18 +283,8 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     const QString mapData = "SELECT _MapDataID || '|' || AreaID || '|' || DataValue FROM _MapData ORDER BY 1";
     const QStringList before = test::DataViewFixture::Rows(mapData);
     // The worker's every row of Data slow to read.
-    sql::Connection* reads = QuorSelReads().ConnectionWhileIdle();
-    QVERIFY(reads);
-    QCOMPARE(CountSlowReads(reads->Handle()), SQLITE_OK);
-    QVERIFY(reads->Execute("CREATE TEMP VIEW Data AS SELECT * FROM " +
-                           reads->Scalar("SELECT schema FROM pragma_table_list WHERE name = 'Data'").toString() +
-                           ".Data WHERE SlowRead(RowNId) = 0"));
-    const auto slowGone = qScopeGuard([] {
-      sql::ReadWorker::SetRunInline(true);
-      if (sql::Connection* cn = QuorSelReads().ConnectionWhileIdle()) cn->Execute("DROP VIEW IF EXISTS temp.Data");
-    });
-    sql::ReadWorker::SetRunInline(false);
-    gSlowReads = 0;
+    testsupport::SlowWorkerData slow(20000);
+    QVERIFY(slow.ok());
     responder::ScopedResponder answers;
     {
       frmMapWizard w{DataFilter{}};
@@ -317,7 +293,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       connect(&tick, &QTimer::timeout, [&turns] { ++turns; });
       tick.start(0);
       w.show();
-      QTRY_VERIFY_WITH_TIMEOUT(gSlowReads >= 10 && turns >= 20, 20000);
+      QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() >= 10 && turns >= 20, 20000);
       QVERIFY(QuorSelReads().Busy());
       QVERIFY(!w.bFormActivated);
       QCOMPARE(w.PB_Main->value(), 25);
@@ -328,15 +304,15 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       QCOMPARE(w.Map1->layers().count(), 0);
     }
     QTRY_VERIFY_WITH_TIMEOUT(!QuorSelReads().Busy(), 20000);
-    const int stoppedAfter = gSlowReads;
+    const int stoppedAfter = slow.Reads();
     QCOMPARE(test::DataViewFixture::Rows(mapData), before);
     QCOMPARE(answers.ShownKeys(), QStringList{"007"});
 
     // The same start, not stopped, reads more rows, and fills _MapData.
-    gSlowReads = 0;
+    slow.ResetCount();
     frmMapWizard w{DataFilter{}};
     Started(w);
-    QVERIFY2(stoppedAfter < gSlowReads, qPrintable(QString("%1 of %2").arg(stoppedAfter).arg(int(gSlowReads))));
+    QVERIFY2(stoppedAfter < slow.Reads(), qPrintable(QString("%1 of %2").arg(stoppedAfter).arg(slow.Reads())));
     QVERIFY(test::DataViewFixture::Rows(mapData) != before);
     QVERIFY(w.Map1->layers().count() > 0);
   }

@@ -6,6 +6,7 @@
 // these controls by their captions, never by their internal names.
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>

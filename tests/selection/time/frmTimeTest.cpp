@@ -29,6 +29,7 @@
 #include "shell/PrintSummaryView.h"
 #include "shell/frmPrint.h"
 #include "TimeFixture.h"
+#include "support/SlowWorkerData.h"
 #include "support/StateReset.h"
 
 using namespace qv;
@@ -36,19 +37,6 @@ using namespace qv::test;
 
 namespace {
 
-// Rows read through SlowRead(row), which takes a millisecond a row (a row's value, so that it is asked
-// for every row, never once for the whole statement).
-std::atomic<int> gSlowReads{0};
-int CountSlowReads(sqlite3* db) {
-  return sqlite3_create_function(
-      db, "SlowRead", 1, SQLITE_UTF8, nullptr,
-      [](sqlite3_context* context, int, sqlite3_value**) {
-        ++gSlowReads;
-        QThread::usleep(1000);
-        sqlite3_result_int(context, 0);
-      },
-      nullptr, nullptr);
-}
 
 }  // namespace
 
@@ -135,24 +123,14 @@ class frmTimeTest : public qv::test::QtStateTest {
     frmTime w;
     w.show();
     // The worker's every row of Data slow to read.
-    sql::Connection* reads = QuorSelReads().ConnectionWhileIdle();
-    QVERIFY(reads);
-    QCOMPARE(CountSlowReads(reads->Handle()), SQLITE_OK);
-    QVERIFY(reads->Execute("CREATE TEMP VIEW Data AS SELECT * FROM " +
-                           reads->Scalar("SELECT schema FROM pragma_table_list WHERE name = 'Data'").toString() +
-                           ".Data WHERE SlowRead(RowNId) = 0"));
-    const auto slowGone = qScopeGuard([] {
-      sql::ReadWorker::SetRunInline(true);
-      if (sql::Connection* cn = QuorSelReads().ConnectionWhileIdle()) cn->Execute("DROP VIEW IF EXISTS temp.Data");
-    });
-    sql::ReadWorker::SetRunInline(false);
-    gSlowReads = 0;
+    testsupport::SlowWorkerData slow(1000);
+    QVERIFY(slow.ok());
     int turns = 0;
     QTimer tick;
     connect(&tick, &QTimer::timeout, [&turns] { ++turns; });
     tick.start(0);
     w.cmdAllFilter->click();
-    QTRY_VERIFY_WITH_TIMEOUT(gSlowReads >= 40 && turns >= 20, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() >= 40 && turns >= 20, 20000);
     QVERIFY(QuorSelReads().Busy());
     QVERIFY(!w.isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!QuorSelReads().Busy(), 30000);
