@@ -544,7 +544,10 @@ TEST(LanguageDatabases, CarryTheirLanguageAndTheStartUpTexts) {
     for (auto& row : db.Rows("SELECT name FROM pragma_table_info('Strings')")) columns.push_back(row[0]);
     EXPECT_EQ(columns, e.columns);
     EXPECT_EQ(db.TextColumnsWithCase(), std::vector<std::string>{});
-    const std::string column = "\"" + std::string(e.langId) + "\"";
+    // Built by appending: g++ 12 warns of an overlapping copy (-Wrestrict) on "\"" + std::string(...).
+    std::string column = "\"";
+    column += e.langId;
+    column += '"';
     for (const char* key :
          {"002", "034", "046", "316", "OK BUTTON", "CANCEL BUTTON", "Yes", "No", "Comm_Done", "Locate", "Ignore"}) {
       // Keys are found without regard to case, as the program looks them up.
