@@ -54,7 +54,8 @@ class MainWindowPropertiesHost : public CorePropertiesHost {
     w->ResizeAddressBarControls();
     w->SetToolTipParam();
     for (int step = 0; step < 4; ++step) SetStepButtonNormal(step);
-    if (App().iCurrentStep >= 0 && App().iCurrentStep <= 3) SetStepButtonDown(App().iCurrentStep);
+    if (NavigationStateRef().iCurrentStep >= 0 && NavigationStateRef().iCurrentStep <= 3)
+      SetStepButtonDown(NavigationStateRef().iCurrentStep);
   }
   void StartPageFontsAndCaptions() override {
     frmMain* w = main_;

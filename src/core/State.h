@@ -26,9 +26,6 @@
 namespace qv {
 
 struct LanguageTexts;  // core/Language.h
-namespace sound {
-class SoundPlayer;  // platform/sound/SoundPlayer.h
-}
 
 // A two-column row of a settings table: column 0 a value or flag text, column 1 a name.
 using PairRow = std::array<QString, 2>;
@@ -47,11 +44,6 @@ struct AppState {
   bool bDatabaseOpened = false;      // the start-up reopened a recorded database
   bool bLanguageInDatabase = false;  // the open database has the tables of the current language
   bool bStartPageShown = false;
-  bool bIUSSelectionChanged = false;  // the indicator selection changed since the crosstab work tables were
-                                      // refilled (set by the data view, cleared by CreateDistinctIUSTables)
-  QStringList sNavigationHistory;     // step windows visited, for back and forward
-  int iCurrentStep = 0;               // 0..3 indicators, time, areas, data; -1 before any step
-  QString sCurrentPresentation;       // popup owner marker: "CALC", "MAP_ADV_LABEL", "GALL", "SAVE_PRES" or ""
   bool bIsWindowsNT = false;          // window text is Unicode throughout (IsWindowsNT, set at start-up)
   bool bSuppressErrors = false;       // errors are shown only when forced
   bool bUseCustomControls = false;    // custom menu, message box and tooltips (true once preferences are read)
@@ -64,10 +56,6 @@ struct AppState {
   QString sLanguageColumn;        // LangID of the current language: its column in Strings (ReadTranslateFile)
   QList<PairRow> vLanguageFiles;  // language databases: file name, code (FillLanguageArray)
   std::shared_ptr<const LanguageTexts> recStrings;  // texts of the current language; null when none loaded
-
-  // --- Shared helpers -------------------------------------------------------------------------
-  QString sCodeList;  // ",|code|" entries of the areas the calculation output copies (AddCodesToList)
-  std::shared_ptr<sound::SoundPlayer> oSoundPlayer;  // background sound (main window start-up)
 
   // --- Application settings file (QV.ini), read once per run -------------------------------
   // [Product]

@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "core/AddressShortcut.h"
+#include "core/CrosstabKeys.h"
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/Language.h"
@@ -454,7 +455,7 @@ bool frmData::CheckSelections() {
   if (empty("SELECT IUSNId FROM _SelIUSNId")) {
     bool pass = false;
     if (App().lDataExistsMode == 1 &&
-        App().sNavigationHistory.contains(QStringLiteral("frmIndicators"), Qt::CaseInsensitive)) {
+        NavigationStateRef().sNavigationHistory.contains(QStringLiteral("frmIndicators"), Qt::CaseInsensitive)) {
       QWidget* ind = window() ? window()->findChild<QWidget*>(QStringLiteral("frmIndicators")) : nullptr;
       IStepWindow* step = AsStepWindow(ind);
       pass = step && step->SelectedCount() > 0;
@@ -664,7 +665,7 @@ void frmData::InitializeDataViewVariables() {
   ClearDataGrid();
   DataGrid->show();
   TellDataViewRequery();
-  App().bIUSSelectionChanged = true;
+  CrosstabWorkStateRef().bIUSSelectionChanged = true;
   dataview::DataViewStateRef().sRemovedDataRows.clear();
   sSortClause = QStringLiteral(" ORDER BY ") + kStartingOrder;
   dataview::DataViewStateRef().mostRecentRows.clear();

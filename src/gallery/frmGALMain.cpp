@@ -26,6 +26,7 @@
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/Twips.h"
+#include "core/WindowHooks.h"
 #include "gallery/GalleryFolder.h"
 #include "gallery/GalleryNames.h"
 #include "platform/fs/Fs.h"
@@ -215,7 +216,7 @@ void frmGALMain::ShowModal(QWidget* parent) {
 
 void frmGALMain::InitGalleryWindow() {
   AppState& a = App();
-  a.sCurrentPresentation = QStringLiteral("GALL");
+  PopupOwnerStateRef().sCurrentPresentation = QStringLiteral("GALL");
   QFont captionFont = SSPanelPresentations->font();
   if (!a.sFontName.isEmpty()) captionFont.setFamily(a.sFontName);
   if (a.iFontSize > 0) captionFont.setPointSize(a.iFontSize);
@@ -545,7 +546,7 @@ void frmGALMain::resizeEvent(QResizeEvent* event) {
 
 void frmGALMain::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-    App().sCurrentPresentation = QStringLiteral("GALL");
+    PopupOwnerStateRef().sCurrentPresentation = QStringLiteral("GALL");
   }
   if (event->type() == QEvent::WindowStateChange) excelPane_->ShowToolbars(isMaximized());
   QDialog::changeEvent(event);

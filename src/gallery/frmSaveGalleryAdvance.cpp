@@ -16,6 +16,7 @@
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/TextHelpers.h"
+#include "core/WindowHooks.h"
 #include "gallery/GalleryFolder.h"
 #include "gallery/GalleryNames.h"
 #include "platform/fs/Fs.h"
@@ -90,7 +91,7 @@ void frmSaveGalleryAdvance::Form_Load() {
   Hourglass wait;
   setWindowTitle(FormCaption);
   // Initialize: the window key, the captions, the tips and fonts; Next stays off.
-  App().sCurrentPresentation = QStringLiteral("SAVE_PRES");
+  PopupOwnerStateRef().sCurrentPresentation = QStringLiteral("SAVE_PRES");
   if (parentWidget()) setWindowIcon(parentWidget()->window()->windowIcon());
   lblGalleryLocation->setText(SetCaption(QStringLiteral("GALLERY Location")));
   lblPresentationName->setText(SetCaption(QStringLiteral("GALLERY PPT Name")));
@@ -244,7 +245,7 @@ void frmSaveGalleryAdvance::showEvent(QShowEvent* event) {
 
 void frmSaveGalleryAdvance::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow())
-    App().sCurrentPresentation = QStringLiteral("SAVE_PRES");
+    PopupOwnerStateRef().sCurrentPresentation = QStringLiteral("SAVE_PRES");
   QDialog::changeEvent(event);
 }
 

@@ -1,6 +1,7 @@
 // ApplyTheSettings; see ApplySettings.h.
 #include "preferences/ApplySettings.h"
 
+#include "core/Navigation.h"
 #include "core/State.h"
 #include "preferences/PreferenceStore.h"
 
@@ -82,7 +83,7 @@ void ApplyTheSettings(AppState& a, SettingsSnapshot& old, IApplyTargets& t) {
   // The change of list mode counts as done once the indicator step has emptied its selection.
   const bool selectByChanged = a.lIndicatorSelectBy != old.lOldIndicatorSelectBy;
   if (a.bLanguageInDatabase && a.bDatabaseReady) {
-    const QStringList history = a.sNavigationHistory;
+    const QStringList history = NavigationStateRef().sNavigationHistory;
     for (const QString& name : history) {
       const QString upper = name.toUpper();
       const bool indicators = upper == QLatin1String("FRMINDICATORS");

@@ -11,6 +11,7 @@
 #include "core/FileHelpers.h"
 #include "core/Pictures.h"
 #include "core/State.h"
+#include "core/TextHelpers.h"
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
 #include "platform/sound/SoundPlayer.h"
@@ -22,7 +23,7 @@ namespace qv {
 
 namespace {
 QString SoundFolder() { return App().sAppPath + QLatin1Char('/') + App().sSoundFolder; }
-sound::SoundPlayer* Player() { return App().oSoundPlayer.get(); }
+sound::SoundPlayer* Player() { return BackgroundSoundRef().oSoundPlayer.get(); }
 }  // namespace
 
 void frmProperties::LoadSoundList() {

@@ -13,6 +13,7 @@
 #include "core/Navigation.h"
 #include "core/Preferences.h"
 #include "core/State.h"
+#include "core/TextHelpers.h"
 #include "core/Twips.h"
 #include "platform/fs/Fs.h"
 #include "shell/DataFolderWatch.h"
@@ -184,7 +185,7 @@ bool AddressBar::OpenAndEnter(const QString& path) {
     RestoreBlanks();
     host_->RememberOpenDatabase();
     host_->SetBannerVisible(true);
-    App().iCurrentStep = 0;
+    NavigationStateRef().iCurrentStep = 0;
     host_->GoToIndicatorsStep();
     host_->SetSaveAsEnabled(false);
   }
@@ -220,13 +221,13 @@ void AddressBar::ShowOpenDatabase() {
 
 void AddressBar::RestoreBlanks() {
   // Each step runs whatever happened to the others: none of them stops on a failure.
-  host_->SetStepButtonNormal(App().iCurrentStep);
+  host_->SetStepButtonNormal(NavigationStateRef().iCurrentStep);
   for (const char* name : {"FRMINDICATORS", "FRMTIME", "FRMAREAS", "FRMDATA"})
     host_->UnloadStepWindow(QString::fromLatin1(name));
   host_->ClearSelectionTables();
-  App().sNavigationHistory = QStringList{QString()};
-  App().iCurrentStep = 0;
-  App().sCodeList.clear();
+  NavigationStateRef().sNavigationHistory = QStringList{QString()};
+  NavigationStateRef().iCurrentStep = 0;
+  CodeListStateRef().sCodeList.clear();
   host_->DisableBackForward();
 }
 

@@ -130,7 +130,7 @@ frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
       invalidRecordedDatabase_ = a.sDatabasePath;
     }
     if (a.bLanguageInDatabase && a.bSkipSplash && a.bDatabaseReady) {
-      a.iCurrentStep = 0;
+      NavigationStateRef().iCurrentStep = 0;
       qv::GoToIndicatorsStep();
     } else {
       a.bStartPageShown = true;
@@ -199,8 +199,8 @@ void frmMain::Initialize() {
   const QPixmap banner = LoadPicture(a.sProductBannerImage);
   if (!banner.isNull()) picBanner1->setPixmap(banner);
   SetToolTipParam();
-  a.sNavigationHistory = QStringList{QString()};
-  a.iCurrentStep = -1;
+  NavigationStateRef().sNavigationHistory = QStringList{QString()};
+  NavigationStateRef().iCurrentStep = -1;
   iHoverStep = -1;
   RaiseSelectionChanged();
   DeleteFolderIfExists(a.sTempPath);
@@ -209,9 +209,10 @@ void frmMain::Initialize() {
   if (!go.isNull()) picGo->setIcon(QIcon(go));
   if (mnu_Help.size() > 5 && mnu_Help[5]) mnu_Help[5]->setText(QStringLiteral("About ") + a.sProductName);
   const DesktopHooks& desktop = DesktopHooksRef();
-  a.oSoundPlayer = desktop.createSoundPlayer ? desktop.createSoundPlayer() : sound::CreateMediaPlayer();
+  BackgroundSoundRef().oSoundPlayer =
+      desktop.createSoundPlayer ? desktop.createSoundPlayer() : sound::CreateMediaPlayer();
   // Muted before it starts, so a muted run never lets out a first moment of sound.
-  if (a.oSoundPlayer) a.oSoundPlayer->SetMuted(a.bMute);
+  if (BackgroundSoundRef().oSoundPlayer) BackgroundSoundRef().oSoundPlayer->SetMuted(a.bMute);
   OpenSoundFile();
   ShowSoundState();
   LoadFavoritesMenu();
@@ -261,8 +262,8 @@ bool frmMain::QueryUnload() {
   if (a.sCustomToolTip.contains(a.sLanguageCode)) UninstallCustomMenu();
   Picture1->setParent(this);
   Picture1->hide();
-  if (a.oSoundPlayer) a.oSoundPlayer->Stop();
-  a.oSoundPlayer.reset();
+  if (BackgroundSoundRef().oSoundPlayer) BackgroundSoundRef().oSoundPlayer->Stop();
+  BackgroundSoundRef().oSoundPlayer.reset();
   for (int step = 0; step < 4; ++step)
     if (IStepWindow* w = LoadedStep(StepWindowName(step))) w->ShutDown();
   DeleteFolderIfExists(a.sTempPath + QStringLiteral("/MData_"));

@@ -23,7 +23,7 @@ void frmMain::Timer1_Timer() {
   }
   // 2. The background sound repeats: started again when it stopped or is about to end. Muted,
   // it repeats all the same, unheard.
-  if (sound::SoundPlayer* player = a.oSoundPlayer.get()) {
+  if (sound::SoundPlayer* player = BackgroundSoundRef().oSoundPlayer.get()) {
     if (!player->IsPlaying() || player->Position() + 1 >= player->Length()) OpenSoundFile();
   }
   // 3, 4. The address box follows the data folder.
@@ -51,7 +51,7 @@ void frmMain::ShowSoundPanel(bool muted) {
 void frmMain::ShowSoundState() {
   AppState& a = App();
   ShowSoundPanel(a.bMute);
-  if (a.oSoundPlayer) a.oSoundPlayer->SetMuted(a.bMute);
+  if (BackgroundSoundRef().oSoundPlayer) BackgroundSoundRef().oSoundPlayer->SetMuted(a.bMute);
 }
 
 void frmMain::sbStatusBar_PanelClick(int Index) {

@@ -63,32 +63,31 @@ void frmMain::ChangeToolBar() {
 }
 
 void frmMain::Toolbar1_Click(int Index) {
-  AppState& a = App();
   switch (Index) {
     case 0:  // back: one step lower
-      if (a.iCurrentStep != 0) {
+      if (NavigationStateRef().iCurrentStep != 0) {
         if (!picBanner1->isVisible()) picBanner1->setVisible(true);
-        GoToStep(a.iCurrentStep - 1);
+        GoToStep(NavigationStateRef().iCurrentStep - 1);
       }
-      if (a.iCurrentStep == 0) {
+      if (NavigationStateRef().iCurrentStep == 0) {
         SetToolbarEnabled(0, false);
         SetToolbarPicture(0, QStringLiteral("tlb_xp_back_d.gif"));
       }
-      if (a.iCurrentStep < HistoryUpperBound()) {
+      if (NavigationStateRef().iCurrentStep < HistoryUpperBound()) {
         SetToolbarEnabled(1, true);
         SetToolbarPicture(1, QStringLiteral("tlb_xp_forward_h.gif"));
       }
       break;
     case 1:  // forward: one step higher, within the recorded path
-      if (a.iCurrentStep < HistoryUpperBound()) {
+      if (NavigationStateRef().iCurrentStep < HistoryUpperBound()) {
         if (!picBanner1->isVisible()) picBanner1->setVisible(true);
-        GoToStep(a.iCurrentStep + 1);
+        GoToStep(NavigationStateRef().iCurrentStep + 1);
       }
-      if (a.iCurrentStep != 0) {
+      if (NavigationStateRef().iCurrentStep != 0) {
         SetToolbarEnabled(0, true);
         SetToolbarPicture(0, QStringLiteral("tlb_xp_back_h.gif"));
       }
-      if (a.iCurrentStep == HistoryUpperBound()) {
+      if (NavigationStateRef().iCurrentStep == HistoryUpperBound()) {
         SetToolbarEnabled(1, false);
         SetToolbarPicture(1, QStringLiteral("tlb_xp_forward_d.gif"));
       }
@@ -98,7 +97,7 @@ void frmMain::Toolbar1_Click(int Index) {
         sbStatusBar->SetPanelText(1, SetCaption(QStringLiteral("COMM_PROCESSING")));
         {
           Hourglass busy;
-          if (IStepWindow* data = LoadedStep(QStringLiteral("frmData")); data && a.iCurrentStep == 3)
+          if (IStepWindow* data = LoadedStep(QStringLiteral("frmData")); data && NavigationStateRef().iCurrentStep == 3)
             data->RefreshStep();
         }
         sbStatusBar->SetPanelText(1, QString());
@@ -126,10 +125,10 @@ void frmMain::ShowStartPage() {
 
 void frmMain::GoToHome() {
   AppState& a = App();
-  qv::SetStepButtonNormal(a.iCurrentStep);
-  if (a.bLanguageInDatabase) HideStepForm(a.iCurrentStep);
+  qv::SetStepButtonNormal(NavigationStateRef().iCurrentStep);
+  if (a.bLanguageInDatabase) HideStepForm(NavigationStateRef().iCurrentStep);
   if (mnuFilePrint) mnuFilePrint->setEnabled(false);
-  a.iCurrentStep = -1;
+  NavigationStateRef().iCurrentStep = -1;
   ShowStartPage();
   a.bStartPageShown = true;
   DisableBackForward();

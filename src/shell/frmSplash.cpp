@@ -542,7 +542,7 @@ void frmSplash::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     // The open database has nothing to show in this language: no empty step behind a notice.
     if (frmLanguage::TellLanguageMissing()) return;
-    App().iCurrentStep = 0;
+    NavigationStateRef().iCurrentStep = 0;
     GoToIndicatorsStep();
     CloseStartPage();
     return;
@@ -642,13 +642,13 @@ void frmSplash::picIndicators_MouseDown(int index, Qt::MouseButton button) {
     link->SetToolTipParam();
   }
   if (index < 3) {
-    a.iCurrentStep = index;
+    NavigationStateRef().iCurrentStep = index;
   } else {
     ShowDataStep();
   }
   if (index < 3) {
-    AddToHistory(a.iCurrentStep, StepWindowName(index));
-    ShowStepForm(a.iCurrentStep);
+    AddToHistory(NavigationStateRef().iCurrentStep, StepWindowName(index));
+    ShowStepForm(NavigationStateRef().iCurrentStep);
   }
   CloseStartPage();
   if (link) link->ShowMainWindow();

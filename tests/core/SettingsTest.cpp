@@ -403,24 +403,24 @@ TEST_F(Settings, PreferenceFallbacksTable) {
   };
   const QString appDir = app.appDir();
   const Case cases[] = {
-      {"SOUND FILE=default\n", [&](auto& a) { EXPECT_EQ(a.sSoundFile, appDir + "/Sound/Quorvel.wav"); }},
-      {"SOUND FILE=C:\\Sounds\\Bell.wav\n", [](auto& a) { EXPECT_EQ(a.sSoundFile, "C:/Sounds/Bell.wav"); }},
+      {"SOUND FILE=default\n", [&](const qv::AppState& a) { EXPECT_EQ(a.sSoundFile, appDir + "/Sound/Quorvel.wav"); }},
+      {"SOUND FILE=C:\\Sounds\\Bell.wav\n", [](const qv::AppState& a) { EXPECT_EQ(a.sSoundFile, "C:/Sounds/Bell.wav"); }},
       {"GALLARY_CUSTOM_FOLDER=" + gallery.toUtf8() + "\n",
-       [&](auto& a) { EXPECT_EQ(a.sGalleryCustomFolder, gallery); }},
+       [&](const qv::AppState& a) { EXPECT_EQ(a.sGalleryCustomFolder, gallery); }},
       {"GALLARY_CUSTOM_FOLDER=/no/such/folder\n",
-       [&](auto& a) { EXPECT_EQ(a.sGalleryCustomFolder, appDir + "/Gallery/Presentations"); }},
-      {"LAST MDB FILE USED=" + db.toUtf8() + "\n", [&](auto& a) { EXPECT_EQ(a.sDatabasePath, db); }},
-      {"LAST MDB FILE USED=" + db.toUpper().toUtf8() + "x\n", [](auto& a) { EXPECT_EQ(a.sDatabasePath, ""); }},
-      {"LAST MDB FILE USED=" + deepDb.toUtf8() + "\n", [&](auto& a) { EXPECT_EQ(a.sDatabasePath, deepDb); }},
-      {"GALLARY_CUSTOM_FOLDER=" + deep.toUtf8() + "\n", [&](auto& a) { EXPECT_EQ(a.sGalleryCustomFolder, deep); }},
-      {"SOUND FILE=" + deep.toUtf8() + "/Bell.wav\n", [&](auto& a) { EXPECT_EQ(a.sSoundFile, deep + "/Bell.wav"); }},
-      {"DATA_EXISTS=1\n", [](auto& a) { EXPECT_EQ(a.sDataExistsFilter, ""); }},
-      {"DATA_EXISTS=2\n", [](auto& a) { EXPECT_EQ(a.sDataExistsFilter, "DataExists = 0 "); }},
-      {"DATA_EXISTS=5\n", [](auto& a) { EXPECT_EQ(a.sDataExistsFilter, "previous "); }},
-      {"INDICATOR_GOALS=False\nINDICATOR_OPEN_WITH=\n", [](auto& a) { EXPECT_EQ(a.sIndicatorOpenWith, ""); }},
-      {"INDICATOR_GOALS=True\nINDICATOR_OPEN_WITH= 3\n", [](auto& a) { EXPECT_EQ(a.sIndicatorOpenWith, "3"); }},
+       [&](const qv::AppState& a) { EXPECT_EQ(a.sGalleryCustomFolder, appDir + "/Gallery/Presentations"); }},
+      {"LAST MDB FILE USED=" + db.toUtf8() + "\n", [&](const qv::AppState& a) { EXPECT_EQ(a.sDatabasePath, db); }},
+      {"LAST MDB FILE USED=" + db.toUpper().toUtf8() + "x\n", [](const qv::AppState& a) { EXPECT_EQ(a.sDatabasePath, ""); }},
+      {"LAST MDB FILE USED=" + deepDb.toUtf8() + "\n", [&](const qv::AppState& a) { EXPECT_EQ(a.sDatabasePath, deepDb); }},
+      {"GALLARY_CUSTOM_FOLDER=" + deep.toUtf8() + "\n", [&](const qv::AppState& a) { EXPECT_EQ(a.sGalleryCustomFolder, deep); }},
+      {"SOUND FILE=" + deep.toUtf8() + "/Bell.wav\n", [&](const qv::AppState& a) { EXPECT_EQ(a.sSoundFile, deep + "/Bell.wav"); }},
+      {"DATA_EXISTS=1\n", [](const qv::AppState& a) { EXPECT_EQ(a.sDataExistsFilter, ""); }},
+      {"DATA_EXISTS=2\n", [](const qv::AppState& a) { EXPECT_EQ(a.sDataExistsFilter, "DataExists = 0 "); }},
+      {"DATA_EXISTS=5\n", [](const qv::AppState& a) { EXPECT_EQ(a.sDataExistsFilter, "previous "); }},
+      {"INDICATOR_GOALS=False\nINDICATOR_OPEN_WITH=\n", [](const qv::AppState& a) { EXPECT_EQ(a.sIndicatorOpenWith, ""); }},
+      {"INDICATOR_GOALS=True\nINDICATOR_OPEN_WITH= 3\n", [](const qv::AppState& a) { EXPECT_EQ(a.sIndicatorOpenWith, "3"); }},
       {"MUTE=maybe\nPRODUCT FONT_SIZE=9.5\nGLOBAL COLOR=16711680\n",
-       [](auto& a) {
+       [](const qv::AppState& a) {
          EXPECT_TRUE(a.bMute);  // kept
          EXPECT_EQ(a.iFontSize, 10);
          EXPECT_EQ(a.lGlobalColor, 16711680);

@@ -258,7 +258,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     a.iSysNumFormat = 0;
 
     QTest::mouseClick(w->picBannerButtons[3], Qt::LeftButton);
-    QCOMPARE(a.iCurrentStep, 3);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 3);
     QCOMPARE(w->ActiveChildName(), QString("frmData"));
     auto* data = qobject_cast<frmData*>(w->LoadedChild("frmData"));
     QVERIFY(data);
@@ -511,12 +511,12 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
 
     // To the area step and back after the areas changed: the View page over the new rows.
     QTest::mouseClick(w->picBannerButtons[2], Qt::LeftButton);
-    QCOMPARE(a.iCurrentStep, 2);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 2);
     QVERIFY(cnQuorSel().Execute("DELETE FROM _SelArea WHERE AreaID = '002002'"));
     selection::SelectionStateRef().bSelectionChanged = true;
     calc::Calc().bCalcDataChanged = false;
     QTest::mouseClick(w->picBannerButtons[3], Qt::LeftButton);
-    QCOMPARE(a.iCurrentStep, 3);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 3);
     // The data step's button shows pressed while the step is in view.
     QCOMPARE(w->picBannerButtons[3]->property("picture").toString(), QString("[en]_ButtonDataDn.jpg"));
     QVERIFY(data->DataGrid->Grid().MaxRows() > 0);

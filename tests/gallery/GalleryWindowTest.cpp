@@ -23,6 +23,7 @@
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"
 #include "core/Twips.h"
+#include "core/WindowHooks.h"
 #include "gallery/SlideExport.h"
 #include "gallery/frmGALMain.h"
 #include "gallery/frmGalPPT.h"
@@ -126,7 +127,7 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     QCOMPARE(w.txtPresFolder->text(), f.gallery());
     QVERIFY(!w.cmdDelete->isEnabled());
     QVERIFY(!w.cmdCopyToPPT[0]->isEnabled());
-    QCOMPARE(App().sCurrentPresentation, QString("GALL"));
+    QCOMPARE(PopupOwnerStateRef().sCurrentPresentation, QString("GALL"));
     QCOMPARE(w.SSPanelPresentations->text(), GetString("Present"));
     QVERIFY(!w.cmdDelete->accessibleName().isEmpty());
   }

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "core/Navigation.h"
 #include "core/State.h"
 #include "preferences/ApplySettings.h"
 
@@ -46,8 +47,10 @@ class RecordingTargets : public IApplyTargets {
   void ShowDefaultDatabaseAddress() override { calls << "DefaultAddress"; }
 };
 
-AppState Open() {
-  AppState a;
+// The state the dialog applies to, set up afresh.
+void Open() {
+  ResetApp();
+  AppState& a = App();
   a.sLanguageCode = "English [en]";
   a.sEnglishColumn = "English [en]";
   a.iFontSize = 9;
@@ -55,8 +58,7 @@ AppState Open() {
   a.sDatabasePath = "/data/Sample.mdb";
   a.bDatabaseReady = true;
   a.bLanguageInDatabase = true;
-  a.sNavigationHistory = {"frmIndicators", "frmTime"};
-  return a;
+  NavigationStateRef().sNavigationHistory = {"frmIndicators", "frmTime"};
 }
 
 // What every Apply does, whatever changed, after the language work; in English the dialog's
@@ -118,14 +120,15 @@ TEST(ApplyTheSettings, WhatChangedDecidesWhatIsRedone) {
        },
        kEnglish + refresh.mid(1)},
       {"a window visited twice is refreshed twice; unknown names are not",
-       [](AppState& a, RecordingTargets&) {
-         a.sNavigationHistory = {"FRMDATA", "frmAreas", "frmData", "frmOther"};
+       [](AppState&, RecordingTargets&) {
+         NavigationStateRef().sNavigationHistory = {"FRMDATA", "frmAreas", "frmData", "frmOther"};
        },
        kEnglish + QStringList{"CheckLanguage", "FRMDATA", "frmAreas", "frmData"}},
   };
   for (const ApplyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    AppState a = Open();
+    Open();
+    AppState& a = App();
     SettingsSnapshot old = SaveCurrentSettings(a);
     RecordingTargets t;
     c.change(a, t);
@@ -151,7 +154,8 @@ TEST(ApplyTheSettings, ALaterApplyRedoesNothingAlreadyApplied) {
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
-    AppState a = Open();
+    Open();
+    AppState& a = App();
     a.lDataExistsMode = 1;
     SettingsSnapshot old = SaveCurrentSettings(a);
     s.change(a);
@@ -167,21 +171,23 @@ TEST(ApplyTheSettings, ALaterApplyRedoesNothingAlreadyApplied) {
 
 // A change of list mode made while the indicator step was never visited is applied when it is.
 TEST(ApplyTheSettings, AListModeChangeWaitsForTheIndicatorStep) {
-  AppState a = Open();
-  a.sNavigationHistory = {"frmTime"};
+  Open();
+  AppState& a = App();
+  NavigationStateRef().sNavigationHistory = {"frmTime"};
   SettingsSnapshot old = SaveCurrentSettings(a);
   a.lIndicatorSelectBy = 1;
   RecordingTargets first;
   ApplyTheSettings(a, old, first);
   EXPECT_FALSE(first.calls.contains("frmIndicators emptied"));
-  a.sNavigationHistory = {"frmTime", "frmIndicators"};
+  NavigationStateRef().sNavigationHistory = {"frmTime", "frmIndicators"};
   RecordingTargets second;
   ApplyTheSettings(a, old, second);
   EXPECT_TRUE(second.calls.contains("frmIndicators emptied")) << qPrintable(second.calls.join(" | "));
 }
 
 TEST(ApplyTheSettings, TheDataFilterFollowsTheMode) {
-  AppState a = Open();
+  Open();
+  AppState& a = App();
   SettingsSnapshot old = SaveCurrentSettings(a);
   a.lDataExistsMode = 2;
   RecordingTargets t;

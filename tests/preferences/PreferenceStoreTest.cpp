@@ -11,8 +11,9 @@ using namespace qv;
 namespace {
 
 // Preferences in force before the dialog commits.
-AppState Before() {
-  AppState a;
+void Before() {
+  ResetApp();
+  AppState& a = App();
   a.sAppPath = "/opt/quorvel";
   a.sSoundFolder = "Sounds";
   a.sDefaultFont = "Arial";
@@ -29,7 +30,6 @@ AppState Before() {
     a.sIndicatorTabs[i] = {"TRUE", ""};
     a.sIndicatorTabPrefs[i] = {"True", ""};
   }
-  return a;
 }
 
 struct StoreCase {
@@ -109,7 +109,8 @@ TEST(StoreTheSettings, ControlStatesBecomePreferenceValues) {
   };
   for (const StoreCase& t : cases) {
     SCOPED_TRACE(t.name);
-    AppState a = Before();
+    Before();
+    AppState& a = App();
     PropertiesChoices c = ChoicesFromPreferences(a);
     t.edit(c);
     StoreTheSettings(c, a);
@@ -120,7 +121,8 @@ TEST(StoreTheSettings, ControlStatesBecomePreferenceValues) {
 // With no language and no font in force, and none chosen, the product's English and the default
 // font are stored: the English code in the brackets the language files carry.
 TEST(StoreTheSettings, EmptyLanguageAndFontFallBackOnEnglishAndTheDefaultFont) {
-  AppState a = Before();
+  Before();
+  AppState& a = App();
   a.sLanguageCode.clear();
   a.sFontName = " ";
   PropertiesChoices c = ChoicesFromPreferences(a);
@@ -133,8 +135,9 @@ TEST(StoreTheSettings, EmptyLanguageAndFontFallBackOnEnglishAndTheDefaultFont) {
 
 // Opening and committing at once changes nothing.
 TEST(StoreTheSettings, TheDialogsOwnReadingStoresThePreferencesUnchanged) {
-  const AppState before = Before();
-  AppState a = before;
+  Before();
+  AppState& a = App();
+  const AppState before = a;
   StoreTheSettings(ChoicesFromPreferences(a), a);
   EXPECT_EQ(a.sLanguageCode, before.sLanguageCode);
   EXPECT_EQ(a.sFontName, before.sFontName);

@@ -26,6 +26,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/Preferences.h"
+#include "core/TextHelpers.h"
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
 #include "platform/sound/SoundPlayer.h"
@@ -113,7 +114,7 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     for (int i = 0; i < 7; ++i) a.sIndicatorTabPrefs[i] = {"True", ""};
     auto p = std::make_shared<FakePlayer>();
     player_ = p.get();
-    a.oSoundPlayer = p;
+    BackgroundSoundRef().oSoundPlayer = p;
     BindPreferencesWindows(WithoutHost());
   }
   void cleanup() {

@@ -10,7 +10,9 @@
 
 #include "app/Wiring.h"
 #include "core/Language.h"
+#include "core/Navigation.h"
 #include "core/State.h"
+#include "core/WindowHooks.h"
 #include "platform/responder/Responder.h"
 #include "shell/Targets.h"
 #include "shell/frmMain.h"
@@ -75,8 +77,8 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
     Fixture f;
     for (const QString& marker : markers) {
       for (int step = -1; step <= 3; ++step) {
-        App().sCurrentPresentation = marker;
-        App().iCurrentStep = step;
+        PopupOwnerStateRef().sCurrentPresentation = marker;
+        NavigationStateRef().iCurrentStep = step;
         QString owner = byStep[step + 1];
         if (marker == "CALC") owner = "frmCalculates";
         if (marker == "MAP_ADV_LABEL") owner = "frmMAPAdvLbl";
@@ -347,7 +349,7 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
     for (const Case& c : cases) {
       f.targets.calls.clear();
       f.targets.activeChild = c.child;
-      App().iCurrentStep = c.step;
+      NavigationStateRef().iCurrentStep = c.step;
       f.targets.selectedCounts = {{c.step, c.rows}};
       f.w.mnuFilePrint->trigger();
       QCOMPARE(f.targets.calls, c.call ? QStringList{c.call} : QStringList());

@@ -203,8 +203,8 @@ class frmMainTest : public qv::test::QtStateTest {
     QVERIFY(w->isVisible());
     QCOMPARE(w->windowTitle(), QString("Quorvel"));
     QVERIFY(w->minimumSizeHint().width() < 800);  // the wide banner picture never widens it
-    QCOMPARE(a.iCurrentStep, -1);
-    QCOMPARE(a.sNavigationHistory, QStringList{QString()});
+    QCOMPARE(NavigationStateRef().iCurrentStep, -1);
+    QCOMPARE(NavigationStateRef().sNavigationHistory, QStringList{QString()});
     QVERIFY(a.bDatabaseReady);
     QCOMPARE(w->ActiveChildName(), QString("frmSplash"));
     QVERIFY(!w->picBanner1->isVisible());
@@ -662,7 +662,6 @@ class frmMainTest : public qv::test::QtStateTest {
   void backAndForwardFollowTheSteps() {
     responder::ScopedResponder r;
     auto w = Start();
-    AppState& a = App();
     QVERIFY(OpenIndicatorsFromHome());
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
     QVERIFY(w->picBanner1->isVisible());
@@ -678,16 +677,16 @@ class frmMainTest : public qv::test::QtStateTest {
     QCOMPARE(w->picBannerButtons[0]->property("picture").toString(), QString("[en]_ButtonIndicators.jpg"));
     w->Toolbar1_Click(0);
     w->Toolbar1_Click(0);
-    QCOMPARE(a.iCurrentStep, 0);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 0);
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
     QVERIFY(!w->Toolbar1[0]->isEnabled());
     QCOMPARE(w->Toolbar1[0]->property("picture").toString(), QString("tlb_xp_back_d.gif"));
     QVERIFY(w->Toolbar1[1]->isEnabled());
     w->Toolbar1_Click(1);
-    QCOMPARE(a.iCurrentStep, 1);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 1);
     QVERIFY(w->Toolbar1[0]->isEnabled());
     w->Toolbar1_Click(1);
-    QCOMPARE(a.iCurrentStep, 2);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 2);
     QVERIFY(!w->Toolbar1[1]->isEnabled());
     QCOMPARE(w->Toolbar1[1]->property("picture").toString(), QString("tlb_xp_forward_d.gif"));
 
@@ -696,38 +695,38 @@ class frmMainTest : public qv::test::QtStateTest {
     w->RestoreBlanks();
     GoToStep(0);
     GoToStep(2);
-    QCOMPARE(a.sNavigationHistory, (QStringList{"frmIndicators", "", "frmAreas"}));
+    QCOMPARE(NavigationStateRef().sNavigationHistory, (QStringList{"frmIndicators", "", "frmAreas"}));
     w->Toolbar1_Click(0);
-    QCOMPARE(a.iCurrentStep, 1);
-    QCOMPARE(a.sNavigationHistory, (QStringList{"frmIndicators", "frmTime"}));
+    QCOMPARE(NavigationStateRef().iCurrentStep, 1);
+    QCOMPARE(NavigationStateRef().sNavigationHistory, (QStringList{"frmIndicators", "frmTime"}));
     QVERIFY(!w->Toolbar1[1]->isEnabled());
 
     // The Indicators step button from Time: back stays enabled at step 0 (the history reaches
     // step 1); a click on it there only disables it.
     QTest::mouseClick(w->picBannerButtons[0], Qt::LeftButton);
-    QCOMPARE(a.iCurrentStep, 0);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 0);
     QVERIFY(w->Toolbar1[0]->isEnabled());
     QVERIFY(w->Toolbar1[1]->isEnabled());
     QTest::mouseClick(w->Toolbar1[0], Qt::LeftButton);
-    QCOMPARE(a.iCurrentStep, 0);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 0);
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
     QVERIFY(!w->Toolbar1[0]->isEnabled());
     QCOMPARE(w->Toolbar1[0]->property("picture").toString(), QString("tlb_xp_back_d.gif"));
     QTest::mouseClick(w->Toolbar1[1], Qt::LeftButton);
-    QCOMPARE(a.iCurrentStep, 1);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 1);
 
     // Stop, history, mail and edit do nothing.
     for (int i : {2, 7, 8, 10}) w->Toolbar1_Click(i);
-    QCOMPARE(a.iCurrentStep, 1);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 1);
 
     // Home: the start page, no banner, back and forward off, search on; the history stays.
     w->Toolbar1_Click(4);
-    QCOMPARE(a.iCurrentStep, -1);
+    QCOMPARE(NavigationStateRef().iCurrentStep, -1);
     QCOMPARE(w->ActiveChildName(), QString("frmSplash"));
     QVERIFY(!w->picBanner1->isVisible());
     QVERIFY(!w->Toolbar1[0]->isEnabled() && !w->Toolbar1[1]->isEnabled());
     QVERIFY(w->Toolbar1[5]->isEnabled());
-    QCOMPARE(a.sNavigationHistory.size(), 2);
+    QCOMPARE(NavigationStateRef().sNavigationHistory.size(), 2);
     // Search from the start page opens the indicator step.
     w->Toolbar1_Click(5);
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));

@@ -42,6 +42,7 @@
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/Twips.h"
+#include "core/WindowHooks.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/JetFunctions.h"
@@ -153,7 +154,7 @@ void frmCalculates::ReleaseWork() {
   // the data entry spreadsheet are kept in its file); the views that showed them go first.
   if (picXLSContainer) qDeleteAll(picXLSContainer->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
   if (Error e = CloseExcel(); !e.ok()) ReportError(e, QStringLiteral("frmCalculates"));
-  App().sCurrentPresentation.clear();
+  PopupOwnerStateRef().sCurrentPresentation.clear();
   source_ = {};
 }
 

@@ -22,6 +22,7 @@
 #include "core/Pictures.h"
 #include "core/State.h"
 #include "core/Twips.h"
+#include "core/WindowHooks.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
 #include "ui/Captions.h"
@@ -381,7 +382,7 @@ void frmCalculates::lstSelected_MouseDown(int pair, int button) {
 
 void frmCalculates::ShowListPopup(bool available, int pair) {
   Q_UNUSED(pair);
-  App().sCurrentPresentation = QStringLiteral("CALC");
+  PopupOwnerStateRef().sCurrentPresentation = QStringLiteral("CALC");
   const bool single = StepsOf(iCalcType).singlePopup;
   SetPopupEntry(Entries(available ? "mnu_popup_ind_avl_Options" : "mnu_popup_ind_sel_Options"), 0, -1, single ? 0 : 1);
   if (IStepHost* host = StepHost())

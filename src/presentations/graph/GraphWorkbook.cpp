@@ -124,7 +124,7 @@ GraphBuildResult ShowXLS(sql::Connection& cn, const GraphBuildInput& in, const G
   // The crosstab of the selection.
   mainBar(5);
   // Value columns are named by the numbers of the work tables: no table on stale ones.
-  if (const Error e = CreateDistinctIUSTables(cn, App().bIUSSelectionChanged); !e.ok()) {
+  if (const Error e = CreateDistinctIUSTables(cn, CrosstabWorkStateRef().bIUSSelectionChanged); !e.ok()) {
     out.error = e;
     return out;
   }

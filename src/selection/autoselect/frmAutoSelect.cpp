@@ -1,4 +1,5 @@
 #include "selection/autoselect/StepErrors.h"
+#include "core/Navigation.h"
 #include "selection/autoselect/frmAutoSelect.h"
 #include "selection/autoselect/SelectionState.h"
 
@@ -240,7 +241,7 @@ void frmAutoSelect::closeEvent(QCloseEvent* event) {
 bool ListedIndicatorsCount() {
   const AppState& a = App();
   if (a.lDataExistsMode != 1) return false;
-  for (const QString& name : a.sNavigationHistory) {
+  for (const QString& name : NavigationStateRef().sNavigationHistory) {
     if (name.compare(QStringLiteral("frmIndicators"), Qt::CaseInsensitive) == 0)
       return frmAutoSelect::IndicatorListCount() > 0;
   }

@@ -38,6 +38,7 @@
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Language.h"
 #include "core/Twips.h"
+#include "core/WindowHooks.h"
 #include "dataview/DataPage.h"
 #include "dataview/DataViewFixture.h"
 #include "dataview/frmData.h"
@@ -120,7 +121,8 @@ struct FakeHost : IStepHost {
     }
     if (choose >= 0) {
       int index = choose;
-      DeliverPopupCommand(App().sCurrentPresentation == "CALC" ? "frmCalculates" : "none", menu, 0, index);
+      DeliverPopupCommand(PopupOwnerStateRef().sCurrentPresentation == "CALC" ? "frmCalculates" : "none", menu, 0,
+                          index);
     }
   }
   QList<QAction*> PopupEntries(const QString& menu) override { return entries.value(menu); }
@@ -1081,7 +1083,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       // The selected list's menu on an empty list: entries 0 (for per cent), 5 and 9 as set.
       QTest::mousePress(sel->viewport(), Qt::RightButton, {}, QPoint(5, 5));
       QCOMPARE(w.host.shown, QString("mnu_pop_ind_selected"));
-      QCOMPARE(App().sCurrentPresentation, QString("CALC"));
+      QCOMPARE(PopupOwnerStateRef().sCurrentPresentation, QString("CALC"));
       QVERIFY(w.host.enabledAtShow[0]);
       QVERIFY(!w.host.enabledAtShow[1]);
       QVERIFY(!w.host.enabledAtShow[3]);

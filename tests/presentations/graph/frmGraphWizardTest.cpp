@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "app/Wiring.h"
+#include "core/CrosstabKeys.h"
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"
 #include "dataview/frmData.h"
@@ -453,7 +454,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
         // Nothing of the refill is kept, and the next build tries again.
         QVERIFY(indicators.contains("Kept"));
         QCOMPARE(test::DataViewFixture::Rows("SELECT [Indicator] FROM _Indicator ORDER BY 1"), indicators);
-        QVERIFY(App().bIUSSelectionChanged);
+        QVERIFY(CrosstabWorkStateRef().bIUSSelectionChanged);
       }
     }
   }

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "app/Wiring.h"
+#include "core/CrosstabKeys.h"
 #include "core/Language.h"
 #include "dataview/DataViewFixture.h"
 #include "dataview/frmData.h"
@@ -202,7 +203,7 @@ class TableWizardColourTest : public qv::test::QtStateTest {
       FillLanguageArray();
       ReadTranslateFile();
     }
-    App().bIUSSelectionChanged = true;
+    CrosstabWorkStateRef().bIUSSelectionChanged = true;
     auto data = std::make_unique<frmData>();
     qv::test::UnbindWizards();
     InstallSubsystemWindows();

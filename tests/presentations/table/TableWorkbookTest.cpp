@@ -331,7 +331,7 @@ TEST_F(TableWorkbook, LayoutsColoursSortsAndLanguage) {
       "IUS.IUSNId IN (SELECT Min(IUSNId) FROM Indicator_Unit_Subpop GROUP BY IndicatorGId ORDER BY 1 LIMIT 2)",
       "0 /* areas and periods stay */", "0"));
   AppState& app = App();
-  app.bIUSSelectionChanged = true;
+  CrosstabWorkStateRef().bIUSSelectionChanged = true;
   CreateDistinctIUSTables();
   const QString from =
       "FROM Data AS D JOIN _SelTimePeriod AS T ON D.TimePeriodNId = T.TimePeriodNId JOIN _SelArea AS A ON "

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "app/Wiring.h"
+#include "core/CrosstabKeys.h"
 #include "core/Language.h"
 #include "core/Startup.h"
 #include "core/Twips.h"
@@ -123,7 +124,7 @@ struct Wizard {
     App().sTempPath = fx.fx.app.cacheRoot() + "/Quorvel 6.0/Temp";
     fs::MakePath(App().sTempPath);
     if (fx.ok() && fx.Select(ius, areas, periods)) {
-      App().bIUSSelectionChanged = true;
+      CrosstabWorkStateRef().bIUSSelectionChanged = true;
       data = std::make_unique<frmData>();
     }
     qv::test::UnbindWizards();
@@ -510,7 +511,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     QVERIFY(cnQuorSel().ExecuteScript("DELETE FROM _SelIUSNId; DELETE FROM _SelArea; DELETE FROM _SelTimePeriod;"));
     QVERIFY(w.fx.Select("IUS.IUSNId = " + ids[0] + " AND X.SourceNId = " + ids[1], "1 = 1",
                         "T.TimePeriodNId = " + ids[2]));
-    App().bIUSSelectionChanged = true;
+    CrosstabWorkStateRef().bIUSSelectionChanged = true;
     App().bShowFootnotes = true;
     responder::ScopedResponder r;
     for (const int order : {2, 1}) {

@@ -258,7 +258,7 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
       QVERIFY(w.LoadedChild("frmIndicators"));
       QCOMPARE(w.ActiveChildName(), page);
       QVERIFY(!step->isVisible());
-      QVERIFY(App().iCurrentStep != 2);
+      QVERIFY(NavigationStateRef().iCurrentStep != 2);
       QCOMPARE(step->lstAvailable1->Items().Count(), 0);
       QCOMPARE(step->lstSelected1->Items().Count(), 0);
       // A window made ahead says nothing in the status bar over the start page.

@@ -8,6 +8,7 @@
 
 #include "components/tooltip/clsToolTip.h"
 #include "core/Language.h"
+#include "core/Navigation.h"
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
 #include "selection/autoselect/frmAutoSelect.h"
@@ -117,7 +118,7 @@ class frmAutoSelectTest : public qv::test::QtStateTest {
     for (long mode : {autoselect::kTime, autoselect::kAreas}) {
       for (const Case& c : cases) {
         SelectionFixture::SetDataExists(c.dataExists);
-        App().sNavigationHistory = c.history;
+        NavigationStateRef().sNavigationHistory = c.history;
         listed = c.listItems;
         frmAutoSelect::SetAutoFor(mode);
         const QCheckBox* first = frmAutoSelect::Loaded()->chkOptOne;
@@ -133,7 +134,7 @@ class frmAutoSelectTest : public qv::test::QtStateTest {
     }
     // The indicator step's list never matters to the step that asks about periods and areas.
     SelectionFixture::SetDataExists(1);
-    App().sNavigationHistory = {"frmIndicators"};
+    NavigationStateRef().sNavigationHistory = {"frmIndicators"};
     listed = 4;
     QVERIFY(SelectionFixture::Select("1=1", "0", "0"));
     frmAutoSelect::SetAutoFor(autoselect::kIndicators);

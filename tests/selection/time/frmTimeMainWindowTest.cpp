@@ -97,8 +97,7 @@ class frmTimeMainWindowTest : public qv::test::QtStateTest {
   void theStepButtonsAndTheHistoryLeadThroughTheStep() {
     responder::ScopedResponder r;
     auto w = StartInTimeStep();
-    AppState& a = App();
-    QCOMPARE(a.iCurrentStep, 1);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 1);
     QCOMPARE(w->ActiveChildName(), QString("frmTime"));
     QCOMPARE(w->picBannerButtons[1]->property("picture").toString(), QString("[en]_ButtonYearsDn.jpg"));
     frmTime* time = TimeStep(*w);
@@ -109,14 +108,14 @@ class frmTimeMainWindowTest : public qv::test::QtStateTest {
     // indicators, and forward again.
     QTest::mouseClick(w->picBannerButtons[2], Qt::LeftButton);
     QCOMPARE(w->ActiveChildName(), QString("frmAreas"));
-    QCOMPARE(a.sNavigationHistory, (QStringList{"frmIndicators", "frmTime", "frmAreas"}));
+    QCOMPARE(NavigationStateRef().sNavigationHistory, (QStringList{"frmIndicators", "frmTime", "frmAreas"}));
     w->Toolbar1_Click(0);
-    QCOMPARE(a.iCurrentStep, 1);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 1);
     QCOMPARE(w->ActiveChildName(), QString("frmTime"));
     QCOMPARE(TimeStep(*w), time);
     QCOMPARE(time->lstSelected->Items().Count(), 1);
     w->Toolbar1_Click(0);
-    QCOMPARE(a.iCurrentStep, 0);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 0);
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
     w->Toolbar1_Click(1);
     QCOMPARE(w->ActiveChildName(), QString("frmTime"));

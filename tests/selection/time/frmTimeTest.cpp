@@ -20,6 +20,7 @@
 
 #include "components/tooltip/clsToolTip.h"
 #include "core/Database.h"
+#include "core/Navigation.h"
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheetview/SheetView.h"
@@ -240,7 +241,7 @@ class frmTimeTest : public qv::test::QtStateTest {
     SelectionFixture::SetDataExists(1);
     QVERIFY(SelectionFixture::Select("0", "0", "0"));
     QVERIFY(w.AddPeriodToSelection("T1", "2000"));
-    App().sNavigationHistory = {"frmIndicators", "frmTime"};
+    NavigationStateRef().sNavigationHistory = {"frmIndicators", "frmTime"};
     frmAutoSelect::SetIndicatorListCount([] { return 2; });
     for (bool ask : {false, true}) {
       App().bShowAutoSelectForm = ask;

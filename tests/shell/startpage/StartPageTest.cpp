@@ -134,8 +134,8 @@ class StartPageTest : public qv::test::QtStateTest {
     UseLanguage("English [en]");
     App().sFontName = "Arial";
     App().iFontSize = 9;
-    App().iCurrentStep = -1;
-    App().sNavigationHistory = QStringList{QString()};
+    NavigationStateRef().iCurrentStep = -1;
+    NavigationStateRef().sNavigationHistory = QStringList{QString()};
     App().sDatabasePath = fx->sampleDatabase();
     App().bDatabaseReady = App().bLanguageInDatabase = true;
     main = MainWindow();
@@ -340,7 +340,7 @@ class StartPageTest : public qv::test::QtStateTest {
     QTest::mousePress(page->picIndicators[picture], Qt::LeftButton);
     QTEST(r.ShownKeys(), "messages");
     QTEST(events, "events");
-    QTEST(App().iCurrentStep, "step");
+    QTEST(NavigationStateRef().iCurrentStep, "step");
     QTEST(main.shown, "step");
   }
 
@@ -354,7 +354,7 @@ class StartPageTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     r.Queue("*", "OK");
     QTest::mousePress(page->picIndicators[3], Qt::LeftButton);
-    QCOMPARE(App().iCurrentStep, 3);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 3);
     const qsizetype banner = main.calls.indexOf("banner 1");
     const qsizetype data = main.calls.indexOf("data");
     QVERIFY2(data >= 0 && banner >= 0 && banner < data, qPrintable(main.calls.join(", ")));
@@ -371,7 +371,7 @@ class StartPageTest : public qv::test::QtStateTest {
     QVERIFY(main.calls.contains("focus address"));
     QTest::keyClick(page.get(), Qt::Key_Return);  // Enter opens the indicators all the same
     QCOMPARE(events, QStringList{"closed"});
-    QCOMPARE(App().iCurrentStep, 0);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 0);
     QCOMPARE(main.shown, 0);
   }
 
@@ -419,11 +419,11 @@ class StartPageTest : public qv::test::QtStateTest {
     QCOMPARE(areas->text(QAccessible::Name), page->lblPicCaption[2]->text());
     areas->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_COMPARE(events, QStringList{"closed"});
-    QCOMPARE(App().iCurrentStep, 2);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 2);
     events.clear();
     QTest::keyClick(page->picIndicators[0], Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(events, QStringList{"closed"});
-    QCOMPARE(App().iCurrentStep, 0);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 0);
   }
 
   void linksOpenPagesInTheLanguage() {
