@@ -43,7 +43,7 @@ class MainWindowPropertiesHost : public CorePropertiesHost {
   }
   void SetMenuFontSize() override {
     if (frmMain* w = main_; w && w->oCustomMenu())
-      w->oCustomMenu()->FontSize(w, static_cast<int>(App().iFontSize));
+      w->oCustomMenu()->FontSize(w, static_cast<int>(PrefsRef().iFontSize));
   }
   void MainWindowFontsAndCaptions() override {
     frmMain* w = main_;
@@ -62,11 +62,10 @@ class MainWindowPropertiesHost : public CorePropertiesHost {
     auto* page = w ? qobject_cast<frmSplash*>(w->LoadedChild(QStringLiteral("frmSplash"))) : nullptr;
     if (!page) return;
     // The start page's layout holds a font of at most 12 points.
-    AppState& a = App();
-    const std::int16_t size = a.iFontSize;
-    if (a.iFontSize > 12) a.iFontSize = 12;
+    const std::int16_t size = PrefsRef().iFontSize;
+    if (PrefsRef().iFontSize > 12) PrefsRef().iFontSize = 12;
     setTheFont(page);
-    a.iFontSize = size;
+    PrefsRef().iFontSize = size;
     page->SetFormCaptions();
   }
   void ShowLanguageMismatch() override {
@@ -89,7 +88,7 @@ class MainWindowPropertiesHost : public CorePropertiesHost {
     if (IStepWindow* step = Step(name)) step->ApplySettings(selectByChanged);
   }
   void ShowDefaultDatabaseAddress() override {
-    if (frmMain* w = main_) w->cmbAddress->setEditText(App().sDefaultDatabase);
+    if (frmMain* w = main_) w->cmbAddress->setEditText(SettingsRef().sDefaultDatabase);
   }
   void ShowSoundState(bool muted) override {
     CorePropertiesHost::ShowSoundState(muted);

@@ -118,10 +118,9 @@ void GoToStep(int step) {
 }
 
 void ShowDataStep() {
-  AppState& a = App();
   if (!SelectionHasRows(0)) {
     const bool listedOnly =
-        a.lDataExistsMode == 1 &&
+        PrefsRef().lDataExistsMode == 1 &&
         NavigationStateRef().sNavigationHistory.contains(QStringLiteral("frmIndicators"), Qt::CaseInsensitive) &&
         Link() && Link()->SelectedCount(0) > 0;
     if (!listedOnly) {
@@ -193,8 +192,8 @@ QString GetLocalizedImageName(const QString& imageName) {
   const qsizetype open = lang.indexOf(QLatin1Char('['));
   const QString candidate = (open >= 0 ? lang.mid(open) : lang) + QLatin1Char('_') + imageName;
   const AppState& a = App();
-  if (open >= 0 &&
-      fs::FileExists(a.sAppPath + QLatin1Char('/') + a.sCommonGraphicsFolder + QLatin1Char('/') + candidate))
+  if (open >= 0 && fs::FileExists(a.sAppPath + QLatin1Char('/') + SettingsRef().sCommonGraphicsFolder +
+                                  QLatin1Char('/') + candidate))
     return candidate;
   return QStringLiteral("[en]_") + imageName;
 }

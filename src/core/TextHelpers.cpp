@@ -69,7 +69,7 @@ QString TrimBlanks(const QString& text) {
 }
 
 void OpenSoundFile() {
-  if (auto* player = BackgroundSoundRef().oSoundPlayer.get()) player->Open(App().sSoundFile);
+  if (auto* player = BackgroundSoundRef().oSoundPlayer.get()) player->Open(PrefsRef().sSoundFile);
 }
 
 QString WithoutAccessKeys(const QString& caption) {

@@ -218,22 +218,23 @@ void frmGALMain::InitGalleryWindow() {
   AppState& a = App();
   PopupOwnerStateRef().sCurrentPresentation = QStringLiteral("GALL");
   QFont captionFont = SSPanelPresentations->font();
-  if (!a.sFontName.isEmpty()) captionFont.setFamily(a.sFontName);
-  if (a.iFontSize > 0) captionFont.setPointSize(a.iFontSize);
-  ApplyFontStyle(captionFont, a.iFontStyle);
+  if (!PrefsRef().sFontName.isEmpty()) captionFont.setFamily(PrefsRef().sFontName);
+  if (PrefsRef().iFontSize > 0) captionFont.setPointSize(PrefsRef().iFontSize);
+  ApplyFontStyle(captionFont, PrefsRef().iFontStyle);
   SSPanelPresentations->setFont(captionFont);
   SSPanelPresentations->setText(SetCaption(QStringLiteral("Present")));
-  const QString icon = a.sAppPath + QLatin1Char('/') + a.sCommonGraphicsFolder + QLatin1Char('/') + a.sAppIcon;
+  const QString icon =
+      a.sAppPath + QLatin1Char('/') + SettingsRef().sCommonGraphicsFolder + QLatin1Char('/') + SettingsRef().sAppIcon;
   if (fs::FileExists(icon))
     setWindowIcon(QIcon(fs::ResolvePath(icon)));
   else if (parentWidget())
     setWindowIcon(parentWidget()->window()->windowIcon());
   setWindowTitle(GalleryCaption());
-  sShownFolder = a.sGalleryCustomFolder;
+  sShownFolder = PrefsRef().sGalleryCustomFolder;
   txtPresFolder->setText(sShownFolder);
   QFont listFont = lstPresentations->font();
-  if (!a.sDefaultFont.isEmpty()) listFont.setFamily(a.sDefaultFont);
-  if (a.iDefaultFontSize > 0) listFont.setPointSize(a.iDefaultFontSize);
+  if (!SettingsRef().sDefaultFont.isEmpty()) listFont.setFamily(SettingsRef().sDefaultFont);
+  if (SettingsRef().iDefaultFontSize > 0) listFont.setPointSize(SettingsRef().iDefaultFontSize);
   lstPresentations->setFont(listFont);
   lstPresentations->setAccessibleName(SSPanelPresentations->text());
   txtPresFolder->setAccessibleName(SSPanelPresentations->text());
@@ -274,7 +275,7 @@ void frmGALMain::GetPresentationsFromGallery() {
   lstPresentations->setUpdatesEnabled(true);
   // Up leads nowhere from the gallery folder itself.
   cmdBrowseUp->setEnabled(!folder.trimmed().isEmpty() &&
-                          FolderKey(folder) != FolderKey(App().sGalleryCustomFolder));
+                          FolderKey(folder) != FolderKey(PrefsRef().sGalleryCustomFolder));
 }
 
 int frmGALMain::AddFile(const QString& name) {
@@ -456,7 +457,7 @@ void frmGALMain::cmdBrowseUp_Click() {
   ForgetShownItem();
   // Never above the gallery folder: what lies outside it is not the gallery's to list or delete.
   const QString folder = fs::ResolvePath(sShownFolder);
-  if (FolderKey(folder) == FolderKey(App().sGalleryCustomFolder)) return;
+  if (FolderKey(folder) == FolderKey(PrefsRef().sGalleryCustomFolder)) return;
   QDir dir(folder);
   if (!dir.exists() || dir.isRoot() || !dir.cdUp()) return;
   ShowFolder(dir.absolutePath());

@@ -109,7 +109,7 @@ void frmSaveGalleryAdvance::Form_Load() {
   lstPresentations->setAccessibleName(QStringLiteral("Available Presentations"));
   SetToolTipParam();
   setTheFont(this);
-  const QString font = App().sDefaultFont;
+  const QString font = SettingsRef().sDefaultFont;
   if (!font.isEmpty())
     for (QWidget* w : {static_cast<QWidget*>(txtGallLocation), static_cast<QWidget*>(txtPresentationName),
                        static_cast<QWidget*>(lstPresentations)}) {
@@ -119,7 +119,7 @@ void frmSaveGalleryAdvance::Form_Load() {
     }
   CmdNext->setEnabled(false);
   GetPresentationsFromGallery();
-  txtGallLocation->setText(App().sGalleryCustomFolder);
+  txtGallLocation->setText(PrefsRef().sGalleryCustomFolder);
   txtPresentationName->clear();
   ArrangeControls();
 }
@@ -133,8 +133,8 @@ void frmSaveGalleryAdvance::GetPresentationsFromGallery() {
   lstPresentations->setRootIsDecorated(false);
   lstPresentations->setSelectionMode(QAbstractItemView::ExtendedSelection);
   lstPresentations->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  QDir dir(fs::ResolvePath(App().sGalleryCustomFolder));
-  if (App().sGalleryCustomFolder.trimmed().isEmpty() || !dir.exists()) return;
+  QDir dir(fs::ResolvePath(PrefsRef().sGalleryCustomFolder));
+  if (PrefsRef().sGalleryCustomFolder.trimmed().isEmpty() || !dir.exists()) return;
   // Files only, in the order the folder gives them; the first file of a name wins.
   QSet<QString> keys;
   for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted)) {
@@ -168,7 +168,7 @@ void frmSaveGalleryAdvance::CmdFinish_Click() {
   }
   SourceFile = ReplaceInvalidFileChars(SourceFile);
   const QString source = App().sTempPath + QLatin1Char('/') + SourceFile.trimmed() + QStringLiteral(".xlsx");
-  const QString folder = App().sGalleryCustomFolder;
+  const QString folder = PrefsRef().sGalleryCustomFolder;
   if (folder.trimmed().isEmpty() || !fs::DirExists(folder)) {
     ShowMessage(QStringLiteral("Select Gallery folder to save in"), msg::kOK, msg::kNoIcon, QString(), false);
     return;

@@ -22,7 +22,7 @@
 namespace qv {
 
 namespace {
-QString SoundFolder() { return App().sAppPath + QLatin1Char('/') + App().sSoundFolder; }
+QString SoundFolder() { return App().sAppPath + QLatin1Char('/') + SettingsRef().sSoundFolder; }
 sound::SoundPlayer* Player() { return BackgroundSoundRef().oSoundPlayer.get(); }
 }  // namespace
 
@@ -30,7 +30,7 @@ void frmProperties::LoadSoundList() {
   const QDir folder(fs::ResolvePath(SoundFolder()));
   if (folder.exists()) cmbSounds->addItems(folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
   cmbSounds->setCurrentIndex(-1);
-  const QString name = App().sSoundFile.section(QLatin1Char('/'), -1);
+  const QString name = PrefsRef().sSoundFile.section(QLatin1Char('/'), -1);
   for (int i = 0; i < cmbSounds->count(); ++i)
     if (cmbSounds->itemText(i).toUpper() == name.toUpper()) {
       cmbSounds->setCurrentIndex(i);
@@ -94,7 +94,7 @@ void frmProperties::EndPreview(bool stopped) {
   if (stopped) Slider1->setValue(0);
   if (sound::SoundPlayer* p = Player()) {
     p->SetMuted(bDialogMute);
-    p->Open(App().sSoundFile);
+    p->Open(PrefsRef().sSoundFile);
   }
   cmdStop->setEnabled(false);
   cmdPreview->setEnabled(true);

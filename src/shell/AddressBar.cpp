@@ -30,15 +30,15 @@ QStringList DataFolderFiles(const QString& dataFolder) {
 }
 
 QString AddressPrefix() {
-  const AppState& a = App();
-  return LocalAddressPrefix(a.sLocalAddressCaption, a.sProductName, a.sProductVersion);
+  return LocalAddressPrefix(SettingsRef().sLocalAddressCaption, SettingsRef().sProductName,
+                            SettingsRef().sProductVersion);
 }
 
 bool HasMdbExtension(const QString& path) { return path.right(4).toUpper() == QLatin1String(".MDB"); }
 
 }  // namespace
 
-QString DataFolderPath() { return App().sAppPath + QLatin1Char('/') + fs::NormalizePath(App().sDataFolder); }
+QString DataFolderPath() { return App().sAppPath + QLatin1Char('/') + fs::NormalizePath(SettingsRef().sDataFolder); }
 
 QString AddressForm(const QString& fileName) { return AddressPrefix() + fileName; }
 
@@ -57,7 +57,7 @@ StartupFill StartupAddressFill(const QString& dataFolder, const QString& databas
   folder.remove(QLatin1Char('/') + fileName);
   if (!fileName.isEmpty() && folder == fs::NormalizePath(dataFolder)) {
     fill.selected = static_cast<int>(fill.entries.indexOf(AddressForm(fileName)));
-  } else if (databasePath.toUpper() == App().sDefaultDatabase.toUpper()) {
+  } else if (databasePath.toUpper() == SettingsRef().sDefaultDatabase.toUpper()) {
     fill.text = databasePath;
   } else {
     fill.entries << databasePath;
@@ -118,8 +118,7 @@ void AddressBar::SelectDataBase() {
   if (text.trimmed().isEmpty()) return;
   QString t = text;
   if (!HasMdbExtension(t)) t += QStringLiteral(".mdb");
-  const AppState& a = App();
-  if (t.contains(a.sLocalAddressCaption + QStringLiteral("://") + a.sProductName)) {
+  if (t.contains(SettingsRef().sLocalAddressCaption + QStringLiteral("://") + SettingsRef().sProductName)) {
     // Whatever version text stands in the address, the file is the data folder's.
     QString n = t;
     n.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -205,9 +204,9 @@ void AddressBar::ShowOpenDatabase() {
   const AppState& a = App();
   const QString path = fs::NormalizePath(a.sDatabasePath.trimmed());
   const QSignalBlocker quiet(cmb_);
-  if (path.isEmpty() || path.compare(a.sDefaultDatabase.trimmed(), Qt::CaseInsensitive) == 0) {
+  if (path.isEmpty() || path.compare(SettingsRef().sDefaultDatabase.trimmed(), Qt::CaseInsensitive) == 0) {
     cmb_->setCurrentIndex(-1);
-    cmb_->setEditText(a.sDefaultDatabase);
+    cmb_->setEditText(SettingsRef().sDefaultDatabase);
     return;
   }
   const QString folder = QDir::cleanPath(path.section(QLatin1Char('/'), 0, -2));

@@ -60,7 +60,8 @@ void frmMain::picGo_MouseDown(Qt::MouseButton Button) {
   const AppState& a = App();
   const bool fileThere = fs::FileExists(a.sDatabasePath);
   if (a.bDatabaseReady) {
-    if (!a.bLanguageInDatabase && cmbAddress->currentText().toUpper() != a.sDefaultDatabase.toUpper() && fileThere)
+    if (!a.bLanguageInDatabase && cmbAddress->currentText().toUpper() != SettingsRef().sDefaultDatabase.toUpper() &&
+        fileThere)
       ShowLanguageWindow();
   } else if (!a.bLanguageInDatabase && fileThere) {
     ShowLanguageWindow();

@@ -238,7 +238,7 @@ void frmMain::mnu_Gallery_Options_Click(int Index) {
     else
       ShowNotYetAvailable();
   } else if (Index == 2)
-    Targets().OpenFolder(App().sAppPath + "/" + App().sCommonGraphicsFolder + "/Flash/Images");
+    Targets().OpenFolder(App().sAppPath + "/" + SettingsRef().sCommonGraphicsFolder + "/Flash/Images");
 }
 
 void frmMain::mnuDBSummReport_Click() { Targets().ValidationReportXLS(App().sDatabasePath); }

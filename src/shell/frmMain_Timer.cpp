@@ -17,7 +17,7 @@ void frmMain::Timer1_Timer() {
   // 1. The clock panel's style, again every minute.
   ++iTickCount;
   if (iTickCount >= 60) {
-    const bool plain = !a.sLanguageCode.isEmpty() && a.sCustomToolTip.contains(a.sLanguageCode);
+    const bool plain = !a.sLanguageCode.isEmpty() && SettingsRef().sCustomToolTip.contains(a.sLanguageCode);
     sbStatusBar->SetPanelStyle(3, plain ? PanelStatusBar::sbrText : PanelStatusBar::sbrTime);
     iTickCount = 1;
   }
@@ -49,14 +49,13 @@ void frmMain::ShowSoundPanel(bool muted) {
 }
 
 void frmMain::ShowSoundState() {
-  AppState& a = App();
-  ShowSoundPanel(a.bMute);
-  if (BackgroundSoundRef().oSoundPlayer) BackgroundSoundRef().oSoundPlayer->SetMuted(a.bMute);
+  ShowSoundPanel(PrefsRef().bMute);
+  if (BackgroundSoundRef().oSoundPlayer) BackgroundSoundRef().oSoundPlayer->SetMuted(PrefsRef().bMute);
 }
 
 void frmMain::sbStatusBar_PanelClick(int Index) {
   if (Index != 4) return;
-  App().bMute = !App().bMute;
+  PrefsRef().bMute = !PrefsRef().bMute;
   ShowSoundState();
 }
 

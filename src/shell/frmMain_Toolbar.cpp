@@ -190,7 +190,7 @@ void frmMain::SetToolTipsForOtherControls() {
   auto newTips = [&] {
     auto tips = std::make_unique<clsToolTip>();
     tips->Create(this);
-    tips->Font(a.sFontName, a.iFontSize, false, false, a.iFontCharset);
+    tips->Font(PrefsRef().sFontName, PrefsRef().iFontSize, false, false, a.iFontCharset);
     tips->MaxTipWidth(240);
     tips->DelayTime(ttDelayShow, 20000);
     return tips;
@@ -230,7 +230,8 @@ void frmMain::SetToolTipsForOtherControls() {
       Toolbar1[static_cast<size_t>(i)]->setToolTip(Toolbar1[static_cast<size_t>(i)]->property("Tag").toString());
     picGo->setToolTip(goText);
   }
-  const bool english = a.sLanguageCode == a.sEnglishColumn || a.sLanguageCode.contains(QLatin1String("[en]"));
+  const bool english =
+      a.sLanguageCode == SettingsRef().sEnglishColumn || a.sLanguageCode.contains(QLatin1String("[en]"));
   if (english) return;
   if (a.bUseCustomControls) {
     oBannerTips = newTips();

@@ -95,12 +95,12 @@ TEST_F(Navigation, EmptyIndicatorSelectionPassesOnlyWithListedIndicators) {
   responder::ScopedResponder r;
   GoToStep(0);
   rows[0] = false;
-  App().lDataExistsMode = 0;
+  PrefsRef().lDataExistsMode = 0;
   w.selectedIndicators = 1;
   ShowDataStep();
   EXPECT_EQ(r.ShownKeys(), QStringList{"016"});
   EXPECT_EQ(NavigationStateRef().iCurrentStep, 0);
-  App().lDataExistsMode = 1;
+  PrefsRef().lDataExistsMode = 1;
   ShowDataStep();
   EXPECT_EQ(NavigationStateRef().iCurrentStep, 3);
 }
@@ -135,7 +135,7 @@ TEST_F(Navigation, EveryStepChangeEmptiesTheMapWorkFolder) {
 
 TEST_F(Navigation, StepButtonPicturesFallBackToEnglish) {
   App().sAppPath = tmp.path();
-  App().sCommonGraphicsFolder = "Graphics";
+  SettingsRef().sCommonGraphicsFolder = "Graphics";
   QDir(tmp.path()).mkpath("Graphics");
   QFile f(tmp.path() + "/Graphics/[fr]_ButtonYearsH.jpg");
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));

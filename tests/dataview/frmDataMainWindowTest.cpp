@@ -253,9 +253,8 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     auto w = StartMainWindow(*app_);
     QVERIFY(OpenIndicatorsFromHome());
     QVERIFY2(SelectTwoSeries(), qPrintable(cnQuorSel().LastError().description));
-    AppState& a = App();
-    a.bShowFootnotes = true;
-    a.iSysNumFormat = 0;
+    PrefsRef().bShowFootnotes = true;
+    PrefsRef().iSysNumFormat = 0;
 
     QTest::mouseClick(w->picBannerButtons[3], Qt::LeftButton);
     QCOMPARE(NavigationStateRef().iCurrentStep, 3);
@@ -486,10 +485,10 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     w->resize(1280, 760);
     frmData* data = OpenDataStep(*w);
     QVERIFY(data);
-    const AppState& a = App();
-    const QColor back(a.vAppBackColor[0].toInt(), a.vAppBackColor[1].toInt(), a.vAppBackColor[2].toInt());
-    const QColor selected(a.vAppSelBackColor[0].toInt(), a.vAppSelBackColor[1].toInt(),
-                          a.vAppSelBackColor[2].toInt());
+    const QColor back(SettingsRef().vAppBackColor[0].toInt(), SettingsRef().vAppBackColor[1].toInt(),
+                      SettingsRef().vAppBackColor[2].toInt());
+    const QColor selected(SettingsRef().vAppSelBackColor[0].toInt(), SettingsRef().vAppSelBackColor[1].toInt(),
+                          SettingsRef().vAppSelBackColor[2].toInt());
     auto labelColour = [&](int i) { return data->lblDataOptions[size_t(i)]->palette().color(QPalette::Window); };
     QVERIFY(w->mnuFileSaveAs->isEnabled());
     QVERIFY(w->mnuFilePrint->isEnabled());
@@ -560,9 +559,8 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     QVERIFY2(r.ShownKeys().isEmpty(), qPrintable(r.ShownKeys().join(',')));
     const QString database = App().sDatabasePath;
     QCOMPARE(QFileInfo(database).fileName(), QString("Uneven.mdb"));
-    AppState& a = App();
-    a.bShowFootnotes = true;
-    a.iSysNumFormat = 0;
+    PrefsRef().bShowFootnotes = true;
+    PrefsRef().iSysNumFormat = 0;
     frmData* data = OpenDataStepInMainWindow(*w, "I.IndicatorGId = 'IN_LIT'", "1 = 1", "1 = 1");
     QVERIFY(data);
     const ui::DataGridModel& g = data->DataGrid->Grid();
@@ -616,7 +614,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = StartMainWindow(*app_);
     w->resize(1280, 760);
-    App().iSysNumFormat = 1;
+    PrefsRef().iSysNumFormat = 1;
     frmData* data = OpenDataStepInMainWindow(*w, "IUS.IUSNId = 30", "A.AreaID IN ('001001001002', '001001002')",
                                              "T.TimePeriod IN ('2000', '2003')");
     QVERIFY(data);
@@ -736,8 +734,8 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     frmData* data = OpenDataStep(*w);
     QVERIFY(data);
     const QString graphics = app_->appDir() + "/Graphics/";
-    const QImage ascending = QIcon(graphics + App().sViewSortAscIcon).pixmap(16).toImage();
-    const QImage descending = QIcon(graphics + App().sViewSortDesIcon).pixmap(16).toImage();
+    const QImage ascending = QIcon(graphics + SettingsRef().sViewSortAscIcon).pixmap(16).toImage();
+    const QImage descending = QIcon(graphics + SettingsRef().sViewSortDesIcon).pixmap(16).toImage();
     QVERIFY(!ascending.isNull() && !descending.isNull() && ascending != descending);
     // Each heading's picture: "asc", "des", "" for none, "?" for another.
     auto pictures = [&](ui::KeyedListView* l) {
@@ -800,7 +798,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     auto w = StartMainWindow(*app_);
     // The language and the number format as the preferences save them, for the next start.
     App().sLanguageCode = language;
-    App().iSysNumFormat = 1;
+    PrefsRef().iSysNumFormat = 1;
     QVERIFY(WritePrefINIFile().ok());
     ExitMainWindow(w, r);
     w = StartMainWindow(*app_);
@@ -883,7 +881,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = StartMainWindow(*app_);
     w->resize(1280, 760);
-    App().sCustomToolTip = customTips ? "[en][fr]" : "";
+    SettingsRef().sCustomToolTip = customTips ? "[en][fr]" : "";
     frmData* data = OpenDataStep(*w);
     QVERIFY(data);
     ui::DataGridView* grid = data->DataGrid;

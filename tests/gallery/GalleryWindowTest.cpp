@@ -22,6 +22,7 @@
 #include "SlideJudge.h"
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"
+#include "core/State.h"
 #include "core/Twips.h"
 #include "core/WindowHooks.h"
 #include "gallery/SlideExport.h"
@@ -338,7 +339,7 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     Click(w, "Under-five mortality - Table");
     QCOMPARE(Excel().oExcelApp->Count(), 1);
     DoubleClick(w, " 2005");
-    QCOMPARE(App().sGalleryCustomFolder, root);
+    QCOMPARE(PrefsRef().sGalleryCustomFolder, root);
     QCOMPARE(w.ShownFolder(), root + "/2005");
     QCOMPARE(w.txtPresFolder->text(), root + "/2005");
     QCOMPARE(ListTexts(w), QStringList{"Archive - Table"});
@@ -367,12 +368,12 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     r.Queue("BrowseForFolder", QVariant());
     r.Queue("BrowseForFolder", root + "/2005");
     QTest::mouseClick(w.cmdBrowse, Qt::LeftButton);
-    QCOMPARE(App().sGalleryCustomFolder, root);
+    QCOMPARE(PrefsRef().sGalleryCustomFolder, root);
     QTest::mouseClick(w.cmdBrowse, Qt::LeftButton);
     QCOMPARE(ListTexts(w), QStringList{"Archive - Table"});
     QCOMPARE(w.lstPresentations->columnCount(), 1);
     // A folder chosen with "..." is the gallery folder from then on.
-    QCOMPARE(App().sGalleryCustomFolder, root + "/2005");
+    QCOMPARE(PrefsRef().sGalleryCustomFolder, root + "/2005");
     QVERIFY(!w.cmdBrowseUp->isEnabled());
   }
 

@@ -52,9 +52,9 @@ void Open() {
   ResetApp();
   AppState& a = App();
   a.sLanguageCode = "English [en]";
-  a.sEnglishColumn = "English [en]";
-  a.iFontSize = 9;
-  a.sSoundFile = "/app/Sounds/a.wav";
+  SettingsRef().sEnglishColumn = "English [en]";
+  PrefsRef().iFontSize = 9;
+  PrefsRef().sSoundFile = "/app/Sounds/a.wav";
   a.sDatabasePath = "/data/Sample.mdb";
   a.bDatabaseReady = true;
   a.bLanguageInDatabase = true;
@@ -85,23 +85,24 @@ TEST(ApplyTheSettings, WhatChangedDecidesWhatIsRedone) {
        [](AppState& a, RecordingTargets&) { a.sLanguageCode = "French [fr]"; },
        QStringList{"ReloadTexts", "LocalizeMenus", "RebuildCustomMenu", "048"} + kAlways + reopen},
       {"back to English also clears the dialog's plain tips",
-       [](AppState& a, RecordingTargets&) { a.sEnglishColumn = a.sLanguageCode = "Spanish [es]"; },
+       [](AppState& a, RecordingTargets&) { SettingsRef().sEnglishColumn = a.sLanguageCode = "Spanish [es]"; },
        QStringList{"ReloadTexts", "LocalizeMenus", "RebuildCustomMenu", "048", "ClearDialogToolTips"} + kAlways +
            reopen},
-      {"the data-content mode alone re-opens", [](AppState& a, RecordingTargets&) { a.lDataExistsMode = 2; },
+      {"the data-content mode alone re-opens", [](AppState&, RecordingTargets&) { PrefsRef().lDataExistsMode = 2; },
        kEnglish + reopen},
-      {"the global colour alone re-opens", [](AppState& a, RecordingTargets&) { a.lGlobalColor = 0xFF; },
+      {"the global colour alone re-opens", [](AppState&, RecordingTargets&) { PrefsRef().lGlobalColor = 0xFF; },
        kEnglish + reopen},
-      {"the global colour switch alone re-opens", [](AppState& a, RecordingTargets&) { a.bShowGlobalColor = true; },
-       kEnglish + reopen},
-      {"the font size alone: the menus' size, no re-open", [](AppState& a, RecordingTargets&) { a.iFontSize = 14; },
+      {"the global colour switch alone re-opens",
+       [](AppState&, RecordingTargets&) { PrefsRef().bShowGlobalColor = true; }, kEnglish + reopen},
+      {"the font size alone: the menus' size, no re-open",
+       [](AppState&, RecordingTargets&) { PrefsRef().iFontSize = 14; },
        QStringList{"SetMenuFontSize"} + kEnglish + refresh},
-      {"a new sound is opened", [](AppState& a, RecordingTargets&) { a.sSoundFile = "/app/Sounds/b.wav"; },
+      {"a new sound is opened", [](AppState&, RecordingTargets&) { PrefsRef().sSoundFile = "/app/Sounds/b.wav"; },
        kEnglish + QStringList{"OpenSoundFile"} + refresh},
       {"the start page, once shown, follows", [](AppState& a, RecordingTargets&) { a.bStartPageShown = true; },
        kEnglish + QStringList{"StartPage"} + refresh},
       {"a new list mode empties the indicator selection",
-       [](AppState& a, RecordingTargets&) { a.lIndicatorSelectBy = 1; },
+       [](AppState&, RecordingTargets&) { PrefsRef().lIndicatorSelectBy = 1; },
        kEnglish + QStringList{"CheckLanguage", "frmIndicators emptied", "frmTime"}},
       {"a database without the language: the notice, and no window refreshed",
        [](AppState&, RecordingTargets& t) { t.hasLanguage = false; },
@@ -114,8 +115,8 @@ TEST(ApplyTheSettings, WhatChangedDecidesWhatIsRedone) {
        QStringList{"ReloadTexts", "LocalizeMenus", "RebuildCustomMenu", "048"} + kAlways +
            QStringList{"CheckLanguage", "frmLanguage", "Reopen /data/Sample.mdb", "DefaultAddress"}},
       {"no database file: nothing checked, nothing re-opened",
-       [](AppState& a, RecordingTargets& t) {
-         a.lDataExistsMode = 2;
+       [](AppState&, RecordingTargets& t) {
+         PrefsRef().lDataExistsMode = 2;
          t.fileThere = false;
        },
        kEnglish + refresh.mid(1)},
@@ -146,24 +147,24 @@ TEST(ApplyTheSettings, ALaterApplyRedoesNothingAlreadyApplied) {
   };
   const Step steps[] = {
       {"language", [](AppState& a) { a.sLanguageCode = "French [fr]"; }},
-      {"list mode", [](AppState& a) { a.lIndicatorSelectBy = 1; }},
-      {"data mode", [](AppState& a) { a.lDataExistsMode = 0; }},
-      {"global colour", [](AppState& a) { a.lGlobalColor = 0x00FF00; }},
-      {"font size", [](AppState& a) { a.iFontSize = 12; }},
-      {"sound", [](AppState& a) { a.sSoundFile = "/app/Sounds/c.wav"; }},
+      {"list mode", [](AppState&) { PrefsRef().lIndicatorSelectBy = 1; }},
+      {"data mode", [](AppState&) { PrefsRef().lDataExistsMode = 0; }},
+      {"global colour", [](AppState&) { PrefsRef().lGlobalColor = 0x00FF00; }},
+      {"font size", [](AppState&) { PrefsRef().iFontSize = 12; }},
+      {"sound", [](AppState&) { PrefsRef().sSoundFile = "/app/Sounds/c.wav"; }},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
     Open();
     AppState& a = App();
-    a.lDataExistsMode = 1;
+    PrefsRef().lDataExistsMode = 1;
     SettingsSnapshot old = SaveCurrentSettings(a);
     s.change(a);
     RecordingTargets first;
     ApplyTheSettings(a, old, first);
     RecordingTargets second;
     ApplyTheSettings(a, old, second);
-    const QStringList always = a.sLanguageCode == a.sEnglishColumn ? kEnglish : kAlways;
+    const QStringList always = a.sLanguageCode == SettingsRef().sEnglishColumn ? kEnglish : kAlways;
     EXPECT_EQ(second.calls, (always + QStringList{"CheckLanguage", "frmIndicators", "frmTime"}))
         << qPrintable(second.calls.join(" | "));
   }
@@ -175,7 +176,7 @@ TEST(ApplyTheSettings, AListModeChangeWaitsForTheIndicatorStep) {
   AppState& a = App();
   NavigationStateRef().sNavigationHistory = {"frmTime"};
   SettingsSnapshot old = SaveCurrentSettings(a);
-  a.lIndicatorSelectBy = 1;
+  PrefsRef().lIndicatorSelectBy = 1;
   RecordingTargets first;
   ApplyTheSettings(a, old, first);
   EXPECT_FALSE(first.calls.contains("frmIndicators emptied"));
@@ -189,8 +190,8 @@ TEST(ApplyTheSettings, TheDataFilterFollowsTheMode) {
   Open();
   AppState& a = App();
   SettingsSnapshot old = SaveCurrentSettings(a);
-  a.lDataExistsMode = 2;
+  PrefsRef().lDataExistsMode = 2;
   RecordingTargets t;
   ApplyTheSettings(a, old, t);
-  EXPECT_EQ(a.sDataExistsFilter, "DataExists = 0 ");
+  EXPECT_EQ(PrefsRef().sDataExistsFilter, "DataExists = 0 ");
 }

@@ -26,6 +26,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/Preferences.h"
+#include "core/State.h"
 #include "core/TextHelpers.h"
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
@@ -107,11 +108,11 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QVERIFY2(f_->ok, qPrintable(f_->lastError));
     AppState& a = App();
     QVERIFY(QDir().mkpath(a.sCachePath));
-    a.sFontName = "Arial";
-    a.iFontSize = 9;
-    a.sSoundFile = a.sAppPath + "/Sound/Quorvel.wav";
-    a.sIndicatorOpenWith = "1";
-    for (int i = 0; i < 7; ++i) a.sIndicatorTabPrefs[i] = {"True", ""};
+    PrefsRef().sFontName = "Arial";
+    PrefsRef().iFontSize = 9;
+    PrefsRef().sSoundFile = a.sAppPath + "/Sound/Quorvel.wav";
+    PrefsRef().sIndicatorOpenWith = "1";
+    for (int i = 0; i < 7; ++i) PrefsRef().sIndicatorTabPrefs[i] = {"True", ""};
     auto p = std::make_shared<FakePlayer>();
     player_ = p.get();
     BackgroundSoundRef().oSoundPlayer = p;
@@ -123,8 +124,8 @@ class frmPropertiesTest : public qv::test::QtStateTest {
   }
 
   void opensWithThePreferencesAndApplyDisabled() {
-    App().sCollapseTreeSelections = "true";
-    App().lDataExistsMode = 2;
+    PrefsRef().sCollapseTreeSelections = "true";
+    PrefsRef().lDataExistsMode = 2;
     frmProperties d;
     QCOMPARE(d.SSTab1->currentIndex(), 0);
     QVERIFY(!d.SSTab1->isTabEnabled(5));
@@ -134,7 +135,7 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QCOMPARE(d.cmbLanguages->currentText(), QString("English [en]"));
     QCOMPARE(d.cmbFontSize->currentText(), QString("9"));
     QCOMPARE(d.cmbSounds->currentText(), QString("Quorvel.wav"));
-    QCOMPARE(d.txtProdName->text(), App().sProductName);
+    QCOMPARE(d.txtProdName->text(), SettingsRef().sProductName);
     QCOMPARE(d.SSTab1->tabText(1), GetString("PROP GENERAL LANGUAGE"));
     // Every kind of edit marks the dialog as changed.
     const std::vector<std::function<void(frmProperties&)>> edits = {
@@ -175,15 +176,15 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QVERIFY(!d.cmdApply->isEnabled());
     QVERIFY(QFile::exists(PrefFile()));
     QVERIFY2(!Bytes(PrefFile()).contains("SHOW FOOTNOTES"), "the file is scrambled");
-    QVERIFY(App().bShowFootnotes);
-    QCOMPARE(App().sDataExistsFilter, QString("DataExists <> 0 "));
+    QVERIFY(PrefsRef().bShowFootnotes);
+    QCOMPARE(PrefsRef().sDataExistsFilter, QString("DataExists <> 0 "));
     const QByteArray written = Bytes(PrefFile());
     QTest::mouseClick(d.cmdOK, Qt::LeftButton);
     QCOMPARE(Bytes(PrefFile()), written);
     // What was written is what the next run reads.
-    App().bShowFootnotes = false;
+    PrefsRef().bShowFootnotes = false;
     ReadPrefINIFile();
-    QVERIFY(App().bShowFootnotes);
+    QVERIFY(PrefsRef().bShowFootnotes);
   }
 
   // Pref.ini that cannot be written: the user is told, the dialog stays open with the edits,
@@ -207,7 +208,7 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QVERIFY(d.isVisible());
     QVERIFY(d.chkFootnotes->isChecked());
     QVERIFY(d.cmdApply->isEnabled());
-    QVERIFY(!App().bShowFootnotes);
+    QVERIFY(!PrefsRef().bShowFootnotes);
     // Apply says the same and stays on.
     {
       responder::ScopedResponder r;
@@ -215,16 +216,16 @@ class frmPropertiesTest : public qv::test::QtStateTest {
       QTest::mouseClick(d.cmdApply, Qt::LeftButton);
       QCOMPARE(r.ShownKeys(), QStringList{"PREF SAVE FAILED"});
       QVERIFY(d.cmdApply->isEnabled());
-      QVERIFY(!App().bShowFootnotes);
+      QVERIFY(!PrefsRef().bShowFootnotes);
     }
     // Writable again, OK saves and closes.
     QVERIFY(QDir(PrefFile()).removeRecursively());
     QTest::mouseClick(d.cmdOK, Qt::LeftButton);
     QVERIFY(!d.isVisible());
-    QVERIFY(App().bShowFootnotes);
-    App().bShowFootnotes = false;
+    QVERIFY(PrefsRef().bShowFootnotes);
+    PrefsRef().bShowFootnotes = false;
     ReadPrefINIFile();
-    QVERIFY(App().bShowFootnotes);
+    QVERIFY(PrefsRef().bShowFootnotes);
   }
 
   // A name holding a line break cannot be one line of Pref.ini: Apply and OK say so, store and
@@ -265,9 +266,9 @@ class frmPropertiesTest : public qv::test::QtStateTest {
       QVERIFY(d.isVisible());
       QVERIFY(d.cmdApply->isEnabled());
       QCOMPARE(Bytes(PrefFile()), before);
-      QVERIFY(!App().bShowFootnotes);
-      QCOMPARE(App().sFontName, QString("Arial"));
-      QCOMPARE(App().sSoundFile, App().sAppPath + "/Sound/Quorvel.wav");
+      QVERIFY(!PrefsRef().bShowFootnotes);
+      QCOMPARE(PrefsRef().sFontName, QString("Arial"));
+      QCOMPARE(PrefsRef().sSoundFile, App().sAppPath + "/Sound/Quorvel.wav");
     }
     // A name without a line break saves the rest with it.
     if (field == "font")
@@ -276,9 +277,9 @@ class frmPropertiesTest : public qv::test::QtStateTest {
       d.cmbSounds->setCurrentIndex(d.cmbSounds->findText("Quorvel.wav"));
     QTest::mouseClick(d.cmdOK, Qt::LeftButton);
     QVERIFY(!d.isVisible());
-    App().bShowFootnotes = false;
+    PrefsRef().bShowFootnotes = false;
     ReadPrefINIFile();
-    QVERIFY(App().bShowFootnotes);
+    QVERIFY(PrefsRef().bShowFootnotes);
   }
 
   // Enter in a typed font name or size takes the text and leaves the dialog open.
@@ -296,18 +297,18 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     }
     QCOMPARE(d.lblPreviewText->font().pointSize(), 12);
     QVERIFY(d.cmdApply->isEnabled());
-    QCOMPARE(App().iFontSize, std::int16_t(9));
+    QCOMPARE(PrefsRef().iFontSize, std::int16_t(9));
     // OK takes the typed font, its size and the chosen style into the preferences file.
     d.cmbFontStyle->setCurrentIndex(3);
     QVERIFY(d.lblPreviewText->font().bold() && d.lblPreviewText->font().italic());
     QTest::mouseClick(d.cmdOK, Qt::LeftButton);
-    App().sFontName = "Arial";
-    App().iFontSize = 9;
-    App().iFontStyle = 0;
+    PrefsRef().sFontName = "Arial";
+    PrefsRef().iFontSize = 9;
+    PrefsRef().iFontStyle = 0;
     ReadPrefINIFile();
-    QCOMPARE(App().sFontName, QString("Courier New"));
-    QCOMPARE(App().iFontSize, std::int16_t(12));
-    QCOMPARE(App().iFontStyle, std::int16_t(3));
+    QCOMPARE(PrefsRef().sFontName, QString("Courier New"));
+    QCOMPARE(PrefsRef().iFontSize, std::int16_t(12));
+    QCOMPARE(PrefsRef().iFontStyle, std::int16_t(3));
   }
 
   // A sector tab switched off stays off at the next run.
@@ -317,10 +318,10 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     Click(d, 4, d.chkIndOptions[0]);
     QVERIFY(!d.chkIndOptions[0]->isChecked());
     QTest::mouseClick(d.cmdOK, Qt::LeftButton);
-    App().sIndicatorTabPrefs[0][0] = "True";
+    PrefsRef().sIndicatorTabPrefs[0][0] = "True";
     ReadPrefINIFile();
-    QCOMPARE(App().sIndicatorTabPrefs[0][0], QString("False"));
-    QCOMPARE(App().sIndicatorTabPrefs[1][0], QString("True"));
+    QCOMPARE(PrefsRef().sIndicatorTabPrefs[0][0], QString("False"));
+    QCOMPARE(PrefsRef().sIndicatorTabPrefs[1][0], QString("True"));
   }
 
   void cancelKeepsPreferencesAndUndoesTheMute() {
@@ -332,15 +333,15 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QVERIFY(player_->IsMuted());
     QTest::mouseClick(d.CmdCancel, Qt::LeftButton);
     QCOMPARE(Bytes(PrefFile()), stored);
-    QVERIFY(!App().bShowFootnotes);
-    QVERIFY(!App().bMute);
+    QVERIFY(!PrefsRef().bShowFootnotes);
+    QVERIFY(!PrefsRef().bMute);
     QVERIFY(!player_->IsMuted());
     // Applied, the mute stays.
     frmProperties again;
     again.show();
     Click(again, 3, again.chkMute);
     QTest::mouseClick(again.cmdOK, Qt::LeftButton);
-    QVERIFY(App().bMute);
+    QVERIFY(PrefsRef().bMute);
     QVERIFY(player_->IsMuted());
     // Cancel after Apply closes on what Apply stored: the preferences, the file and the player.
     frmProperties third;
@@ -351,19 +352,19 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     const QByteArray applied = Bytes(PrefFile());
     QTest::mouseClick(third.CmdCancel, Qt::LeftButton);
     QVERIFY(!third.isVisible());
-    QVERIFY(App().bShowFootnotes);
-    QVERIFY(!App().bMute);
+    QVERIFY(PrefsRef().bShowFootnotes);
+    QVERIFY(!PrefsRef().bMute);
     QVERIFY(!player_->IsMuted());
     QCOMPARE(Bytes(PrefFile()), applied);
-    App().bShowFootnotes = false;
-    App().bMute = true;
+    PrefsRef().bShowFootnotes = false;
+    PrefsRef().bMute = true;
     ReadPrefINIFile();
-    QVERIFY(App().bShowFootnotes);
-    QVERIFY(!App().bMute);
+    QVERIFY(PrefsRef().bShowFootnotes);
+    QVERIFY(!PrefsRef().bMute);
   }
 
   void previewPlaysUnmutedAndEndsOnThePreferenceSound() {
-    App().bMute = true;
+    PrefsRef().bMute = true;
     struct Case {
       const char* name;
       bool stop;   // the user presses Stop after the first tick
@@ -385,7 +386,7 @@ class frmPropertiesTest : public qv::test::QtStateTest {
       QTRY_VERIFY2(d.cmdPreview->isEnabled() && !d.cmdStop->isEnabled(), c.name);
       QVERIFY(!d.previewTimer.isActive());
       QCOMPARE(d.Slider1->value(), c.stop ? 0 : c.close ? d.Slider1->value() : d.Slider1->maximum());
-      QCOMPARE(player_->opened.last(), App().sSoundFile);
+      QCOMPARE(player_->opened.last(), PrefsRef().sSoundFile);
       QVERIFY2(player_->IsMuted(), c.name);
     }
   }
@@ -412,7 +413,7 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QCOMPARE(d.cmbSounds->currentText(), QString("bell.wav"));
     QVERIFY(!QFile::exists(App().sAppPath + "/Sound/bell.wav"));
     QTest::mouseClick(d.cmdApply, Qt::LeftButton);
-    QCOMPARE(App().sSoundFile, App().sAppPath + "/Sound/bell.wav");
+    QCOMPARE(PrefsRef().sSoundFile, App().sAppPath + "/Sound/bell.wav");
   }
 
   // A sound that cannot be copied into the sound folder is an error the user must see: it is
@@ -441,9 +442,9 @@ class frmPropertiesTest : public qv::test::QtStateTest {
   }
 
   void classificationBoxesCloseUpAndKeepTheDefaultSound() {
-    App().sIndicatorTabs[1][0] = "FALSE";  // goals are not offered here
-    App().sIndicatorTabPrefs[4][0] = "false";
-    App().sIndicatorOpenWith = "3";
+    SettingsRef().sIndicatorTabs[1][0] = "FALSE";  // goals are not offered here
+    PrefsRef().sIndicatorTabPrefs[4][0] = "false";
+    PrefsRef().sIndicatorOpenWith = "3";
     frmProperties d;
     d.show();
     d.SSTab1->setCurrentIndex(4);
@@ -462,10 +463,10 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QVERIFY(!d.optDefault[3]->isEnabled());
     QVERIFY(d.cmdApply->isEnabled());
     QTest::mouseClick(d.cmdOK, Qt::LeftButton);
-    QCOMPARE(App().sIndicatorOpenWith, QString("0"));
+    QCOMPARE(PrefsRef().sIndicatorOpenWith, QString("0"));
     const QStringList stored = [] {
       QStringList s;
-      for (const PairRow& row : App().sIndicatorTabPrefs) s << row[0];
+      for (const PairRow& row : PrefsRef().sIndicatorTabPrefs) s << row[0];
       return s;
     }();
     QCOMPARE(stored, (QStringList{"True", "False", "True", "False", "False", "False", "True"}));
@@ -473,7 +474,7 @@ class frmPropertiesTest : public qv::test::QtStateTest {
 
   // The stored font may not be installed here: it stays shown, and the preview draws it.
   void aFontNotInstalledStaysShown() {
-    App().sFontName = "No Such Font Family";
+    PrefsRef().sFontName = "No Such Font Family";
     frmProperties d;
     d.show();
     d.SSTab1->setCurrentIndex(1);
@@ -487,7 +488,7 @@ class frmPropertiesTest : public qv::test::QtStateTest {
   // the whole box under the font's name, not as a short stray stroke left from the box's size
   // before the page showed.
   void thePreviewsBaseLineRunsAcrossTheBox() {
-    App().iFontSize = 8;
+    PrefsRef().iFontSize = 8;
     frmProperties d;
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
@@ -541,8 +542,8 @@ class frmPropertiesTest : public qv::test::QtStateTest {
   }
 
   void globalColourPickerCancelledKeepsTheColour() {
-    App().bShowGlobalColor = true;
-    App().lGlobalColor = 0x0000FF;  // red
+    PrefsRef().bShowGlobalColor = true;
+    PrefsRef().lGlobalColor = 0x0000FF;  // red
     frmProperties d;
     d.show();
     d.SSTab1->setCurrentIndex(2);
@@ -559,13 +560,13 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     Click(d, 2, d.chkGlobalColor);
     QVERIFY(d.cmdBrowseColor->isEnabled());
     QTest::mouseClick(d.cmdApply, Qt::LeftButton);
-    QCOMPARE(App().lGlobalColor, 0 + 128 * 256 + 255 * 65536);
+    QCOMPARE(PrefsRef().lGlobalColor, 0 + 128 * 256 + 255 * 65536);
     // The colour and the switch are what the next run reads from the preferences file.
-    App().lGlobalColor = 0;
-    App().bShowGlobalColor = false;
+    PrefsRef().lGlobalColor = 0;
+    PrefsRef().bShowGlobalColor = false;
     ReadPrefINIFile();
-    QCOMPARE(App().lGlobalColor, 0 + 128 * 256 + 255 * 65536);
-    QVERIFY(App().bShowGlobalColor);
+    QCOMPARE(PrefsRef().lGlobalColor, 0 + 128 * 256 + 255 * 65536);
+    QVERIFY(PrefsRef().bShowGlobalColor);
   }
 
   // The import of a language database: only a language database is installed, under the
@@ -726,18 +727,19 @@ class frmPropertiesTest : public qv::test::QtStateTest {
       test::SelectionFixture::UseLanguage(c.language);
       AppState& a = App();
       a.sLanguageCode = c.language;
-      a.sDefaultFont = "Default Face For Names";
-      a.iDefaultFontSize = 13;
-      a.bUseDefaultFontSize = c.defaultSize;
+      SettingsRef().sDefaultFont = "Default Face For Names";
+      SettingsRef().iDefaultFontSize = 13;
+      SettingsRef().bUseDefaultFontSize = c.defaultSize;
       frmProperties d;
       const QString row = QString("%1 %2").arg(c.language).arg(c.defaultSize);
       for (QWidget* w : std::initializer_list<QWidget*>{d.cmbProductPath, d.txtProdName, d.cmbLanguages,
                                                         d.cmbSystemFonts, d.cmbFontSize, d.cmbSounds}) {
-        QVERIFY2((w->font().family() == a.sDefaultFont) == c.defaultFont, qPrintable(row + " " + w->objectName()));
+        QVERIFY2((w->font().family() == SettingsRef().sDefaultFont) == c.defaultFont,
+                 qPrintable(row + " " + w->objectName()));
         QVERIFY2(w->font().pointSize() == c.size, qPrintable(row + " " + w->objectName()));
       }
       // The other controls keep the product font.
-      QCOMPARE(d.chkFootnotes->font().family(), a.sFontName);
+      QCOMPARE(d.chkFootnotes->font().family(), PrefsRef().sFontName);
     }
   }
 };

@@ -41,13 +41,13 @@ struct Fixture {
     QDir(root.path()).mkpath("app/Data");
     QDir(root.path()).mkpath("cache/Favorites");
     App().sAppPath = root.path() + "/app";
-    App().sDataFolder = "Data";
-    App().sCommonGraphicsFolder = "Graphics";
-    App().sLocalAddressCaption = "Local";
-    App().sProductName = "Quorvel";
-    App().sProductVersion = "6.0";
+    SettingsRef().sDataFolder = "Data";
+    SettingsRef().sCommonGraphicsFolder = "Graphics";
+    SettingsRef().sLocalAddressCaption = "Local";
+    SettingsRef().sProductName = "Quorvel";
+    SettingsRef().sProductVersion = "6.0";
     App().sCachePath = root.path() + "/cache";
-    App().sFavoriteFolder = "Favorites";
+    SettingsRef().sFavoriteFolder = "Favorites";
     App().sDatabasePath = root.path() + "/app/Data/Sample.mdb";
     targets.documentsFolder = root.path();
     w.SetTargets(&targets);
@@ -265,7 +265,7 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
     test::AppFixture app;
     QVERIFY(app.ok());
     Fixture f;
-    App().sEnglishColumn = "English [en]";
+    SettingsRef().sEnglishColumn = "English [en]";
     App().sLanguageCode = "French [fr]";
     FillLanguageArray();
     ReadTranslateFile();

@@ -236,7 +236,7 @@ class frmMainTest : public qv::test::QtStateTest {
     QTRY_COMPARE(w->cmbAddress->width(), boxWidth + 100);
     checkBar();
     QVERIFY(player_ && player_->opened >= 1);
-    QVERIFY2(QFile::exists(a.sSoundFile), qPrintable(a.sSoundFile));  // the program's own sound ships
+    QVERIFY2(QFile::exists(PrefsRef().sSoundFile), qPrintable(PrefsRef().sSoundFile));  // the program's own sound ships
     // The temporary folder exists and is empty.
     QVERIFY(QDir(a.sTempPath).exists());
     QVERIFY(QDir(a.sTempPath).isEmpty());
@@ -296,7 +296,7 @@ class frmMainTest : public qv::test::QtStateTest {
     QVERIFY(page->chkShowOnStartup->isEnabled());
     QTest::mouseClick(page->lblShowOnStartUp, Qt::LeftButton);
     QVERIFY(!page->chkShowOnStartup->isChecked());
-    QVERIFY(App().bSkipSplash);
+    QVERIFY(PrefsRef().bSkipSplash);
 
     // The page closes from inside its own click: gone from sight at once, deleted afterwards.
     QTest::mouseClick(page->lbl_FP_Data[0], Qt::LeftButton);
@@ -603,7 +603,7 @@ class frmMainTest : public qv::test::QtStateTest {
     QTest::mousePress(page->lbl_FP_GALL[2], Qt::LeftButton);
     SetDocumentOpener({});
     QVERIFY(r.ShownKeys().isEmpty());
-    QCOMPARE(opened, QStringList{App().sAppPath + "/" + App().sCommonGraphicsFolder + "/Flash/Images"});
+    QCOMPARE(opened, QStringList{App().sAppPath + "/" + SettingsRef().sCommonGraphicsFolder + "/Flash/Images"});
     Exit(w, r);
   }
 
@@ -629,7 +629,7 @@ class frmMainTest : public qv::test::QtStateTest {
         // The gallery's pictures ship with the program: Images opens their folder, and every
         // picture in it loads. A folder the user removed is told as missing. Then the
         // favourites window from the data step.
-        const QString images = App().sAppPath + "/" + App().sCommonGraphicsFolder + "/Flash/Images";
+        const QString images = App().sAppPath + "/" + SettingsRef().sCommonGraphicsFolder + "/Flash/Images";
         opened.clear();
         r.Clear();
         w->mnu_Gallery_Options[2]->trigger();
@@ -820,7 +820,7 @@ class frmMainTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = Start();
     AppState& a = App();
-    a.sCustomToolTip = listed ? "[xx],[yy]," + a.sLanguageCode : QString("[xx],[yy]");
+    SettingsRef().sCustomToolTip = listed ? "[xx],[yy]," + a.sLanguageCode : QString("[xx],[yy]");
     const PanelStatusBar::PanelStyle expected = listed ? PanelStatusBar::sbrText : PanelStatusBar::sbrTime;
     const PanelStatusBar::PanelStyle other = listed ? PanelStatusBar::sbrTime : PanelStatusBar::sbrText;
     w->iTickCount = 0;
@@ -840,8 +840,8 @@ class frmMainTest : public qv::test::QtStateTest {
   void soundRepeatsAndPanelFourMutes() {
     responder::ScopedResponder r;
     auto w = Start();
-    if (App().bMute) w->sbStatusBar_PanelClick(4);
-    QVERIFY(!App().bMute);
+    if (PrefsRef().bMute) w->sbStatusBar_PanelClick(4);
+    QVERIFY(!PrefsRef().bMute);
     const int opened = player_->opened;
     player_->playing = true;
     player_->length = 10;
@@ -856,11 +856,11 @@ class frmMainTest : public qv::test::QtStateTest {
     QCOMPARE(player_->opened, opened + 2);
 
     w->sbStatusBar_PanelClick(2);
-    QVERIFY(!App().bMute);
+    QVERIFY(!PrefsRef().bMute);
     QVERIFY(!player_->IsMuted());
     // Muted: the player plays on unheard and the timer still repeats it.
     QTest::mouseClick(w->sbStatusBar->Panel(4), Qt::LeftButton);
-    QVERIFY(App().bMute);
+    QVERIFY(PrefsRef().bMute);
     QVERIFY(player_->IsMuted());
     QVERIFY(player_->playing);
     QCOMPARE(w->sbStatusBar->Panel(4)->accessibleName(), QString("Sound muted: press to turn on"));
@@ -869,23 +869,23 @@ class frmMainTest : public qv::test::QtStateTest {
     QCOMPARE(player_->opened, opened + 3);
     QVERIFY(player_->playing && player_->IsMuted());
     w->sbStatusBar_PanelClick(4);
-    QVERIFY(!App().bMute);
+    QVERIFY(!PrefsRef().bMute);
     QVERIFY(!player_->IsMuted());
     QCOMPARE(player_->opened, opened + 3);  // unmuting is heard at once, not a restart
     QCOMPARE(w->sbStatusBar->Panel(4)->accessibleName(), QString("Sound on: press to mute"));
     // The keyboard reaches the switch too: Space on panel 4, and not on the clock's panels.
     QTest::keyClick(w->sbStatusBar->Panel(3), Qt::Key_Space);
-    QVERIFY(!App().bMute);
+    QVERIFY(!PrefsRef().bMute);
     QTest::keyClick(w->sbStatusBar->Panel(4), Qt::Key_Space);
-    QVERIFY(App().bMute);
+    QVERIFY(PrefsRef().bMute);
     QTest::keyClick(w->sbStatusBar->Panel(4), Qt::Key_Return);
-    QVERIFY(!App().bMute);
+    QVERIFY(!PrefsRef().bMute);
 
     // MUTE kept in the preferences: the next run opens the sound muted.
     w->sbStatusBar_PanelClick(4);
     Exit(w, r);
     w = Start();
-    QVERIFY(App().bMute);
+    QVERIFY(PrefsRef().bMute);
     QVERIFY(player_->opened >= 1 && player_->playing && player_->IsMuted());
     Exit(w, r);
   }
@@ -920,7 +920,7 @@ class frmMainTest : public qv::test::QtStateTest {
     f.write("not a database");
     f.close();
     App().sDatabasePath = bad;
-    App().bSkipSplash = true;
+    PrefsRef().bSkipSplash = true;
     QVERIFY(WritePrefINIFile().ok());
 
     auto w = Start();

@@ -60,7 +60,7 @@ class frmMainTipsTest : public qv::test::QtStateTest {
     ClearLastError();
     auto w = Start();
     QVERIFY(w && w->isVisible());
-    QCOMPARE(App().sFontName, longName);
+    QCOMPARE(PrefsRef().sFontName, longName);
     QVERIFY(w->oToolbarTips);
     QCOMPARE(w->oToolbarTips->CurrentFont().family(), longName);
     QVERIFY(w->oBannerTips);

@@ -481,8 +481,8 @@ void frmCalculates::Initialize() {
   const AppState& a = App();
   setTheFont(this);
   CalcState& c = Calc();
-  c.sCalcParameter = sql::vb::Format(QDateTime::currentDateTime(), a.sCalcTimeStamp);
-  c.sCalcOutputFolder = a.sAppPath + QStringLiteral("/") + a.sSpreadsheetsFolder;
+  c.sCalcParameter = sql::vb::Format(QDateTime::currentDateTime(), SettingsRef().sCalcTimeStamp);
+  c.sCalcOutputFolder = a.sAppPath + QStringLiteral("/") + SettingsRef().sSpreadsheetsFolder;
   // The two workbook templates are named as the settings name them, but both workbooks are built
   // in code: no missing template file can stop a calculation, so the messages of a missing
   // template ("011", "012") are never shown; a log or sheet that cannot be written says so and

@@ -247,7 +247,7 @@ frmMAPAdvLbl::frmMAPAdvLbl(MapWindowLink link, QWidget* parent)
   LVSelected->setSelectionMode(QAbstractItemView::ExtendedSelection);
   LVSelected->setAcceptDrops(true);
   LVSelected->setDragDropMode(QAbstractItemView::DropOnly);
-  const QStringList rgb = App().vSelectedListBackColor;
+  const QStringList rgb = SettingsRef().vSelectedListBackColor;
   if (rgb.size() == 3) {
     QPalette p = LVSelected->palette();
     p.setColor(QPalette::Base, QColor(rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt()));

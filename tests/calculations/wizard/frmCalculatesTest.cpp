@@ -37,6 +37,7 @@
 #include "calculations/OpenCalcWizard.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Language.h"
+#include "core/State.h"
 #include "core/Twips.h"
 #include "core/WindowHooks.h"
 #include "dataview/DataPage.h"
@@ -1203,8 +1204,8 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     for (bool on : {true, false}) {
       Wizard w;
       QVERIFY(w.ok());
-      App().bShowGlobalColor = on;
-      App().lGlobalColor = 255;
+      PrefsRef().bShowGlobalColor = on;
+      PrefsRef().lGlobalColor = 255;
       responder::ScopedResponder r;
       r.Queue("CALC CANCEL", "Yes");
       QVERIFY(w.Run(0, r, [&](frmCalculates& c) {

@@ -10,6 +10,7 @@
 #include "core/MainWindowLink.h"
 #include "core/SelectionProbe.h"
 #include "core/Navigation.h"
+#include "core/State.h"
 #include "core/database/DbCoreFixture.h"
 #include "platform/responder/Responder.h"
 #include "support/FakeMainWindow.h"
@@ -44,7 +45,7 @@ class DataStepOnSample : public test::DbCoreTest {
   void SetUp() override {
     test::DbCoreTest::SetUp();
     AppState& s = App();
-    s.sEnglishColumn = "English [en]";
+    SettingsRef().sEnglishColumn = "English [en]";
     s.sTempPath = s.sCachePath + "/Temp";
     ASSERT_TRUE(fs::MakePath(s.sTempPath));
     FillLanguageArray();

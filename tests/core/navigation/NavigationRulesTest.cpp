@@ -57,7 +57,7 @@ using NavigationRules = test::NavigationFixture<::testing::TestWithParam<Rule>>;
 TEST_P(NavigationRules, Table) {
   const Rule& r = GetParam();
   std::copy(std::begin(r.rows), std::end(r.rows), rows);
-  App().lDataExistsMode = r.dataExists;
+  PrefsRef().lDataExistsMode = r.dataExists;
   selectionChanged = r.selectionChanged;
   w.selectedIndicators = r.listed;
   responder::ScopedResponder answers;

@@ -96,7 +96,7 @@ TEST(TextHelpers, SoundOpensThePreferencesFileSilently) {
   auto player = std::make_unique<FakePlayer>();
   FakePlayer* fake = player.get();
   BackgroundSoundRef().oSoundPlayer = std::move(player);
-  App().sSoundFile = "/nowhere/sound.wav";
+  PrefsRef().sSoundFile = "/nowhere/sound.wav";
   OpenSoundFile();
   EXPECT_EQ(fake->opened, QStringList{"/nowhere/sound.wav"});
   ResetApp();

@@ -19,6 +19,7 @@
 #include "core/CrosstabKeys.h"
 #include "core/Language.h"
 #include "core/Startup.h"
+#include "core/State.h"
 #include "core/Twips.h"
 #include "dataview/DataViewFixture.h"
 #include "dataview/DataViewState.h"
@@ -119,8 +120,8 @@ struct Wizard {
   explicit Wizard(const QString& ius = "IUS.IUSNId = 4 AND X.SourceNId = 1", const QString& areas = "1 = 1",
                   const QString& periods = "1 = 1", const QString& database = "Sample.mdb")
       : fx(QString(), database) {
-    App().sTableTemplate = "Table Wizard";
-    App().sAppDataFolder = "AppData";
+    SettingsRef().sTableTemplate = "Table Wizard";
+    SettingsRef().sAppDataFolder = "AppData";
     App().sTempPath = fx.fx.app.cacheRoot() + "/Quorvel 6.0/Temp";
     fs::MakePath(App().sTempPath);
     if (fx.ok() && fx.Select(ius, areas, periods)) {
@@ -512,7 +513,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     QVERIFY(w.fx.Select("IUS.IUSNId = " + ids[0] + " AND X.SourceNId = " + ids[1], "1 = 1",
                         "T.TimePeriodNId = " + ids[2]));
     CrosstabWorkStateRef().bIUSSelectionChanged = true;
-    App().bShowFootnotes = true;
+    PrefsRef().bShowFootnotes = true;
     responder::ScopedResponder r;
     for (const int order : {2, 1}) {
       QVERIFY(w.Run(r, [&](frmTableWizard& t) {
@@ -545,7 +546,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
         t.CmdCancel->click();
       }));
     }
-    App().bShowFootnotes = false;
+    PrefsRef().bShowFootnotes = false;
   }
 
   // The uneven database's literacy rate, its three subgroups ("Total" last) from two sources in
@@ -815,8 +816,8 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     test::AppFixture app;
     ResetApp();
     App().sAppPath = app.appDir();
-    App().sAppDataFolder = "AppData";
-    App().sLanguageCode = App().sEnglishColumn = "English [en]";
+    SettingsRef().sAppDataFolder = "AppData";
+    App().sLanguageCode = SettingsRef().sEnglishColumn = "English [en]";
     const QString folder = app.appDir() + "/AppData";
     QVERIFY(fs::MakePath(folder + "/Sub"));
     for (const char* f : {"a.twf", "B.TWF", "c.xyf", "d.txt"}) QVERIFY(fs::WriteFileAtomic(folder + "/" + f, "x").ok());

@@ -87,9 +87,9 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
     ReadTranslateFile();
     fx.OpenSample();
     QVERIFY(fx.ok && fx.lastError.isEmpty());
-    App().lDataExistsMode = 1;
-    App().sDataExistsFilter.clear();
-    App().sAreaTabs = {true, true};
+    PrefsRef().lDataExistsMode = 1;
+    PrefsRef().sDataExistsFilter.clear();
+    SettingsRef().sAreaTabs = {true, true};
     BindStepWindows({});
     InstallSubsystemWindows();
     responder::ScopedResponder answers;
@@ -165,7 +165,7 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = StartMainWindow(app);
     QVERIFY(OpenIndicatorsFromHome());
-    App().bShowAutoSelectForm = false;
+    PrefsRef().bShowAutoSelectForm = false;
     // What the user sees change: the bar's maximum and value while it is visible.
     QList<QPair<int, int>> seen;
     connect(w->PB_Child, &QProgressBar::valueChanged, w.get(), [&](int value) {

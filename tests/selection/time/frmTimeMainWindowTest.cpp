@@ -89,7 +89,7 @@ class frmTimeMainWindowTest : public qv::test::QtStateTest {
   void autoSelectionOverTheOtherSelections() {
     responder::ScopedResponder r;
     auto w = StartInTimeStep();
-    App().bShowAutoSelectForm = true;
+    PrefsRef().bShowAutoSelectForm = true;
     CheckAutoSelection(*TimeStep(*w), r);
     ExitMainWindow(w, r);
   }

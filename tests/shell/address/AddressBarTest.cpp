@@ -68,11 +68,11 @@ class AddressBarTest : public qv::test::QtStateTest {
     QtStateTest::init();
     AppState& a = App();
     a.sAppPath = dir.path();
-    a.sDataFolder = "Data";
-    a.sLocalAddressCaption = "qv";
-    a.sProductName = "Quorvel";
-    a.sProductVersion = "6.0";
-    a.sDefaultDatabase = "No database";
+    SettingsRef().sDataFolder = "Data";
+    SettingsRef().sLocalAddressCaption = "qv";
+    SettingsRef().sProductName = "Quorvel";
+    SettingsRef().sProductVersion = "6.0";
+    SettingsRef().sDefaultDatabase = "No database";
     QDir(data).removeRecursively();
     QDir().mkpath(data);
     for (const char* n : {"Sample.mdb", "QuorSel.mdb", "gallery.MDB", "x.mdb.bak", "UPPER.MDB", "notes.txt", ".keep"})
