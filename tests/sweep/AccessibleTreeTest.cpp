@@ -4,14 +4,23 @@
 // of their own included: page tabs, a tool bar's buttons), lists the role and the name of every
 // control a user acts on. A control without a name, or named by its internal object name, fails.
 // The lists, trees and tables are controls themselves; their rows and cells are their data.
+//
+// Run under a display and a session bus with Qt's bridge on (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
+// and QUORVEL_ATSPI_LISTING naming tools/atspi-listing.py, each window is also listed as the
+// desktop's accessibility bus shows it to a screen reader, and what the tool flags is a fault.
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFile>
 #include <QIcon>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -100,6 +109,30 @@ Listing ListWindow(QWidget* window) {
   return listing;
 }
 
+// The window as the accessibility bus lists it (see the top of this file): the tool's lines, and
+// its flagged ones as faults. The tool asks this process over the bus, so events are served
+// while it runs.
+Listing ListOnBus(const QString& tool, QWidget* window) {
+  Listing listing;
+  QProcess p;
+  QEventLoop loop;
+  QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+  QObject::connect(&p, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+  QStringList args{"list", "--wait", "0", "--pid", QString::number(QCoreApplication::applicationPid())};
+  if (!window->windowTitle().isEmpty()) args << "--window" << window->windowTitle();
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(tool, args);
+  if (p.state() != QProcess::NotRunning) loop.exec();
+  p.waitForFinished();
+  for (const QString& line : QString::fromUtf8(p.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    listing.lines << line;
+    if (line.contains(QLatin1String("UNNAMED")) || line.contains(QLatin1String("NO TITLE")) ||
+        line.startsWith(QLatin1String("atspi-listing:")))
+      listing.faults << QStringLiteral("bus: ") + line.trimmed();
+  }
+  return listing;
+}
+
 }  // namespace
 
 class AccessibleTreeTest : public qv::test::QtStateTest {
@@ -152,6 +185,38 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
                                           "Button cmdInternal: named by its object name"}));
   }
 
+  // Each tool bar of the main window has, at its end, the button listing the commands it has no
+  // room for (shown only where the bar is cut; the bus lists it, shown or not): named in the
+  // interface language, as every other control.
+  void theToolBarsOverflowButtonIsNamed_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("English") << "English [en]" << "More commands";
+    QTest::newRow("French") << "French [fr]" << "Autres commandes";
+  }
+  void theToolBarsOverflowButtonIsNamed() {
+    QFETCH(QString, language);
+    QFETCH(QString, name);
+    test::AppFixture app;
+    QVERIFY(app.ok());
+    QVERIFY(UseLanguage(app, language));
+    responder::ScopedResponder r;
+    SetDocumentOpener([](const QString&) {});
+    auto w = test::StartMainWindow(app);
+    w->show();
+    const QList<QToolBar*> bars = w->findChildren<QToolBar*>();
+    QCOMPARE(bars.size(), 2);
+    for (QToolBar* bar : bars) {
+      auto* more = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
+      QVERIFY(more);
+      QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(more);
+      QVERIFY(iface);
+      QCOMPARE(iface->text(QAccessible::Name), name);
+    }
+    r.Clear();
+    test::ExitMainWindow(w, r);
+  }
+
   void everyWindowInEnglishAndFrench_data() {
     QTest::addColumn<QString>("language");
     QTest::newRow("English") << "English [en]";
@@ -170,12 +235,18 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
     QCOMPARE(App().sLanguageCode, language);
     QStringList faults;
     int controls = 0;
+    const QString busTool = qEnvironmentVariable("QUORVEL_ATSPI_LISTING");
     Walk walk(*w, r, [&](const QString& place, QWidget* window) {
       if (!window->isVisible()) window->show();
       const Listing listing = ListWindow(window);
       controls += int(listing.lines.size());
       qInfo().noquote() << place + ":" << listing.lines.join(", ");
       for (const QString& fault : listing.faults) faults << place + ": " + fault;
+      if (!busTool.isEmpty()) {
+        const Listing bus = ListOnBus(busTool, window);
+        qInfo().noquote() << place + " on the bus:\n" + bus.lines.join("\n");
+        for (const QString& fault : bus.faults) faults << place + ": " + fault;
+      }
     });
     for (const Place& place : Places()) place.reach(walk);
     for (const QString& place : AllPlaces()) QVERIFY2(walk.visited.contains(place), qPrintable(place));
