@@ -248,7 +248,8 @@ void frmGALMain::GetPresentationsFromGallery() {
   lstPresentations->setSortingEnabled(false);
   lstPresentations->clear();
   lstPresentations->setColumnCount(1);
-  lstPresentations->setHeaderLabels({QStringLiteral("Available Presentations")});
+  lstPresentations->setHeaderLabels(
+      {GetStringOr(QStringLiteral("GALLERY AVAILABLE"), QStringLiteral("Available Presentations"))});
   lstPresentations->setHeaderHidden(true);
   lstPresentations->setRootIsDecorated(false);
   lstPresentations->setSelectionMode(QAbstractItemView::ExtendedSelection);

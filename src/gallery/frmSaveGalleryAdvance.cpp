@@ -105,7 +105,8 @@ void frmSaveGalleryAdvance::Form_Load() {
   lblPresentationName->setBuddy(txtPresentationName);
   txtGallLocation->setAccessibleName(lblGalleryLocation->text());
   txtPresentationName->setAccessibleName(lblPresentationName->text());
-  lstPresentations->setAccessibleName(QStringLiteral("Available Presentations"));
+  lstPresentations->setAccessibleName(
+      GetStringOr(QStringLiteral("GALLERY AVAILABLE"), QStringLiteral("Available Presentations")));
   SetToolTipParam();
   setTheFont(this);
   const QString font = App().sDefaultFont;
@@ -127,7 +128,7 @@ void frmSaveGalleryAdvance::GetPresentationsFromGallery() {
   Hourglass wait;
   lstPresentations->clear();
   lstPresentations->setColumnCount(1);
-  lstPresentations->setHeaderLabels({QStringLiteral("Available Presentations")});
+  lstPresentations->setHeaderLabels({lstPresentations->accessibleName()});
   lstPresentations->setHeaderHidden(true);
   lstPresentations->setRootIsDecorated(false);
   lstPresentations->setSelectionMode(QAbstractItemView::ExtendedSelection);

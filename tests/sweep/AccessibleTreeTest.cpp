@@ -4,6 +4,8 @@
 // of their own included: page tabs, a tool bar's buttons), lists the role and the name of every
 // control a user acts on. A control without a name, or named by its internal object name, fails.
 // The lists, trees and tables are controls themselves; their rows and cells are their data.
+// In French, a name heard (of any part shown, a workbook's sheet tabs included) that is English
+// with a French text of its own fails too.
 //
 // Run under a display and a session bus with Qt's bridge on (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
 // and QUORVEL_ATSPI_LISTING naming tools/atspi-listing.py, each window is also listed as the
@@ -24,14 +26,17 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 #include "app/Wiring.h"
 #include "core/HelpFiles.h"
+#include "core/Language.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "shell/DesktopHooks.h"
 #include "shell/StepWindows.h"
 #include "support/AppFixture.h"
+#include "support/EnglishLeft.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
 #include "sweep/WindowTable.h"
@@ -75,6 +80,7 @@ bool HoldsData(QAccessible::Role role) {
 struct Listing {
   QStringList lines;   // "<role> \"<name>\"", one a control
   QStringList faults;  // "<role> <object name or name>: <what>"
+  QList<std::pair<QString, QString>> heard;  // (role, name) of every part shown with a name
 };
 
 // Walks the tree below `iface` as a screen reader does: shown parts only.
@@ -83,6 +89,11 @@ void ListTree(QAccessibleInterface* iface, Listing* out, int depth = 0) {
   const QAccessible::State state = iface->state();
   if (state.invisible || state.offscreen) return;
   const QAccessible::Role role = iface->role();
+  if (const QString heard = iface->text(QAccessible::Name).trimmed(); !heard.isEmpty())
+    out->heard.append({QString::fromLatin1(QAccessible::staticMetaObject.enumerator(
+                                               QAccessible::staticMetaObject.indexOfEnumerator("Role"))
+                                               .valueToKey(role)),
+                       heard});
   if (ActedOn(role)) {
     const QString name = iface->text(QAccessible::Name).trimmed();
     const QString roleName = QString::fromLatin1(QAccessible::staticMetaObject.enumerator(
@@ -101,6 +112,19 @@ void ListTree(QAccessibleInterface* iface, Listing* out, int depth = 0) {
     if (HoldsData(role)) return;
   }
   for (int i = 0; i < iface->childCount(); ++i) ListTree(iface->child(i), out, depth + 1);
+}
+
+// Names heard in French that stay English on purpose: the chart sheet's name, by which the
+// program finds the chart in the workbooks it reads back.
+const QStringList kKeptEnglish{"Graph"};
+
+// The names of `listing` a French user hears in English (a text with a French text of its own).
+QStringList EnglishHeard(const Listing& listing, const test::EnglishTable& english) {
+  QStringList found;
+  for (const auto& [role, name] : listing.heard)
+    if (!kKeptEnglish.contains(name) && english.IsEnglishLeft(name))
+      found << QStringLiteral("%1 \"%2\": English").arg(role, name);
+  return found;
 }
 
 Listing ListWindow(QWidget* window) {
@@ -233,6 +257,11 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
     w->resize(1280, 900);
     w->show();
     QCOMPARE(App().sLanguageCode, language);
+    std::unique_ptr<test::EnglishTable> english;
+    if (language.startsWith("French")) {
+      english = std::make_unique<test::EnglishTable>(GetLanguageFilePath("QUOR", language));
+      QVERIFY(english->ok());
+    }
     QStringList faults;
     int controls = 0;
     const QString busTool = qEnvironmentVariable("QUORVEL_ATSPI_LISTING");
@@ -242,6 +271,8 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
       controls += int(listing.lines.size());
       qInfo().noquote() << place + ":" << listing.lines.join(", ");
       for (const QString& fault : listing.faults) faults << place + ": " + fault;
+      if (english)
+        for (const QString& fault : EnglishHeard(listing, *english)) faults << place + ": " + fault;
       if (!busTool.isEmpty()) {
         const Listing bus = ListOnBus(busTool, window);
         qInfo().noquote() << place + " on the bus:\n" + bus.lines.join("\n");
