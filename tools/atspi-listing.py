@@ -275,6 +275,7 @@ def list_windows(args):
 
 
 def main():
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # a listing piped into head ends quietly
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--state", default="/tmp/atspi-listing", help="folder of the session's env file")
     sub = parser.add_subparsers(dest="what", required=True)

@@ -105,6 +105,8 @@ void frmSaveGalleryAdvance::Form_Load() {
   lblPresentationName->setBuddy(txtPresentationName);
   txtGallLocation->setAccessibleName(lblGalleryLocation->text());
   txtPresentationName->setAccessibleName(lblPresentationName->text());
+  // Its caption is dots: a screen reader hears what it does.
+  cmdBrowse->setAccessibleName(GetStringOr(QStringLiteral("BROWSE"), QStringLiteral("Browse")));
   lstPresentations->setAccessibleName(
       GetStringOr(QStringLiteral("GALLERY AVAILABLE"), QStringLiteral("Available Presentations")));
   SetToolTipParam();

@@ -2,7 +2,8 @@
 // in French: the window's accessibility tree, walked from the window down through the children
 // each interface reports (as the desktop's accessibility bus walks it, parts that are no widget
 // of their own included: page tabs, a tool bar's buttons), lists the role and the name of every
-// control a user acts on. A control without a name, or named by its internal object name, fails.
+// control a user acts on. A control without a name, named by its internal object name or by
+// signs only ("..."), fails.
 // The lists, trees and tables are controls themselves; their rows and cells are their data.
 // In French, a name heard (of any part shown, a workbook's sheet tabs included) that is English
 // with a French text of its own fails too.
@@ -25,6 +26,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -109,6 +111,9 @@ void ListTree(QAccessibleInterface* iface, Listing* out, int depth = 0) {
       out->faults << who + QStringLiteral(": no name");
     else if (!objectName.isEmpty() && name == objectName)
       out->faults << who + QStringLiteral(": named by its object name");
+    // A caption of dots or signs only ("...") says nothing when heard.
+    else if (!std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+      out->faults << who + QStringLiteral(": named by no word");
     if (HoldsData(role)) return;
   }
   for (int i = 0; i < iface->childCount(); ++i) ListTree(iface->child(i), out, depth + 1);
