@@ -3,7 +3,7 @@
 // each interface reports (as the desktop's accessibility bus walks it, parts that are no widget
 // of their own included: page tabs, a tool bar's buttons), lists the role and the name of every
 // control a user acts on. A control without a name, named by its internal object name or by
-// signs only ("..."), fails.
+// dots only ("..."), fails.
 // The lists, trees and tables are controls themselves; their rows and cells are their data.
 // In French, a name heard (of any part shown, a workbook's sheet tabs included) that is English
 // with a French text of its own fails too.
@@ -17,6 +17,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QIcon>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "app/Wiring.h"
 #include "core/HelpFiles.h"
@@ -111,9 +113,10 @@ void ListTree(QAccessibleInterface* iface, Listing* out, int depth = 0) {
       out->faults << who + QStringLiteral(": no name");
     else if (!objectName.isEmpty() && name == objectName)
       out->faults << who + QStringLiteral(": named by its object name");
-    // A caption of dots or signs only ("...") says nothing when heard.
-    else if (!std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber(); }))
-      out->faults << who + QStringLiteral(": named by no word");
+    // A caption of dots only ("...") says nothing when heard (an operator's sign does).
+    else if (std::all_of(name.begin(), name.end(),
+                         [](QChar c) { return c == u'.' || c == QChar(0x2026) || c.isSpace(); }))
+      out->faults << who + QStringLiteral(": named by dots only");
     if (HoldsData(role)) return;
   }
   for (int i = 0; i < iface->childCount(); ++i) ListTree(iface->child(i), out, depth + 1);
@@ -147,7 +150,7 @@ Listing ListOnBus(const QString& tool, QWidget* window) {
   QEventLoop loop;
   QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
   QObject::connect(&p, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-  QStringList args{"list", "--wait", "0", "--pid", QString::number(QCoreApplication::applicationPid())};
+  QStringList args{"list", "--wait", "5", "--pid", QString::number(QCoreApplication::applicationPid())};
   if (!window->windowTitle().isEmpty()) args << "--window" << window->windowTitle();
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(tool, args);
@@ -160,6 +163,20 @@ Listing ListOnBus(const QString& tool, QWidget* window) {
       listing.faults << QStringLiteral("bus: ") + line.trimmed();
   }
   return listing;
+}
+
+// At each step of a calculation wizard: the first entry of each list of available entries taken
+// (by a double click, as a user takes it), and two decimals.
+void TakeFirstEntries(int, ui::WizardFrame* wizard) {
+  for (auto* list : wizard->findChildren<ui::KeyedListView*>()) {
+    if (!list->objectName().startsWith(QLatin1String("lstAvailable")) || !list->isVisible() || !list->model() ||
+        list->model()->rowCount() == 0)
+      continue;
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first.center());
+  }
+  if (auto* decimals = wizard->findChild<QLineEdit*>("txtDecimals"); decimals && decimals->isVisible())
+    decimals->setText("2");
 }
 
 }  // namespace
@@ -253,6 +270,46 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
   }
   void everyWindowInEnglishAndFrench() {
     QFETCH(QString, language);
+    ListEveryWindow(language, Places(), AllPlaces());
+  }
+
+  // The calculation wizard of each kind, as far as Next leads with the first entry of each list
+  // taken (the sweep's walk opens one kind only): the controls of every kind's own steps.
+  void everyCalculationKindInEnglishAndFrench_data() { everyWindowInEnglishAndFrench_data(); }
+  void everyCalculationKindInEnglishAndFrench() {
+    QFETCH(QString, language);
+    std::vector<Place> places;
+    QStringList expected;
+    for (const Place& place : Places())
+      if (QString::fromLatin1(place.name) == "indicators step" || QString::fromLatin1(place.name) == "data view")
+        places.push_back(place);
+    for (const char* key : {"C0", "C1", "C2", "C3", "C4", "C5"}) {
+      const QString name = QStringLiteral("calculation %1").arg(QLatin1String(key));
+      expected << name + " step 1";
+      places.push_back({"calculation kind", [key, name](Walk& k) {
+                          frmData* data = k.Data();
+                          if (!data) return;
+                          data->lblDataOptions_MouseDown(6, Qt::LeftButton);
+                          auto* list = data->findChild<ui::KeyedListView*>("lstCalculate");
+                          if (!list) return;
+                          for (int i = 1; i <= list->Items().Count(); ++i) {
+                            list->SetSelectedItem(i);
+                            if (list->SelectedKey() == QLatin1String(key)) break;
+                          }
+                          // A double click on the kind opens its wizard.
+                          const QRect at = list->visualRect(list->currentIndex());
+                          k.Dialog("frmCalculates", name,
+                                   [list, at] { QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at.center()); },
+                                   [&k, name](QWidget* d) { k.WizardSteps(name, d, TakeFirstEntries); });
+                        }});
+    }
+    ListEveryWindow(language, places, expected);
+  }
+
+ private:
+  // Lists every place of `places` as the user reaches it (see the top of this file); each of
+  // `expected` must be reached.
+  void ListEveryWindow(const QString& language, const std::vector<Place>& places, const QStringList& expected) {
     test::AppFixture app;
     QVERIFY(app.ok());
     QVERIFY(UseLanguage(app, language));
@@ -284,8 +341,8 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
         for (const QString& fault : bus.faults) faults << place + ": " + fault;
       }
     });
-    for (const Place& place : Places()) place.reach(walk);
-    for (const QString& place : AllPlaces()) QVERIFY2(walk.visited.contains(place), qPrintable(place));
+    for (const Place& place : places) place.reach(walk);
+    for (const QString& place : expected) QVERIFY2(walk.visited.contains(place), qPrintable(place));
     QVERIFY(controls > 0);
     faults.removeDuplicates();
     for (const QString& fault : faults) qInfo().noquote() << "FAULT" << fault;
