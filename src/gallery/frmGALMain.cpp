@@ -236,6 +236,7 @@ void frmGALMain::InitGalleryWindow() {
   lstPresentations->setFont(listFont);
   lstPresentations->setAccessibleName(SSPanelPresentations->text());
   txtPresFolder->setAccessibleName(SSPanelPresentations->text());
+  PicPPT->setAccessibleName(GetStringOr(QStringLiteral("GALLERY SLIDES"), QStringLiteral("Slides")));
   SetToolTipParam();
   StartExcel(true);
 }
