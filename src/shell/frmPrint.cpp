@@ -16,6 +16,7 @@
 #include "ui/DialogTips.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
+#include "ui/SheetViewTexts.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -88,7 +89,7 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent) {
   pages_->setObjectName(QStringLiteral("Pages"));
   pages_->setAccessibleName(cmdPages->text());
   view_ = new sheet::SheetView(stack_);
-  view_->SetZoomCaption(GetString(QStringLiteral("SHEET ZOOM")));
+  ui::GiveSheetViewTexts(view_);
   stack_->addWidget(pages_);
   stack_->addWidget(view_);
   inner->addWidget(stack_, 1);

@@ -334,6 +334,38 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QVERIFY(!e.data[4][0].isValid());
   }
 
+  // The data entry sheet is named in the interface language, as a spreadsheet reading the file
+  // (GDAL's XLSX reader) lists it, and is still read back: by its place, not by its name.
+  void theDataEntrySheetIsNamedInTheInterfaceLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("English") << "English [en]" << "Sheet1";
+    QTest::newRow("French") << "French [fr]" << "Feuil1";
+  }
+  void theDataEntrySheetIsNamedInTheInterfaceLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, sheet);
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    App().sLanguageCode = language;
+    ReadTranslateFile();
+    const std::vector<CalcLogRow> rows{{"2000", "004", "Area 4", "12.5", "Total", "Src_A"}};
+    const DataEntryHeader header{"Health", "Derived", "Rate A", "Percent"};
+    QString path;
+    QVERIFY(Fill_VALUES_IN_EXCEL(rows, header, header.indicator, header.unit, fx.fx.app.path("Spreadsheets"), &path)
+                .ok());
+    QProcess ogrinfo;
+    ogrinfo.start("ogrinfo", {"-ro", "-q", path});
+    QVERIFY2(ogrinfo.waitForFinished(60000) && ogrinfo.exitCode() == 0, qPrintable(ogrinfo.readAllStandardError()));
+    const QString layers = QString::fromUtf8(ogrinfo.readAllStandardOutput());
+    QVERIFY2(layers.contains(QStringLiteral("1: %1").arg(sheet)), qPrintable(layers));
+    auto wb = sheet::Workbook::Open(path);
+    QVERIFY(wb.ok());
+    const CalcEntry e = ReadDataEntrySheet(*wb.value()->SheetAt(0));
+    QCOMPARE(e.indicator.toString(), QString("Rate A"));
+    QCOMPARE(e.data[0][3].toDouble(), 12.5);
+  }
+
   // The readers on small logs written at the preview's places.
   void logValuesAreSettledFromTheSavedLog() {
     sheet::Workbook log;
