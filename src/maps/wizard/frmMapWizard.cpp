@@ -183,6 +183,10 @@ frmMapWizard::frmMapWizard(const DataFilter& filter, QWidget* parent)
   lblDecimal = new QLabel(frmRange);
   lblMin = new QLabel(frmRange);
   lblMax = new QLabel(frmRange);
+  for (const auto& [label, name] : {std::pair{lblMoBreak, "lblMoBreak"}, std::pair{lblNoBreaks, "lblNoBreaks"},
+                                     std::pair{lblDecimal, "lblDecimal"}, std::pair{lblMin, "lblMin"},
+                                     std::pair{lblMax, "lblMax"}})
+    label->setObjectName(QString::fromLatin1(name));
   lblMoBreak->setBuddy(cboBBreak);
   lblNoBreaks->setBuddy(txtBreakCount);
   lblDecimal->setBuddy(txtDec);
@@ -341,6 +345,7 @@ frmMapWizard::frmMapWizard(const DataFilter& filter, QWidget* parent)
   tools = new mapdisplay::MapTools(
       *Map1, toolBar, maps::MapModule().layers, [this] { RenderLabels(); },
       []() -> sql::Connection& { return cnQuorSel(); }, &ShowLayerLabels);
+  tools->setObjectName(QStringLiteral("tools"));
   options->addWidget(toolBar);
   SSCmdCustomize = new QPushButton(Text(QStringLiteral("SSCmdCustomize")), picMapOptions);
   SSCmdCustomize->setObjectName(QStringLiteral("SSCmdCustomize"));

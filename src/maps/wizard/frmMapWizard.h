@@ -78,6 +78,38 @@ class frmMapWizard : public ui::WizardFrame {
   // Opens the wizard modally for the data view (through the responder, key "frmMapWizard").
   static void Open(QWidget* dataView, const DataFilter& filter);
 
+  // What the wizard stands at, as its steps and dialogs have left it. The controls are the
+  // window's own: a caller reaches them as the user does, by their object and accessible names.
+  // The start has run whole: the legend is shown, classified, on its editing mode.
+  bool Started() const { return bFormActivated; }
+  // The theme (indicator, subgroup, unit, base map) the map shows.
+  const MapTheme& Theme() const { return theme; }
+  // The theme layers' shape kind (polygons, points or both), once they are loaded.
+  int ThemeShapeKind() const { return lThemeShapeKind; }
+  // The layout the map is placed and printed in: "Square", "Vertical" or "Horizontal".
+  const QString& MapLayout() const { return sMapLayout; }
+  // The theme layers' label settings are current (made at step 3 or in the layer dialogs); a
+  // new label field or label font makes them again at the next Next of step 2.
+  bool LabelSettingsCurrent() const { return LayersCustomized; }
+  // The map's labels are on (the tool bar's label button, or the layer dialogs).
+  bool LabelsShown() const { return ShowLayerLabels; }
+  // The labels show each area's advanced label text, of these fields in label order.
+  bool AdvancedLabels() const { return UseAdvancedLabels; }
+  const std::vector<maps::AdvancedField>& AdvancedLabelFields() const { return lv1; }
+
+ protected:
+  bool ValidateStep(int step) override;
+  bool PrepareStep(int step) override;
+  void DisplayStep(int step) override;
+  void LeaveBack(int step) override;
+  bool PrepareHandOff(GalleryHandOff& handOff) override;
+  void ReleaseWork() override;
+  void ArrangeControls() override;
+  void showEvent(QShowEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
   // The theme and the window's state.
   MapTheme theme;
   MapFileTable& vMapData;  // the map subsystem's (MapWizardShared), emptied at the close
@@ -89,15 +121,15 @@ class frmMapWizard : public ui::WizardFrame {
   bool LayersCustomized = false;   // the per-layer label settings are current (no defaults at step 2)
   bool UseAdvancedLabels = false;  // labels show each area's advanced label text
   std::vector<maps::AdvancedField> lv1;  // the advanced label fields chosen, in label order
-  // What the layer and label dialogs reach of this window.
-  maps::MapWindowLink LayerLink();
   bool bResetLayerArrays = true;   // the per-layer settings are made afresh at the next defaults
   bool bLabelFontMode = false;     // the label font button's dialog is open
   QString sMapLayout = QStringLiteral("Square");  // "Square", "Vertical" or "Horizontal"
   int lThemeShapeKind = 0;
   QString sMapsFolder;
   MissingSymbol missing;  // lMissingColor, iMissingPStyle, iMissingStyle, iMissingSize
-  MapLegend& legend() { return *legend_; }
+
+  // What the layer and label dialogs reach of this window.
+  maps::MapWindowLink LayerLink();
 
   // The classification: the settings boxes into the legend, the legend into the grid.
   void cmdApply_Click();
@@ -177,19 +209,6 @@ class frmMapWizard : public ui::WizardFrame {
   QPushButton* cmdExport = nullptr;       // the export as a GIS project; never while map files are kept marked
   ui::WizardPreview* fraExcel = nullptr;  // the Preview panel's frame: the layout workbook
 
- protected:
-  bool ValidateStep(int step) override;
-  bool PrepareStep(int step) override;
-  void DisplayStep(int step) override;
-  void LeaveBack(int step) override;
-  bool PrepareHandOff(GalleryHandOff& handOff) override;
-  void ReleaseWork() override;
-  void ArrangeControls() override;
-  void showEvent(QShowEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   // The start: its parts one at a time, each at its own turn of the event loop, the theme's
   // values read on the worker meanwhile; closing the window stops it between two parts, and
   // stops the read.
