@@ -822,8 +822,7 @@ void frmMapWizard::SavePalleteLabel() {
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".plf");
   const Error e = SavePalette(*legend_, txtBreakCount->text(), grdClassBreaks->font(), path);
   if (!e.ok()) {
-    ReportError(e.code, e.description, QStringLiteral("SavePalleteLabel"));
-    ShowMessage(QStringLiteral("PALETTE NOT SAVED"), msg::kOK, msg::kExclamation);
+    ReportFailure({e, QStringLiteral("SavePalleteLabel"), QStringLiteral("PALETTE NOT SAVED"), msg::kExclamation});
     return;
   }
   maps::MapModule().sPaletteFolder = QFileInfo(path).absolutePath();  // where the picker's Browse starts
@@ -843,8 +842,7 @@ void frmMapWizard::SSCmdLoadPalette_Click() {
   // The whole file is checked first: a damaged one changes nothing and says so.
   const Error e = LoadPaletteLabel(*legend_, picker.sTemplateFile, modes);
   if (!e.ok()) {
-    ReportError(e.code, e.description, QStringLiteral("LoadPaletteLabel"));
-    ShowMessage(QStringLiteral("PALETTE NOT LOADED"), msg::kOK, msg::kExclamation);
+    ReportFailure({e, QStringLiteral("LoadPaletteLabel"), QStringLiteral("PALETTE NOT LOADED"), msg::kExclamation});
   }
 }
 
@@ -965,16 +963,15 @@ bool frmMapWizard::PrintMap() {
   const mapdisplay::MapLayoutResult made = mapdisplay::PrintMap(cnQuorSel(), in, [this](int v) { SetProgress(v); });
   if (!made.ok) {
     EndProgress();
-    ReportError(made.error.code, made.error.description, QStringLiteral("PrintMap"));
-    ShowMessage(made.messageKey.isEmpty() ? QStringLiteral("045") : made.messageKey, msg::kOK, msg::kInformation);
+    ReportFailure({made.error, QStringLiteral("PrintMap"),
+                   made.messageKey.isEmpty() ? QStringLiteral("045") : made.messageKey, msg::kInformation});
     return false;
   }
   StartExcel(true);
   const Result<sheet::Workbook*> opened = Excel().oExcelApp->Open(made.file);
   if (!opened.ok()) {
     EndProgress();
-    ReportError(opened.error().code, opened.error().description, QStringLiteral("PrintMap"));
-    ShowMessage(QStringLiteral("045"), msg::kOK, msg::kInformation);
+    ReportFailure({opened.error(), QStringLiteral("PrintMap"), QStringLiteral("045"), msg::kInformation});
     return false;
   }
   Excel().vExcelWorkbook = opened.value();
@@ -1029,8 +1026,11 @@ bool frmMapWizard::PrepareHandOff(GalleryHandOff& handOff) {
     // The gallery copies the file: it must hold what the preview shows.
     saved = wb->Save();
   }
-  if (!wb || !saved.ok()) {
-    if (!saved.ok()) ReportError(saved.code, saved.description, QStringLiteral("CmdNext_Click"));
+  if (!saved.ok()) {
+    ReportFailure({saved, QStringLiteral("CmdNext_Click"), QStringLiteral("MAP NOT SAVED"), msg::kExclamation});
+    return false;
+  }
+  if (!wb) {
     ShowMessage(QStringLiteral("MAP NOT SAVED"), msg::kOK, msg::kExclamation);
     return false;
   }

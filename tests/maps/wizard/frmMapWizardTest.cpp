@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
@@ -29,7 +30,11 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <functional>
+#include <utility>
 
+#include "core/Database.h"
+#include "core/ErrorReport.h"
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"
 #include "core/State.h"
@@ -49,6 +54,8 @@
 #include "support/SlowWorkerData.h"
 #include "support/StateReset.h"
 #include "ui/GalleryDialog.h"
+#include "ui/Messages.h"
+#include "ui/PanelStatusBar.h"
 #include "maps/wizard/frmMapWizard.h"
 #include "maps/wizard/MapWizardControls.h"
 #include "platform/mapcontrol/MapControl.h"
@@ -1159,6 +1166,34 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(found);
     QCOMPARE(ctl.Map1->layers().item(0)->name, QString("Away"));
     QCOMPARE(maps::MapModule().sMapLayerFile, QDir::cleanPath(elsewhere.path()));
+    w.CloseWizard(0);
+  }
+
+  // A palette that cannot be written is one failure: recorded and logged under its command with
+  // its message, and told in its one box.
+  void aPaletteThatCannotBeSavedIsToldOnce() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
+    QTemporaryDir dir;
+    responder::ScopedResponder answers;
+    frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
+    Started(w);
+    BindErrorDisplay();
+    ClearLastError();
+    const QString path = dir.filePath("gone/Mine.plf");
+    answers.Queue("dlgCommonDialog", path);
+    answers.Queue("PALETTE NOT SAVED", "OK");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error -?\\d+ in SavePalleteLabel: "));
+    QTest::mouseClick(ctl.SSCmdSavePalette, Qt::LeftButton);
+    QCOMPARE(answers.ShownKeys(), (QStringList{"dlgCommonDialog", "PALETTE NOT SAVED"}));
+    QCOMPARE(ErrorCount(), 1);
+    const ErrorRecord e = LastError();
+    QCOMPARE(e.procedure, QString("SavePalleteLabel"));
+    QCOMPARE(e.messageKey, QString("PALETTE NOT SAVED"));
+    QVERIFY(e.code != 0);
+    QVERIFY(!QFile::exists(path));
     w.CloseWizard(0);
   }
 
