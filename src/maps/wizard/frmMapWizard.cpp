@@ -366,6 +366,14 @@ frmMapWizard::frmMapWizard(const DataFilter& filter, QWidget* parent)
 
   loader_ = std::make_unique<mapdisplay::LayerLoader>(*Map1, this);
 
+  // Cancel while a theme reload reads stops the read; otherwise it asks as in every wizard.
+  disconnect(CmdCancel, &QPushButton::clicked, this, &WizardFrame::CmdCancel_Click);
+  connect(CmdCancel, &QPushButton::clicked, this, [this] {
+    if (reloading_)
+      StopReload();
+    else
+      CmdCancel_Click();
+  });
   connect(cmdApply, &QPushButton::clicked, this, &frmMapWizard::cmdApply_Click);
   connect(SSCmdCustomize, &QPushButton::clicked, this, [this] { maps::frmMAPCustomize::Show(LayerLink()); });
   connect(cmdAdvField, &QPushButton::clicked, this, [this] {
@@ -498,7 +506,11 @@ void frmMapWizard::StartNextPart() {
   // Closed meanwhile: the start runs no more.
   if (bUnloading || !start_) return;
   if (start_->ReadsFirst()) {
-    ReadThemeBeside();
+    ReadThemeBeside(start_->ReadInput(), [this](ThemeValues values) {
+      if (!start_) return;
+      start_->TakeRead(std::move(values));
+      StartNextPart();
+    });
     return;
   }
   start_->Step();
@@ -510,35 +522,37 @@ void frmMapWizard::StartNextPart() {
   QTimer::singleShot(0, this, [this] { StartNextPart(); });
 }
 
-void frmMapWizard::ReadThemeBeside() {
+void frmMapWizard::ReadThemeBeside(ThemeValues input, std::function<void(ThemeValues)> take,
+                                   std::function<void()> stopped) {
   sql::ReadWorker& reads = QuorSelReads();
-  // A page of rows the data view reads is short: the start waits for it.
+  // A page of rows the data view reads is short: this read waits for it.
   reads.Finish();
-  auto values = std::make_shared<ThemeValues>(start_->ReadInput());
+  auto values = std::make_shared<ThemeValues>(input);
+  auto readHere = [this, input] {
+    ThemeValues here = input;
+    ReadThemeValues(cnQuorSel(), filter_, here);
+    return here;
+  };
   const DataFilter filter = filter_;
   reading_ = true;
+  readStopped_ = false;
   const bool started = reads.Run(
       this,
       [values, filter](sql::Connection& cn, sql::ReadProgress&) { return ReadThemeValues(cn, filter, *values); },
-      [this, values](const sql::ReadWorker::Outcome& outcome) {
+      [this, values, readHere, take, stopped](const sql::ReadWorker::Outcome& outcome) {
         reading_ = false;
-        if (bUnloading || !start_) return;
-        if (outcome.cancelled) {
-          // Stopped, though the window stays (the working database was replaced): read it here.
-          ThemeValues again = start_->ReadInput();
-          ReadThemeValues(cnQuorSel(), filter_, again);
-          *values = std::move(again);
+        if (bUnloading) return;
+        if (outcome.cancelled && readStopped_ && stopped) {
+          stopped();
+          return;
         }
-        start_->TakeRead(std::move(*values));
-        StartNextPart();
+        // Stopped by another than the user (the working database was replaced): read it here.
+        take(outcome.cancelled ? readHere() : std::move(*values));
       });
   if (started) return;
   // No worker to read on (no working database of its own): the values are read here.
   reading_ = false;
-  ThemeValues here = start_->ReadInput();
-  ReadThemeValues(cnQuorSel(), filter_, here);
-  start_->TakeRead(std::move(here));
-  StartNextPart();
+  take(readHere());
 }
 
 void frmMapWizard::StartFinished() {
@@ -788,17 +802,73 @@ void frmMapWizard::cmdAdvanced_Click() {
 }
 
 void frmMapWizard::ApplyAdvancedTheme(const AdvancedChoice& choice) {
-  Hourglass wait;
   const AdvancedThemePlan plan =
       PlanAdvancedTheme(theme, vMapData, choice, loader_->iMapLabelFlag1 && loader_->iMapLabelFlag2);
-  StartWork work = Work();
-  if (!ReloadTheme(work, plan, Sink())) return;
+  reloadNewTheme_ = plan.newTheme;
+  reload_ = std::make_unique<ReloadSteps>(Work(), plan, Sink());
+  if (reload_->ReadsFirst())
+    ReadReloadBeside();
+  else
+    FinishReload();
+}
+
+void frmMapWizard::ReadReloadBeside() {
+  SetReloading(true);
+  ReadThemeBeside(
+      reload_->ReadInput(),
+      [this](ThemeValues values) {
+        SetReloading(false);
+        if (!reload_) return;
+        reload_->TakeRead(std::move(values));
+        FinishReload();
+      },
+      [this] {
+        // Nothing of the reload was written: the theme, its maps, the legend and the map stay.
+        SetReloading(false);
+        reload_.reset();
+        StatusBar1->SetPanelText(1, GetString(QStringLiteral("MAP RELOAD STOPPED")));
+      });
+}
+
+void frmMapWizard::FinishReload() {
+  const std::unique_ptr<ReloadSteps> steps = std::move(reload_);
+  if (!steps) return;
+  Hourglass wait;
+  if (!steps->Finish()) return;
   // The per-layer settings are kept through a new theme, and made again for the new layers.
-  if (plan.newTheme) bResetLayerArrays = false;
+  if (reloadNewTheme_) bResetLayerArrays = false;
   LayersCustomized = false;
   // The map shows the legend as it stands.
   SaveData();
   grdClassBreaks->setCurrentIndex(legend_->index(0, 0));
+}
+
+void frmMapWizard::SetReloading(bool on) {
+  // While the new theme's values are read, nothing that would read or change the theme can
+  // start: the theme's step and Next wait; Cancel and Esc stop the read.
+  if (on) nextWasEnabled_ = CmdNext->isEnabled();
+  reloading_ = on;
+  Frame[0]->setEnabled(!on);
+  CmdNext->setEnabled(on ? false : nextWasEnabled_);
+  SetProcessing(on);
+  if (on)
+    reloadWait_ = std::make_unique<Hourglass>();
+  else
+    reloadWait_.reset();
+}
+
+void frmMapWizard::StopReload() {
+  if (!reloading_ || !reading_) return;
+  readStopped_ = true;
+  QuorSelReads().Cancel();
+}
+
+void frmMapWizard::reject() {
+  if (reloading_) {
+    StopReload();
+    return;
+  }
+  WizardFrame::reject();
 }
 
 void frmMapWizard::ShowThemeTexts(const ThemeTexts& texts) {
@@ -1181,6 +1251,8 @@ void frmMapWizard::ReleaseWork() {
   if (reading_) QuorSelReads().Cancel();
   start_.reset();
   startWait_.reset();
+  reload_.reset();
+  reloadWait_.reset();
   bStopDrawing = true;
   Map1->stopDrawing();
   iWizardStep = 0;

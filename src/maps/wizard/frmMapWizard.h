@@ -21,8 +21,10 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/SelectionData.h"
 #include "maps/display/LayerLoading.h"
@@ -63,6 +65,7 @@ struct ThemeTexts;
 struct StartWork;
 struct StartSink;
 class StartSteps;
+class ReloadSteps;
 class frmMAPFrom_To;
 class frmMAPSizeCustomize;
 class frmMAPLabelCustomize;
@@ -96,6 +99,12 @@ class frmMapWizard : public ui::WizardFrame {
   // The labels show each area's advanced label text, of these fields in label order.
   bool AdvancedLabels() const { return UseAdvancedLabels; }
   const std::vector<maps::AdvancedField>& AdvancedLabelFields() const { return lv1; }
+  // A theme reload of the advanced dialog is reading the new theme's values beside the window;
+  // Esc or Cancel stops it, leaving the theme as it was.
+  bool Reloading() const { return reloading_; }
+
+  // Escape stops a theme reload under way; otherwise it asks as Cancel does.
+  void reject() override;
 
  protected:
   bool ValidateStep(int step) override;
@@ -214,7 +223,11 @@ class frmMapWizard : public ui::WizardFrame {
   // stops the read.
   void StartSequence();
   void StartNextPart();
-  void ReadThemeBeside();
+  // The theme's values read from `input` on the worker (here, without one), handed to `take` on
+  // this thread; `stopped` instead when the user stopped the read (StopReload). Nothing follows
+  // once the window closes, which stops the read.
+  void ReadThemeBeside(ThemeValues input, std::function<void(ThemeValues)> take,
+                       std::function<void()> stopped = nullptr);
   void StartFinished();
   void SetWizardCaptions();
   void NameControls();  // the accessible names, from the captions
@@ -237,6 +250,11 @@ class frmMapWizard : public ui::WizardFrame {
   // give back.
   StartWork Work();
   StartSink Sink();
+  // The advanced theme's reload: the new theme's values read on the worker, then the rest here.
+  void ReadReloadBeside();
+  void FinishReload();
+  void SetReloading(bool on);
+  void StopReload();
   void SSCmdLoadPalette_Click();
 
   DataFilter filter_;
@@ -250,7 +268,13 @@ class frmMapWizard : public ui::WizardFrame {
   bool starting_ = false;
   std::unique_ptr<StartSteps> start_;  // while the start runs
   std::unique_ptr<Hourglass> startWait_;
-  bool reading_ = false;               // the start's read runs on the worker
+  bool reading_ = false;               // the theme's values are read on the worker
+  bool readStopped_ = false;           // the user stopped that read
+  std::unique_ptr<ReloadSteps> reload_;  // while an advanced theme's reload runs
+  std::unique_ptr<Hourglass> reloadWait_;
+  bool reloading_ = false;       // its read runs on the worker
+  bool reloadNewTheme_ = false;
+  bool nextWasEnabled_ = true;
   bool syncing_ = false;
 };
 

@@ -1169,6 +1169,88 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     w.CloseWizard(0);
   }
 
+  // A new theme of the advanced dialog is read beside the window, the theme's step and Next
+  // waiting meanwhile. Stopped on the way, by Esc or by Cancel (which then closes nothing), the
+  // wizard keeps the theme it had, as the user sees it and as _MapData holds it, and says it
+  // stopped in the status bar. Read whole beside the window, the same choice takes the new theme.
+  void stoppingAThemeReloadKeepsTheTheme() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(fx.Select("1 = 1", "A.AreaLevel = 2", "1 = 1") &&
+            cnQuorSel().Execute(
+                "UPDATE _SelArea SET MapFile = (SELECT MapFile FROM Area WHERE Area.AreaNId = _SelArea.AreaNId)"));
+    responder::ScopedResponder answers;
+    frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
+    Started(w);
+    const QString mapData = "SELECT _MapDataID || '|' || AreaID || '|' || Indicator || '|' || DataValue FROM _MapData ORDER BY 1";
+    auto shown = [&w, &ctl] {
+      const MapTheme& t = w.Theme();
+      QStringList seen{t.ThemeIndicator, t.ThemeSubgroup, t.ThemeUnit, t.BaseMapFile, ctl.txtMapTitle->text(),
+                       ctl.txtMapSubTitle->text(), ctl.txtLegendTitle->text(), ctl.txtMinValue->text(),
+                       ctl.txtMaxValue->text(), QString::number(w.CmdNext->isEnabled())};
+      for (int r = 0; r < ctl.legend().rows(); ++r)
+        for (int c = 0; c <= 3; ++c) seen << ctl.legend().cellText(r, c);
+      for (int i = 0; i < ctl.Map1->layers().count(); ++i) seen << ctl.Map1->layers().item(i)->name;
+      for (const MapFileRow& row : MapWizardShared().vMapData) seen << row.file;
+      return seen;
+    };
+    const QStringList before = shown();
+    const QStringList rowsBefore = test::DataViewFixture::Rows(mapData);
+    QString chosen;
+    auto chooseAnother = [&answers, &chosen, &w] {
+      answers.QueueAction("frmMAPAdvanced", [&chosen, &w](QWidget* d) {
+        auto* dialog = qobject_cast<frmMAPAdvanced*>(d);
+        for (int i = 0; i < dialog->lvIndicators->count(); ++i)
+          if (dialog->lvIndicators->itemText(i) != w.Theme().ThemeIndicator) {
+            dialog->lvIndicators->setCurrentIndex(i);
+            emit dialog->lvIndicators->activated(i);
+            break;
+          }
+        chosen = dialog->lvIndicators->currentText();
+        QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+        return QVariant();
+      });
+    };
+    {
+      // The worker's every row of Data slow to read.
+      testsupport::SlowWorkerData slow(20000);
+      QVERIFY(slow.ok());
+      const std::pair<const char*, std::function<void()>> stops[] = {
+          {"Esc", [&w] { QTest::keyClick(&w, Qt::Key_Escape); }},
+          {"Cancel", [&w] { QTest::mouseClick(w.CmdCancel, Qt::LeftButton); }}};
+      for (const auto& [name, stop] : stops) {
+        slow.ResetCount();
+        chooseAnother();
+        QTest::mouseClick(ctl.cmdAdvanced, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() >= 10, 20000);
+        QVERIFY2(w.Reloading() && QuorSelReads().Busy(), name);
+        QVERIFY2(!ctl.cmdAdvanced->isEnabled() && !ctl.cmdApply->isEnabled() && !w.CmdNext->isEnabled(), name);
+        stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!QuorSelReads().Busy(), 20000);
+        QVERIFY2(!w.Reloading(), name);
+        QVERIFY2(w.isVisible(), name);
+        QCOMPARE(shown(), before);
+        QCOMPARE(test::DataViewFixture::Rows(mapData), rowsBefore);
+        QCOMPARE(w.StatusBar1->PanelText(1), GetString("MAP RELOAD STOPPED"));
+        QVERIFY2(ctl.cmdAdvanced->isEnabled() && w.CmdNext->isEnabled(), name);
+      }
+      QVERIFY(!answers.ShownKeys().contains("007"));
+    }
+    // Read whole on the worker: the new theme, in _MapData and in the titles.
+    testsupport::SlowWorkerData worker(0);
+    QVERIFY(worker.ok());
+    chooseAnother();
+    QTest::mouseClick(ctl.cmdAdvanced, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.Reloading(), 60000);
+    QVERIFY(!chosen.isEmpty() && chosen != before[0]);
+    QCOMPARE(w.Theme().ThemeIndicator, chosen);
+    QCOMPARE(test::DataViewFixture::Rows("SELECT DISTINCT Indicator FROM _MapData"), QStringList{chosen});
+    QCOMPARE(ctl.txtMapTitle->text(), chosen);
+    QVERIFY(ctl.Map1->layers().count() > 0);
+    w.CloseWizard(0);
+  }
+
   // A palette that cannot be written is one failure: recorded and logged under its command with
   // its message, and told in its one box.
   void aPaletteThatCannotBeSavedIsToldOnce() {
