@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -41,6 +42,7 @@
 #include "selection/autoselect/frmAutoSelect.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
+#include "support/FindChild.h"
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
 #include "ui/WizardFrame.h"
@@ -126,27 +128,33 @@ struct Place {
 // buffer; identify on the map.
 void MapDialogs(Walk& walk, int step, ui::WizardFrame* frame) {
   auto* w = static_cast<mapwizard::frmMapWizard*>(frame);
+  auto* grid = test::Child<QTableView>(w, "grdClassBreaks");
+  // A legend cell's editor, opened as Enter on the cell opens it.
+  auto openCell = [grid](int row, int col) {
+    grid->setCurrentIndex(grid->model()->index(row - 1, col));
+    QTest::keyClick(grid, Qt::Key_Return);
+  };
   if (step == 1) {
-    mapwizard::MapLegend& legend = w->legend();
+    const auto& legend = *static_cast<const mapwizard::MapLegend*>(grid->model());
     bool bound = false, size = false;
-    walk.Dialog("frmMAPLabelCustomize", "map legend label", [&] { w->grdClassBreaks_MouseDown(1, 0, false); });
+    walk.Dialog("frmMAPLabelCustomize", "map legend label", [&] { openCell(1, 0); });
     for (int col = 0; col < legend.columnCount(); ++col) {
       const mapwizard::LegendEditor e = legend.EditorAt(1, col);
       if (!bound && (e == mapwizard::LegendEditor::LowerBound || e == mapwizard::LegendEditor::UpperBound)) {
         bound = true;
-        walk.Dialog("frmMAPFrom_To", "map break range", [&] { w->grdClassBreaks_MouseDown(1, col, false); });
+        walk.Dialog("frmMAPFrom_To", "map break range", [&] { openCell(1, col); });
       }
       if (!size && e == mapwizard::LegendEditor::Size) {
         size = true;
-        walk.Dialog("frmMAPSizeCustomize", "map size", [&] { w->grdClassBreaks_MouseDown(1, col, false); });
+        walk.Dialog("frmMAPSizeCustomize", "map size", [&] { openCell(1, col); });
       }
     }
-    walk.Dialog("frmMAPPaletteCustomize", "map palette", [&] { w->SSCmdLoadPalette->click(); });
-    walk.Dialog("frmMAPAdvanced", "map advanced", [&] { w->cmdAdvanced->click(); });
+    walk.Dialog("frmMAPPaletteCustomize", "map palette", [&] { test::Child<QPushButton>(w, "SSCmdLoadPalette")->click(); });
+    walk.Dialog("frmMAPAdvanced", "map advanced", [&] { test::Child<QPushButton>(w, "cmdAdvanced")->click(); });
   } else if (step == 2) {
-    walk.Dialog("frmMAPAdvLbl", "map advanced labels", [&] { w->cmdAdvField->click(); });
+    walk.Dialog("frmMAPAdvLbl", "map advanced labels", [&] { test::Child<QPushButton>(w, "cmdAdvField")->click(); });
   } else if (step == 3) {
-    walk.Dialog("frmMAPCustomize", "map customise", [&] { w->SSCmdCustomize->click(); },
+    walk.Dialog("frmMAPCustomize", "map customise", [&] { test::Child<QPushButton>(w, "SSCmdCustomize")->click(); },
                 [&walk](QWidget* d) {
                   auto* c = static_cast<maps::frmMAPCustomize*>(d);
                   walk.Show("map customise", c);
@@ -157,11 +165,12 @@ void MapDialogs(Walk& walk, int step, ui::WizardFrame* frame) {
                     walk.Dialog("frmMAPBuffer", "map buffer", [c] { c->cmdBuffer->click(); });
                 });
     // Identify: the tool, then a click on the middle of the first area drawn.
-    w->tools->CmdToolBar[5]->click();
-    mapcontrol::Recordset r = w->Map1->layers().item(0)->records();
+    test::Child<QToolButton>(w, "CmdToolBar_5")->click();
+    auto* map = test::Child<mapcontrol::MapControl>(w, "Map1");
+    mapcontrol::Recordset r = map->layers().item(0)->records();
     if (!r.eof()) {
-      const QPoint at = w->Map1->toControlPixels(r.shape().centroid()).toPoint();
-      walk.Dialog("frmMAPIdentify", "map identify", [&] { QTest::mouseClick(w->Map1, Qt::LeftButton, {}, at); });
+      const QPoint at = map->toControlPixels(r.shape().centroid()).toPoint();
+      walk.Dialog("frmMAPIdentify", "map identify", [&] { QTest::mouseClick(map, Qt::LeftButton, {}, at); });
     }
   }
 }
@@ -236,7 +245,7 @@ const std::vector<Place>& Places() {
            k.Dialog("frmMapWizard", "map wizard", [data] { data->picPresentationOptions_MouseDown(2, Qt::LeftButton); },
                     [&k](QWidget* d) {
                       auto* w = static_cast<mapwizard::frmMapWizard*>(d);
-                      QTRY_VERIFY_WITH_TIMEOUT(w->bFormActivated, 20000);
+                      QTRY_VERIFY_WITH_TIMEOUT(w->Started(), 20000);
                       k.WizardSteps("map wizard", d, [&k](int step, ui::WizardFrame* f) { MapDialogs(k, step, f); });
                     });
        }},
