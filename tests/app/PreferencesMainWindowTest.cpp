@@ -24,6 +24,7 @@
 #include "preferences/PreferencesWindows.h"
 #include "preferences/frmProperties.h"
 #include "shell/frmSplash.h"
+#include "support/FindChild.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
 #include "shell/StepWindows.h"
@@ -44,9 +45,10 @@ responder::Action ChooseLanguage(const QString& language, int expectedTab, bool*
   return [=](QWidget* dialog) -> QVariant {
     auto* d = qobject_cast<frmProperties*>(dialog);
     if (!d) return QVariant(0);
-    *sawTab = d->SSTab1->currentIndex() == expectedTab;
-    d->cmbLanguages->setCurrentIndex(d->cmbLanguages->findText(language));
-    QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+    *sawTab = test::Child<QTabWidget>(*d, "SSTab1")->currentIndex() == expectedTab;
+    auto* languages = test::Child<QComboBox>(*d, "cmbLanguages");
+    languages->setCurrentIndex(languages->findText(language));
+    QTest::mouseClick(test::Child<QPushButton>(*d, "cmdOK"), Qt::LeftButton);
     return QVariant();
   };
 }
@@ -202,11 +204,12 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     r.QueueAction("frmProperties", [&](QWidget* dialog) -> QVariant {
       auto* d = qobject_cast<frmProperties*>(dialog);
       if (!d) return QVariant(0);
-      tabs << d->SSTab1->tabText(0);
-      d->cmbLanguages->setCurrentIndex(d->cmbLanguages->findText("French [fr]"));
-      QTest::mouseClick(d->cmdApply, Qt::LeftButton);
-      tabs << d->SSTab1->tabText(0) << d->lblName->text();
-      QTest::mouseClick(d->CmdCancel, Qt::LeftButton);
+      tabs << test::Child<QTabWidget>(*d, "SSTab1")->tabText(0);
+      auto* languages = test::Child<QComboBox>(*d, "cmbLanguages");
+      languages->setCurrentIndex(languages->findText("French [fr]"));
+      QTest::mouseClick(test::Child<QPushButton>(*d, "cmdApply"), Qt::LeftButton);
+      tabs << test::Child<QTabWidget>(*d, "SSTab1")->tabText(0) << test::Child<QLabel>(*d, "lblName")->text();
+      QTest::mouseClick(test::Child<QPushButton>(*d, "CmdCancel"), Qt::LeftButton);
       return QVariant();
     });
     r.Queue("048", "OK");
@@ -231,8 +234,9 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     QWidget* stepBefore = w->LoadedChild("frmIndicators");
     r.QueueAction("frmProperties", [](QWidget* dialog) -> QVariant {
       auto* d = qobject_cast<frmProperties*>(dialog);
-      d->cmbFontSize->setCurrentIndex(d->cmbFontSize->findText("12"));
-      QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+      auto* sizes = test::Child<QComboBox>(*d, "cmbFontSize");
+      sizes->setCurrentIndex(sizes->findText("12"));
+      QTest::mouseClick(test::Child<QPushButton>(*d, "cmdOK"), Qt::LeftButton);
       return QVariant();
     });
     w->mnuFilemnu_Properties->trigger();

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -293,10 +294,10 @@ const std::vector<Place>& Places() {
        [](Walk& k) {
          k.Dialog("frmProperties", "preferences", [&k] { k.main.mnuFilemnu_Properties->trigger(); },
                   [&k](QWidget* d) {
-                    auto* p = static_cast<frmProperties*>(d);
-                    for (int tab = 0; tab < p->SSTab1->count(); ++tab) {
-                      p->SSTab1->setCurrentIndex(tab);
-                      k.Show(QStringLiteral("preferences tab %1").arg(tab), p);
+                    auto* pages = test::Child<QTabWidget>(*d, "SSTab1");
+                    for (int tab = 0; tab < pages->count(); ++tab) {
+                      pages->setCurrentIndex(tab);
+                      k.Show(QStringLiteral("preferences tab %1").arg(tab), d);
                     }
                   });
        }},
