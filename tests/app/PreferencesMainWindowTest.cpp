@@ -3,6 +3,7 @@
 // open step follow, the toolbar with the menus before the box that tells of it, and the choice
 // survives a restart), and the way out of a French interface on a database that holds English
 // only. The metadata sheets browser from the Tools menu.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -92,13 +93,13 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     QVERIFY(app.ok());
     responder::ScopedResponder r;
     auto w = Start(app);
-    QCOMPARE(w->mnuFile->text(), QString("&File"));
+    QCOMPARE(test::Child<QAction>(*w, "mnuFile")->text(), QString("&File"));
     w->resize(1100, 760);
     w->picBannerButtons_MouseDown(0, Qt::LeftButton);
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
     QCOMPARE(StepCaption(*w, "cmdAvailable"), GetString("AVAILABLE"));
     const QString englishAvailable = GetString("AVAILABLE");
-    const QString address = w->cmbAddress->currentText();
+    const QString address = test::Child<QComboBox>(*w, "cmbAddress")->currentText();
     QVERIFY2(address.contains("://"), qPrintable(address));
     // The interface size the user has; a change of language alone keeps it, and the start
     // page's headings keep theirs.
@@ -113,12 +114,12 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     bool onGeneralPage = false;
     r.QueueAction("frmProperties", ChooseLanguage("French [fr]", 0, &onGeneralPage));
     r.Queue("048", "OK");
-    w->mnuFilemnu_Properties->trigger();
+    test::Child<QAction>(*w, "mnuFilemnu_Properties")->trigger();
     QVERIFY(onGeneralPage);
     QCOMPARE(r.ShownKeys(), (QStringList{"frmProperties", "048"}));
     QCOMPARE(App().sLanguageCode, QString("French [fr]"));
-    QCOMPARE(w->mnuFile->text(), QString("&Fichier"));
-    QCOMPARE(w->lblAddress->text(), GetString("ADDRESS"));
+    QCOMPARE(test::Child<QAction>(*w, "mnuFile")->text(), QString("&Fichier"));
+    QCOMPARE(test::Child<QLabel>(*w, "lblAddress")->text(), GetString("ADDRESS"));
     // The start page, shown at start-up, speaks French.
     auto* page = qobject_cast<frmSplash*>(w->LoadedChild("frmSplash"));
     QVERIFY(page);
@@ -133,7 +134,7 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     QCOMPARE(StepCaption(*w, "cmdAvailable"), GetString("AVAILABLE"));
     QVERIFY(App().bLanguageInDatabase);
     // The address bar shows the database by its address still, not by its file path.
-    QCOMPARE(w->cmbAddress->currentText(), address);
+    QCOMPARE(test::Child<QComboBox>(*w, "cmbAddress")->currentText(), address);
     QCOMPARE(App().iFontSize, size);
     QCOMPARE(w->LoadedChild("frmIndicators")->findChild<QPushButton*>("cmdAvailable")->font().pointSize(), size);
 
@@ -142,15 +143,15 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     ResetApp();
     w = Start(app);
     QCOMPARE(App().sLanguageCode, QString("French [fr]"));
-    QCOMPARE(w->mnuFile->text(), QString("&Fichier"));
+    QCOMPARE(test::Child<QAction>(*w, "mnuFile")->text(), QString("&Fichier"));
 
     // And back to English.
     r.Clear();
     r.QueueAction("frmProperties", ChooseLanguage("English [en]", 0, &onGeneralPage));
     r.Queue("048", "OK");
-    w->mnuFilemnu_Properties->trigger();
+    test::Child<QAction>(*w, "mnuFilemnu_Properties")->trigger();
     QCOMPARE(r.ShownKeys(), (QStringList{"frmProperties", "048"}));
-    QCOMPARE(w->mnuFile->text(), QString("&File"));
+    QCOMPARE(test::Child<QAction>(*w, "mnuFile")->text(), QString("&File"));
     QCOMPARE(StepCaption(*w, "cmdAvailable"), englishAvailable);
     test::ExitMainWindow(w, r);
   }
@@ -177,15 +178,15 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
       bool wide = true, onGeneralPage = false;
       r.QueueAction("frmProperties", ChooseLanguage(c.language, 0, &onGeneralPage));
       r.QueueAction("048", [&](QWidget*) -> QVariant {
-        menu = w->mnuFile->text();
+        menu = test::Child<QAction>(*w, "mnuFile")->text();
         for (int button : {0, 5, 6}) {
-          QToolButton* b = w->Toolbar1[size_t(button)];
+          QToolButton* b = test::Entry<QToolButton>(*w, "Toolbar1", size_t(button));
           captions << b->text();
           wide = wide && b->width() >= b->sizeHint().width();
         }
         return QVariant();
       });
-      w->mnuFilemnu_Properties->trigger();
+      test::Child<QAction>(*w, "mnuFilemnu_Properties")->trigger();
       QCOMPARE(r.ShownKeys().mid(r.ShownKeys().size() - 2), (QStringList{"frmProperties", "048"}));
       QCOMPARE(menu, QString(c.file));
       QCOMPARE(captions, c.captions);
@@ -213,7 +214,7 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
       return QVariant();
     });
     r.Queue("048", "OK");
-    w->mnuFilemnu_Properties->trigger();
+    test::Child<QAction>(*w, "mnuFilemnu_Properties")->trigger();
     QCOMPARE(tabs.size(), 3);
     QCOMPARE(tabs[0], QString("General"));
     QCOMPARE(tabs[1], QString("Général"));
@@ -239,7 +240,7 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
       QTest::mouseClick(test::Child<QPushButton>(*d, "cmdOK"), Qt::LeftButton);
       return QVariant();
     });
-    w->mnuFilemnu_Properties->trigger();
+    test::Child<QAction>(*w, "mnuFilemnu_Properties")->trigger();
     QCOMPARE(App().iFontSize, 12);
     QCOMPARE(w->LoadedChild("frmIndicators"), stepBefore);
     QCOMPARE(cnQuorSel().Scalar("SELECT COUNT(*) FROM _SelIUSNId").toInt(), 2);
@@ -274,7 +275,7 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     r.Clear();
     r.Queue("frmLanguage", 1);  // a notice at start-up, when there is one, is accepted
     w = Start(app);
-    QCOMPARE(w->mnuFile->text(), QString("&Fichier"));
+    QCOMPARE(test::Child<QAction>(*w, "mnuFile")->text(), QString("&Fichier"));
     App().bLanguageInDatabase = false;
     r.Clear();
 
@@ -290,7 +291,7 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     QVERIFY(onLanguagePage);
     QCOMPARE(App().sLanguageCode, QString("English [en]"));
     QVERIFY(App().bLanguageInDatabase);
-    QCOMPARE(w->mnuFile->text(), QString("&File"));
+    QCOMPARE(test::Child<QAction>(*w, "mnuFile")->text(), QString("&File"));
     // The user goes on: the indicator step opens.
     w->picBannerButtons_MouseDown(0, Qt::LeftButton);
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
@@ -308,7 +309,7 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
         listed = sheets->findChild<QTreeWidget*>("lstSource")->topLevelItemCount();
         return QVariant(1);
       });
-      w->mnuInfoSheets[static_cast<size_t>(option)]->trigger();
+      test::Entry<QAction>(*w, "mnuInfoSheets", static_cast<size_t>(option))->trigger();
       QVERIFY2(listed > 0, qPrintable(QString::number(option)));
     }
     test::ExitMainWindow(w, r);

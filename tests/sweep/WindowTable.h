@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -275,24 +276,24 @@ const std::vector<Place>& Places() {
        }},
       {"favourites",
        [](Walk& k) {
-         k.Dialog("frmFavourites", "favourites", [&k] { k.main.mnumnu_Favoritesmnu_AddFavorites->trigger(); });
+         k.Dialog("frmFavourites", "favourites", [&k] { test::Child<QAction>(k.main, "mnumnu_Favoritesmnu_AddFavorites")->trigger(); });
        }},
       // File > Print prints the data view from its View page (the calculation wizard was opened
       // from the Calculate page).
       {"print preview",
        [](Walk& k) {
          if (frmData* data = k.Data()) data->lblDataOptions_MouseDown(0, Qt::LeftButton);
-         k.Dialog("frmPrint", "print preview", [&k] { k.main.mnuFilePrint->trigger(); });
+         k.Dialog("frmPrint", "print preview", [&k] { test::Child<QAction>(k.main, "mnuFilePrint")->trigger(); });
        }},
       {"gallery",
        [](Walk& k) {
-         k.Dialog("frmGALMain", "gallery", [&k] { k.main.mnu_Gallery_Options[0]->trigger(); });
+         k.Dialog("frmGALMain", "gallery", [&k] { test::Entry<QAction>(k.main, "mnu_Gallery_Options", 0)->trigger(); });
        }},
       {"slides picker",
        [](Walk& k) { k.Dialog("frmGalPPT", "slides picker", [&k] { frmGalPPT::ShowModal(&k.main); }); }},
       {"preferences",
        [](Walk& k) {
-         k.Dialog("frmProperties", "preferences", [&k] { k.main.mnuFilemnu_Properties->trigger(); },
+         k.Dialog("frmProperties", "preferences", [&k] { test::Child<QAction>(k.main, "mnuFilemnu_Properties")->trigger(); },
                   [&k](QWidget* d) {
                     auto* pages = test::Child<QTabWidget>(*d, "SSTab1");
                     for (int tab = 0; tab < pages->count(); ++tab) {
@@ -301,11 +302,11 @@ const std::vector<Place>& Places() {
                     }
                   });
        }},
-      {"about", [](Walk& k) { k.Dialog("frmAbout", "about", [&k] { k.main.mnu_Help[5]->trigger(); }); }},
+      {"about", [](Walk& k) { k.Dialog("frmAbout", "about", [&k] { test::Entry<QAction>(k.main, "mnu_Help", 5)->trigger(); }); }},
       {"information sheets",
        [](Walk& k) {
-         for (size_t i = 0; i < k.main.mnuInfoSheets.size(); ++i)
-           if (QAction* a = k.main.mnuInfoSheets[i]; a && a->isVisible() && a->isEnabled()) {
+         for (size_t i = 0; i < test::Entries<QAction>(k.main, "mnuInfoSheets").size(); ++i)
+           if (QAction* a = test::Entry<QAction>(k.main, "mnuInfoSheets", i); a && a->isVisible() && a->isEnabled()) {
              k.Dialog("frmInformationSheets", "information sheets", [a] { a->trigger(); });
              break;
            }
@@ -319,7 +320,7 @@ const std::vector<Place>& Places() {
       {"summary report",
        [](Walk& k) {
          const QList<QWidget*> before = QApplication::topLevelWidgets();
-         k.main.mnuDBSummReport->trigger();
+         test::Child<QAction>(k.main, "mnuDBSummReport")->trigger();
          for (QWidget* top : QApplication::topLevelWidgets())
            if (!before.contains(top) && top->isVisible() && top->objectName() == "frmReport") {
              k.Show("summary report", top);
@@ -334,7 +335,7 @@ const std::vector<Place>& Places() {
            box->close();
            return QVariant();
          });
-         k.main.mnuFileExit->trigger();
+         test::Child<QAction>(k.main, "mnuFileExit")->trigger();
          if (k.answers.Pending() > 0) k.answers.Clear();
        }},
   };
