@@ -277,7 +277,6 @@ class frmMain : public QMainWindow,
   QAction* mnuHelp = nullptr;
   MenuArray mnu_Help;
 
-
   // ---- controls ----
   QToolBar* picToolBar = nullptr;      // the toolbar strip
   std::vector<QToolButton*> Toolbar1;  // 0 to 10

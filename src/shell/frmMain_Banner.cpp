@@ -72,8 +72,6 @@ void frmMain::picGo_MouseMove() {
   bGoHover = true;
 }
 
-void frmMain::picGo_MouseUp() {
-  SetGoPicture(QStringLiteral("MAIN_go_h.gif"));
-}
+void frmMain::picGo_MouseUp() { SetGoPicture(QStringLiteral("MAIN_go_h.gif")); }
 
 }  // namespace qv

@@ -26,6 +26,7 @@
 #include "preferences/frmProperties.h"
 #include "shell/frmSplash.h"
 #include "support/FindChild.h"
+#include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
 #include "shell/StepWindows.h"
@@ -93,13 +94,13 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     QVERIFY(app.ok());
     responder::ScopedResponder r;
     auto w = Start(app);
-    QCOMPARE(test::Child<QAction>(*w, "mnuFile")->text(), QString("&File"));
+    QCOMPARE(test::Menu(*w, "mnuFile")->text(), QString("&File"));
     w->resize(1100, 760);
     w->picBannerButtons_MouseDown(0, Qt::LeftButton);
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
     QCOMPARE(StepCaption(*w, "cmdAvailable"), GetString("AVAILABLE"));
     const QString englishAvailable = GetString("AVAILABLE");
-    const QString address = test::Child<QComboBox>(*w, "cmbAddress")->currentText();
+    const QString address = test::AddressBox(*w)->currentText();
     QVERIFY2(address.contains("://"), qPrintable(address));
     // The interface size the user has; a change of language alone keeps it, and the start
     // page's headings keep theirs.
@@ -114,11 +115,11 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     bool onGeneralPage = false;
     r.QueueAction("frmProperties", ChooseLanguage("French [fr]", 0, &onGeneralPage));
     r.Queue("048", "OK");
-    test::Child<QAction>(*w, "mnuFilemnu_Properties")->trigger();
+    test::Menu(*w, "mnuFilemnu_Properties")->trigger();
     QVERIFY(onGeneralPage);
     QCOMPARE(r.ShownKeys(), (QStringList{"frmProperties", "048"}));
     QCOMPARE(App().sLanguageCode, QString("French [fr]"));
-    QCOMPARE(test::Child<QAction>(*w, "mnuFile")->text(), QString("&Fichier"));
+    QCOMPARE(test::Menu(*w, "mnuFile")->text(), QString("&Fichier"));
     QCOMPARE(test::Child<QLabel>(*w, "lblAddress")->text(), GetString("ADDRESS"));
     // The start page, shown at start-up, speaks French.
     auto* page = qobject_cast<frmSplash*>(w->LoadedChild("frmSplash"));
@@ -134,7 +135,7 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     QCOMPARE(StepCaption(*w, "cmdAvailable"), GetString("AVAILABLE"));
     QVERIFY(App().bLanguageInDatabase);
     // The address bar shows the database by its address still, not by its file path.
-    QCOMPARE(test::Child<QComboBox>(*w, "cmbAddress")->currentText(), address);
+    QCOMPARE(test::AddressBox(*w)->currentText(), address);
     QCOMPARE(App().iFontSize, size);
     QCOMPARE(w->LoadedChild("frmIndicators")->findChild<QPushButton*>("cmdAvailable")->font().pointSize(), size);
 
@@ -143,15 +144,15 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     ResetApp();
     w = Start(app);
     QCOMPARE(App().sLanguageCode, QString("French [fr]"));
-    QCOMPARE(test::Child<QAction>(*w, "mnuFile")->text(), QString("&Fichier"));
+    QCOMPARE(test::Menu(*w, "mnuFile")->text(), QString("&Fichier"));
 
     // And back to English.
     r.Clear();
     r.QueueAction("frmProperties", ChooseLanguage("English [en]", 0, &onGeneralPage));
     r.Queue("048", "OK");
-    test::Child<QAction>(*w, "mnuFilemnu_Properties")->trigger();
+    test::Menu(*w, "mnuFilemnu_Properties")->trigger();
     QCOMPARE(r.ShownKeys(), (QStringList{"frmProperties", "048"}));
-    QCOMPARE(test::Child<QAction>(*w, "mnuFile")->text(), QString("&File"));
+    QCOMPARE(test::Menu(*w, "mnuFile")->text(), QString("&File"));
     QCOMPARE(StepCaption(*w, "cmdAvailable"), englishAvailable);
     test::ExitMainWindow(w, r);
   }
@@ -178,15 +179,15 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
       bool wide = true, onGeneralPage = false;
       r.QueueAction("frmProperties", ChooseLanguage(c.language, 0, &onGeneralPage));
       r.QueueAction("048", [&](QWidget*) -> QVariant {
-        menu = test::Child<QAction>(*w, "mnuFile")->text();
+        menu = test::Menu(*w, "mnuFile")->text();
         for (int button : {0, 5, 6}) {
-          QToolButton* b = test::Entry<QToolButton>(*w, "Toolbar1", size_t(button));
+          QToolButton* b = test::ToolButton(*w, size_t(button));
           captions << b->text();
           wide = wide && b->width() >= b->sizeHint().width();
         }
         return QVariant();
       });
-      test::Child<QAction>(*w, "mnuFilemnu_Properties")->trigger();
+      test::Menu(*w, "mnuFilemnu_Properties")->trigger();
       QCOMPARE(r.ShownKeys().mid(r.ShownKeys().size() - 2), (QStringList{"frmProperties", "048"}));
       QCOMPARE(menu, QString(c.file));
       QCOMPARE(captions, c.captions);
@@ -214,7 +215,7 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
       return QVariant();
     });
     r.Queue("048", "OK");
-    test::Child<QAction>(*w, "mnuFilemnu_Properties")->trigger();
+    test::Menu(*w, "mnuFilemnu_Properties")->trigger();
     QCOMPARE(tabs.size(), 3);
     QCOMPARE(tabs[0], QString("General"));
     QCOMPARE(tabs[1], QString("Général"));
@@ -240,7 +241,7 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
       QTest::mouseClick(test::Child<QPushButton>(*d, "cmdOK"), Qt::LeftButton);
       return QVariant();
     });
-    test::Child<QAction>(*w, "mnuFilemnu_Properties")->trigger();
+    test::Menu(*w, "mnuFilemnu_Properties")->trigger();
     QCOMPARE(App().iFontSize, 12);
     QCOMPARE(w->LoadedChild("frmIndicators"), stepBefore);
     QCOMPARE(cnQuorSel().Scalar("SELECT COUNT(*) FROM _SelIUSNId").toInt(), 2);
@@ -275,7 +276,7 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     r.Clear();
     r.Queue("frmLanguage", 1);  // a notice at start-up, when there is one, is accepted
     w = Start(app);
-    QCOMPARE(test::Child<QAction>(*w, "mnuFile")->text(), QString("&Fichier"));
+    QCOMPARE(test::Menu(*w, "mnuFile")->text(), QString("&Fichier"));
     App().bLanguageInDatabase = false;
     r.Clear();
 
@@ -291,7 +292,7 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     QVERIFY(onLanguagePage);
     QCOMPARE(App().sLanguageCode, QString("English [en]"));
     QVERIFY(App().bLanguageInDatabase);
-    QCOMPARE(test::Child<QAction>(*w, "mnuFile")->text(), QString("&File"));
+    QCOMPARE(test::Menu(*w, "mnuFile")->text(), QString("&File"));
     // The user goes on: the indicator step opens.
     w->picBannerButtons_MouseDown(0, Qt::LeftButton);
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));

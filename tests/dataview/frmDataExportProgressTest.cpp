@@ -30,6 +30,7 @@
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
 #include "support/FindChild.h"
+#include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
 #include "ui/DataGridView.h"
@@ -130,7 +131,7 @@ class frmDataExportProgressTest : public qv::test::QtStateTest {
           (held == 2 && now.value < 100))
         return;
       atHolds << now;
-      if (held == 1) saving = test::Child<PanelStatusBar>(*w, "sbStatusBar")->grab().toImage();
+      if (held == 1) saving = test::StatusBar(*w)->grab().toImage();
       released = held;
       hold.Release();
     });
@@ -141,7 +142,7 @@ class frmDataExportProgressTest : public qv::test::QtStateTest {
     sql::ReadWorker::SetRunInline(false);
     const auto inline_ = qScopeGuard([] { sql::ReadWorker::SetRunInline(true); });
     r.Queue("mnuFileSaveAs", QVariantList{path, 2});
-    test::Child<QAction>(*w, "mnuFileSaveAs")->trigger();
+    test::Menu(*w, "mnuFileSaveAs")->trigger();
     QVERIFY(data->Working());
     while (data->Working()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     look.stop();

@@ -41,6 +41,7 @@
 #include "reports/frmReport.h"
 #include "shell/frmMain.h"
 #include "support/FindChild.h"
+#include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
 #include "support/SlowWorkerData.h"
 #include "support/StateReset.h"
@@ -102,10 +103,10 @@ class frmReportTest : public qv::test::QtStateTest {
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     connect(test::Child<QProgressBar>(*w, "PB_Child"), &QProgressBar::valueChanged, this, [&](int v) {
       values << v;
-      statusTexts << test::Child<PanelStatusBar>(*w, "sbStatusBar")->PanelText(1);
+      statusTexts << test::StatusBar(*w)->PanelText(1);
       visibleWhileBuilding = visibleWhileBuilding || test::Child<QProgressBar>(*w, "PB_Child")->isVisible();
     });
-    test::Child<QAction>(*w, "mnuDBSummReport")->trigger();
+    test::Menu(*w, "mnuDBSummReport")->trigger();
     QCOMPARE(values, (QList<int>{1, 5, 10, 20, 30, 40, 50, 55, 65, 68, 70, 72, 74, 80, 85, 90, 95, 100}));
     QVERIFY(visibleWhileBuilding);
     QVERIFY(!GetString("Comm_Processing").isEmpty());
@@ -124,7 +125,7 @@ class frmReportTest : public qv::test::QtStateTest {
     QCOMPARE(tabNames, ExpectedNames());
     QCOMPARE(report->View()->CurrentSheet(), 0);
     QCOMPARE(report->View()->Current()->DisplayText(4, 2), App().sDatabasePath);
-    QCOMPARE(test::Child<PanelStatusBar>(*w, "sbStatusBar")->PanelText(1), QString());
+    QCOMPARE(test::StatusBar(*w)->PanelText(1), QString());
     QVERIFY(r.ShownKeys().isEmpty());
     // The window stands in the middle of the screen's free area, not in its corner over the
     // main window's menu.
@@ -170,8 +171,8 @@ class frmReportTest : public qv::test::QtStateTest {
 
     // Two runs give two windows.
     r.Clear();
-    test::Child<QAction>(*w, "mnuDBSummReport")->trigger();
-    test::Child<QAction>(*w, "mnuDBSummReport")->trigger();
+    test::Menu(*w, "mnuDBSummReport")->trigger();
+    test::Menu(*w, "mnuDBSummReport")->trigger();
     QCOMPARE(ReportWindows().size(), 2);
     for (frmReport* each : ReportWindows()) each->Book()->SetModified(false);
     test::ExitMainWindow(w, r);
@@ -284,12 +285,12 @@ class frmReportTest : public qv::test::QtStateTest {
     QTimer tick;
     connect(&tick, &QTimer::timeout, [&turns] { ++turns; });
     tick.start(0);
-    test::Child<QAction>(*w, "mnuDBSummReport")->trigger();
+    test::Menu(*w, "mnuDBSummReport")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() >= 40 && turns >= 20, 20000);
     QVERIFY(QuorSelReads().Busy());
     QVERIFY(test::Child<QProgressBar>(*w, "PB_Child")->isVisible());
     // Chosen again meanwhile: the build goes on, nothing else starts.
-    test::Child<QAction>(*w, "mnuDBSummReport")->trigger();
+    test::Menu(*w, "mnuDBSummReport")->trigger();
     r.Queue("REPORT STOPPED", "OK");
     QTest::keyClick(w.get(), Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!QuorSelReads().Busy(), 20000);
@@ -300,7 +301,7 @@ class frmReportTest : public qv::test::QtStateTest {
     tick.stop();
 
     r.Clear();
-    test::Child<QAction>(*w, "mnuDBSummReport")->trigger();
+    test::Menu(*w, "mnuDBSummReport")->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(ReportWindows().size(), 1, 30000);
     QCOMPARE(ReportWindows().first()->Book()->SheetAt(0)->DisplayText(7, 2), QString::number(dataRows));
     QVERIFY(r.ShownKeys().isEmpty());
@@ -314,11 +315,11 @@ class frmReportTest : public qv::test::QtStateTest {
     auto w = test::StartMainWindow(*app_);
     App().bDatabaseReady = false;
     r.Queue("REPORT NO DATABASE", "OK");
-    test::Child<QAction>(*w, "mnuDBSummReport")->trigger();
+    test::Menu(*w, "mnuDBSummReport")->trigger();
     QCOMPARE(r.ShownKeys(), QStringList{"REPORT NO DATABASE"});
     QVERIFY(!GetString("REPORT NO DATABASE").isEmpty());
     QVERIFY(ReportWindows().isEmpty());
-    QCOMPARE(test::Child<PanelStatusBar>(*w, "sbStatusBar")->PanelText(1), QString());
+    QCOMPARE(test::StatusBar(*w)->PanelText(1), QString());
     App().bDatabaseReady = true;
     test::ExitMainWindow(w, r);
   }
@@ -328,7 +329,7 @@ class frmReportTest : public qv::test::QtStateTest {
   void aNameWithoutItsEndingAsksBeforeReplacingAWorkbook() {
     responder::ScopedResponder r;
     auto w = test::StartMainWindow(*app_);
-    test::Child<QAction>(*w, "mnuDBSummReport")->trigger();
+    test::Menu(*w, "mnuDBSummReport")->trigger();
     QCOMPARE(ReportWindows().size(), 1);
     frmReport* report = ReportWindows().first();
     const QString path = app_->path("Kept report");
@@ -365,7 +366,7 @@ class frmReportTest : public qv::test::QtStateTest {
     if (QStandardPaths::findExecutable("soffice").isEmpty()) QSKIP("LibreOffice is not installed");
     responder::ScopedResponder r;
     auto w = test::StartMainWindow(*app_);
-    test::Child<QAction>(*w, "mnuDBSummReport")->trigger();
+    test::Menu(*w, "mnuDBSummReport")->trigger();
     QCOMPARE(ReportWindows().size(), 1);
     frmReport* report = ReportWindows().first();
     const QString path = app_->path("Summary report");
@@ -419,10 +420,10 @@ class frmReportTest : public qv::test::QtStateTest {
  private:
   // The user opens the uneven database from the address bar and runs the summary report on it.
   static void ReportOnTheUnevenDatabase(frmMain& w, frmReport** report) {
-    test::Child<QComboBox>(w, "cmbAddress")->setEditText("Uneven");
-    QTest::keyClick(test::Child<QComboBox>(w, "cmbAddress")->lineEdit(), Qt::Key_Return);
+    test::AddressBox(w)->setEditText("Uneven");
+    QTest::keyClick(test::AddressBox(w)->lineEdit(), Qt::Key_Return);
     QCOMPARE(QFileInfo(App().sDatabasePath).fileName(), QString("Uneven.mdb"));
-    test::Child<QAction>(w, "mnuDBSummReport")->trigger();
+    test::Menu(w, "mnuDBSummReport")->trigger();
     QCOMPARE(ReportWindows().size(), 1);
     *report = ReportWindows().first();
   }

@@ -9,6 +9,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <vector>
+
 #include "core/Language.h"
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
@@ -26,8 +28,9 @@ namespace {
 // Captions and tags of the loaded favourite entries, "caption=path", in menu order.
 QStringList Entries(const frmMain& w) {
   QStringList out;
-  for (size_t i = 1; i < test::Entries<QAction>(w, "mnuCustomFavorites").size(); ++i)
-    if (test::Entry<QAction>(w, "mnuCustomFavorites", i)) out << test::Entry<QAction>(w, "mnuCustomFavorites", i)->text() + "=" + frmMain::Tag(test::Entry<QAction>(w, "mnuCustomFavorites", i));
+  const std::vector<QAction*> entries = test::Entries<QAction>(w, "mnuCustomFavorites");
+  for (size_t i = 1; i < entries.size(); ++i)
+    if (entries[i]) out << entries[i]->text() + "=" + frmMain::Tag(entries[i]);
   return out;
 }
 

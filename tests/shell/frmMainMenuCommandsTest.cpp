@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <vector>
+
 #include "app/Wiring.h"
 #include "core/Language.h"
 #include "core/State.h"
@@ -17,6 +19,7 @@
 #include "support/AppFixture.h"
 #include "support/EnglishLeft.h"
 #include "support/FindChild.h"
+#include "support/MainWindowControls.h"
 #include "support/RecordingMenuTargets.h"
 #include "support/StateReset.h"
 
@@ -128,10 +131,11 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
       for (const QString& name : c.files) Touch(f.fav(name));
       f.w.LoadFavoritesMenu();
       QStringList captions, tags;
-      for (size_t i = 1; i < test::Entries<QAction>(f.w, "mnuCustomFavorites").size(); ++i) {
-        QVERIFY(test::Entry<QAction>(f.w, "mnuCustomFavorites", i)->isVisible());
-        captions << test::Entry<QAction>(f.w, "mnuCustomFavorites", i)->text();
-        tags << frmMain::Tag(test::Entry<QAction>(f.w, "mnuCustomFavorites", i));
+      const std::vector<QAction*> entries = test::Entries<QAction>(f.w, "mnuCustomFavorites");
+      for (size_t i = 1; i < entries.size(); ++i) {
+        QVERIFY(entries[i]->isVisible());
+        captions << entries[i]->text();
+        tags << frmMain::Tag(entries[i]);
       }
       QCOMPARE(captions, c.entries);
       QStringList paths;
@@ -170,7 +174,8 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
     // Removing finds the entry by its path and leaves the others where they are.
     QVERIFY(f.w.RemoveFavoriteEntry(f.fav("Q3.mdb")));
     QVERIFY(!test::Entry<QAction>(f.w, "mnuCustomFavorites", 1));
-    QCOMPARE(test::Entry<QAction>(f.w, "mnuCustomFavorites", static_cast<size_t>(inData))->text(), QString("Sample.mdb"));
+    QCOMPARE(test::Entry<QAction>(f.w, "mnuCustomFavorites", static_cast<size_t>(inData))->text(),
+             QString("Sample.mdb"));
     QCOMPARE(f.w.AddFavoriteEntry("New", f.fav("New.mdb")), empty + 1);
     QVERIFY(f.w.RemoveFavoriteEntry(f.data("Sample.mdb")));
     QVERIFY(f.w.RemoveFavoriteEntry("  "));
@@ -190,20 +195,21 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
     f.w.InstallCustomMenu();
     f.w.resize(400, 300);
     f.w.show();
-    QMenu* menu = test::Child<QAction>(f.w, "mnumnu_Favorites")->menu();
+    QMenu* menu = test::Menu(f.w, "mnumnu_Favorites")->menu();
     menu->popup(f.w.mapToGlobal(QPoint(10, 30)));
     QVERIFY(menu->isVisible());
     QStringList shown;
-    for (size_t i = 1; i < test::Entries<QAction>(f.w, "mnuCustomFavorites").size(); ++i) {
-      QAction* entry = test::Entry<QAction>(f.w, "mnuCustomFavorites", i);
+    const std::vector<QAction*> entries = test::Entries<QAction>(f.w, "mnuCustomFavorites");
+    for (size_t i = 1; i < entries.size(); ++i) {
+      QAction* entry = entries[i];
       QVERIFY2(!entry->isSeparator() && !entry->isCheckable(), qPrintable(entry->text()));
       QVERIFY2(menu->actionGeometry(entry).height() > 0, qPrintable(entry->text()));
       shown << entry->text();
     }
     QCOMPARE(QSet<QString>(shown.begin(), shown.end()), QSet<QString>(names.begin(), names.end()));
     menu->hide();
-    for (size_t i = 1; i < test::Entries<QAction>(f.w, "mnuCustomFavorites").size(); ++i) {
-      QAction* entry = test::Entry<QAction>(f.w, "mnuCustomFavorites", i);
+    for (size_t i = 1; i < entries.size(); ++i) {
+      QAction* entry = entries[i];
       QCOMPARE(entry->text(), shown.at(static_cast<int>(i) - 1));
       entry->trigger();
       QCOMPARE(f.box()->currentText(), frmMain::Tag(entry));
@@ -213,14 +219,14 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
 
   void addToFavouritesOnlyFromTheDataView() {
     Fixture f;
-    test::Child<QAction>(f.w, "mnumnu_Favoritesmnu_AddFavorites")->setEnabled(true);
+    test::Menu(f.w, "mnumnu_Favoritesmnu_AddFavorites")->setEnabled(true);
     for (const char* child : {"", "frmSplash", "frmIndicators", "frmTime", "frmAreas"}) {
       f.targets.activeChild = child;
-      test::Child<QAction>(f.w, "mnumnu_Favoritesmnu_AddFavorites")->trigger();
+      test::Menu(f.w, "mnumnu_Favoritesmnu_AddFavorites")->trigger();
     }
     QVERIFY(f.targets.calls.isEmpty());
     f.targets.activeChild = "frmData";
-    test::Child<QAction>(f.w, "mnumnu_Favoritesmnu_AddFavorites")->trigger();
+    test::Menu(f.w, "mnumnu_Favoritesmnu_AddFavorites")->trigger();
     QCOMPARE(f.targets.calls, (QStringList{"ShowFavourites()", "RefreshDataGrid()"}));
   }
 
@@ -241,7 +247,7 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
     r.Queue("mnuFileOpen", f.data("SAMPLE.mdb"));         // listed already, other case
     r.Queue("mnuFileOpen", other);                        // outside: added
     r.Queue("mnuFileOpen", other.toUpper().replace(outside.path().toUpper(), outside.path()));
-    for (int i = 0; i < 5; ++i) test::Child<QAction>(f.w, "mnuFileOpen")->trigger();
+    for (int i = 0; i < 5; ++i) test::Menu(f.w, "mnuFileOpen")->trigger();
     QCOMPARE(r.Shown().first().text, f.data("").chopped(1));
     QCOMPARE(f.entries(), (QStringList{"Local://Quorvel 6.0/Sample.mdb", "Local://Quorvel 6.0/Second.mdb", other}));
     QCOMPARE(f.box()->currentIndex(), 2);
@@ -253,7 +259,7 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
     // A database of the data folder that the box does not list yet gets its local address.
     Touch(f.data("Third.mdb"));
     r.Queue("mnuFileOpen", f.data("Third.mdb"));
-    test::Child<QAction>(f.w, "mnuFileOpen")->trigger();
+    test::Menu(f.w, "mnuFileOpen")->trigger();
     QCOMPARE(f.box()->itemText(3), QString("Local://Quorvel 6.0/Third.mdb"));
     QCOMPARE(f.box()->currentIndex(), 3);
   }
@@ -270,13 +276,13 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
     ReadTranslateFile();
     const test::EnglishTable english(GetLanguageFilePath("QUOR", "French [fr]"));
     QVERIFY(english.ok());
-    test::Child<QAction>(f.w, "mnuFileSaveAs")->setEnabled(true);
+    test::Menu(f.w, "mnuFileSaveAs")->setEnabled(true);
     f.targets.activeChild = "frmData";
     responder::ScopedResponder r;
     r.Queue("mnuFileOpen", QVariant());
     r.Queue("mnuFileSaveAs", QVariant());
-    test::Child<QAction>(f.w, "mnuFileOpen")->trigger();
-    test::Child<QAction>(f.w, "mnuFileSaveAs")->trigger();
+    test::Menu(f.w, "mnuFileOpen")->trigger();
+    test::Menu(f.w, "mnuFileSaveAs")->trigger();
     QCOMPARE(r.ShownKeys(), (QStringList{"mnuFileOpen", "mnuFileSaveAs"}));
     QStringList shown;
     for (const responder::Request& q : r.Shown()) shown << q.title << q.details.value("filter").toString().split(";;");
@@ -288,15 +294,15 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
 
   void fileSaveAsAndPrint() {
     Fixture f;
-    test::Child<QAction>(f.w, "mnuFileSaveAs")->setEnabled(true);
-    test::Child<QAction>(f.w, "mnuFilePrint")->setEnabled(true);
+    test::Menu(f.w, "mnuFileSaveAs")->setEnabled(true);
+    test::Menu(f.w, "mnuFilePrint")->setEnabled(true);
     responder::ScopedResponder r;
     f.targets.activeChild = "frmTime";
-    test::Child<QAction>(f.w, "mnuFileSaveAs")->trigger();  // not the data view: nothing, not even the dialog
+    test::Menu(f.w, "mnuFileSaveAs")->trigger();  // not the data view: nothing, not even the dialog
     QVERIFY(r.Shown().isEmpty());
     f.targets.activeChild = "frmData";
     r.Queue("mnuFileSaveAs", QVariant());  // cancelled
-    test::Child<QAction>(f.w, "mnuFileSaveAs")->trigger();
+    test::Menu(f.w, "mnuFileSaveAs")->trigger();
     QCOMPARE(f.targets.calls, QStringList{});
     // The chosen type's extension is added to a name without one; a typed extension of a known
     // kind is the kind written, whatever type was chosen; the dialog opens where the last file
@@ -322,7 +328,7 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
       f.targets.calls.clear();
       const int shown = r.Shown().size();
       r.Queue("mnuFileSaveAs", c.answer);
-      test::Child<QAction>(f.w, "mnuFileSaveAs")->trigger();
+      test::Menu(f.w, "mnuFileSaveAs")->trigger();
       QCOMPARE(r.Shown().size(), shown + 1);
       QCOMPARE(r.Shown().last().text, c.folderShown);
       QCOMPARE(f.targets.calls, QStringList{c.call});
@@ -350,7 +356,7 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
       f.targets.activeChild = c.child;
       App().iCurrentStep = c.step;
       f.targets.selectedCounts = {{c.step, c.rows}};
-      test::Child<QAction>(f.w, "mnuFilePrint")->trigger();
+      test::Menu(f.w, "mnuFilePrint")->trigger();
       QCOMPARE(f.targets.calls, c.call ? QStringList{c.call} : QStringList());
     }
   }
@@ -362,13 +368,13 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
     test::Entry<QAction>(f.w, "mnu_ToolBars_Buttons", 1)->trigger();
     QVERIFY(test::Entry<QAction>(f.w, "mnu_ToolBars_Buttons", 1)->isChecked());
     test::Entry<QAction>(f.w, "mnu_ToolBars_Buttons", 0)->trigger();
-    test::Child<QAction>(f.w, "mnuViewStatusBar")->trigger();
-    QVERIFY(!test::Child<QAction>(f.w, "mnuViewStatusBar")->isChecked());
+    test::Menu(f.w, "mnuViewStatusBar")->trigger();
+    QVERIFY(!test::Menu(f.w, "mnuViewStatusBar")->isChecked());
     for (int i = 0; i < 3; ++i) f.w.mnu_Gallery_Options_Click(i);
-    test::Child<QAction>(f.w, "mnuDBSummReport")->trigger();
+    test::Menu(f.w, "mnuDBSummReport")->trigger();
     test::Entry<QAction>(f.w, "mnuInfoSheets", 3)->trigger();
-    for (size_t i = 0; i < test::Entries<QAction>(f.w, "mnu_Help").size(); ++i)
-      if (test::Entry<QAction>(f.w, "mnu_Help", i)) test::Entry<QAction>(f.w, "mnu_Help", i)->trigger();
+    for (QAction* entry : test::Entries<QAction>(f.w, "mnu_Help"))
+      if (entry) entry->trigger();
     QCOMPARE(f.targets.calls,
              (QStringList{"SetAddressBarVisible(false)", "SetAddressBarVisible(true)", "SetToolbarVisible(false)",
                           "SetStatusBarVisible(false)", "ShowGallery()",
@@ -377,8 +383,8 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
                           "SetTheListForThisOption(3)", "ShowInformationSheets()", "ShowHelpFileLinks(0)",
                           "ShowHelpFileLinks(1)", "ShowHelpFileLinks(2)", "ShowAbout()"}));
     f.targets.calls.clear();
-    test::Child<QAction>(f.w, "mnuFilemnu_Properties")->trigger();
-    test::Child<QAction>(f.w, "mnuFilemnu_Properties")->trigger();
+    test::Menu(f.w, "mnuFilemnu_Properties")->trigger();
+    test::Menu(f.w, "mnuFilemnu_Properties")->trigger();
     QCOMPARE(f.targets.calls, (QStringList{"ShowProperties()", "ShowProperties()"}));
   }
 };

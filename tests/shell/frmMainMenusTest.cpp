@@ -13,6 +13,7 @@
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
 #include "support/FindChild.h"
+#include "support/MainWindowControls.h"
 #include "support/StateReset.h"
 #include "ui/LocalizeMenus.h"
 
@@ -88,7 +89,7 @@ class frmMainMenusTest : public qv::test::QtStateTest {
     frmMain w;
     QCOMPARE(MenuCaptionWindow(), static_cast<IMenuCaptions*>(&w));
     QCOMPARE(
-        Names(test::Child<QAction>(w, "mnuFile")->menu()),
+        Names(test::Menu(w, "mnuFile")->menu()),
         (QStringList{"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuFileBar0", "mnuFilePrint",
                      "mnuFileBar1", "mnuFilemnu_ImportExport", "mnuFileBar2", "mnuFilemnu_Properties", "mnuFileExit"}));
     // Visible bar menus, in order; the seven popup containers are on the bar but hidden.
@@ -114,17 +115,17 @@ class frmMainMenusTest : public qv::test::QtStateTest {
       QKeySequence shortcut;
     };
     const State states[] = {
-        {test::Child<QAction>(w, "mnuFileNew"), true, false, false, QKeySequence("Ctrl+N")},
-        {test::Child<QAction>(w, "mnuFileOpen"), true, true, false, QKeySequence("Ctrl+O")},
-        {test::Child<QAction>(w, "mnuFilePrint"), true, false, false, QKeySequence("Ctrl+P")},
-        {test::Child<QAction>(w, "mnuFileBar1"), false, true, false, {}},
-        {test::Child<QAction>(w, "mnuEditCut"), true, false, false, QKeySequence("Ctrl+X")},
-        {test::Child<QAction>(w, "mnuEditCopy"), true, false, false, QKeySequence("Ctrl+C")},
-        {test::Child<QAction>(w, "mnuEditPaste"), true, false, false, QKeySequence("Ctrl+V")},
+        {test::Menu(w, "mnuFileNew"), true, false, false, QKeySequence("Ctrl+N")},
+        {test::Menu(w, "mnuFileOpen"), true, true, false, QKeySequence("Ctrl+O")},
+        {test::Menu(w, "mnuFilePrint"), true, false, false, QKeySequence("Ctrl+P")},
+        {test::Menu(w, "mnuFileBar1"), false, true, false, {}},
+        {test::Menu(w, "mnuEditCut"), true, false, false, QKeySequence("Ctrl+X")},
+        {test::Menu(w, "mnuEditCopy"), true, false, false, QKeySequence("Ctrl+C")},
+        {test::Menu(w, "mnuEditPaste"), true, false, false, QKeySequence("Ctrl+V")},
         {test::Entry<QAction>(w, "mnu_ToolBars_Buttons", 0), true, true, true, {}},
         {test::Entry<QAction>(w, "mnu_ToolBars_Buttons", 1), true, true, true, {}},
-        {test::Child<QAction>(w, "mnuViewStatusBar"), true, true, true, {}},
-        {test::Child<QAction>(w, "mnumnu_Favoritesmnu_AddFavorites"), true, false, false, {}},
+        {test::Menu(w, "mnuViewStatusBar"), true, true, true, {}},
+        {test::Menu(w, "mnumnu_Favoritesmnu_AddFavorites"), true, false, false, {}},
         {test::Entry<QAction>(w, "mnuCustomFavorites", 0), false, true, false, {}},
         {test::Entry<QAction>(w, "mnu_Gallery_Options", 1), false, false, false, {}},
         {w.PopupArray("mnu_popup_ind_sel_Options")[7], false, true, false, {}},
@@ -214,8 +215,8 @@ class frmMainMenusTest : public qv::test::QtStateTest {
     const auto texts = TsvTexts();
     LocalizeMenus(w, Lookup(texts, 1));
     for (const MenuCaptionKey& k : w.MenuCaptionKeys()) QCOMPARE(k.item->text(), texts.value(k.key.toLower())[1]);
-    QCOMPARE(test::Child<QAction>(w, "mnuFile")->text(), QString("&File"));
-    QCOMPARE(test::Child<QAction>(w, "mnuDBSummReport")->text(), QString("&Database Summary Report..."));
+    QCOMPARE(test::Menu(w, "mnuFile")->text(), QString("&File"));
+    QCOMPARE(test::Menu(w, "mnuDBSummReport")->text(), QString("&Database Summary Report..."));
     // The data view's most-recent entries have keys of their own; hidden containers keep their
     // captions.
     QCOMPARE(w.PopupArray("mnu_popup_Data_View_MRD_Options")[0]->text(), QString("Units"));
@@ -225,28 +226,28 @@ class frmMainMenusTest : public qv::test::QtStateTest {
 
     // Other code changes states and adds favourites; a language change keeps all of that.
     test::Entry<QAction>(w, "mnu_ToolBars_Buttons", 1)->setChecked(false);
-    test::Child<QAction>(w, "mnuFilePrint")->setEnabled(true);
+    test::Menu(w, "mnuFilePrint")->setEnabled(true);
     w.PopupArray("mnu_popup_Area_sel_Options")[4]->setVisible(false);
     w.AddFavoriteEntry("Q3 data", "/tmp/Favorites/Q3 data.mdb");
     const MenuTextLookup french = Lookup(texts, 2);
     LocalizeMenus(w, french);
     LocalizeMenus(w, french);  // a second run changes nothing
     for (const MenuCaptionKey& k : w.MenuCaptionKeys()) QCOMPARE(k.item->text(), texts.value(k.key.toLower())[2]);
-    QCOMPARE(test::Child<QAction>(w, "mnuFile")->menu()->title(), QString("&Fichier"));
+    QCOMPARE(test::Menu(w, "mnuFile")->menu()->title(), QString("&Fichier"));
     QCOMPARE(w.PopupArray("mnu_popup_ind_sel_Options")[7]->text(), QString("&Exporter"));  // hidden, still captioned
     QVERIFY(!w.PopupArray("mnu_popup_ind_sel_Options")[7]->isVisible());
     QVERIFY(!test::Entry<QAction>(w, "mnu_ToolBars_Buttons", 1)->isChecked());
     QVERIFY(test::Entry<QAction>(w, "mnu_ToolBars_Buttons", 0)->isChecked());
-    QVERIFY(test::Child<QAction>(w, "mnuFilePrint")->isEnabled());
+    QVERIFY(test::Menu(w, "mnuFilePrint")->isEnabled());
     QVERIFY(!w.PopupArray("mnu_popup_Area_sel_Options")[4]->isVisible());
-    QCOMPARE(test::Child<QAction>(w, "mnuFilePrint")->shortcut(), QKeySequence("Ctrl+P"));
+    QCOMPARE(test::Menu(w, "mnuFilePrint")->shortcut(), QKeySequence("Ctrl+P"));
     QCOMPARE(test::Entry<QAction>(w, "mnuCustomFavorites", 1)->text(), QString("Q3 data"));
     QCOMPARE(frmMain::Tag(test::Entry<QAction>(w, "mnuCustomFavorites", 1)), QString("/tmp/Favorites/Q3 data.mdb"));
 
     // A key missing from the texts gives an empty caption.
     LocalizeMenus(w, [](const QString& key) { return key == "mnu_File" ? QString() : key; });
-    QCOMPARE(test::Child<QAction>(w, "mnuFile")->text(), QString());
-    QCOMPARE(test::Child<QAction>(w, "mnuFileOpen")->text(), QString("mnu_File_Open"));
+    QCOMPARE(test::Menu(w, "mnuFile")->text(), QString());
+    QCOMPARE(test::Menu(w, "mnuFileOpen")->text(), QString("mnu_File_Open"));
   }
 };
 

@@ -39,6 +39,7 @@
 #include "shell/frmSplash.h"
 #include "support/AppFixture.h"
 #include "support/FindChild.h"
+#include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
 #include "ui/PanelStatusBar.h"
@@ -132,8 +133,8 @@ class frmMainTest : public qv::test::QtStateTest {
     QVERIFY(QFile::copy(app_->sampleDatabase(), app_->dataDir() + "/Other.mdb"));
     responder::ScopedResponder r;
     auto w = Start();
-    test::Child<QComboBox>(*w, "cmbAddress")->setEditText("Other");
-    QTest::keyClick(test::Child<QComboBox>(*w, "cmbAddress")->lineEdit(), Qt::Key_Return);
+    test::AddressBox(*w)->setEditText("Other");
+    QTest::keyClick(test::AddressBox(*w)->lineEdit(), Qt::Key_Return);
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
     QVERIFY(App().sDatabasePath.endsWith("/Other.mdb"));
     QVERIFY(cnQuorSel().Execute("INSERT INTO _SelIUSNId (IUSNId, SourceNId) VALUES (1, 1), (2, 1)"));
@@ -149,7 +150,7 @@ class frmMainTest : public qv::test::QtStateTest {
     ResetApp();
     w = Start();
     QVERIFY2(App().sDatabasePath.endsWith("/Other.mdb"), qPrintable(App().sDatabasePath));
-    QCOMPARE(test::Child<QComboBox>(*w, "cmbAddress")->currentText(), Prefix() + "Other.mdb");
+    QCOMPARE(test::AddressBox(*w)->currentText(), Prefix() + "Other.mdb");
     QCOMPARE(count("_SelIUSNId"), QByteArray("2"));
     QCOMPARE(count("_SelArea"), QByteArray("1"));
     QVERIFY(App().bDatabaseOpened);
@@ -178,7 +179,7 @@ class frmMainTest : public qv::test::QtStateTest {
       QCOMPARE(App().sLanguageCode, QString(c.language));
       int i = 0;
       for (int button : {0, 5, 6}) {
-        QToolButton* b = test::Entry<QToolButton>(*w, "Toolbar1", size_t(button));
+        QToolButton* b = test::ToolButton(*w, size_t(button));
         QCOMPARE(b->text(), c.captions[i++]);
         QVERIFY(b->width() >= b->sizeHint().width());
       }
@@ -212,22 +213,22 @@ class frmMainTest : public qv::test::QtStateTest {
     QVERIFY(a.bDatabaseReady);
     QCOMPARE(w->ActiveChildName(), QString("frmSplash"));
     QVERIFY(!test::Child<QLabel>(*w, "picBanner1")->isVisible());
-    QCOMPARE(test::Child<QComboBox>(*w, "cmbAddress")->currentText(), Prefix() + "Sample.mdb");
-    QCOMPARE(test::Child<PanelStatusBar>(*w, "sbStatusBar")->Style(2), PanelStatusBar::sbrDate);
-    QCOMPARE(test::Child<PanelStatusBar>(*w, "sbStatusBar")->Style(3), PanelStatusBar::sbrTime);
+    QCOMPARE(test::AddressBox(*w)->currentText(), Prefix() + "Sample.mdb");
+    QCOMPARE(test::StatusBar(*w)->Style(2), PanelStatusBar::sbrDate);
+    QCOMPARE(test::StatusBar(*w)->Style(3), PanelStatusBar::sbrTime);
     QCOMPARE(test::Child<QTimer>(*w, "Timer1")->interval(), 1000);
     QVERIFY(test::Child<QTimer>(*w, "Timer1")->isActive());
     // Pictures by name, back and forward dimmed while nothing has been visited.
-    QCOMPARE(test::Entry<QToolButton>(*w, "Toolbar1", 0)->property("picture").toString(), QString("tlb_xp_back_d.gif"));
-    QVERIFY(!test::Entry<QToolButton>(*w, "Toolbar1", 0)->icon().isNull());
-    QCOMPARE(test::Entry<QToolButton>(*w, "Toolbar1", 10)->property("picture").toString(), QString("tlb_xp_edit_d.gif"));
-    QVERIFY(!test::Entry<QToolButton>(*w, "Toolbar1", 0)->accessibleName().isEmpty());
-    QCOMPARE(test::Entry<QLabel>(*w, "picBannerButtons", 0)->property("picture").toString(), QString("[en]_ButtonIndicators.jpg"));
+    QCOMPARE(test::ToolButton(*w, 0)->property("picture").toString(), QString("tlb_xp_back_d.gif"));
+    QVERIFY(!test::ToolButton(*w, 0)->icon().isNull());
+    QCOMPARE(test::ToolButton(*w, 10)->property("picture").toString(), QString("tlb_xp_edit_d.gif"));
+    QVERIFY(!test::ToolButton(*w, 0)->accessibleName().isEmpty());
+    QCOMPARE(test::StepButton(*w, 0)->property("picture").toString(), QString("[en]_ButtonIndicators.jpg"));
     QVERIFY(!test::Child<QLabel>(*w, "lblAddress")->text().isEmpty());
     // The address bar: the box after the label, the Go button beside it as tall as the box and
     // 120 twips (8 px) from the right; a wider window gives the box the extra width.
     const auto checkBar = [&] {
-      const QRect box = test::Child<QComboBox>(*w, "cmbAddress")->geometry(), go = test::Child<QToolButton>(*w, "picGo")->geometry();
+      const QRect box = test::AddressBox(*w)->geometry(), go = test::Child<QToolButton>(*w, "picGo")->geometry();
       QVERIFY(box.left() > test::Child<QLabel>(*w, "lblAddress")->geometry().right());
       QCOMPARE(go.height(), box.height());
       QCOMPARE(go.top(), box.top());
@@ -235,9 +236,9 @@ class frmMainTest : public qv::test::QtStateTest {
       QCOMPARE(test::Child<QToolButton>(*w, "picGo")->parentWidget()->width() - go.right() - 1, 8);
     };
     checkBar();
-    const int boxWidth = test::Child<QComboBox>(*w, "cmbAddress")->width();
+    const int boxWidth = test::AddressBox(*w)->width();
     w->resize(w->width() + 100, w->height());
-    QTRY_COMPARE(test::Child<QComboBox>(*w, "cmbAddress")->width(), boxWidth + 100);
+    QTRY_COMPARE(test::AddressBox(*w)->width(), boxWidth + 100);
     checkBar();
     QVERIFY(player_ && player_->opened >= 1);
     QVERIFY2(QFile::exists(a.sSoundFile), qPrintable(a.sSoundFile));  // the program's own sound ships
@@ -269,8 +270,9 @@ class frmMainTest : public qv::test::QtStateTest {
     BindDesktopHooks(std::move(desktop));
     bool captionWhole = false;
     r.QueueAction("046", [&](QWidget*) {
-      captionWhole = test::Child<QLabel>(*w, "lblAddress")->width() >= test::Child<QLabel>(*w, "lblAddress")->sizeHint().width() &&
-                     test::Child<QComboBox>(*w, "cmbAddress")->geometry().left() > test::Child<QLabel>(*w, "lblAddress")->geometry().right();
+      captionWhole =
+          test::Child<QLabel>(*w, "lblAddress")->width() >= test::Child<QLabel>(*w, "lblAddress")->sizeHint().width() &&
+          test::AddressBox(*w)->geometry().left() > test::Child<QLabel>(*w, "lblAddress")->geometry().right();
       return QVariant("OK");
     });
     QCOMPARE(w->MDIForm_Load("/a " + app_->appDir()), frmMain::LoadResult::Running);
@@ -335,22 +337,22 @@ class frmMainTest : public qv::test::QtStateTest {
     const std::pair<const char*, std::function<void()>> ways[] = {
         {"database opened in the address box",
          [&] {
-           test::Child<QComboBox>(*w, "cmbAddress")->setEditText("Sample");
-           QTest::keyClick(test::Child<QComboBox>(*w, "cmbAddress")->lineEdit(), Qt::Key_Return);
+           test::AddressBox(*w)->setEditText("Sample");
+           QTest::keyClick(test::AddressBox(*w)->lineEdit(), Qt::Key_Return);
          }},
         {"data link", [&] { QTest::mouseClick(page()->lbl_FP_Data[0], Qt::LeftButton); }},
         {"Enter on the start page", [&] { QTest::keyClick(page(), Qt::Key_Return); }},
         {"step picture", [&] { QTest::mouseClick(page()->picIndicators[0], Qt::LeftButton); }},
     };
-    QSignalSpy printed(test::Child<QAction>(*w, "mnuFilePrint"), &QAction::triggered);
+    QSignalSpy printed(test::Menu(*w, "mnuFilePrint"), &QAction::triggered);
     for (const auto& [way, go] : ways) {
       w->GoToHome();
       QVERIFY(page());
-      QVERIFY(!test::Child<QAction>(*w, "mnuFilePrint")->isEnabled());
+      QVERIFY(!test::Menu(*w, "mnuFilePrint")->isEnabled());
       go();
       QVERIFY(r.ShownKeys().isEmpty());
       QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
-      QVERIFY2(test::Child<QAction>(*w, "mnuFilePrint")->isEnabled(), way);
+      QVERIFY2(test::Menu(*w, "mnuFilePrint")->isEnabled(), way);
       printed.clear();
       QTest::keyClick(w.get(), Qt::Key_P, Qt::ControlModifier);
       QVERIFY2(printed.count() == 1, way);
@@ -377,8 +379,8 @@ class frmMainTest : public qv::test::QtStateTest {
       QTest::mouseClick(dialog->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
       return QVariant();
     });
-    test::Child<QComboBox>(*w, "cmbAddress")->setEditText("NoEnglish");
-    QTest::keyClick(test::Child<QComboBox>(*w, "cmbAddress")->lineEdit(), Qt::Key_Return);
+    test::AddressBox(*w)->setEditText("NoEnglish");
+    QTest::keyClick(test::AddressBox(*w)->lineEdit(), Qt::Key_Return);
     QCOMPARE(r.ShownKeys(), QStringList{"frmLanguage"});
     QVERIFY(App().bLanguageInDatabase);
     QVERIFY(!App().bDatabaseReady);
@@ -417,7 +419,7 @@ class frmMainTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = Start();
     w->ShowChild("frmData");
-    test::Child<QAction>(*w, "mnuFileSaveAs")->setEnabled(true);
+    test::Menu(*w, "mnuFileSaveAs")->setEnabled(true);
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
     // The second time the documents folder is gone, so the one offered first is not kept.
@@ -432,7 +434,7 @@ class frmMainTest : public qv::test::QtStateTest {
         QVERIFY(QDir(home.path()).rmdir("Documents"));
       r.Clear();
       r.Queue("mnuFileSaveAs", QString());  // cancelled
-      test::Child<QAction>(*w, "mnuFileSaveAs")->trigger();
+      test::Menu(*w, "mnuFileSaveAs")->trigger();
       QCOMPARE(r.ShownKeys(), QStringList{"mnuFileSaveAs"});
       QCOMPARE(r.Shown().first().text, c.folder);
     }
@@ -462,8 +464,8 @@ class frmMainTest : public qv::test::QtStateTest {
       auto w = Start();
       const QString before = App().sDatabasePath;
       App().sDatabasePath = "elsewhere";  // only a database that opens replaces it
-      test::Child<QComboBox>(*w, "cmbAddress")->setEditText(c.typed);
-      QTest::keyClick(test::Child<QComboBox>(*w, "cmbAddress")->lineEdit(), Qt::Key_Return);
+      test::AddressBox(*w)->setEditText(c.typed);
+      QTest::keyClick(test::AddressBox(*w)->lineEdit(), Qt::Key_Return);
       QCOMPARE(r.ShownKeys(), c.messages);
       QCOMPARE(w->ActiveChildName(), c.child);
       QCOMPARE(App().sDatabasePath, c.opened ? before : QString("elsewhere"));
@@ -487,21 +489,21 @@ class frmMainTest : public qv::test::QtStateTest {
     for (const Key& k : {Key{Qt::Key_Return, Qt::NoModifier}, Key{Qt::Key_Enter, Qt::KeypadModifier}}) {
       w->GoToHome();
       App().sDatabasePath = "elsewhere";  // only a database that opens replaces it
-      test::Child<QComboBox>(*w, "cmbAddress")->setFocus();
-      test::Child<QComboBox>(*w, "cmbAddress")->lineEdit()->selectAll();
-      QTest::keyClicks(test::Child<QComboBox>(*w, "cmbAddress"), "sample");
-      QCOMPARE(test::Child<QComboBox>(*w, "cmbAddress")->currentText(), QString("sample"));
-      QTest::keyClick(test::Child<QComboBox>(*w, "cmbAddress"), k.key, k.modifiers);
+      test::AddressBox(*w)->setFocus();
+      test::AddressBox(*w)->lineEdit()->selectAll();
+      QTest::keyClicks(test::AddressBox(*w), "sample");
+      QCOMPARE(test::AddressBox(*w)->currentText(), QString("sample"));
+      QTest::keyClick(test::AddressBox(*w), k.key, k.modifiers);
       QCOMPARE(App().sDatabasePath, app_->sampleDatabase());
       QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
     }
     r.Clear();
     r.Queue("*", "OK");
-    test::Child<QComboBox>(*w, "cmbAddress")->lineEdit()->selectAll();
-    QTest::keyClicks(test::Child<QComboBox>(*w, "cmbAddress"), "notes.txt");
-    QTest::keyClick(test::Child<QComboBox>(*w, "cmbAddress"), Qt::Key_Return);
+    test::AddressBox(*w)->lineEdit()->selectAll();
+    QTest::keyClicks(test::AddressBox(*w), "notes.txt");
+    QTest::keyClick(test::AddressBox(*w), Qt::Key_Return);
     QCOMPARE(r.ShownKeys(), QStringList{"025"});
-    QCOMPARE(test::Child<QComboBox>(*w, "cmbAddress")->currentText(), Prefix() + "Sample.mdb");
+    QCOMPARE(test::AddressBox(*w)->currentText(), Prefix() + "Sample.mdb");
     Exit(w, r);
   }
 
@@ -516,7 +518,7 @@ class frmMainTest : public qv::test::QtStateTest {
     auto pressWith = [&](const std::function<void()>& press) {
       w->GoToHome();
       App().sDatabasePath = "elsewhere";
-      test::Child<QComboBox>(*w, "cmbAddress")->setEditText("sample");
+      test::AddressBox(*w)->setEditText("sample");
       press();
       QTRY_COMPARE(App().sDatabasePath, app_->sampleDatabase());
       QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
@@ -534,7 +536,7 @@ class frmMainTest : public qv::test::QtStateTest {
     QTest::qWait(50);
     QCOMPARE(App().sDatabasePath, QString("after the click"));
     // The edit button and the step buttons have names for the screen reader too.
-    QCOMPARE(test::Entry<QToolButton>(*w, "Toolbar1", 10)->accessibleName(), QString("Edit"));
+    QCOMPARE(test::ToolButton(*w, 10)->accessibleName(), QString("Edit"));
     for (QLabel* b : test::Entries<QLabel>(*w, "picBannerButtons")) {
       QAccessibleInterface* step = QAccessible::queryAccessibleInterface(b);
       QVERIFY(step && step->actionInterface());
@@ -552,7 +554,7 @@ class frmMainTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = Start();
     r.Queue("frmLanguage", QVariant());
-    test::Child<QComboBox>(*w, "cmbAddress")->setEditText("NoEnglish");
+    test::AddressBox(*w)->setEditText("NoEnglish");
     w->picGo_MouseDown(Qt::RightButton);
     QCOMPARE(App().sDatabasePath, app_->sampleDatabase());
     QVERIFY(r.ShownKeys().isEmpty());
@@ -563,7 +565,7 @@ class frmMainTest : public qv::test::QtStateTest {
     QCOMPARE(r.ShownKeys(), QStringList{"frmLanguage"});
     // The sample again: it has the language, so no notice.
     r.Clear();
-    test::Child<QComboBox>(*w, "cmbAddress")->setEditText("Sample");
+    test::AddressBox(*w)->setEditText("Sample");
     QTest::mouseClick(test::Child<QToolButton>(*w, "picGo"), Qt::LeftButton);
     QCOMPARE(App().sDatabasePath, app_->sampleDatabase());
     QVERIFY(App().bLanguageInDatabase);
@@ -571,7 +573,7 @@ class frmMainTest : public qv::test::QtStateTest {
     // Named by its full path, the database opens without passing through the box's entry: the
     // Go button gives the notice.
     r.Queue("frmLanguage", QVariant());
-    test::Child<QComboBox>(*w, "cmbAddress")->setEditText(app_->dataDir() + "/NoEnglish.mdb");
+    test::AddressBox(*w)->setEditText(app_->dataDir() + "/NoEnglish.mdb");
     QTest::mouseClick(test::Child<QToolButton>(*w, "picGo"), Qt::LeftButton);
     QVERIFY(!App().bLanguageInDatabase);
     QCOMPARE(r.ShownKeys(), QStringList{"frmLanguage"});
@@ -582,7 +584,8 @@ class frmMainTest : public qv::test::QtStateTest {
   void commandsWithoutTheirWindowSaySo() {
     responder::ScopedResponder r;
     auto w = Start();
-    QList<QAction*> commands{test::Child<QAction>(*w, "mnuFilemnu_Properties"), test::Entry<QAction>(*w, "mnu_Gallery_Options", 0)};
+    QList<QAction*> commands{test::Menu(*w, "mnuFilemnu_Properties"),
+                             test::Entry<QAction>(*w, "mnu_Gallery_Options", 0)};
     for (QAction* a : test::Entries<QAction>(*w, "mnuInfoSheets"))
       if (a && !a->isSeparator() && !a->menu()) commands << a;
     for (QAction* a : commands) {
@@ -653,9 +656,9 @@ class frmMainTest : public qv::test::QtStateTest {
         QVERIFY(GetString("PICTURES FOLDER MISSING").contains("Flash/Images"));
         QVERIFY(opened.isEmpty());
         w->ShowChild("frmData");
-        test::Child<QAction>(*w, "mnumnu_Favoritesmnu_AddFavorites")->setEnabled(true);
+        test::Menu(*w, "mnumnu_Favoritesmnu_AddFavorites")->setEnabled(true);
         r.Queue("frmFavourites", QDialog::Rejected);
-        test::Child<QAction>(*w, "mnumnu_Favoritesmnu_AddFavorites")->trigger();
+        test::Menu(*w, "mnumnu_Favoritesmnu_AddFavorites")->trigger();
         QVERIFY(r.ShownKeys().contains("frmFavourites"));
       }
       Exit(w, r);
@@ -671,29 +674,29 @@ class frmMainTest : public qv::test::QtStateTest {
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
     QVERIFY(test::Child<QLabel>(*w, "picBanner1")->isVisible());
     // The step in view shows its button pressed.
-    QCOMPARE(test::Entry<QLabel>(*w, "picBannerButtons", 0)->property("picture").toString(), QString("[en]_ButtonIndicatorsDn.jpg"));
+    QCOMPARE(test::StepButton(*w, 0)->property("picture").toString(), QString("[en]_ButtonIndicatorsDn.jpg"));
     // Alt+D in a step goes to the address box with its text selected.
     QTest::keyClick(w->LoadedChild("frmIndicators"), Qt::Key_D, Qt::AltModifier);
-    QCOMPARE(test::Child<QComboBox>(*w, "cmbAddress")->lineEdit()->selectedText(), test::Child<QComboBox>(*w, "cmbAddress")->currentText());
+    QCOMPARE(test::AddressBox(*w)->lineEdit()->selectedText(), test::AddressBox(*w)->currentText());
     GoToStep(1);
     GoToStep(2);
     QCOMPARE(w->ActiveChildName(), QString("frmAreas"));
-    QCOMPARE(test::Entry<QLabel>(*w, "picBannerButtons", 2)->property("picture").toString(), QString("[en]_ButtonAreasDn.jpg"));
-    QCOMPARE(test::Entry<QLabel>(*w, "picBannerButtons", 0)->property("picture").toString(), QString("[en]_ButtonIndicators.jpg"));
+    QCOMPARE(test::StepButton(*w, 2)->property("picture").toString(), QString("[en]_ButtonAreasDn.jpg"));
+    QCOMPARE(test::StepButton(*w, 0)->property("picture").toString(), QString("[en]_ButtonIndicators.jpg"));
     w->Toolbar1_Click(0);
     w->Toolbar1_Click(0);
     QCOMPARE(a.iCurrentStep, 0);
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
-    QVERIFY(!test::Entry<QToolButton>(*w, "Toolbar1", 0)->isEnabled());
-    QCOMPARE(test::Entry<QToolButton>(*w, "Toolbar1", 0)->property("picture").toString(), QString("tlb_xp_back_d.gif"));
-    QVERIFY(test::Entry<QToolButton>(*w, "Toolbar1", 1)->isEnabled());
+    QVERIFY(!test::ToolButton(*w, 0)->isEnabled());
+    QCOMPARE(test::ToolButton(*w, 0)->property("picture").toString(), QString("tlb_xp_back_d.gif"));
+    QVERIFY(test::ToolButton(*w, 1)->isEnabled());
     w->Toolbar1_Click(1);
     QCOMPARE(a.iCurrentStep, 1);
-    QVERIFY(test::Entry<QToolButton>(*w, "Toolbar1", 0)->isEnabled());
+    QVERIFY(test::ToolButton(*w, 0)->isEnabled());
     w->Toolbar1_Click(1);
     QCOMPARE(a.iCurrentStep, 2);
-    QVERIFY(!test::Entry<QToolButton>(*w, "Toolbar1", 1)->isEnabled());
-    QCOMPARE(test::Entry<QToolButton>(*w, "Toolbar1", 1)->property("picture").toString(), QString("tlb_xp_forward_d.gif"));
+    QVERIFY(!test::ToolButton(*w, 1)->isEnabled());
+    QCOMPARE(test::ToolButton(*w, 1)->property("picture").toString(), QString("tlb_xp_forward_d.gif"));
 
     // A jump from Indicators to Areas, then back: Time, with the history cut to it.
     GoToStep(0);
@@ -704,20 +707,20 @@ class frmMainTest : public qv::test::QtStateTest {
     w->Toolbar1_Click(0);
     QCOMPARE(a.iCurrentStep, 1);
     QCOMPARE(a.sNavigationHistory, (QStringList{"frmIndicators", "frmTime"}));
-    QVERIFY(!test::Entry<QToolButton>(*w, "Toolbar1", 1)->isEnabled());
+    QVERIFY(!test::ToolButton(*w, 1)->isEnabled());
 
     // The Indicators step button from Time: back stays enabled at step 0 (the history reaches
     // step 1); a click on it there only disables it.
-    QTest::mouseClick(test::Entry<QLabel>(*w, "picBannerButtons", 0), Qt::LeftButton);
+    QTest::mouseClick(test::StepButton(*w, 0), Qt::LeftButton);
     QCOMPARE(a.iCurrentStep, 0);
-    QVERIFY(test::Entry<QToolButton>(*w, "Toolbar1", 0)->isEnabled());
-    QVERIFY(test::Entry<QToolButton>(*w, "Toolbar1", 1)->isEnabled());
-    QTest::mouseClick(test::Entry<QToolButton>(*w, "Toolbar1", 0), Qt::LeftButton);
+    QVERIFY(test::ToolButton(*w, 0)->isEnabled());
+    QVERIFY(test::ToolButton(*w, 1)->isEnabled());
+    QTest::mouseClick(test::ToolButton(*w, 0), Qt::LeftButton);
     QCOMPARE(a.iCurrentStep, 0);
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
-    QVERIFY(!test::Entry<QToolButton>(*w, "Toolbar1", 0)->isEnabled());
-    QCOMPARE(test::Entry<QToolButton>(*w, "Toolbar1", 0)->property("picture").toString(), QString("tlb_xp_back_d.gif"));
-    QTest::mouseClick(test::Entry<QToolButton>(*w, "Toolbar1", 1), Qt::LeftButton);
+    QVERIFY(!test::ToolButton(*w, 0)->isEnabled());
+    QCOMPARE(test::ToolButton(*w, 0)->property("picture").toString(), QString("tlb_xp_back_d.gif"));
+    QTest::mouseClick(test::ToolButton(*w, 1), Qt::LeftButton);
     QCOMPARE(a.iCurrentStep, 1);
 
     // Stop, history, mail and edit do nothing.
@@ -729,8 +732,8 @@ class frmMainTest : public qv::test::QtStateTest {
     QCOMPARE(a.iCurrentStep, -1);
     QCOMPARE(w->ActiveChildName(), QString("frmSplash"));
     QVERIFY(!test::Child<QLabel>(*w, "picBanner1")->isVisible());
-    QVERIFY(!test::Entry<QToolButton>(*w, "Toolbar1", 0)->isEnabled() && !test::Entry<QToolButton>(*w, "Toolbar1", 1)->isEnabled());
-    QVERIFY(test::Entry<QToolButton>(*w, "Toolbar1", 5)->isEnabled());
+    QVERIFY(!test::ToolButton(*w, 0)->isEnabled() && !test::ToolButton(*w, 1)->isEnabled());
+    QVERIFY(test::ToolButton(*w, 5)->isEnabled());
     QCOMPARE(a.sNavigationHistory.size(), 2);
     // Search from the start page opens the indicator step.
     w->Toolbar1_Click(5);
@@ -747,7 +750,7 @@ class frmMainTest : public qv::test::QtStateTest {
     QVERIFY(OpenIndicatorsFromHome());
     QLabel* banner = test::Child<QLabel>(*w, "picBanner1");
     QToolButton* go = test::Child<QToolButton>(*w, "picGo");
-    auto button = [&](int step) { return test::Entry<QLabel>(*w, "picBannerButtons", size_t(step)); };
+    auto button = [&](int step) { return test::StepButton(*w, size_t(step)); };
     auto picture = [&](int step) { return button(step)->property("picture").toString(); };
     // The one step button showing its hover picture; -1 for none.
     auto hovered = [&] {
@@ -799,9 +802,9 @@ class frmMainTest : public qv::test::QtStateTest {
     QFile::copy(app_->sampleDatabase(), data + "/Copy.mdb");
     QFile(data + "/readme.txt").open(QIODevice::WriteOnly);
     QFile(data + "/COPY.MDB").open(QIODevice::WriteOnly);  // differs only in case
-    test::Child<QComboBox>(*w, "cmbAddress")->addItem("/elsewhere/Other.mdb");
+    test::AddressBox(*w)->addItem("/elsewhere/Other.mdb");
     w->Timer1_Timer();
-    QStringList items = Items(test::Child<QComboBox>(*w, "cmbAddress"));
+    QStringList items = Items(test::AddressBox(*w));
     QVERIFY(QFile::exists(data + "/.keep"));  // the shipped folder's marker
     // Databases only: neither the note nor the marker is offered as one.
     QVERIFY(!items.contains(Prefix() + "readme.txt"));
@@ -809,17 +812,17 @@ class frmMainTest : public qv::test::QtStateTest {
     // The two databases the folder ships (the sample and the uneven one) and one entry for the copy.
     QCOMPARE(items.filter(Prefix()).size(), 3);
     QVERIFY(items.contains(Prefix() + "Uneven.mdb"));
-    QCOMPARE(test::Child<QComboBox>(*w, "cmbAddress")->currentText(), Prefix() + "Sample.mdb");
+    QCOMPARE(test::AddressBox(*w)->currentText(), Prefix() + "Sample.mdb");
 
     QFile::remove(data + "/readme.txt");
     w->Timer1_Timer();
-    items = Items(test::Child<QComboBox>(*w, "cmbAddress"));
+    items = Items(test::AddressBox(*w));
     QCOMPARE(items.filter("copy.mdb", Qt::CaseInsensitive).size(), 1);  // either file stands for it
     QVERIFY(items.contains("/elsewhere/Other.mdb"));
     QFile::remove(data + "/Copy.mdb");
     QFile::remove(data + "/COPY.MDB");
     w->Timer1_Timer();
-    QCOMPARE(Items(test::Child<QComboBox>(*w, "cmbAddress")).filter("copy.mdb", Qt::CaseInsensitive).size(), 0);
+    QCOMPARE(Items(test::AddressBox(*w)).filter("copy.mdb", Qt::CaseInsensitive).size(), 0);
     Exit(w, r);
   }
 
@@ -847,7 +850,7 @@ class frmMainTest : public qv::test::QtStateTest {
     a.sCustomToolTip = listed ? "[xx],[yy]," + a.sLanguageCode : QString("[xx],[yy]");
     const PanelStatusBar::PanelStyle expected = listed ? PanelStatusBar::sbrText : PanelStatusBar::sbrTime;
     const PanelStatusBar::PanelStyle other = listed ? PanelStatusBar::sbrTime : PanelStatusBar::sbrText;
-    PanelStatusBar* bar = test::Child<PanelStatusBar>(*w, "sbStatusBar");
+    PanelStatusBar* bar = test::StatusBar(*w);
     // The window has counted its own ticks since it started: tick until the minute is up, which
     // starts it afresh (the count itself is MinuteTicks', checked below).
     test::Child<QTimer>(*w, "Timer1")->stop();
@@ -886,11 +889,11 @@ class frmMainTest : public qv::test::QtStateTest {
     QVERIFY(!App().bMute);
     QVERIFY(!player_->IsMuted());
     // Muted: the player plays on unheard and the timer still repeats it.
-    QTest::mouseClick(test::Child<PanelStatusBar>(*w, "sbStatusBar")->Panel(4), Qt::LeftButton);
+    QTest::mouseClick(test::StatusBar(*w)->Panel(4), Qt::LeftButton);
     QVERIFY(App().bMute);
     QVERIFY(player_->IsMuted());
     QVERIFY(player_->playing);
-    QCOMPARE(test::Child<PanelStatusBar>(*w, "sbStatusBar")->Panel(4)->accessibleName(), QString("Sound muted: press to turn on"));
+    QCOMPARE(test::StatusBar(*w)->Panel(4)->accessibleName(), QString("Sound muted: press to turn on"));
     player_->playing = false;
     w->Timer1_Timer();
     QCOMPARE(player_->opened, opened + 3);
@@ -899,13 +902,13 @@ class frmMainTest : public qv::test::QtStateTest {
     QVERIFY(!App().bMute);
     QVERIFY(!player_->IsMuted());
     QCOMPARE(player_->opened, opened + 3);  // unmuting is heard at once, not a restart
-    QCOMPARE(test::Child<PanelStatusBar>(*w, "sbStatusBar")->Panel(4)->accessibleName(), QString("Sound on: press to mute"));
+    QCOMPARE(test::StatusBar(*w)->Panel(4)->accessibleName(), QString("Sound on: press to mute"));
     // The keyboard reaches the switch too: Space on panel 4, and not on the clock's panels.
-    QTest::keyClick(test::Child<PanelStatusBar>(*w, "sbStatusBar")->Panel(3), Qt::Key_Space);
+    QTest::keyClick(test::StatusBar(*w)->Panel(3), Qt::Key_Space);
     QVERIFY(!App().bMute);
-    QTest::keyClick(test::Child<PanelStatusBar>(*w, "sbStatusBar")->Panel(4), Qt::Key_Space);
+    QTest::keyClick(test::StatusBar(*w)->Panel(4), Qt::Key_Space);
     QVERIFY(App().bMute);
-    QTest::keyClick(test::Child<PanelStatusBar>(*w, "sbStatusBar")->Panel(4), Qt::Key_Return);
+    QTest::keyClick(test::StatusBar(*w)->Panel(4), Qt::Key_Return);
     QVERIFY(!App().bMute);
 
     // MUTE kept in the preferences: the next run opens the sound muted.

@@ -18,6 +18,7 @@
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
 #include "support/FindChild.h"
+#include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
 
@@ -93,10 +94,10 @@ class frmMainTipsTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = Start();
     QVERIFY(w->ToolbarTips());
-    QCOMPARE(w->ToolbarTips()->ToolText(test::Entry<QToolButton>(*w, "Toolbar1", 6)), favourites);
-    QCOMPARE(test::Entry<QToolButton>(*w, "Toolbar1", 6)->accessibleName(), favourites);
-    QCOMPARE(w->ToolbarTips()->ToolText(test::Entry<QToolButton>(*w, "Toolbar1", 9)), print);
-    QCOMPARE(test::Entry<QToolButton>(*w, "Toolbar1", 9)->accessibleName(), print);
+    QCOMPARE(w->ToolbarTips()->ToolText(test::ToolButton(*w, 6)), favourites);
+    QCOMPARE(test::ToolButton(*w, 6)->accessibleName(), favourites);
+    QCOMPARE(w->ToolbarTips()->ToolText(test::ToolButton(*w, 9)), print);
+    QCOMPARE(test::ToolButton(*w, 9)->accessibleName(), print);
     for (QToolButton* b : test::Entries<QToolButton>(*w, "Toolbar1")) {
       QVERIFY2(!w->ToolbarTips()->ToolText(b).contains('&'), qPrintable(w->ToolbarTips()->ToolText(b)));
       QVERIFY2(!b->accessibleName().contains('&'), qPrintable(b->accessibleName()));
@@ -129,12 +130,12 @@ class frmMainTipsTest : public qv::test::QtStateTest {
       QApplication::sendEvent(control, &rest);
       auto* tip = tips ? qobject_cast<QLabel*>(tips->TipWindow()) : nullptr;
       const QString text = tip && tip->isVisible() ? tip->text() : QString();
-      QTest::mouseMove(test::Child<QComboBox>(*w, "cmbAddress"));
+      QTest::mouseMove(test::AddressBox(*w));
       if (tip) tip->hide();
       return text;
     };
-    QCOMPARE(shownTip(test::Entry<QLabel>(*w, "picBannerButtons", 1), w->BannerTips()), timeStep);
-    QVERIFY(!shownTip(test::Entry<QToolButton>(*w, "Toolbar1", 2), w->ToolbarTips()).isEmpty());
+    QCOMPARE(shownTip(test::StepButton(*w, 1), w->BannerTips()), timeStep);
+    QVERIFY(!shownTip(test::ToolButton(*w, 2), w->ToolbarTips()).isEmpty());
     QVERIFY(!shownTip(test::Child<QToolButton>(*w, "picGo"), w->ToolbarTips()).isEmpty());
     Exit(w, r);
   }
@@ -150,11 +151,11 @@ class frmMainTipsTest : public qv::test::QtStateTest {
     auto* dialog = new QWidget(w.get(), Qt::Dialog);  // goes with the main window
     auto* onDialog = new QLabel("y", dialog);
     onDialog->setToolTip("a dialog's own tip");
-    test::Entry<QToolButton>(*w, "Toolbar1", 2)->setToolTip("left over");
+    test::ToolButton(*w, 2)->setToolTip("left over");
     w->SetToolTipParam();
     QCOMPARE(inner->toolTip(), QString("the start page's own tip"));
     QCOMPARE(onDialog->toolTip(), QString("a dialog's own tip"));
-    QCOMPARE(test::Entry<QToolButton>(*w, "Toolbar1", 2)->toolTip(), QString());  // the main window's own controls are cleared
+    QCOMPARE(test::ToolButton(*w, 2)->toolTip(), QString());  // the main window's own controls are cleared
     Exit(w, r);
   }
 };
