@@ -205,8 +205,7 @@ void frmMain::Initialize() {
   RaiseSelectionChanged();
   DeleteFolderIfExists(a.sTempPath);
   CreateDirectory(a.sTempPath);
-  const QPixmap go = LoadPicture(QStringLiteral("MAIN_go.gif"));
-  if (!go.isNull()) picGo->setIcon(QIcon(go));
+  SetGoPicture(QStringLiteral("MAIN_go.gif"));
   if (mnu_Help.size() > 5 && mnu_Help[5]) mnu_Help[5]->setText(QStringLiteral("About ") + a.sProductName);
   const DesktopHooks& desktop = DesktopHooksRef();
   a.oSoundPlayer = desktop.createSoundPlayer ? desktop.createSoundPlayer() : sound::CreateMediaPlayer();

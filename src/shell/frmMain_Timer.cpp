@@ -15,11 +15,9 @@ namespace qv {
 void frmMain::Timer1_Timer() {
   AppState& a = App();
   // 1. The clock panel's style, again every minute.
-  ++iTickCount;
-  if (iTickCount >= 60) {
+  if (iTickCount.Tick()) {
     const bool plain = !a.sLanguageCode.isEmpty() && a.sCustomToolTip.contains(a.sLanguageCode);
     sbStatusBar->SetPanelStyle(3, plain ? PanelStatusBar::sbrText : PanelStatusBar::sbrTime);
-    iTickCount = 1;
   }
   // 2. The background sound repeats: started again when it stopped or is about to end. Muted,
   // it repeats all the same, unheard.

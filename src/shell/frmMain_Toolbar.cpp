@@ -57,8 +57,7 @@ void frmMain::ChangeToolBar() {
   SetToolbarPicture(
       1, Toolbar1[1]->isEnabled() ? QStringLiteral("tlb_xp_forward_h.gif") : QStringLiteral("tlb_xp_forward_d.gif"));
   for (int i = 2; i <= 10; ++i) SetToolbarPicture(i, QString::fromLatin1(kButtonPictures[i]));
-  const QPixmap go = LoadPicture(QStringLiteral("MAIN_go.gif"));
-  if (!go.isNull()) picGo->setIcon(QIcon(go));
+  SetGoPicture(QStringLiteral("MAIN_go.gif"));
   ResizeAddressBarControls();
 }
 
@@ -150,8 +149,7 @@ void frmMain::ToolbarSearch() {
 }
 
 void frmMain::RestoreGoButtonImage() {
-  const QPixmap go = LoadPicture(QStringLiteral("MAIN_go.gif"));
-  if (!go.isNull()) picGo->setIcon(QIcon(go));
+  SetGoPicture(QStringLiteral("MAIN_go.gif"));
   bGoHover = false;
 }
 

@@ -2,6 +2,8 @@
 // central area that shows one child window at a time, the status bar with its panels and the
 // progress bar holder; and the core's view of them (IMainWindowLink).
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -29,6 +31,7 @@
 #include "shell/StepWindows.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
+#include "ui/Captions.h"
 #include "ui/WindowTips.h"
 
 namespace qv {
@@ -400,6 +403,24 @@ void frmMain::FocusAddressBox(bool selectAll) {
 void frmMain::ShowMainWindow() { show(); }
 
 void frmMain::SetStatusText(const QString& text) { sbStatusBar->SetPanelText(1, text); }
+
+void frmMain::SetToolbarVisible(bool visible) { picToolBar->setVisible(visible); }
+void frmMain::SetAddressBarVisible(bool visible) { frmAddressBar->setVisible(visible); }
+void frmMain::SetStatusBarVisible(bool visible) { sbStatusBar->setVisible(visible); }
+
+void frmMain::CaptionAddressBar() {
+  lblAddress->setText(SetCaption(QStringLiteral("ADDRESS")));
+  ResizeAddressBarControls();
+}
+
+void frmMain::SetAddressText(const QString& text) { cmbAddress->setEditText(text); }
+
+void frmMain::SetGoPicture(const QString& fileName) {
+  const QPixmap picture = LoadPicture(fileName);
+  if (picture.isNull()) return;
+  picGo->setIcon(QIcon(picture));
+  picGo->setProperty("picture", fileName);
+}
 
 IStepWindow* frmMain::LoadedStep(const QString& name) const { return AsStepWindow(LoadedChild(name)); }
 

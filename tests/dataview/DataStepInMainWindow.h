@@ -2,12 +2,14 @@
 // selection written as the selection steps write it.
 #pragma once
 
+#include <QLabel>
 #include <QtTest>
 
 #include "core/Navigation.h"
 #include "dataview/DataViewFixture.h"
 #include "dataview/frmData.h"
 #include "shell/frmMain.h"
+#include "support/MainWindowControls.h"
 #include "ui/DataGridView.h"
 
 namespace qv::test {
@@ -20,7 +22,7 @@ inline frmData* OpenDataStepInMainWindow(frmMain& w, const QString& ius, const Q
     QVERIFY(OpenIndicatorsFromHome());
     QString why;
     QVERIFY2(DataViewFixture::SelectInWorkingDatabase(ius, areas, periods, &why), qPrintable(why));
-    QTest::mouseClick(w.picBannerButtons[3], Qt::LeftButton);
+    QTest::mouseClick(test::StepButton(w, 3), Qt::LeftButton);
     auto* data = qobject_cast<frmData*>(w.LoadedChild("frmData"));
     QVERIFY(data);
     QVERIFY(data->DataGrid->Grid().MaxRows() > 0);

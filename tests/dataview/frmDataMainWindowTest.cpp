@@ -4,6 +4,7 @@
 // written out here, and the statistics page with figures worked out by hand from those values.
 // The option pages as the user opens them: the lists' columns, the pages' pictures, the gallery.
 // Leaves pictures of the statistics, sources, sort and present pages in <bin>/data-step-*.png.
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,6 +50,7 @@
 #include "shell/frmFavourites.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
+#include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
 #include "support/SlowDown.h"
 #include "support/StateReset.h"
@@ -207,7 +209,7 @@ QStringList AddFavourite(frmMain& w, responder::ScopedResponder& r, const QStrin
     f->cmdOK->click();
     return QVariant(1);
   });
-  w.mnumnu_Favoritesmnu_AddFavorites->trigger();
+  test::Menu(w, "mnumnu_Favoritesmnu_AddFavorites")->trigger();
   const QString favourite = App().sCachePath + "/Favorites/" + name + ".mdb";
   if (!QFile::exists(favourite)) return {};
   QProcess sqlite;
@@ -257,7 +259,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     a.bShowFootnotes = true;
     a.iSysNumFormat = 0;
 
-    QTest::mouseClick(w->picBannerButtons[3], Qt::LeftButton);
+    QTest::mouseClick(test::StepButton(*w, 3), Qt::LeftButton);
     QCOMPARE(a.iCurrentStep, 3);
     QCOMPARE(w->ActiveChildName(), QString("frmData"));
     auto* data = qobject_cast<frmData*>(w->LoadedChild("frmData"));
@@ -491,34 +493,34 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     const QColor selected(a.vAppSelBackColor[0].toInt(), a.vAppSelBackColor[1].toInt(),
                           a.vAppSelBackColor[2].toInt());
     auto labelColour = [&](int i) { return data->lblDataOptions[size_t(i)]->palette().color(QPalette::Window); };
-    QVERIFY(w->mnuFileSaveAs->isEnabled());
-    QVERIFY(w->mnuFilePrint->isEnabled());
+    QVERIFY(test::Menu(*w, "mnuFileSaveAs")->isEnabled());
+    QVERIFY(test::Menu(*w, "mnuFilePrint")->isEnabled());
 
     // The Sources page: its list names the source of the item in hand.
     QTest::mouseClick(data->lblDataOptions[2], Qt::LeftButton);
     QCOMPARE(data->CurrentDataOption(), 2);
-    QVERIFY(!w->mnuFileSaveAs->isEnabled());
-    QVERIFY(!w->mnuFilePrint->isEnabled());
+    QVERIFY(!test::Menu(*w, "mnuFileSaveAs")->isEnabled());
+    QVERIFY(!test::Menu(*w, "mnuFilePrint")->isEnabled());
     ui::KeyedListView* sources = data->lstAvailable[0];
-    QCOMPARE(w->sbStatusBar->PanelText(1), sources->Items().Text(sources->SelectedItem(), 3));
+    QCOMPARE(test::StatusBar(*w)->PanelText(1), sources->Items().Text(sources->SelectedItem(), 3));
     ui::KeyedListView* chosen = data->lstSelected[0];
     const QRect second = chosen->visualRect(chosen->model()->index(1, 0));
     QTest::mouseClick(chosen->viewport(), Qt::LeftButton, {}, second.center());
-    QCOMPARE(w->sbStatusBar->PanelText(1), chosen->Items().Text(2, 3));
-    w->sbStatusBar->SetPanelText(1, QString());
+    QCOMPARE(test::StatusBar(*w)->PanelText(1), chosen->Items().Text(2, 3));
+    test::StatusBar(*w)->SetPanelText(1, QString());
     sources->setFocus();
-    QCOMPARE(w->sbStatusBar->PanelText(1), sources->Items().Text(sources->SelectedItem(), 3));
+    QCOMPARE(test::StatusBar(*w)->PanelText(1), sources->Items().Text(sources->SelectedItem(), 3));
 
     // To the area step and back after the areas changed: the View page over the new rows.
-    QTest::mouseClick(w->picBannerButtons[2], Qt::LeftButton);
+    QTest::mouseClick(test::StepButton(*w, 2), Qt::LeftButton);
     QCOMPARE(a.iCurrentStep, 2);
     QVERIFY(cnQuorSel().Execute("DELETE FROM _SelArea WHERE AreaID = '002002'"));
     selection::SelectionStateRef().bSelectionChanged = true;
     calc::Calc().bCalcDataChanged = false;
-    QTest::mouseClick(w->picBannerButtons[3], Qt::LeftButton);
+    QTest::mouseClick(test::StepButton(*w, 3), Qt::LeftButton);
     QCOMPARE(a.iCurrentStep, 3);
     // The data step's button shows pressed while the step is in view.
-    QCOMPARE(w->picBannerButtons[3]->property("picture").toString(), QString("[en]_ButtonDataDn.jpg"));
+    QCOMPARE(test::StepButton(*w, 3)->property("picture").toString(), QString("[en]_ButtonDataDn.jpg"));
     QVERIFY(data->DataGrid->Grid().MaxRows() > 0);
     QCOMPARE(data->CurrentDataOption(), 0);
     QVERIFY(data->PicDataOptions[0]->isVisible());
@@ -528,15 +530,15 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     QVERIFY(calc::Calc().bCalcDataChanged);
     QCOMPARE(labelColour(0), selected);
     QCOMPARE(labelColour(2), back);
-    QVERIFY(w->mnuFileSaveAs->isEnabled());
-    QVERIFY(w->mnuFilePrint->isEnabled());
+    QVERIFY(test::Menu(*w, "mnuFileSaveAs")->isEnabled());
+    QVERIFY(test::Menu(*w, "mnuFilePrint")->isEnabled());
     QVERIFY(w->grab().save(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/data-step-back-on-view.png"));
 
     // Without a change the same: the grid as it was, on the View page.
     QTest::mouseClick(data->lblDataOptions[4], Qt::LeftButton);
-    QTest::mouseClick(w->picBannerButtons[1], Qt::LeftButton);
-    QTest::mouseClick(w->picBannerButtons[3], Qt::LeftButton);
-    QCOMPARE(w->picBannerButtons[3]->property("picture").toString(), QString("[en]_ButtonDataDn.jpg"));
+    QTest::mouseClick(test::StepButton(*w, 1), Qt::LeftButton);
+    QTest::mouseClick(test::StepButton(*w, 3), Qt::LeftButton);
+    QCOMPARE(test::StepButton(*w, 3)->property("picture").toString(), QString("[en]_ButtonDataDn.jpg"));
     QCOMPARE(data->CurrentDataOption(), 0);
     QVERIFY(data->PicDataOptions[0]->isVisible());
     QVERIFY(!data->PicDataOptions[4]->isVisible());
@@ -555,8 +557,8 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = StartMainWindow(*app_);
     w->resize(1280, 760);
-    w->cmbAddress->setEditText("Uneven");
-    QTest::keyClick(w->cmbAddress->lineEdit(), Qt::Key_Return);
+    test::AddressBox(*w)->setEditText("Uneven");
+    QTest::keyClick(test::AddressBox(*w)->lineEdit(), Qt::Key_Return);
     QVERIFY2(r.ShownKeys().isEmpty(), qPrintable(r.ShownKeys().join(',')));
     const QString database = App().sDatabasePath;
     QCOMPARE(QFileInfo(database).fileName(), QString("Uneven.mdb"));
@@ -899,7 +901,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     const QString text = g.Text(column, row), heading = g.Text(column, 0);
     QVERIFY(!text.isEmpty() && !heading.isEmpty());
     const QString expected = status == "heading: text" ? heading + ": " + text : status == "text" ? text : "";
-    QCOMPARE(w->sbStatusBar->PanelText(1), expected);
+    QCOMPARE(test::StatusBar(*w)->PanelText(1), expected);
 
     QToolTip::hideText();
     QHelpEvent rest(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
@@ -1070,7 +1072,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     w->resize(1280, 760);
     frmData* data = OpenDataStep(*w);
     QVERIFY(data);
-    QLabel* clock = w->sbStatusBar->Panel(3);
+    QLabel* clock = test::StatusBar(*w)->Panel(3);
     const ui::DataGridModel& g = data->DataGrid->Grid();
     QStringList before;
     for (int row = 1; row <= g.MaxRows(); ++row) before << g.Text(dataview::colRowNID, row);
@@ -1110,7 +1112,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     for (int row = 1; row <= g.MaxRows(); ++row) after << g.Text(dataview::colRowNID, row);
     QCOMPARE(after, before);
     QCOMPARE(g.Picture(5, 0), QString());
-    QCOMPARE(w->sbStatusBar->PanelText(1), GetString("DATA WORK STOPPED"));
+    QCOMPARE(test::StatusBar(*w)->PanelText(1), GetString("DATA WORK STOPPED"));
     // Let run, the sort ends in its order.
     QVERIFY(reads->Execute("DROP VIEW temp.Data"));
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(4) + 4, h->height() / 2));

@@ -15,6 +15,7 @@
 #include "shell/StepWindows.h"
 #include "shell/frmMain.h"
 #include "shell/frmSearch.h"
+#include "support/MainWindowControls.h"
 #include "support/StateReset.h"
 #include "ui/PanelStatusBar.h"
 #include "ui/PopupOwners.h"
@@ -162,8 +163,8 @@ class StepWindowTest : public qv::test::QtStateTest {
     Fixture f;
     f.w.ChildWindow("frmTime")->show();
     App().iCurrentStep = 1;
-    f.w.mnuFilePrint->setEnabled(true);
-    f.w.mnuFilePrint->trigger();
+    test::Menu(f.w, "mnuFilePrint")->setEnabled(true);
+    test::Menu(f.w, "mnuFilePrint")->trigger();
     QCOMPARE(f.log, QStringList{"frmTime.mnu_popup_ind_sel_Options(0, 6)"});
   }
 
@@ -189,20 +190,20 @@ class StepWindowTest : public qv::test::QtStateTest {
       for (const char* name : {"frmIndicators", "frmTime", "frmAreas", "frmData"}) f.w.ChildWindow(name);
       f.w.ShowChild(c.shown);
       App().iCurrentStep = c.step;
-      f.w.sbStatusBar->SetPanelText(1, "before");
+      test::StatusBar(f.w)->SetPanelText(1, "before");
       f.w.Toolbar1_Click(3);
       QCOMPARE(f.log, c.refreshed);
-      QCOMPARE(f.w.sbStatusBar->PanelText(1), QString(c.shown) == "frmData" ? QString() : QString("before"));
+      QCOMPARE(test::StatusBar(f.w)->PanelText(1), QString(c.shown) == "frmData" ? QString() : QString("before"));
       responder::ScopedResponder answers;
       QString searched;
       answers.QueueAction("frmSearch", [&searched](QWidget* dialog) {
         searched = qobject_cast<frmSearch*>(dialog)->Mode();
         return QVariant(0);
       });
-      f.w.sbStatusBar->SetPanelText(1, "before");
+      test::StatusBar(f.w)->SetPanelText(1, "before");
       f.w.Toolbar1_Click(5);
       QCOMPARE(searched, c.searched);
-      QCOMPARE(f.w.sbStatusBar->PanelText(1), c.searched.isEmpty() ? QString("before") : QString());
+      QCOMPARE(test::StatusBar(f.w)->PanelText(1), c.searched.isEmpty() ? QString("before") : QString());
     }
   }
 

@@ -14,7 +14,9 @@
 #include "shell/frmSearch.h"
 #include "FavouriteFixture.h"
 #include "selection/indicators/SearchSample.h"
+#include "support/MainWindowControls.h"
 #include "support/StateReset.h"
+#include "ui/PanelStatusBar.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -82,7 +84,7 @@ struct SearchFixture {
     BindMainWindowLink(main.get());
   }
   ~SearchFixture() { BindMainWindowLink(nullptr); }
-  QString Status() const { return main->sbStatusBar->PanelText(1); }
+  QString Status() const { return test::StatusBar(*main)->PanelText(1); }
 
   FavouriteFixture fx;
   std::unique_ptr<frmMain> main;
@@ -142,7 +144,7 @@ class frmSearchTest : public qv::test::QtStateTest {
     w.txtSearchCriteria->setText("Lenn");
     w.cmdSearch->click();
     QCOMPARE(areas.Names(), QStringList{"Lenn District"});
-    s.main->sbStatusBar->SetPanelText(1, "old");
+    test::StatusBar(*s.main)->SetPanelText(1, "old");
     App().sDataExistsFilter = filter;
     w.txtSearchCriteria->setText(text);
     w.cmdSearch->click();

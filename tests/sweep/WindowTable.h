@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -43,6 +45,7 @@
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
 #include "support/FindChild.h"
+#include "support/MainWindowControls.h"
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
 #include "ui/WizardFrame.h"
@@ -274,37 +277,42 @@ const std::vector<Place>& Places() {
        }},
       {"favourites",
        [](Walk& k) {
-         k.Dialog("frmFavourites", "favourites", [&k] { k.main.mnumnu_Favoritesmnu_AddFavorites->trigger(); });
+         k.Dialog("frmFavourites", "favourites",
+                  [&k] { test::Menu(k.main, "mnumnu_Favoritesmnu_AddFavorites")->trigger(); });
        }},
       // File > Print prints the data view from its View page (the calculation wizard was opened
       // from the Calculate page).
       {"print preview",
        [](Walk& k) {
          if (frmData* data = k.Data()) data->lblDataOptions_MouseDown(0, Qt::LeftButton);
-         k.Dialog("frmPrint", "print preview", [&k] { k.main.mnuFilePrint->trigger(); });
+         k.Dialog("frmPrint", "print preview", [&k] { test::Menu(k.main, "mnuFilePrint")->trigger(); });
        }},
       {"gallery",
        [](Walk& k) {
-         k.Dialog("frmGALMain", "gallery", [&k] { k.main.mnu_Gallery_Options[0]->trigger(); });
+         k.Dialog("frmGALMain", "gallery", [&k] { test::Entry<QAction>(k.main, "mnu_Gallery_Options", 0)->trigger(); });
        }},
       {"slides picker",
        [](Walk& k) { k.Dialog("frmGalPPT", "slides picker", [&k] { frmGalPPT::ShowModal(&k.main); }); }},
       {"preferences",
        [](Walk& k) {
-         k.Dialog("frmProperties", "preferences", [&k] { k.main.mnuFilemnu_Properties->trigger(); },
-                  [&k](QWidget* d) {
-                    auto* p = static_cast<frmProperties*>(d);
-                    for (int tab = 0; tab < p->SSTab1->count(); ++tab) {
-                      p->SSTab1->setCurrentIndex(tab);
-                      k.Show(QStringLiteral("preferences tab %1").arg(tab), p);
-                    }
-                  });
+         k.Dialog(
+             "frmProperties", "preferences", [&k] { test::Menu(k.main, "mnuFilemnu_Properties")->trigger(); },
+             [&k](QWidget* d) {
+               auto* pages = test::Child<QTabWidget>(*d, "SSTab1");
+               for (int tab = 0; tab < pages->count(); ++tab) {
+                 pages->setCurrentIndex(tab);
+                 k.Show(QStringLiteral("preferences tab %1").arg(tab), d);
+               }
+             });
        }},
-      {"about", [](Walk& k) { k.Dialog("frmAbout", "about", [&k] { k.main.mnu_Help[5]->trigger(); }); }},
+      {"about",
+       [](Walk& k) {
+         k.Dialog("frmAbout", "about", [&k] { test::Entry<QAction>(k.main, "mnu_Help", 5)->trigger(); });
+       }},
       {"information sheets",
        [](Walk& k) {
-         for (size_t i = 0; i < k.main.mnuInfoSheets.size(); ++i)
-           if (QAction* a = k.main.mnuInfoSheets[i]; a && a->isVisible() && a->isEnabled()) {
+         for (QAction* a : test::Entries<QAction>(k.main, "mnuInfoSheets"))
+           if (a && a->isVisible() && a->isEnabled()) {
              k.Dialog("frmInformationSheets", "information sheets", [a] { a->trigger(); });
              break;
            }
@@ -318,7 +326,7 @@ const std::vector<Place>& Places() {
       {"summary report",
        [](Walk& k) {
          const QList<QWidget*> before = QApplication::topLevelWidgets();
-         k.main.mnuDBSummReport->trigger();
+         test::Menu(k.main, "mnuDBSummReport")->trigger();
          for (QWidget* top : QApplication::topLevelWidgets())
            if (!before.contains(top) && top->isVisible() && top->objectName() == "frmReport") {
              k.Show("summary report", top);
@@ -333,7 +341,7 @@ const std::vector<Place>& Places() {
            box->close();
            return QVariant();
          });
-         k.main.mnuFileExit->trigger();
+         test::Menu(k.main, "mnuFileExit")->trigger();
          if (k.answers.Pending() > 0) k.answers.Clear();
        }},
   };

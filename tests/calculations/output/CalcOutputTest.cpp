@@ -40,6 +40,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
 #include "shell/frmMain.h"
+#include "support/MainWindowControls.h"
 #include "support/KillMidWrite.h"
 #include "support/MainWindowStart.h"
 #include "ui/DataGridView.h"
@@ -904,7 +905,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     frmData* data = DataViewInMainWindow(*w);
     QVERIFY(data);
     const QString sample = App().sDatabasePath;
-    const QString shown = w->cmbAddress->currentText();
+    const QString shown = test::AddressBox(*w)->currentText();
     QVERIFY(!shown.isEmpty());
 
     // A Finish that cannot write: the box, the wizard stays, and after it the sample stays open.
@@ -922,7 +923,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QVERIFY(r.ShownKeys().contains("CALC OUTPUT FAILED"));
     QTest::qWait(50);
     QCOMPARE(App().sDatabasePath, sample);
-    QCOMPARE(w->cmbAddress->currentText(), shown);
+    QCOMPARE(test::AddressBox(*w)->currentText(), shown);
     QCOMPARE(w->LoadedChild("frmData"), data);
     QVERIFY(!QFile::exists(app.path("no such folder/Calc.mdb")));
 
@@ -947,7 +948,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QVERIFY(preview.size() > 1);
     preview.sort();
     QTRY_COMPARE(App().sDatabasePath, target);
-    QCOMPARE(w->cmbAddress->currentText(), target);
+    QCOMPARE(test::AddressBox(*w)->currentText(), target);
     QVERIFY(!w->LoadedChild("frmData"));
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
     QCOMPARE(App().iCurrentStep, 0);

@@ -32,6 +32,7 @@
 #include "selection/time/frmTime.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
+#include "support/MainWindowControls.h"
 #include "support/KeyMenus.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
@@ -232,7 +233,7 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     const int count = available->Items().Count();
     QVERIFY(count > 1);
     QStringList problems;
-    const QList<QWidget*> round = TabRound(w->cmbAddress);
+    const QList<QWidget*> round = TabRound(test::AddressBox(*w));
     problems += UnnamedStops(round);
     for (auto [heading, list] : std::initializer_list<std::pair<QPushButton*, QWidget*>>{
              {ind->cmdSelections, ind->TV_IND}, {ind->cmdAvailable, ind->lstAvailable}, {ind->cmdSelected, ind->lstSelected}})
@@ -246,14 +247,14 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     QCOMPARE(available->Items().Text(count), first);
     QCOMPARE(Focused(), ind->lstAvailable);
 
-    QTest::mouseClick(w->picBannerButtons[1], Qt::LeftButton);
+    QTest::mouseClick(test::StepButton(*w, 1), Qt::LeftButton);
     frmTime* time = Time(*w);
     QVERIFY(time && time->isVisible());
     ui::KeyedListView* periodList = time->lstAvailable;
     const int periodCount = periodList->Items().Count();
     QVERIFY(periodCount > 1);
     // Once round the main window from its address box, through the step.
-    const QList<QWidget*> periodRound = TabRound(w->cmbAddress);
+    const QList<QWidget*> periodRound = TabRound(test::AddressBox(*w));
     problems += UnnamedStops(periodRound);
     for (int i = 0; i < 2; ++i)
       if (const QString p = HeadingProblem(periodRound, time->cmdSortButtons[i], i == 0 ? time->lstAvailable : time->lstSelected);
@@ -276,7 +277,7 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = StartMainWindow(*app_);
     QVERIFY(Start(*w));
-    QTest::mouseClick(w->picBannerButtons[1], Qt::LeftButton);
+    QTest::mouseClick(test::StepButton(*w, 1), Qt::LeftButton);
     frmTime* time = Time(*w);
     QVERIFY(time && time->isVisible());
     QStringList problems;
@@ -318,7 +319,7 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = StartMainWindow(*app_);
     QVERIFY(Start(*w));
-    QTest::mouseClick(w->picBannerButtons[2], Qt::LeftButton);
+    QTest::mouseClick(test::StepButton(*w, 2), Qt::LeftButton);
     areas::frmAreas* area = Areas(*w);
     QVERIFY(area && area->isVisible());
     QCOMPARE(area->CurrentAreaOption(), 0);
