@@ -29,6 +29,7 @@
 #include "shell/StepWindows.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
+#include "ui/KeyboardAccess.h"
 #include "ui/WindowTips.h"
 
 namespace qv {
@@ -284,12 +285,17 @@ QString frmMain::ActiveChildName() const {
 void frmMain::ShowChild(const QString& name) {
   QWidget* w = ChildWindow(name);
   if (!w) return;
+  // The keyboard was in the page that goes: it goes on in the one that comes, not on the toolbar.
+  QWidget* focus = QApplication::focusWidget();
+  const bool focusLeaves = focus && childArea_->isAncestorOf(focus) && focus != w && !w->isAncestorOf(focus);
   // One child at a time: the others are hidden, never destroyed.
   for (auto it = children_.constBegin(); it != children_.constEnd(); ++it) {
     if (it.value() && it.value() != w) it.value()->hide();
   }
   w->show();
   w->raise();
+  focus = QApplication::focusWidget();
+  if (focusLeaves && !(focus && w->isAncestorOf(focus))) ui::FocusFirstView(w);
   PostMakingStepWindows();
 }
 

@@ -635,6 +635,9 @@ void frmSplash::picIndicators_MouseDown(int index, Qt::MouseButton button) {
     link->SetMenuState(NavMenu::SelectedSortBySectors, false);
     link->SetMenuState(NavMenu::FilePrint, true);
   }
+  // The banner shrinks the page, whose layout may then hide the picture that has the focus: the
+  // page holds it meanwhile, so the step that comes in the page's place takes it over.
+  if (isAncestorOf(QApplication::focusWidget())) setFocus(Qt::OtherFocusReason);
   // The banner first: the data step may open a long result, painting the windows meanwhile,
   // which are then drawn as they will stand.
   if (link) {

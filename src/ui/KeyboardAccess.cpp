@@ -259,6 +259,22 @@ void OpenMenuByKeyboard(QAbstractItemView* view, std::function<void(const QPoint
   view->installEventFilter(new MenuKeyFilter(view, std::move(open)));
 }
 
+bool FocusFirstView(QWidget* page) {
+  if (!page || !page->isVisible()) return false;
+  QWidget* first = nullptr;
+  for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+    if (!page->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+    if (qobject_cast<QAbstractItemView*>(w)) {
+      first = w;
+      break;
+    }
+    if (!first) first = w;
+  }
+  if (!first) return false;
+  first->setFocus(Qt::TabFocusReason);
+  return true;
+}
+
 void InstallTabLabelAccessibility() {
   static const bool installed = [] {
     QAccessible::installFactory(&TabLabelFactory);

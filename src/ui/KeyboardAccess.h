@@ -76,6 +76,12 @@ QPoint MenuPointOfCurrentItem(const QAbstractItemView& view);
 // the first menu it opens starts with its first enabled entry current.
 void OpenMenuByKeyboard(QAbstractItemView* view, std::function<void(const QPoint& global)> open);
 
+// Gives the focus to the first list, tree or grid of `page` in its Tab order (the first control
+// Tab reaches there when it has none); false when nothing in the page takes the focus. A page
+// that comes into view in place of the one the keyboard was in takes the focus with this, so
+// the user goes on inside it.
+bool FocusFirstView(QWidget* page);
+
 // Installs, once, what makes a screen reader see TabLabels as page tabs and buttons that can be
 // pressed. Every TabLabel calls it; nothing else needs to.
 void InstallTabLabelAccessibility();

@@ -4,6 +4,7 @@
 // and Shift+F10 open the menus of the trees and lists at their current item, whose entries then
 // work. What they do lands in the selection tables, counted with plain SQL. Screen readers find
 // these controls by their captions, never by their internal names.
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -31,6 +32,7 @@
 #include "selection/indicators/frmIndicators.h"
 #include "selection/time/frmTime.h"
 #include "shell/frmMain.h"
+#include "shell/frmSplash.h"
 #include "support/AppFixture.h"
 #include "support/KeyMenus.h"
 #include "support/MainWindowStart.h"
@@ -206,6 +208,43 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     QCOMPARE(ind->lstSelected->Items().Count(), chosen);
     QCOMPARE(Rows("SELECT COUNT(DISTINCT IndicatorGId) FROM _SelIUSNId"), chosen);
     QVERIFY(r.ShownKeys().isEmpty());
+    ExitMainWindow(w, r);
+  }
+
+  // A step opened from the start page by the keyboard (Tab to its picture, Return) takes the
+  // focus into its first list or tree, so the user goes on there rather than on the toolbar.
+  void aStepOpenedFromTheStartPageTakesTheFocus_data() {
+    QTest::addColumn<int>("picture");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Indicator") << 0 << "frmIndicators";
+    QTest::newRow("Time periods") << 1 << "frmTime";
+    QTest::newRow("Areas") << 2 << "frmAreas";
+    // Nothing is chosen yet: the data picture leads to the indicator step.
+    QTest::newRow("Data, nothing chosen") << 3 << "frmIndicators";
+  }
+  void aStepOpenedFromTheStartPageTakesTheFocus() {
+    QFETCH(int, picture);
+    QFETCH(QString, window);
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(780, 560);
+    w->move(0, 0);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    auto* page = qobject_cast<frmSplash*>(w->LoadedChild("frmSplash"));
+    QVERIFY2(page && page->isVisible(), "the start page is not shown");
+    QLabel* icon = page->picIndicators[static_cast<size_t>(picture)];
+    QVERIFY2(TabTo(icon, false, 80), "Tab never reached the step's picture");
+    Press(Qt::Key_Return);
+    QWidget* step = w->LoadedChild(window);
+    QVERIFY(step && step->isVisible());
+    QWidget* focus = Focused();
+    const QString where = focus ? (focus->objectName().isEmpty() ? QString(focus->metaObject()->className())
+                                                                  : focus->objectName())
+                                : QString("nowhere");
+    QVERIFY2(focus && step->isAncestorOf(focus) && qobject_cast<QAbstractItemView*>(focus) && focus->isVisible(),
+             qPrintable("the focus is on " + where));
     ExitMainWindow(w, r);
   }
 
