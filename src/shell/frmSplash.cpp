@@ -105,7 +105,9 @@ QLabel* frmSplash::MakeLabel(QWidget* parent, const QString& name, int left, int
 frmSplash::frmSplash(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmSplash"));
   setWindowTitle(QString());
-  setFocusPolicy(Qt::StrongFocus);
+  // The page holds the focus when given it (the Alt+D filter hears it there), but Tab passes it
+  // by: it is no control and draws no focus.
+  setFocusPolicy(Qt::ClickFocus);
   SetBackColour(this, QColor(0xe9, 0xed, 0xf2));
 
   PicContainer = new QFrame(this);

@@ -248,6 +248,43 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     ExitMainWindow(w, r);
   }
 
+  // Every Tab stop of the main window on the start page and on each selection step shows where
+  // the focus is: the stop is drawn otherwise when it has the focus than when it has not.
+  void everyTabStopShowsTheFocus() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(780, 560);
+    w->move(0, 0);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QStringList problems;
+    const auto look = [&](const QString& page) {
+      for (QWidget* stop : TabRound(w->cmbAddress, 120)) {
+        QWidget* elsewhere = stop == w->cmbAddress ? static_cast<QWidget*>(w->picGo) : static_cast<QWidget*>(w->cmbAddress);
+        elsewhere->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = stop->grab().toImage();
+        stop->setFocus(Qt::TabFocusReason);
+        if (stop->grab().toImage() == unfocused)
+          problems << page + ": " +
+                          (stop->objectName().isEmpty() ? QString(stop->metaObject()->className()) : stop->objectName());
+      }
+    };
+    look("start page");
+    auto* page = qobject_cast<frmSplash*>(w->LoadedChild("frmSplash"));
+    QVERIFY(page);
+    page->picIndicators[0]->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_Return);
+    look("indicators");
+    for (int step : {1, 2}) {
+      w->picBannerButtons[static_cast<size_t>(step)]->setFocus(Qt::TabFocusReason);
+      Press(Qt::Key_Space);
+      look(step == 1 ? "periods" : "areas");
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable("drawn the same with and without the focus: " + problems.join(", ")));
+    ExitMainWindow(w, r);
+  }
+
   // The headings over the indicator step's panes and the period lists are reached by Tab, each
   // before its list, and drawn with the focus, and every Tab stop has a name; Space on a heading does what a click does: the
   // Available heading sorts the indicators the other way round and hands the focus to the list,
