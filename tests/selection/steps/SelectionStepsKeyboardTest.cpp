@@ -7,10 +7,13 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -37,6 +40,7 @@
 #include "support/KeyMenus.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
+#include "ui/KeyboardAccess.h"
 #include "ui/KeyedListView.h"
 #include "ui/KeyedTreeView.h"
 
@@ -383,6 +387,59 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     QCOMPARE(time->lstSelected->Items().Count(), periods);
     QCOMPARE(Rows("SELECT COUNT(*) FROM _SelTimePeriod"), periods);
     QVERIFY(r.ShownKeys().isEmpty());
+    ExitMainWindow(w, r);
+  }
+
+  // On the area step, in English and in French, each access key of the window belongs to one
+  // control or menu, and the Name and Map tabs have one each that shows its option.
+  void theAreaStepsAccessKeys_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English [en]";
+    QTest::newRow("French") << "French [fr]";
+  }
+  void theAreaStepsAccessKeys() {
+    QFETCH(QString, language);
+    QVERIFY(UseInterfaceLanguage(*app_, language));
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    QVERIFY(Start(*w));
+    w->picBannerButtons[2]->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_Space);
+    areas::frmAreas* area = Areas(*w);
+    QVERIFY(area && area->isVisible());
+
+    // Who owns each key: the menu bar's menus, and every control in sight that marks one.
+    QMap<QKeySequence, QStringList> owners;
+    for (QMenuBar* bar : w->findChildren<QMenuBar*>())
+      for (QAction* menu : bar->actions())
+        if (menu->isVisible() && !QKeySequence::mnemonic(menu->text()).isEmpty())
+          owners[QKeySequence::mnemonic(menu->text())] << menu->text();
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+      if (!c->isVisible()) continue;
+      QString caption;
+      if (auto* tab = qobject_cast<ui::TabLabel*>(c))
+        caption = tab->HasAccessKey() ? tab->Caption() : QString();
+      else if (auto* button = qobject_cast<QAbstractButton*>(c))
+        caption = button->text();
+      else if (auto* label = qobject_cast<QLabel*>(c); label && label->buddy())
+        caption = label->text();
+      if (!QKeySequence::mnemonic(caption).isEmpty()) owners[QKeySequence::mnemonic(caption)] << caption;
+    }
+    QStringList shared;
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+      if (it.value().size() > 1) shared << it.key().toString() + ": " + it.value().join(", ");
+    QVERIFY2(shared.isEmpty(), qPrintable("keys with several owners: " + shared.join("; ")));
+
+    auto* name = qobject_cast<ui::TabLabel*>(area->lblAreaOptions[0]);
+    auto* map = qobject_cast<ui::TabLabel*>(area->lblAreaOptions[1]);
+    QVERIFY(name && map);
+    for (auto [tab, option] : {std::pair{map, 1}, std::pair{name, 0}}) {
+      QVERIFY2(tab->HasAccessKey(), qPrintable(tab->text() + " has no access key"));
+      const QKeySequence key = QKeySequence::mnemonic(tab->Caption());
+      area->TV_Areas->setFocus();
+      QTest::keySequence(Focused(), key);
+      QCOMPARE(area->CurrentAreaOption(), option);
+    }
     ExitMainWindow(w, r);
   }
 
