@@ -286,7 +286,8 @@ void frmMain::ShowChild(const QString& name) {
   QWidget* w = ChildWindow(name);
   if (!w) return;
   // The keyboard was in the page that goes: it goes on in the one that comes, not on the toolbar.
-  QWidget* focus = QApplication::focusWidget();
+  // The window's own focus counts while another window (a wizard) is the active one.
+  QWidget* focus = focusWidget();
   const bool focusLeaves = focus && childArea_->isAncestorOf(focus) && focus != w && !w->isAncestorOf(focus);
   // One child at a time: the others are hidden, never destroyed.
   for (auto it = children_.constBegin(); it != children_.constEnd(); ++it) {
@@ -294,7 +295,7 @@ void frmMain::ShowChild(const QString& name) {
   }
   w->show();
   w->raise();
-  focus = QApplication::focusWidget();
+  focus = focusWidget();
   if (focusLeaves && !(focus && w->isAncestorOf(focus))) ui::FocusFirstView(w);
   PostMakingStepWindows();
 }

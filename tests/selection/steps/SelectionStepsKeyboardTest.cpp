@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QMap>
@@ -249,6 +250,39 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
                                 : QString("nowhere");
     QVERIFY2(focus && step->isAncestorOf(focus) && qobject_cast<QAbstractItemView*>(focus) && focus->isVisible(),
              qPrintable("the focus is on " + where));
+    ExitMainWindow(w, r);
+  }
+
+  // A step shown while another window is active (a wizard that opened a new database) takes
+  // the main window's focus from the page it replaces: back in the main window, the keyboard is
+  // in the step's first list or tree.
+  void aStepShownBehindAnotherWindowTakesTheFocus() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    QVERIFY(Start(*w));
+    w->picBannerButtons[1]->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_Space);
+    frmTime* time = Time(*w);
+    QVERIFY(time && time->isVisible());
+    time->lstAvailable->setFocus(Qt::TabFocusReason);
+    QCOMPARE(Focused(), time->lstAvailable);
+    const auto activate = [](QWidget* window) {
+      window->activateWindow();
+      QApplication::setActiveWindow(window);
+      return QTest::qWaitForWindowActive(window);
+    };
+    {
+      QDialog other;
+      other.show();
+      QVERIFY(activate(&other));
+      GoToStep(0);
+    }
+    QVERIFY(activate(w.get()));
+    frmIndicators* ind = Indicators(*w);
+    QVERIFY(ind && ind->isVisible());
+    QWidget* focus = Focused();
+    QVERIFY2(focus && ind->isAncestorOf(focus) && qobject_cast<QAbstractItemView*>(focus),
+             qPrintable("the focus is on " + (focus ? focus->objectName() : QString("nothing"))));
     ExitMainWindow(w, r);
   }
 
