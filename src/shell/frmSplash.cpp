@@ -2,6 +2,7 @@
 #include "shell/StartPageHooks.h"
 #include "shell/frmSplash.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QKeyEvent>
