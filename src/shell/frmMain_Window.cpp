@@ -32,6 +32,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "ui/Captions.h"
+#include "ui/KeyboardAccess.h"
 #include "ui/WindowTips.h"
 
 namespace qv {
@@ -287,12 +288,18 @@ QString frmMain::ActiveChildName() const {
 void frmMain::ShowChild(const QString& name) {
   QWidget* w = ChildWindow(name);
   if (!w) return;
+  // The keyboard was in the page that goes: it goes on in the one that comes, not on the toolbar.
+  // The window's own focus counts while another window (a wizard) is the active one.
+  QWidget* focus = focusWidget();
+  const bool focusLeaves = focus && childArea_->isAncestorOf(focus) && focus != w && !w->isAncestorOf(focus);
   // One child at a time: the others are hidden, never destroyed.
   for (auto it = children_.constBegin(); it != children_.constEnd(); ++it) {
     if (it.value() && it.value() != w) it.value()->hide();
   }
   w->show();
   w->raise();
+  focus = focusWidget();
+  if (focusLeaves && !(focus && w->isAncestorOf(focus))) ui::FocusFirstView(w);
   PostMakingStepWindows();
 }
 

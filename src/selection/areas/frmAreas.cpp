@@ -478,7 +478,7 @@ void frmAreas::ArrangeAreaOptionLabels() {
   x += Tw(Line1->width()) + gap;
   map->hide();
   if (App().sAreaTabs[1]) {
-    map->SetCaption(GetString(QStringLiteral("GALLERY Map")));
+    map->SetCaption(GetString(QStringLiteral("AREA MAP TAB")));
     map->adjustSize();
     map->move(TwipsToPx(x), TwipsToPx(60));
     map->show();
