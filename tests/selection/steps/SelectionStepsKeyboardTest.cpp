@@ -261,7 +261,7 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = StartMainWindow(*app_);
     QVERIFY(Start(*w));
-    w->picBannerButtons[1]->setFocus(Qt::TabFocusReason);
+    StepButton(*w, 1)->setFocus(Qt::TabFocusReason);
     Press(Qt::Key_Space);
     frmTime* time = Time(*w);
     QVERIFY(time && time->isVisible());
@@ -299,8 +299,9 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     QStringList problems;
     const auto look = [&](const QString& page) {
-      for (QWidget* stop : TabRound(w->cmbAddress, 120)) {
-        QWidget* elsewhere = stop == w->cmbAddress ? static_cast<QWidget*>(w->picGo) : static_cast<QWidget*>(w->cmbAddress);
+      for (QWidget* stop : TabRound(AddressBox(*w), 120)) {
+        QWidget* elsewhere =
+            stop == AddressBox(*w) ? Child<QWidget>(*w, "picGo") : static_cast<QWidget*>(AddressBox(*w));
         elsewhere->setFocus(Qt::TabFocusReason);
         const QImage unfocused = stop->grab().toImage();
         stop->setFocus(Qt::TabFocusReason);
@@ -316,7 +317,7 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     Press(Qt::Key_Return);
     look("indicators");
     for (int step : {1, 2}) {
-      w->picBannerButtons[static_cast<size_t>(step)]->setFocus(Qt::TabFocusReason);
+      StepButton(*w, static_cast<size_t>(step))->setFocus(Qt::TabFocusReason);
       Press(Qt::Key_Space);
       look(step == 1 ? "periods" : "areas");
     }
@@ -438,7 +439,7 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = StartMainWindow(*app_);
     QVERIFY(Start(*w));
-    w->picBannerButtons[2]->setFocus(Qt::TabFocusReason);
+    StepButton(*w, 2)->setFocus(Qt::TabFocusReason);
     Press(Qt::Key_Space);
     areas::frmAreas* area = Areas(*w);
     QVERIFY(area && area->isVisible());
