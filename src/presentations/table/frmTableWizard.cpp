@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "components/tooltip/clsToolTip.h"
+#include "core/CrosstabKeys.h"
 #include "core/Database.h"
 #include "core/Language.h"
 #include "core/Pictures.h"
@@ -19,9 +20,12 @@
 #include "core/State.h"
 #include "core/Twips.h"
 #include "core/TextHelpers.h"
+#include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
+#include "platform/sql/Connection.h"
+#include "presentations/layouts/StepWork.h"
 #include "ui/Captions.h"
 #include "ui/DialogTips.h"
 #include "ui/Hourglass.h"
@@ -144,19 +148,74 @@ bool frmTableWizard::BuildPreview() {
     }
     bColorRangesStale = false;
   }
-  const TableWorkbookMaker maker = TableWorkbookMakerFor();
-  BeginProgress(100);
-  TableBuildRequest request = BuildRequest();
-  request.progress = [this](int percent) { SetProgress(percent); };
-  TableBuildResult result;
-  const bool built = maker(request, result);
-  EndProgress();
-  if (built) {
-    workbook_ = sheet::Workbook::Open(result.filePath).value();
-    if (!workbook_) result.reported = false;
+  // The work tables the columns are numbered by are written here, through the working database's
+  // own connection; the worker only reads them.
+  if (!CreateDistinctIUSTables().ok()) {
+    ShowMessage(QStringLiteral("TABLE NOT BUILT"), msg::kOK, msg::kExclamation);
+    return false;
   }
-  if (!built || !workbook_) {
-    if (!result.reported) ShowMessage(QStringLiteral("TABLE NOT BUILT"), msg::kOK, msg::kExclamation);
+  BeginProgress(100);
+  // What the worker reads and makes, shared with it: nothing of the window's.
+  struct Made {
+    TableBuildRequest request;
+    ColorCoding coding;
+    TableBuildResult result;
+    bool built = false;
+    std::unique_ptr<sheet::Workbook> workbook;
+    bool shown = false;
+  };
+  auto made = std::make_shared<Made>();
+  made->request = BuildRequest();
+  made->coding = coding_;
+  made->request.options.coding = &made->coding;
+  const auto job = [maker = TableWorkbookMakerFor(), made](sql::Connection& cn, sql::ReadProgress& progress) -> Error {
+    TableBuildRequest& r = made->request;
+    r.connection = &cn;
+    r.progress = [&progress](int percent) { progress.Set(percent, 100); };
+    r.stopped = [&progress] { return progress.Cancelled(); };
+    made->built = maker(r, made->result);
+    r.progress = nullptr;
+    r.stopped = nullptr;
+    // The preview's workbook is read here too: at a million rows its data sheet is long to read.
+    if (made->built && !progress.Cancelled()) made->workbook = sheet::Workbook::Open(made->result.filePath).value();
+    if (!progress.Cancelled()) return Error();
+    if (made->built) fs::RemoveFile(made->result.filePath);
+    return layouts::StepWork::Stopped();
+  };
+  const auto done = [this, made](const layouts::StepWork::Outcome& outcome) {
+    EndProgress();
+    if (outcome.cancelled) {
+      // Nothing of the stopped build stays: no workbook in the folder, the wizard on its step.
+      if (made->built && !made->result.filePath.isEmpty()) fs::RemoveFile(made->result.filePath);
+      ResumeStep(false);
+      StatusBar1->SetPanelText(1, GetString(QStringLiteral("WIZARD WORK STOPPED")));
+      return;
+    }
+    made->shown = ShowBuilt(made->built && outcome.Ok(), made->result, std::move(made->workbook));
+    bStepSucceeded = made->shown;
+    ResumeStep(made->shown);
+  };
+  if (!work_) work_ = new layouts::StepWork(this);
+  switch (work_->Start(job, done)) {
+    case layouts::StepWork::Started::Ended: return made->shown;
+    case layouts::StepWork::Started::Beside: DeferStep(); return true;
+    case layouts::StepWork::Started::Refused: break;
+  }
+  // No worker to build on (no working database of its own, or another read runs): built here.
+  sql::ReadProgress here;
+  const Error e = job(cnQuorSel(), here);
+  done({e, false});
+  return made->shown;
+}
+
+bool frmTableWizard::ShowBuilt(bool built, TableBuildResult& result, std::unique_ptr<sheet::Workbook> workbook) {
+  workbook_ = built ? std::move(workbook) : nullptr;
+  if (!workbook_) {
+    // The build's own message where it chose one; a file made but unreadable is no table either.
+    if (!built && !result.reported && !result.messageKey.isEmpty())
+      ShowMessage(result.messageKey, msg::kOK, msg::kInformation);
+    else if (built || !result.reported)
+      ShowMessage(QStringLiteral("TABLE NOT BUILT"), msg::kOK, msg::kExclamation);
     return false;
   }
   sTableFileName = result.fileName;
@@ -165,6 +224,10 @@ bool frmTableWizard::BuildPreview() {
   fraExcel->setVisible(true);
   CmdNext->setFocus();
   return true;
+}
+
+void frmTableWizard::StopStepWork() {
+  if (work_) work_->Stop();
 }
 
 bool frmTableWizard::SavePreview() {
@@ -186,6 +249,7 @@ void frmTableWizard::LeaveBack(int step) {
 }
 
 void frmTableWizard::ReleaseWork() {
+  StopStepWork();
   ClosePreview();
   bTitlesDefaulted = false;
   bFormatTable = false;

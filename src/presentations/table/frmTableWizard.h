@@ -29,6 +29,9 @@ namespace sheet {
 class SheetView;
 class Workbook;
 }  // namespace sheet
+namespace layouts {
+class StepWork;
+}
 namespace ui {
 class KeyedListView;
 class WizardPreview;
@@ -134,6 +137,7 @@ class frmTableWizard : public ui::WizardFrame {
   void LeaveBack(int step) override;
   bool PrepareHandOff(GalleryHandOff& handOff) override;
   void ReleaseWork() override;
+  void StopStepWork() override;
   void ArrangeControls() override { ResizeWizardControls(); }
   // A list's column follows the list's own size, which its splitter settles after the window's.
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -141,7 +145,10 @@ class frmTableWizard : public ui::WizardFrame {
  private:
   void Initialize();
   void BuildControls();
+  // Starts the build of the table on the read worker; the step shows once it has arrived.
   bool BuildPreview();
+  // Shows the built workbook in the preview, or tells why there is none; false then.
+  bool ShowBuilt(bool built, TableBuildResult& result, std::unique_ptr<sheet::Workbook> workbook);
   bool SavePreview();
   void ClosePreview();
   void FitListColumns();
@@ -149,6 +156,7 @@ class frmTableWizard : public ui::WizardFrame {
   void ListDoubleClicked(ui::KeyedListView* list);
 
   std::unique_ptr<sheet::Workbook> workbook_;
+  layouts::StepWork* work_ = nullptr;  // the build running on the worker, a child of the window
   ColorCoding coding_;
   std::unique_ptr<clsToolTip> oToolTip;
 };
