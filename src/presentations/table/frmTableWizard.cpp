@@ -109,9 +109,9 @@ bool frmTableWizard::ValidateStep(int step) {
 
 bool frmTableWizard::PrepareStep(int step) {
   if (step == 2) {
-    if (!bTitlesDefaulted) SetDefaultTitles();
     bStepSucceeded = true;
     bColorRangesStale = true;
+    if (!bTitlesDefaulted) return ProposeTitles();
   } else if (step == 3) {
     bStepSucceeded = BuildPreview();
   }
@@ -297,16 +297,68 @@ TableBuildRequest frmTableWizard::BuildRequest() const {
 
 // --- Texts and fonts ---------------------------------------------------------------------
 
+namespace {
+
+// The first two of the indicator, area name, period, unit and subgroup that take one value in
+// the selected data, as display texts; fewer when fewer do. Empty when stopped.
+QStringList ProposedTitles(sql::Connection& cn, const DataFilter& dataFilter, sql::ReadProgress* progress) {
+  QStringList found;
+  int asked = 0;
+  for (int field : {kIndicator, kAreaName, kTime, kUnit, kSubpop}) {
+    const QString value = GetDistinctVal(cn, field, dataFilter);
+    if (progress) {
+      if (progress->Cancelled()) return {};
+      progress->Set(++asked, 5);
+    }
+    if (value.trimmed().isEmpty()) continue;
+    found << value;
+    if (found.size() == 2) break;
+  }
+  return found;
+}
+
+}  // namespace
+
 void frmTableWizard::SetDefaultTitles() {
   bTitlesDefaulted = true;
   if (LVAvailable->Items().Count() == 0) return;
-  int found = 0;
-  for (int field : {kIndicator, kAreaName, kTime, kUnit, kSubpop}) {
-    const QString value = GetDistinctVal(cnQuorSel(), field, dataFilter_);
-    if (value.trimmed().isEmpty()) continue;
-    (found == 0 ? txtTitle : txtSubTitle)->setText(value);
-    if (++found == 2) break;
+  ShowTitles(ProposedTitles(cnQuorSel(), dataFilter_, nullptr));
+}
+
+void frmTableWizard::ShowTitles(const QStringList& titles) {
+  bTitlesDefaulted = true;
+  if (!titles.isEmpty()) txtTitle->setText(titles[0]);
+  if (titles.size() > 1) txtSubTitle->setText(titles[1]);
+}
+
+bool frmTableWizard::ProposeTitles() {
+  if (LVAvailable->Items().Count() == 0) {
+    bTitlesDefaulted = true;
+    return true;
   }
+  // At a million rows a field of one value is read whole: the titles are found on the worker.
+  auto titles = std::make_shared<QStringList>();
+  const auto job = [titles, filter = dataFilter_](sql::Connection& cn, sql::ReadProgress& progress) -> Error {
+    *titles = ProposedTitles(cn, filter, &progress);
+    return progress.Cancelled() ? layouts::StepWork::Stopped() : Error();
+  };
+  const auto done = [this, titles](const layouts::StepWork::Outcome& outcome) {
+    if (outcome.cancelled) {
+      ResumeStep(false);
+      StatusBar1->SetPanelText(1, GetString(QStringLiteral("WIZARD WORK STOPPED")));
+      return;
+    }
+    ShowTitles(*titles);
+    ResumeStep(true);
+  };
+  if (!work_) work_ = new layouts::StepWork(this);
+  switch (work_->Start(job, done)) {
+    case layouts::StepWork::Started::Ended: return true;
+    case layouts::StepWork::Started::Beside: DeferStep(); return true;
+    case layouts::StepWork::Started::Refused: break;
+  }
+  SetDefaultTitles();
+  return true;
 }
 
 void frmTableWizard::PickTextFont(QLineEdit* box) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -63,6 +64,7 @@ class frmTableWizard : public ui::WizardFrame {
   TableLayout CurrentLayout() const;
 
   // --- Texts and fonts -----------------------------------------------------------------------
+  // Proposes the title and subtitle from the data, here; ProposeTitles does it on the worker.
   void SetDefaultTitles();
   void PickTextFont(QLineEdit* box);
   void SetFontCaptions();
@@ -145,6 +147,9 @@ class frmTableWizard : public ui::WizardFrame {
  private:
   void Initialize();
   void BuildControls();
+  // Starts proposing the titles on the read worker; step 2 shows once they have arrived.
+  bool ProposeTitles();
+  void ShowTitles(const QStringList& titles);
   // Starts the build of the table on the read worker; the step shows once it has arrived.
   bool BuildPreview();
   // Shows the built workbook in the preview, or tells why there is none; false then.
