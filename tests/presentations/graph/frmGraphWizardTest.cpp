@@ -15,6 +15,8 @@
 #include <algorithm>
 
 #include "app/Wiring.h"
+#include "core/Database.h"
+#include "core/ErrorReport.h"
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"
 #include "dataview/frmData.h"
@@ -29,9 +31,11 @@
 #include "support/AppFixture.h"
 #include "support/EnglishLeft.h"
 #include "support/KeyboardWalk.h"
+#include "support/SlowWorkerData.h"
 #include "support/StateReset.h"
 #include "ui/GalleryDialog.h"
 #include "ui/KeyedListView.h"
+#include "ui/PanelStatusBar.h"
 #include "support/UnbindWizards.h"
 
 using namespace qv;
@@ -100,6 +104,11 @@ QString WriteLayout(const QString& name, const QByteArray& bytes) {
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return QString();
   return path;
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 const QByteArray kLayoutHead = "[GraphWizard Selection]\r\n \r\n \r\nRows | Columns\r\n";
@@ -442,10 +451,18 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
       w.show();
       ScopedResponder r;
       r.Queue(c.message, "OK");
+      // A workbook that could not be made is told in one call: logged, recorded with its message.
+      const bool failed = QString(c.message) == "045";
+      ClearLastError();
+      if (failed) QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error -?[0-9]+ in ShowXLS: "));
       QTest::mouseClick(w.CmdNext, Qt::LeftButton);
       QTest::mouseClick(w.CmdNext, Qt::LeftButton);
       QVERIFY2(w.isVisible(), c.name);
       QCOMPARE(r.ShownKeys(), QStringList{c.message});
+      if (failed) {
+        QCOMPARE(LastError().procedure, QString("ShowXLS"));
+        QCOMPARE(LastError().messageKey, QString("045"));
+      }
       QCOMPARE(w.iWizardStep, 2);
       QCOMPARE(w.windowTitle(), Caption(2, " - Graph Options"));
       QVERIFY(!Excel().oExcelApp);
@@ -456,6 +473,61 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
         QVERIFY(App().bIUSSelectionChanged);
       }
     }
+  }
+
+  // The graph is built beside the window, on the read worker (its Data made slow to read):
+  // while it runs the wizard stays on its options, whose commands wait, and a stop by Esc, the
+  // Cancel button or the close box asks nothing and leaves the wizard as it was: on its options,
+  // with no workbook in the temporary folder and the selection database untouched, saying it was
+  // stopped. The next Next builds the graph.
+  void aBuildStoppedLeavesTheWizardAsItWas_data() {
+    QTest::addColumn<int>("how");
+    QTest::newRow("Esc") << 0;
+    QTest::newRow("the Cancel button") << 1;
+    QTest::newRow("the close box") << 2;
+  }
+  void aBuildStoppedLeavesTheWizardAsItWas() {
+    QFETCH(int, how);
+    WizardFixture fx;
+    QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
+    frmGraphWizard w{DataFilter{}};
+    w.show();
+    ScopedResponder r;
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QCOMPARE(w.iWizardStep, 2);
+    const QStringList files = QDir(App().sTempPath).entryList(QDir::Files);
+    const QByteArray selection = FileBytes(SelectionDatabasePath());
+    QVERIFY(!selection.isEmpty());
+    {
+      testsupport::SlowWorkerData slow(2000);
+      QVERIFY(slow.ok());
+      QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+      QVERIFY(w.StepDeferred());
+      QCOMPARE(w.iWizardStep, 2);
+      QVERIFY(!w.CmdNext->isEnabled() && !w.CmdBack->isEnabled() && !w.Frame[1]->isEnabled());
+      QVERIFY(w.CmdCancel->isEnabled());
+      QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() > 0, 20000);
+      if (how == 0) QTest::keyClick(&w, Qt::Key_Escape);
+      if (how == 1) QTest::mouseClick(w.CmdCancel, Qt::LeftButton);
+      if (how == 2) w.close();
+      QTRY_VERIFY_WITH_TIMEOUT(!w.StepDeferred(), 20000);
+      QVERIFY(!QuorSelReads().Busy());
+    }
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.iWizardStep, 2);
+    QCOMPARE(w.windowTitle(), Caption(2, " - Graph Options"));
+    QVERIFY(w.CmdNext->isEnabled() && w.CmdBack->isEnabled() && w.Frame[1]->isEnabled());
+    QCOMPARE(w.StatusBar1->PanelText(1), GetString("WIZARD WORK STOPPED"));
+    QCOMPARE(QDir(App().sTempPath).entryList(QDir::Files), files);
+    QCOMPARE(FileBytes(SelectionDatabasePath()), selection);
+    QVERIFY(!Excel().oExcelApp);
+    QVERIFY(r.ShownKeys().isEmpty());
+
+    r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QCOMPARE(w.iWizardStep, 3);
+    QVERIFY(Excel().oExcelApp && Excel().oExcelApp->ActiveWorkbook());
+    QVERIFY(QFile::exists(w.sGraphFile));
   }
 
   void aMissingTemplateClosesTheWizard() {
