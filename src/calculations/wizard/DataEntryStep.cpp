@@ -11,7 +11,6 @@
 #include "calculations/output/DataEntrySheet.h"
 #include "calculations/work/CalcKind.h"
 #include "calculations/work/CalcState.h"
-#include "calculations/work/CalcKinds.h"
 #include "calculations/work/KindSteps.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
@@ -73,10 +72,11 @@ bool WriteAndShow(frmCalculates& w, const DataEntryNames& names) {
   sheet::SheetView* view = DataEntryView(w);
   if (!view) {
     // A preview frame, so the sheet has the print command the wizard shows while maximised.
-    auto* frame = new ui::WizardPreview(w.picXLSContainer, QStringLiteral("fraDataEntry"), QLatin1String(kViewName));
+    QWidget* box = w.findChild<QWidget*>(QStringLiteral("picXLSContainer"));
+    auto* frame = new ui::WizardPreview(box, QStringLiteral("fraDataEntry"), QLatin1String(kViewName));
     view = frame->View();
     view->setAccessibleName(GetString(QStringLiteral("Data Entry Spreadsheet")));
-    auto* layout = w.picXLSContainer->layout() ? w.picXLSContainer->layout() : new QVBoxLayout(w.picXLSContainer);
+    auto* layout = box->layout() ? box->layout() : new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);
   }
@@ -147,7 +147,7 @@ bool ShowDataEntry(frmCalculates& wizard, ICalculationKind& kind) {
   }
   QString decimals = input.decimals;
   if (const Error e = kind.DataEntryRows(input, log.get(), c.vCalcLog, &decimals); !e.ok()) {
-    ReportError(e.code, e.description, QStringLiteral("FillStep5For") + CalculationKindName(wizard.iCalcType));
+    ReportError(e.code, e.description, QStringLiteral("FillStep5For") + QLatin1String(wizard.steps_.name));
     ShowMessage(QStringLiteral("CALC LOG UNREADABLE"), msg::kOK, msg::kExclamation);
     return false;
   }
@@ -186,7 +186,7 @@ bool BuildDatabase(frmCalculates& wizard) {
   // A result named as a series it was computed from would read as that series' values: written
   // so only when the user says so. The subtotal's results are its source's own series at the
   // levels above, by design.
-  if (StepsOf(wizard.iCalcType).saveAs) {
+  if (wizard.steps_.HasSaveAs()) {
     if (const std::optional<QString> series = SourceSeriesNamed(request.entry, cnQuorSel());
         series && ShowMessage(GetString(QStringLiteral("CALC ENTRY SOURCE NAME")).arg(*series), msg::kYesNo,
                               msg::kQuestion, QString(), false) != msg::kYes)

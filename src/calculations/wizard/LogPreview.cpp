@@ -78,8 +78,14 @@ class LogPreview : public ui::WizardPreview {
   qv::Error result_;
 };
 
+// The log's place in the wizard's preview step.
+QWidget* LogContainer(const frmCalculates& wizard) {
+  return wizard.findChild<QWidget*>(QStringLiteral("picXLS_LOG_Container"));
+}
+
 LogPreview* FindPreview(const frmCalculates& wizard) {
-  return wizard.picXLS_LOG_Container ? wizard.picXLS_LOG_Container->findChild<LogPreview*>() : nullptr;
+  QWidget* box = LogContainer(wizard);
+  return box ? box->findChild<LogPreview*>() : nullptr;
 }
 
 }  // namespace
@@ -88,9 +94,10 @@ namespace {
 
 LogPreview* ShowPreview(frmCalculates& wizard, std::unique_ptr<sheet::Workbook> book) {
   ClearLog(wizard);
-  if (!wizard.picXLS_LOG_Container) return nullptr;
-  auto* preview = new LogPreview(wizard.picXLS_LOG_Container, std::move(book));
-  if (QLayout* l = wizard.picXLS_LOG_Container->layout()) l->addWidget(preview);
+  QWidget* box = LogContainer(wizard);
+  if (!box) return nullptr;
+  auto* preview = new LogPreview(box, std::move(book));
+  if (QLayout* l = box->layout()) l->addWidget(preview);
   preview->show();
   return preview;
 }
