@@ -51,8 +51,7 @@ class LogPreview : public ui::WizardPreview {
     worker_.reset(QThread::create([this, write] { result_ = write(); }));
     connect(worker_.get(), &QThread::finished, this, [this] {
       if (const qv::Error e = Settle(); !e.ok()) {
-        ReportError(e, QStringLiteral("LogWorkbook"));
-        ShowMessage(QStringLiteral("CALC LOG FAILED"), msg::kOK, msg::kExclamation);
+        ReportFailure({e, QStringLiteral("LogWorkbook"), QStringLiteral("CALC LOG FAILED")});
       }
     });
     worker_->start();

@@ -409,8 +409,8 @@ bool frmCalculates::Form_Load() {
     if (!CreateDataTable(cnQuorSel(), dataFilter_, &why)) {
       // The flag stays set, so the next opening tries again.
       state.bCalcDataChanged = true;
-      ReportError(sql::ErrorCode::Generic, why, QStringLiteral("CreateDataTable"));
-      ShowMessage(QStringLiteral("CALC DATA FAILED"), msg::kOK, msg::kExclamation);
+      ReportFailure({Error(sql::ErrorCode::Generic, why), QStringLiteral("CreateDataTable"),
+                     QStringLiteral("CALC DATA FAILED")});
       return false;
     }
     state.bCalcDataChanged = false;

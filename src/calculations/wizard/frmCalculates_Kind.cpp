@@ -19,9 +19,13 @@ namespace qv::calc {
 
 namespace {
 
+// A failure with an error behind it is recorded and logged as well as shown.
 void TellFailure(const CalcFailure& f) {
-  if (!f.procedure.isEmpty()) ReportError(f.error.code, f.error.description, f.procedure);
-  ShowMessage(f.message, msg::kOK, f.exclamation ? msg::kExclamation : msg::kInformation);
+  const msg::Icon icon = f.exclamation ? msg::kExclamation : msg::kInformation;
+  if (f.procedure.isEmpty())
+    ShowMessage(f.message, msg::kOK, icon);
+  else
+    ReportFailure({f.error, f.procedure, f.message, icon});
 }
 
 }  // namespace

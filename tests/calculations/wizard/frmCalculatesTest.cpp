@@ -36,6 +36,7 @@
 #include "calculations/work/CalcState.h"
 #include "calculations/OpenCalcWizard.h"
 #include "calculations/wizard/frmCalculates.h"
+#include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/Twips.h"
 #include "dataview/DataPage.h"
@@ -45,6 +46,7 @@
 #include "support/StateReset.h"
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
+#include "ui/Messages.h"
 #include "ui/PopupOwners.h"
 #include "ui/StepWindow.h"
 #include "support/UnbindWizards.h"
@@ -1511,6 +1513,34 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       Child<QPushButton>(&c, "CmdCancel")->click();
     }));
     QVERIFY(!calc::Calc().bCalcDataChanged);
+  }
+
+  // A working table that cannot be made is one report: recorded under its procedure with the
+  // message the user is shown, logged, and shown in that one box, with no error-number box before it.
+  void aFailedDataTableIsRecordedLoggedAndShownOnce() {
+    Wizard w;
+    QVERIFY(w.ok());
+    BindErrorDisplay();  // as the program's start does
+    sql::Connection& cn = cnQuorSel();
+    QVERIFY(cn.Execute("CREATE TEMP TRIGGER refuse BEFORE INSERT ON _Data BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    static QStringList log;
+    log.clear();
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+      if (type == QtWarningMsg) log << text;
+    });
+    responder::ScopedResponder r;
+    r.Queue("CALC DATA FAILED", "OK");
+    w.data->iCalcType = 1;
+    DataViewWizardsRef().calculation(w.data.get(), w.data->iCalcType);
+    qInstallMessageHandler(nullptr);
+    BindErrorSink({});
+    QVERIFY(cn.Execute("DROP TRIGGER temp.refuse"));
+    QCOMPARE(r.ShownKeys(), QStringList{"CALC DATA FAILED"});
+    const ErrorRecord e = LastError();
+    QCOMPARE(e.procedure, QString("CreateDataTable"));
+    QCOMPARE(e.messageKey, QString("CALC DATA FAILED"));
+    const QString line = QString("Error %1 in CreateDataTable: %2").arg(e.code).arg(e.description);
+    QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
   }
 
   // The formula editor: list clicks insert operands and the buttons operators where the caret was
