@@ -31,7 +31,7 @@
 #include "core/MainWindowLink.h"
 #include "core/State.h"
 #include "core/Twips.h"
-#include "calculations/work/CalcKinds.h"
+#include "calculations/kinds/CalcKinds.h"
 #include "dataview/DataViewState.h"
 #include "gallery/GalleryWindow.h"
 #include "platform/sql/Recordset.h"

@@ -13,7 +13,7 @@
 #include <QScopedValueRollback>
 #include <QSet>
 
-#include "calculations/work/CalcKinds.h"
+#include "calculations/kinds/CalcKinds.h"
 #include "core/Database.h"
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"

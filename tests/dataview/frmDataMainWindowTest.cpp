@@ -701,7 +701,8 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
       auto* wizard = qobject_cast<calc::frmCalculates*>(dialog);
       if (!wizard) return QVariant(0);
       wizard->show();
-      for (ui::KeyedListView* l : {wizard->lstAvailable_Step1[0], wizard->lstSelected_Step1[0]})
+      for (ui::KeyedListView* l : {wizard->findChild<ui::KeyedListView*>("lstAvailable_Step1_0"),
+                                   wizard->findChild<ui::KeyedListView*>("lstSelected_Step1_0")})
         wizardPresses << QString(presses(l->viewport(), QPoint(5, 5)) ? "opened " : "none ") +
                              (states() == before ? "as before" : states().join(' '));
       return QVariant(0);

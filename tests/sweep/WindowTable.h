@@ -266,12 +266,13 @@ const std::vector<Place>& Places() {
                   [&k](QWidget* d) {
                     k.WizardSteps("calculation wizard", d, [](int step, ui::WizardFrame* f) {
                       auto* c = static_cast<calc::frmCalculates*>(f);
-                      ui::KeyedListView* list = c->lstAvailable_Step1[0];
+                      auto* list = c->findChild<ui::KeyedListView*>("lstAvailable_Step1_0");
                       if (step == 1 && list && list->model()->rowCount() > 0) {
                         const QRect first = list->visualRect(list->model()->index(0, 0));
                         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first.center());
                       }
-                      if (c->txtDecimals && c->txtDecimals->isVisible()) c->txtDecimals->setText("2");
+                      auto* decimals = c->findChild<QLineEdit*>("txtDecimals");
+                      if (decimals && decimals->isVisible()) decimals->setText("2");
                     });
                   });
        }},

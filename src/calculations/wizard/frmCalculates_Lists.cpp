@@ -15,7 +15,7 @@
 
 #include <functional>
 
-#include "calculations/work/CalcKinds.h"
+#include "calculations/wizard/SecondStepEditors.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "core/ErrorReport.h"
@@ -211,9 +211,9 @@ void frmCalculates::AddAvailableRow(ui::KeyedListView* list, const QString& key,
 }
 
 void frmCalculates::FillStep1ForCalcs() {
-  const CalcKindDecl& steps = StepsOf(iCalcType);
+  const CalcKindDecl& steps = steps_;
   const QString sql = QLatin1String(steps.listQuery);
-  if (steps.second == SecondStep::Factors) rtbTUnit->clear();
+  second_->ListsRefilled();
   sql::Recordset rs = cnQuorSel().Query(sql);
   if (!rs.IsOpen()) {
     ReportError(cnQuorSel().LastError(), QStringLiteral("FillStep1ForCalcs"));
@@ -382,7 +382,7 @@ void frmCalculates::lstSelected_MouseDown(int pair, int button) {
 void frmCalculates::ShowListPopup(bool available, int pair) {
   Q_UNUSED(pair);
   App().sCurrentPresentation = QStringLiteral("CALC");
-  const bool single = StepsOf(iCalcType).singlePopup;
+  const bool single = steps_.singlePopup;
   SetPopupEntry(Entries(available ? "mnu_popup_ind_avl_Options" : "mnu_popup_ind_sel_Options"), 0, -1, single ? 0 : 1);
   if (IStepHost* host = StepHost())
     host->ShowPopup(available ? QStringLiteral("mnu_popup_Ind_Avl") : QStringLiteral("mnu_pop_ind_selected"),
