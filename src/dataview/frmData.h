@@ -267,6 +267,10 @@ class frmData : public QWidget, public IStepWindow {
   void DataGrid_MouseDown(int button);
   // The grid's popup at `at` (global), its entries set for the grid's rows and selection.
   void ShowGridPopup(const QPoint& at);
+  // Delete: the selected rows out of the grid and their identifiers into the removed rows; the
+  // identifiers of rows not read yet are read on the worker first.
+  void DeleteSelectedRows();
+  void RemoveGridRows(const std::vector<int>& rows, const std::vector<QString>& ids, int col);
   void DataGrid_Click(int col, int row);
   void DataGrid_TextTipFetch(int col, int row, QString* tip, bool* show);
   void DataStats_Click(int col, int row);

@@ -684,6 +684,93 @@ class frmDataTest : public qv::test::QtStateTest {
     QCOMPARE(Count(w), QString("0"));
   }
 
+  // Delete of rows not read yet reads their identifiers on the worker: the window's thread goes
+  // on and the rows stay in the grid, in their places, until the identifiers are there; then
+  // they go as any Delete. Esc meanwhile stops the read and removes nothing: the view, the
+  // removed rows and the selection database are as before.
+  void deleteOfRowsNotReadRunsBesideTheWindow_data() {
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("let run") << false;
+    QTest::newRow("Esc") << true;
+  }
+  void deleteOfRowsNotReadRunsBesideTheWindow() {
+    QFETCH(bool, stop);
+    DataViewFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+    frmData w;
+    w.resize(900, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(w.MakeQryForTheGrid());
+    w.DataGrid->viewport()->grab();
+    w.DataGrid->setFocus();
+    const ui::DataGridModel& g = w.DataGrid->Grid();
+    QCOMPARE(g.MaxRows(), 2808);
+    QVERIFY(g.IsLoaded(10) && !g.IsLoaded(100) && !g.IsLoaded(2000));
+    QStringList before;
+    for (int r = 1; r <= 60; ++r) before << g.Text(dataview::colRowNID, r);
+    const auto selection = [] {
+      return DataViewFixture::Rows("SELECT IUSNId || '|' || SourceNId || '|' || Deleted FROM _SelIUSNId ORDER BY 1") +
+             DataViewFixture::Rows("SELECT AreaNId FROM _SelArea ORDER BY 1") +
+             DataViewFixture::Rows("SELECT TimePeriodNId FROM _SelTimePeriod ORDER BY 1");
+    };
+    const QStringList selected = selection();
+    QItemSelection rows;
+    for (auto [top, bottom] : {std::pair{10, 12}, std::pair{100, 102}, std::pair{2000, 2000}})
+      rows.select(w.DataGrid->model()->index(top - 1, 0), w.DataGrid->model()->index(bottom - 1, 11));
+    w.DataGrid->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+    // The worker's statements wait at their first step until let go (or, should the window's
+    // own thread run one, for a while at most, so that the test fails instead of hanging).
+    QuorSelReads().Finish();
+    sql::Connection* reads = QuorSelReads().ConnectionWhileIdle();
+    QVERIFY(reads);
+    std::atomic<bool> go{false};
+    sqlite3_progress_handler(
+        reads->Handle(), 1,
+        [](void* gate) {
+          auto* open = static_cast<std::atomic<bool>*>(gate);
+          for (int waited = 0; !open->load() && waited < 5000; ++waited) QThread::msleep(1);
+          open->store(true);
+          return 0;
+        },
+        &go);
+    sql::ReadWorker::SetRunInline(false);
+    const auto restore = qScopeGuard([&go, reads] {
+      go.store(true);
+      QuorSelReads().Finish();
+      sqlite3_progress_handler(reads->Handle(), 0, nullptr, nullptr);
+      sql::ReadWorker::SetRunInline(true);
+    });
+    QTest::keyClick(w.DataGrid, Qt::Key_Delete);
+    QVERIFY(w.Working());
+    QCOMPARE(g.MaxRows(), 2808);
+    QVERIFY(w.RemovedDataRows().isEmpty());
+    QVERIFY(!w.lstCalculate->isEnabled());
+    // Another Delete waits for the first.
+    QTest::keyClick(w.DataGrid, Qt::Key_Delete);
+    QCOMPARE(g.MaxRows(), 2808);
+    if (stop) QTest::keyClick(w.DataGrid, Qt::Key_Escape);
+    go.store(true);
+    while (w.Working()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QVERIFY(w.lstCalculate->isEnabled());
+    if (stop) {
+      QCOMPARE(g.MaxRows(), 2808);
+      QVERIFY(w.RemovedDataRows().isEmpty());
+      QStringList after;
+      for (int r = 1; r <= 60; ++r) after << g.Text(dataview::colRowNID, r);
+      QCOMPARE(after, before);
+      QCOMPARE(Count(w), QString("2808"));
+    } else {
+      QCOMPARE(g.MaxRows(), 2808 - 7);
+      const QStringList removedList = w.RemovedDataRows().split(',');
+      QCOMPARE(QSet<QString>(removedList.begin(), removedList.end()).size(), 7);
+      QCOMPARE(removedList.mid(0, 3), before.mid(9, 3));
+      QCOMPARE(Count(w), QString("2801"));
+    }
+    QCOMPARE(selection(), selected);
+  }
+
   // Long work shows the wait window while it runs and closes it after: the sort by a heading
   // that queries again, and the statistics. (The wait shows after half a second; here from the
   // first moment, the sample being small.) The statistics draw their outline signs and give
