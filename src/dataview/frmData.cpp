@@ -25,7 +25,6 @@
 
 #include "core/AddressShortcut.h"
 #include "core/Database.h"
-#include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/MainWindowLink.h"
 #include "core/MetadataPage.h"
@@ -534,8 +533,7 @@ bool frmData::StartPaging(const QString& query, const QVariantList& params, Pagi
         if (outcome.cancelled) return;
         if (!outcome.error.ok()) {
           // A query that fails is no empty selection: the user is told what failed.
-          ReportError(outcome.error.code, outcome.error.description, QStringLiteral("StartPaging"));
-          ReportFailure(QStringLiteral("DATA QUERY FAILED"), outcome.error);
+          ReportFailure(FailureOf(outcome.error, QStringLiteral("StartPaging"), QStringLiteral("DATA QUERY FAILED")));
           return;
         }
         ShowResult(std::move(*made));
@@ -1141,7 +1139,8 @@ void frmData::DeleteSelectedRows() {
           const sql::ReadWorker::Outcome& outcome) {
         if (outcome.cancelled) return;
         if (!outcome.error.ok()) {
-          ReportFailure(QStringLiteral("DATA QUERY FAILED"), outcome.error);
+          ReportFailure(FailureOf(outcome.error, QStringLiteral("View_Grid_PopUpMenuOptions"),
+                                  QStringLiteral("DATA QUERY FAILED")));
           return;
         }
         for (qsizetype k = 0; k < read->size() && k < static_cast<qsizetype>(unreadAt.size()); ++k)

@@ -65,6 +65,8 @@ class KeyedListView;
 
 namespace qv {
 
+struct Failure;
+
 // The statistics query: every level of the summary, in outline order, over the rows of the
 // grid less what the view's `filter` leaves out; `bindings` receives the values its named
 // parameters take.
@@ -286,9 +288,10 @@ class frmData : public QWidget, public IStepWindow {
   bool IsSelectedOptionListEmpty();
   void ShowItemInformation(const ui::KeyedListView* list, int page, bool source);
   bool LaunchWizard(const QString& kind);
-  // A failure the user must know of: the text of `key`, then the error's own text when there is
-  // one; a damaged database is told in words ("DATABASE DAMAGED"), its engine text logged only.
-  void ReportFailure(const QString& key, const Error& error);
+  // A failure of the view's work under `procedure`, for the one failure call (ui/Messages.h,
+  // recorded, logged and shown): the text of `key`, then the error's own text when there is one;
+  // a damaged database is told in words ("DATABASE DAMAGED"), its engine text logged only.
+  static Failure FailureOf(const Error& error, const QString& procedure, const QString& key);
   // What the exports write: the captions and colour, then every row of the view in its order, a
   // chunk at a time, with the progress shown while the feed lives. Given `writing`, the bar's
   // first half is the reading and `writing` is set to what moves its second half by the rows

@@ -24,6 +24,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "core/ErrorReport.h"
 #include "core/Navigation.h"
 #include "core/SelectionProbe.h"
 #include "core/WindowHooks.h"
@@ -1123,6 +1124,62 @@ class frmDataTest : public qv::test::QtStateTest {
       QVERIFY2(answers.Shown()[0].text.startsWith(GetString("DATA STATS FAILED") + "\n"),
                qPrintable(answers.Shown()[0].text));
     }
+  }
+
+  // A failure of the view's work takes the one failure route: its box is shown once, and the
+  // error is recorded with its message key under the procedure that met it and logged.
+  void aFailureIsShownRecordedAndLogged_data() {
+    QTest::addColumn<QString>("work");
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("query") << "query" << "StartPaging" << "DATA QUERY FAILED";
+    QTest::newRow("statistics") << "statistics" << "DrawStats" << "DATA STATS FAILED";
+    QTest::newRow("text export") << "export" << "PrintDataViewInTEXT" << "DATA EXPORT FAILED";
+    QTest::newRow("damaged database") << "damaged" << "StartPaging" << "DATABASE DAMAGED";
+  }
+  void aFailureIsShownRecordedAndLogged() {
+    QFETCH(QString, work);
+    QFETCH(QString, procedure);
+    QFETCH(QString, key);
+    DataViewFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+    frmData w;
+    w.resize(900, 600);
+    w.show();
+    QTemporaryDir dir;
+    if (work != "query" && work != "damaged") QVERIFY(w.MakeQryForTheGrid());
+    if (work == "query") QVERIFY(cnQuorSel().Execute("ALTER TABLE _SelArea RENAME COLUMN AreaID TO AreaCode"));
+    if (work == "statistics")
+      QVERIFY(cnQuorSel().Execute("ALTER TABLE _SelIUSNId RENAME COLUMN SubpopGId TO SubgroupGId"));
+    if (work == "damaged") QVERIFY(qv::test::DamageTables(f.fx.app.path("Sample.mdb"), {"Data"}));
+    // The target's name is taken by a folder: the written file cannot take its place.
+    const QString target = dir.filePath("view.txt");
+    if (work == "export") QVERIFY(QDir().mkpath(target));
+    ClearLastError();
+    static QStringList log;
+    log.clear();
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+      if (type == QtWarningMsg) log << text;
+    });
+    const auto unhook = qScopeGuard([] { qInstallMessageHandler(nullptr); });
+    responder::ScopedResponder answers;
+    answers.Queue("*", "OK");
+    if (work == "query" || work == "damaged") QVERIFY(!w.MakeQryForTheGrid());
+    if (work == "statistics") QTest::mouseClick(w.lblDataOptions[1], Qt::LeftButton);
+    if (work == "export") QVERIFY(!w.PrintDataViewInTEXT(target));
+    QCOMPARE(answers.Shown().size(), 1);
+    if (key == "DATABASE DAMAGED")
+      QCOMPARE(answers.ShownKeys(), QStringList{key});
+    else
+      QVERIFY2(answers.Shown()[0].text.startsWith(GetString(key) + "\n"), qPrintable(answers.Shown()[0].text));
+    const ErrorRecord e = LastError();
+    QCOMPARE(ErrorCount(), 1);
+    QCOMPARE(e.procedure, procedure);
+    QCOMPARE(e.messageKey, key);
+    QVERIFY(e.code != 0 && !e.description.isEmpty());
+    const QString line = QStringLiteral("Error %1 in %2: %3").arg(e.code).arg(procedure, e.description);
+    QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
   }
 
   // A damaged database is told as such, in words, by the grid's query and by the statistics;
