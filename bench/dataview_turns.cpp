@@ -48,6 +48,9 @@ namespace {
 
 using namespace qv;
 
+// The data view's grid, found as a user finds it.
+ui::DataGridView* DataGridOf(const frmData& w) { return w.findChild<ui::DataGridView*>(QStringLiteral("DataGrid")); }
+
 // The large database opened as the program opens it, every row selected, the data view shown.
 struct Shown {
   QTemporaryDir dir;
@@ -143,7 +146,7 @@ Stretches Measure(const std::function<void()>& command, frmData& w) {
 }
 
 void ClickHeading(frmData& w, int column) {
-  QHeaderView* h = w.DataGrid->horizontalHeader();
+  QHeaderView* h = DataGridOf(w)->horizontalHeader();
   QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(column - 1) + 4, h->height() / 2));
 }
 
@@ -151,13 +154,13 @@ void ClickHeading(frmData& w, int column) {
 // the program a click each, so each its own turn; here all at once, outside the command).
 void PrepareFor(frmData& w, int n) {
   if (n != 11) return;
-  const int rows = w.DataGrid->Grid().MaxRows();
+  const int rows = DataGridOf(w)->Grid().MaxRows();
   QItemSelection selection;
   for (int k = 0; k < 10000; ++k) {
     const int r = k * (rows / 10000);
-    selection.select(w.DataGrid->model()->index(r, 0), w.DataGrid->model()->index(r, 11));
+    selection.select(DataGridOf(w)->model()->index(r, 0), DataGridOf(w)->model()->index(r, 11));
   }
-  w.DataGrid->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  DataGridOf(w)->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 std::function<void()> CommandOf(frmData& w, int n, const QString& folder) {
@@ -197,7 +200,7 @@ void BM_Command(benchmark::State& state) {
   state.counters["longest_ms"] = worst.longestMs;
   state.counters["longest_cpu_ms"] = worst.longestCpuMs;
   state.counters["turns"] = worst.turns;
-  state.counters["rows"] = w.DataGrid->Grid().MaxRows();
+  state.counters["rows"] = DataGridOf(w)->Grid().MaxRows();
 }
 BENCHMARK(BM_Command)->DenseRange(0, 14)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -229,7 +232,7 @@ void BM_Stop(benchmark::State& state) {
       return;
     }
     t.restart();
-    QTest::keyClick(w.DataGrid, Qt::Key_Escape);
+    QTest::keyClick(DataGridOf(w), Qt::Key_Escape);
     while (w.Working()) QCoreApplication::processEvents(QEventLoop::AllEvents);
     stopMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
   }

@@ -163,9 +163,6 @@ class frmData : public QWidget, public IStepWindow {
   // Option lists.
   void FillTheSortOptions();
   void FillTheCalculateOptions();
-  // The calculation last chosen in the calculate list (0 per cent ... 5 subtotal): the kind of
-  // the calculation wizard it opens.
-  int iCalcType = 0;
   void FillThePresentationOptions();
 
   // Sorting and filters.
@@ -219,6 +216,13 @@ class frmData : public QWidget, public IStepWindow {
   QString RemovedDataRows() const;
   QString SortClause() const { return sSortClause; }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
   // Controls (the window's own names).
   QWidget* picTop = nullptr;
   std::array<QLabel*, 9> lblDataOptions{};
@@ -234,14 +238,10 @@ class frmData : public QWidget, public IStepWindow {
   ui::KeyedListView* lstCalculate = nullptr;
   std::array<QLabel*, 3> picPresentationOptions{};
   std::array<QLabel*, 3> lblMiddle{};
+  // The calculation last chosen in the calculate list (0 per cent ... 5 subtotal): the kind of
+  // the calculation wizard it opens.
+  int iCalcType = 0;
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-
- private:
   void BuildControls();
   void ArrangeDataOptions();
   void ArrangePresentationOptions();

@@ -48,6 +48,7 @@
 #include "ui/KeyedListView.h"
 #include "ui/PanelStatusBar.h"
 #include "support/UnbindWizards.h"
+#include "dataview/DataViewControls.h"
 
 using namespace qv;
 using namespace qv::calc;
@@ -168,16 +169,17 @@ sheet::SheetView* WalkKeepingDefaults(frmCalculates& c, const QString& indicator
 const char* const kFirstTwoSeries =
     "IUS.IUSNId IN (1, 2) AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source WHERE IUSNId = IUS.IUSNId)";
 
-// The wizard's windows installed with every kind writing the fixed log rows and the 100 minus
-// kind chosen, as the data view leaves them on opening the wizard.
-void PrepareRowsWizard(frmData& data) {
+// The kind the wizard is opened on: the 100 minus kind, as the data view's list gives it.
+constexpr int kHundredMinus = 1;
+
+// The wizard's windows installed with every kind writing the fixed log rows.
+void PrepareRowsWizard() {
   qv::test::UnbindWizards();
   InstallSubsystemWindows();
   BindCalculationKinds([](const QString& name) -> CalculationKindMaker {
     if (name.isEmpty()) return {};
     return [] { return std::make_unique<RowsKind>(); };
   });
-  data.iCalcType = 1;
 }
 
 }  // namespace
@@ -241,7 +243,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
       ran = true;
       return QVariant();
     });
-    data->lstCalculate->SetSelectedItem(2);  // "C1", the second choice
+    CalculateListOf(*data)->SetSelectedItem(2);  // "C1", the second choice
     data->lstCalculate_DblClick();
     return ran;
   }
@@ -857,7 +859,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QVERIFY(fx.Select(kFirstTwoSeries,
                       "1 = 1", "1 = 1"));
     auto data = std::make_unique<frmData>();
-    PrepareRowsWizard(*data);
+    PrepareRowsWizard();
     const QString target = fx.fx.app.path("Wizard.mdb");
     responder::ScopedResponder r;
     r.Queue("BuildDatabase", QVariant());          // first Finish: cancelled
@@ -871,7 +873,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     });
     const WizardOpener open = DataViewWizardsRef().calculation;
     QVERIFY(open);
-    open(data.get(), data->iCalcType);
+    open(data.get(), kHundredMinus);
     QVERIFY(drove);
     QCOMPARE(r.ShownKeys().filter("BuildDatabase").size(), 3);
     QVERIFY(r.ShownKeys().contains("012"));
@@ -984,7 +986,6 @@ class CalcOutputTest : public qv::test::QtStateTest {
     auto data = std::make_unique<frmData>();
     qv::test::UnbindWizards();
     InstallSubsystemWindows();
-    data->iCalcType = 1;
     const QString bare = fx.fx.app.path("Hundred minus");
     responder::ScopedResponder r;
     r.Queue("BuildDatabase", bare);
@@ -996,7 +997,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
       written = !c->isVisible();
       return QVariant();
     });
-    DataViewWizardsRef().calculation(data.get(), data->iCalcType);
+    DataViewWizardsRef().calculation(data.get(), kHundredMinus);
     QVERIFY(walked);
     QVERIFY2(written, qPrintable(r.ShownKeys().join(" | ")));
     const QList<responder::Request> asked = [&] {
@@ -1025,7 +1026,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok());
     QVERIFY(fx.Select(kFirstTwoSeries, "1 = 1", "1 = 1"));
     auto data = std::make_unique<frmData>();
-    PrepareRowsWizard(*data);
+    PrepareRowsWizard();
     const QString bare = fx.fx.app.path("Out");
     {
       QFile existing(bare + ".mdb");
@@ -1052,7 +1053,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
       written = !c->isVisible();
       return QVariant();
     });
-    DataViewWizardsRef().calculation(data.get(), data->iCalcType);
+    DataViewWizardsRef().calculation(data.get(), kHundredMinus);
     QCOMPARE(afterRefusals, (QStringList{"1|", "1|"}));
     QCOMPARE(r.ShownKeys().filter("285").size(), 2);
     QVERIFY2(written, qPrintable(r.ShownKeys().join(" | ")));
@@ -1072,7 +1073,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok());
     QVERIFY(fx.Select(kFirstTwoSeries, "1 = 1", "1 = 1"));
     auto data = std::make_unique<frmData>();
-    PrepareRowsWizard(*data);
+    PrepareRowsWizard();
     const QString target = fx.fx.app.path("Corrected.mdb");
     responder::ScopedResponder r;
     r.Queue("CALC ENTRY EMPTY", "OK");
@@ -1096,7 +1097,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
       drive(qobject_cast<frmCalculates*>(w));
       return QVariant();
     });
-    DataViewWizardsRef().calculation(data.get(), data->iCalcType);
+    DataViewWizardsRef().calculation(data.get(), kHundredMinus);
     QVERIFY(refused);
     QVERIFY2(written, qPrintable(r.ShownKeys().join(" | ")));
     QVERIFY(r.ShownKeys().contains("CALC VIEW ROWS SKIPPED"));
@@ -1163,7 +1164,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QVERIFY(fx.Select(kFirstTwoSeries,
                       "1 = 1", "1 = 1"));
     auto data = std::make_unique<frmData>();
-    PrepareRowsWizard(*data);
+    PrepareRowsWizard();
     responder::ScopedResponder r;
     r.Queue("CALC CANCEL KEEPS", "Yes");
     bool walked = false;
@@ -1174,7 +1175,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
       c->cmdNavigators[0]->click();
       return QVariant();
     });
-    DataViewWizardsRef().calculation(data.get(), data->iCalcType);
+    DataViewWizardsRef().calculation(data.get(), kHundredMinus);
     QVERIFY(walked);
     QVERIFY(!Excel().oExcelApp);
     auto saved = sheet::Workbook::Open(Calc().sCalcOutputFile);
