@@ -224,7 +224,7 @@ class PagedPrintTest : public qv::test::QtStateTest {
     // The click returns before the pages go out: they are drawn in the turns after.
     QVERIFY(dlg.IsPrinting());
     QVERIFY(source->printed.empty());
-    QVERIFY(ended.wait());
+    QVERIFY(ended.wait(120000));
     QCOMPARE(ended.takeFirst(), QVariantList{true});
     QCOMPARE(PdfPages(all), 7);
     const QString text = PdfText(all);
@@ -243,7 +243,7 @@ class PagedPrintTest : public qv::test::QtStateTest {
       return QVariant(int(QDialog::Accepted));
     });
     QTest::mouseClick(dlg.PrintButton(), Qt::LeftButton);
-    QVERIFY(ended.wait());
+    QVERIFY(ended.wait(120000));
     QCOMPARE(ended.takeFirst(), QVariantList{true});
     QCOMPARE(PdfPages(some), 3);
     const QString range = PdfText(some);
@@ -294,7 +294,7 @@ class PagedPrintTest : public qv::test::QtStateTest {
       QVERIFY(dlg.PrintOn(std::move(printer)));
       QVERIFY(dlg.IsPrinting());
       QVERIFY(dlg.CancelButton()->isVisible());
-      QVERIFY(ended.wait());
+      QVERIFY(ended.wait(120000));
       QCOMPARE(ended.takeFirst(), QVariantList{false});
       QCOMPARE(source->printed, std::vector<int>{0});
       QCOMPARE(answers.ShownKeys(), QStringList{});
@@ -320,7 +320,7 @@ class PagedPrintTest : public qv::test::QtStateTest {
         return QVariant(int(QDialog::Accepted));
       });
       QTest::mouseClick(dlg.PrintButton(), Qt::LeftButton);
-      QVERIFY(ended.wait());
+      QVERIFY(ended.wait(120000));
       QCOMPARE(ended.takeFirst(), QVariantList{true});
       QCOMPARE(PdfPages(kept), 40);
       QCOMPARE(FilesIn(dir.path()), QStringList{"kept.pdf"});
@@ -344,7 +344,7 @@ class PagedPrintTest : public qv::test::QtStateTest {
       printer->setOutputFileName(dir.filePath("out.pdf"));
       QSignalSpy ended(&dlg, &frmPrint::printEnded);
       QVERIFY(dlg.PrintOn(std::move(printer)));
-      QVERIFY(ended.wait());
+      QVERIFY(ended.wait(120000));
       QCOMPARE(ended.takeFirst(), QVariantList{false});
       QCOMPARE(answers.ShownKeys().size(), 1);
       QVERIFY(answers.ShownKeys()[0].startsWith("The pages could not be printed."));

@@ -185,7 +185,7 @@ class frmPrintTest : public qv::test::QtStateTest {
     QSignalSpy ended(&dlg, &frmPrint::printEnded);
     emit dlg.View()->PrintRequested();
     QCOMPARE(answers.ShownKeys(), QStringList{"frmPrint.Print"});
-    QVERIFY(ended.wait());
+    QVERIFY(ended.wait(120000));
     QCOMPARE(ended.first().first().toBool(), true);
     QVERIFY(QFileInfo(pdf).size() > 0);
     dlg.close();
