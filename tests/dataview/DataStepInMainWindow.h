@@ -11,6 +11,7 @@
 #include "shell/frmMain.h"
 #include "support/MainWindowControls.h"
 #include "ui/DataGridView.h"
+#include "DataViewControls.h"
 
 namespace qv::test {
 
@@ -25,7 +26,7 @@ inline frmData* OpenDataStepInMainWindow(frmMain& w, const QString& ius, const Q
     QTest::mouseClick(test::StepButton(w, 3), Qt::LeftButton);
     auto* data = qobject_cast<frmData*>(w.LoadedChild("frmData"));
     QVERIFY(data);
-    QVERIFY(data->DataGrid->Grid().MaxRows() > 0);
+    QVERIFY(DataGridOf(*data)->Grid().MaxRows() > 0);
     // The window active, as the user's is: the step's lists and grid take the focus.
     QVERIFY(QTest::qWaitForWindowActive(&w));
     result = data;

@@ -35,6 +35,7 @@
 #include "support/StateReset.h"
 #include "ui/DataGridView.h"
 #include "ui/PanelStatusBar.h"
+#include "DataViewControls.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -97,7 +98,7 @@ class frmDataExportProgressTest : public qv::test::QtStateTest {
     w->resize(1280, 760);
     frmData* data = OpenDataStepInMainWindow(*w, "1 = 1", "1 = 1", "1 = 1");
     QVERIFY(data);
-    const int rows = data->DataGrid->Grid().MaxRows();
+    const int rows = DataGridOf(*data)->Grid().MaxRows();
     QVERIFY(rows > 2000);  // three reads at least
 
     // The captions the export gives the bar, in turn, passed on to the window.

@@ -49,6 +49,7 @@
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
 #include "ui/WizardFrame.h"
+#include "dataview/DataViewControls.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ class Walk {
   // all, as its menu's Undelete All brings them back.
   frmData* Data() const {
     auto* data = qobject_cast<frmData*>(main.LoadedChild(QStringLiteral("frmData")));
-    if (data && data->DataGrid->Grid().MaxRows() == 0 && !data->RemovedDataRows().trimmed().isEmpty())
+    if (data && DataGridOf(*data)->Grid().MaxRows() == 0 && !data->RemovedDataRows().trimmed().isEmpty())
       data->View_Grid_PopUpMenuOptions(1);
     return data;
   }
@@ -218,7 +219,7 @@ const std::vector<Place>& Places() {
            return;
          k.main.picBannerButtons_MouseDown(3, Qt::LeftButton);
          frmData* data = k.Data();
-         if (!data || data->DataGrid->Grid().MaxRows() == 0) return;
+         if (!data || DataGridOf(*data)->Grid().MaxRows() == 0) return;
          // The ninth label, the gallery, has no page of its own: it opens the gallery window.
          for (int page = 0; page < 8; ++page) {
            data->lblDataOptions_MouseDown(page, Qt::LeftButton);
@@ -258,9 +259,9 @@ const std::vector<Place>& Places() {
          frmData* data = k.Data();
          if (!data) return;
          data->lblDataOptions_MouseDown(6, Qt::LeftButton);
-         for (int i = 1; i <= data->lstCalculate->Items().Count(); ++i) {
-           data->lstCalculate->SetSelectedItem(i);
-           if (data->lstCalculate->SelectedKey() == "C1") break;
+         for (int i = 1; i <= CalculateListOf(*data)->Items().Count(); ++i) {
+           CalculateListOf(*data)->SetSelectedItem(i);
+           if (CalculateListOf(*data)->SelectedKey() == "C1") break;
          }
          k.Dialog("frmCalculates", "calculation wizard", [data] { data->lstCalculate_DblClick(); },
                   [&k](QWidget* d) {

@@ -48,6 +48,7 @@
 #include "ui/KeyedListView.h"
 #include "ui/PanelStatusBar.h"
 #include "support/UnbindWizards.h"
+#include "dataview/DataViewControls.h"
 #include "support/FindChild.h"
 
 using qv::test::Child;
@@ -170,16 +171,17 @@ sheet::SheetView* WalkKeepingDefaults(frmCalculates& c, const QString& indicator
 const char* const kFirstTwoSeries =
     "IUS.IUSNId IN (1, 2) AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source WHERE IUSNId = IUS.IUSNId)";
 
-// The wizard's windows installed with every kind writing the fixed log rows and the 100 minus
-// kind chosen, as the data view leaves them on opening the wizard.
-void PrepareRowsWizard(frmData& data) {
+// The kind the wizard is opened on: the 100 minus kind, as the data view's list gives it.
+constexpr int kHundredMinus = 1;
+
+// The wizard's windows installed with every kind writing the fixed log rows.
+void PrepareRowsWizard() {
   qv::test::UnbindWizards();
   InstallSubsystemWindows();
   BindCalculationKinds([](const QString& name) -> CalculationKindMaker {
     if (name.isEmpty()) return {};
     return [] { return std::make_unique<RowsKind>(); };
   });
-  data.iCalcType = 1;
 }
 
 }  // namespace
@@ -243,7 +245,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
       ran = true;
       return QVariant();
     });
-    data->lstCalculate->SetSelectedItem(2);  // "C1", the second choice
+    CalculateListOf(*data)->SetSelectedItem(2);  // "C1", the second choice
     data->lstCalculate_DblClick();
     return ran;
   }
@@ -859,7 +861,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QVERIFY(fx.Select(kFirstTwoSeries,
                       "1 = 1", "1 = 1"));
     auto data = std::make_unique<frmData>();
-    PrepareRowsWizard(*data);
+    PrepareRowsWizard();
     const QString target = fx.fx.app.path("Wizard.mdb");
     responder::ScopedResponder r;
     r.Queue("BuildDatabase", QVariant());          // first Finish: cancelled
@@ -873,7 +875,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     });
     const WizardOpener open = DataViewWizardsRef().calculation;
     QVERIFY(open);
-    open(data.get(), data->iCalcType);
+    open(data.get(), kHundredMinus);
     QVERIFY(drove);
     QCOMPARE(r.ShownKeys().filter("BuildDatabase").size(), 3);
     QVERIFY(r.ShownKeys().contains("012"));
@@ -986,7 +988,6 @@ class CalcOutputTest : public qv::test::QtStateTest {
     auto data = std::make_unique<frmData>();
     qv::test::UnbindWizards();
     InstallSubsystemWindows();
-    data->iCalcType = 1;
     const QString bare = fx.fx.app.path("Hundred minus");
     responder::ScopedResponder r;
     r.Queue("BuildDatabase", bare);
@@ -998,7 +999,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
       written = !c->isVisible();
       return QVariant();
     });
-    DataViewWizardsRef().calculation(data.get(), data->iCalcType);
+    DataViewWizardsRef().calculation(data.get(), kHundredMinus);
     QVERIFY(walked);
     QVERIFY2(written, qPrintable(r.ShownKeys().join(" | ")));
     const QList<responder::Request> asked = [&] {
@@ -1027,7 +1028,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok());
     QVERIFY(fx.Select(kFirstTwoSeries, "1 = 1", "1 = 1"));
     auto data = std::make_unique<frmData>();
-    PrepareRowsWizard(*data);
+    PrepareRowsWizard();
     const QString bare = fx.fx.app.path("Out");
     {
       QFile existing(bare + ".mdb");
@@ -1054,7 +1055,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
       written = !c->isVisible();
       return QVariant();
     });
-    DataViewWizardsRef().calculation(data.get(), data->iCalcType);
+    DataViewWizardsRef().calculation(data.get(), kHundredMinus);
     QCOMPARE(afterRefusals, (QStringList{"1|", "1|"}));
     QCOMPARE(r.ShownKeys().filter("285").size(), 2);
     QVERIFY2(written, qPrintable(r.ShownKeys().join(" | ")));
@@ -1074,7 +1075,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok());
     QVERIFY(fx.Select(kFirstTwoSeries, "1 = 1", "1 = 1"));
     auto data = std::make_unique<frmData>();
-    PrepareRowsWizard(*data);
+    PrepareRowsWizard();
     const QString target = fx.fx.app.path("Corrected.mdb");
     responder::ScopedResponder r;
     r.Queue("CALC ENTRY EMPTY", "OK");
@@ -1098,7 +1099,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
       drive(qobject_cast<frmCalculates*>(w));
       return QVariant();
     });
-    DataViewWizardsRef().calculation(data.get(), data->iCalcType);
+    DataViewWizardsRef().calculation(data.get(), kHundredMinus);
     QVERIFY(refused);
     QVERIFY2(written, qPrintable(r.ShownKeys().join(" | ")));
     QVERIFY(r.ShownKeys().contains("CALC VIEW ROWS SKIPPED"));
@@ -1165,7 +1166,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QVERIFY(fx.Select(kFirstTwoSeries,
                       "1 = 1", "1 = 1"));
     auto data = std::make_unique<frmData>();
-    PrepareRowsWizard(*data);
+    PrepareRowsWizard();
     responder::ScopedResponder r;
     r.Queue("CALC CANCEL KEEPS", "Yes");
     bool walked = false;
@@ -1176,7 +1177,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
       Child<QPushButton>(c, "CmdCancel")->click();
       return QVariant();
     });
-    DataViewWizardsRef().calculation(data.get(), data->iCalcType);
+    DataViewWizardsRef().calculation(data.get(), kHundredMinus);
     QVERIFY(walked);
     QVERIFY(!Excel().oExcelApp);
     auto saved = sheet::Workbook::Open(Calc().sCalcOutputFile);

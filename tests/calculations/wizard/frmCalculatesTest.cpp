@@ -50,6 +50,7 @@
 #include "ui/PopupOwners.h"
 #include "ui/StepWindow.h"
 #include "support/UnbindWizards.h"
+#include "dataview/DataViewControls.h"
 #include "support/FindChild.h"
 
 using qv::test::Child;
@@ -222,7 +223,7 @@ namespace {
 // The rows the data grid shows, by plain SQL over Data for the row numbers it holds: indicator,
 // subgroup, source, period, area and value, sorted.
 QStringList RowsTheGridShows(frmData& data) {
-  const ui::DataGridModel& g = data.DataGrid->Grid();
+  const ui::DataGridModel& g = DataGridOf(data)->Grid();
   // Every row read, as scrolling through the grid reads it.
   for (int r = 0; r < g.MaxRows(); ++r) g.data(g.index(r, 0), Qt::DisplayRole);
   QStringList ids;
@@ -248,8 +249,8 @@ QStringList RowsOfTheWizard() {
 // Excludes the first selected series of subgroup `subgroup` on the data view's subgroup page,
 // as the Delete key in its selected list does.
 void ExcludeSubgroup(frmData& data, const QString& subgroup) {
-  QTest::mouseClick(data.lblDataOptions[4], Qt::LeftButton);
-  ui::KeyedListView* view = data.lstSelected[2];
+  QTest::mouseClick(DataOptionOf(data, 4), Qt::LeftButton);
+  ui::KeyedListView* view = SelectedListOf(data, 2);
   int at = 0;
   for (int i = view->Items().Count(); i >= 1; --i)
     if (view->Items().Text(i, 1) == subgroup) at = i;
@@ -263,8 +264,8 @@ void ExcludeSubgroup(frmData& data, const QString& subgroup) {
 
 // Removes the grid's rows `first` to `last` (1-based) as a click, a Shift+click and Delete do.
 void DeleteGridRows(frmData& data, int first, int last) {
-  QTest::mouseClick(data.lblDataOptions[0], Qt::LeftButton);
-  ui::DataGridView* grid = data.DataGrid;
+  QTest::mouseClick(DataOptionOf(data, 0), Qt::LeftButton);
+  ui::DataGridView* grid = DataGridOf(data);
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                     grid->visualRect(grid->model()->index(first - 1, 0)).center());
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier,
@@ -1374,12 +1375,12 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QTest::newRow("rows deleted") << ViewChange([](frmData& d) { DeleteGridRows(d, 2, 5); }) << true;
     QTest::newRow("a subgroup excluded") << ViewChange([](frmData& d) { ExcludeSubgroup(d, "Female"); }) << true;
     QTest::newRow("most recent values") << ViewChange([](frmData& d) {
-      QTest::mouseClick(d.lblDataOptions[0], Qt::LeftButton);
-      QTest::mouseClick(d.cmdFilters, Qt::LeftButton);
+      QTest::mouseClick(DataOptionOf(d, 0), Qt::LeftButton);
+      QTest::mouseClick(FiltersButtonOf(d), Qt::LeftButton);
     }) << true;
     QTest::newRow("most recent, then a subgroup excluded") << ViewChange([](frmData& d) {
-      QTest::mouseClick(d.lblDataOptions[0], Qt::LeftButton);
-      QTest::mouseClick(d.cmdFilters, Qt::LeftButton);
+      QTest::mouseClick(DataOptionOf(d, 0), Qt::LeftButton);
+      QTest::mouseClick(FiltersButtonOf(d), Qt::LeftButton);
       ExcludeSubgroup(d, "Male");
     }) << true;
     QTest::newRow("removed rows restored") << ViewChange([](frmData& d) {
@@ -1407,10 +1408,10 @@ class frmCalculatesTest : public qv::test::QtStateTest {
         ran = true;
         return QVariant();
       });
-      QTest::mouseClick(data.lblDataOptions[6], Qt::LeftButton);
-      data.lstCalculate->SetSelectedItem(data.lstCalculate->Items().IndexOf("C0"));
-      data.lstCalculate->setFocus();
-      QTest::keyClick(data.lstCalculate, Qt::Key_Return);
+      QTest::mouseClick(DataOptionOf(data, 6), Qt::LeftButton);
+      CalculateListOf(data)->SetSelectedItem(CalculateListOf(data)->Items().IndexOf("C0"));
+      CalculateListOf(data)->setFocus();
+      QTest::keyClick(CalculateListOf(data), Qt::Key_Return);
       QVERIFY(ran);
     };
     QStringList before, after;
@@ -1501,8 +1502,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       for (const QLabel* l : box->findChildren<QLabel*>()) shown += l->text();
       box->close();
     });
-    w.data->iCalcType = 1;
-    DataViewWizardsRef().calculation(w.data.get(), w.data->iCalcType);
+    DataViewWizardsRef().calculation(w.data.get(), 1);
     QVERIFY2(shown.contains(GetString("CALC DATA FAILED")), qPrintable(shown));
     QVERIFY(calc::Calc().bCalcDataChanged);
     QVERIFY(cn.Execute("DROP TRIGGER temp.refuse"));

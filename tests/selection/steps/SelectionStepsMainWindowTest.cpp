@@ -35,6 +35,7 @@
 #include "support/StateReset.h"
 #include "ui/KeyedListView.h"
 #include "ui/KeyedTreeView.h"
+#include "dataview/DataViewControls.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -341,8 +342,8 @@ class SelectionStepsMainWindowTest : public qv::test::QtStateTest {
     auto* data = qobject_cast<frmData*>(w->LoadedChild("frmData"));
     QVERIFY(data);
     QLabel* current = nullptr;
-    for (QLabel* l : data->lblDataOptions)
-      if (l && l->isVisible() && l->palette().color(QPalette::Window) == QColor(0, 51, 153)) current = l;
+    for (int i = 0; i < 9; ++i)
+      if (QLabel* l = qv::DataOptionOf(*data, i); l && l->isVisible() && l->palette().color(QPalette::Window) == QColor(0, 51, 153)) current = l;
     QVERIFY(current);
     QVERIFY(DrawnTextReadable(current));
     ExitMainWindow(w, r);
