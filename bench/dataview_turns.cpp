@@ -5,8 +5,8 @@
 //   BM_Command/<n>   one command, until the view shows its outcome: 0 the opening of the result,
 //                    1 to 8 a click on each heading (a sort by the database where the grid does
 //                    not hold every row), 9 the most-recent filter, 10 the statistics, 11 Delete of
-//                    10,000 scattered rows, 12 the text export, 13 the web page export, 14 the
-//                    workbook export
+//                    10,000 scattered rows (selected before the command, untimed), 12 the text
+//                    export, 13 the web page export, 14 the workbook export
 //   BM_Stop/<n>      the same command stopped (Esc) once its read has run 300 ms: 0 the opening,
 //                    3 the Area Name sort, 5 the Data Value sort, 12 the text export
 //   BM_ReadsConnection  what the worker's own connection costs: opening it as the worker does
@@ -47,6 +47,9 @@
 namespace {
 
 using namespace qv;
+
+// The data view's grid, found as a user finds it.
+ui::DataGridView* DataGridOf(const frmData& w) { return w.findChild<ui::DataGridView*>(QStringLiteral("DataGrid")); }
 
 // The large database opened as the program opens it, every row selected, the data view shown.
 struct Shown {
@@ -143,8 +146,21 @@ Stretches Measure(const std::function<void()>& command, frmData& w) {
 }
 
 void ClickHeading(frmData& w, int column) {
-  QHeaderView* h = w.DataGrid->horizontalHeader();
+  QHeaderView* h = DataGridOf(w)->horizontalHeader();
   QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(column - 1) + 4, h->height() / 2));
+}
+
+// What the user does before command `n`: for Delete, the 10,000 scattered rows selected (in
+// the program a click each, so each its own turn; here all at once, outside the command).
+void PrepareFor(frmData& w, int n) {
+  if (n != 11) return;
+  const int rows = DataGridOf(w)->Grid().MaxRows();
+  QItemSelection selection;
+  for (int k = 0; k < 10000; ++k) {
+    const int r = k * (rows / 10000);
+    selection.select(DataGridOf(w)->model()->index(r, 0), DataGridOf(w)->model()->index(r, 11));
+  }
+  DataGridOf(w)->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 std::function<void()> CommandOf(frmData& w, int n, const QString& folder) {
@@ -152,17 +168,7 @@ std::function<void()> CommandOf(frmData& w, int n, const QString& folder) {
     case 0: return [&w] { w.MakeQryForTheGrid(); };
     case 9: return [&w] { w.cmdFilters_Click(); };
     case 10: return [&w] { w.DrawStats(); };
-    case 11:
-      return [&w] {
-        const int rows = w.DataGrid->Grid().MaxRows();
-        QItemSelection selection;
-        for (int k = 0; k < 10000; ++k) {
-          const int r = k * (rows / 10000);
-          selection.select(w.DataGrid->model()->index(r, 0), w.DataGrid->model()->index(r, 11));
-        }
-        w.DataGrid->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-        w.View_Grid_PopUpMenuOptions(0);
-      };
+    case 11: return [&w] { w.View_Grid_PopUpMenuOptions(0); };
     case 12: return [&w, folder] { w.PrintDataViewInTEXT(folder + "/view.txt"); };
     case 13: return [&w, folder] { w.PrintDataViewInHTML(folder + "/view.htm"); };
     case 14: return [&w, folder] { w.PrintDataViewInExcel(folder + "/view.xlsx"); };
@@ -184,6 +190,7 @@ void BM_Command(benchmark::State& state) {
     state.PauseTiming();
     // Each command over the whole result in its starting order (Delete on a fresh one too).
     if (n != 0) Measure([&w] { w.MakeQryForTheGrid(); }, w);
+    Measure([&w, n] { PrepareFor(w, n); }, w);
     state.ResumeTiming();
     const Stretches s = Measure(CommandOf(w, n, folder.path()), w);
     worst.longestMs = std::max(worst.longestMs, s.longestMs);
@@ -193,7 +200,7 @@ void BM_Command(benchmark::State& state) {
   state.counters["longest_ms"] = worst.longestMs;
   state.counters["longest_cpu_ms"] = worst.longestCpuMs;
   state.counters["turns"] = worst.turns;
-  state.counters["rows"] = w.DataGrid->Grid().MaxRows();
+  state.counters["rows"] = DataGridOf(w)->Grid().MaxRows();
 }
 BENCHMARK(BM_Command)->DenseRange(0, 14)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -225,7 +232,7 @@ void BM_Stop(benchmark::State& state) {
       return;
     }
     t.restart();
-    QTest::keyClick(w.DataGrid, Qt::Key_Escape);
+    QTest::keyClick(DataGridOf(w), Qt::Key_Escape);
     while (w.Working()) QCoreApplication::processEvents(QEventLoop::AllEvents);
     stopMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
   }

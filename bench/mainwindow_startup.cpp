@@ -13,6 +13,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "BenchGuiMain.h"
 #include "BenchSupport.h"
@@ -84,7 +85,7 @@ void StartUp(benchmark::State& state, bool large) {
     }
     QCoreApplication::processEvents();
     state.PauseTiming();
-    w.Timer1.stop();
+    w.findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
     state.ResumeTiming();
   }
 }

@@ -8,6 +8,11 @@
 //                keyed by area code, built from _MapData read once) against a bare QPainter
 //                drawing the same prebuilt paths in the same colours; counter `ratio` (aim: at
 //                most 1.5).
+//   - Reload:    a new theme of the advanced dialog: the window's thread's part of it now (the
+//                theme's values written into _MapData, WriteThemeValues) against the whole of
+//                Get_Data, which it ran before, the read (ReadThemeValues) going to the worker's
+//                connection; counters `window_ms`, `whole_ms`, `worker_ms` and `share` (the
+//                window's part of the whole).
 //   - Pause:     a stop request during a redraw (with event processing on, as the wizard draws):
 //                the time from the request to the end of the drawing; counter `stop_ms` (aim:
 //                under 100).
@@ -16,6 +21,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
@@ -116,6 +123,43 @@ void BM_ClassifyAgainstPlainQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_ClassifyAgainstPlainQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+void BM_ReloadOnTheWindowsThread(benchmark::State& state) {
+  Theme t;
+  if (!bench::Ready(state, t.error)) return;
+  // The worker's connection: its own, over the same working database.
+  std::unique_ptr<sql::Connection> worker = t.Open();
+  if (!worker || !bench::LinkLanguageTables(worker.get(), {"Indicator", "Unit", "Subpop", "Source", "Area"})) {
+    state.SkipWithError("cannot open the worker's connection");
+    return;
+  }
+  double whole = 0, read = 0, write = 0;
+  for (auto _ : state) {
+    mapwizard::MapTheme theme;
+    mapwizard::MapFileTable maps;
+    double start = CpuMs();
+    mapwizard::Get_Data(*t.cn, theme, DataFilter{}, QString(), maps);
+    whole += CpuMs() - start;
+    mapwizard::ThemeValues values;
+    values.theme = mapwizard::MapTheme{};
+    start = CpuMs();
+    mapwizard::ReadThemeValues(*worker, DataFilter{}, values);
+    read += CpuMs() - start;
+    mapwizard::MapTheme written;
+    mapwizard::MapFileTable writtenMaps;
+    start = CpuMs();
+    mapwizard::WriteThemeValues(*t.cn, values, written, QString(), writtenMaps);
+    write += CpuMs() - start;
+    benchmark::DoNotOptimize(written);
+  }
+  const double n = double(state.iterations());
+  state.counters["areas"] = double(t.cn->Scalar("SELECT count(*) FROM _MapData").toLongLong());
+  state.counters["whole_ms"] = whole / n;
+  state.counters["worker_ms"] = read / n;
+  state.counters["window_ms"] = write / n;
+  state.counters["share"] = whole > 0 ? write / whole : 0;
+}
+BENCHMARK(BM_ReloadOnTheWindowsThread)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 constexpr int kWidth = 800, kHeight = 500;
 
 void BM_ClassifiedRedrawAgainstBarePainter(benchmark::State& state) {
@@ -193,10 +237,12 @@ void BM_PauseStopsARedraw(benchmark::State& state) {
   }
   mapcontrol::MapControl map;
   map.resize(kWidth, kHeight);
-  map.setProcessEventsDuringRedraw(true);
+  // The wizard's map draws in turns, its event loop turning between them.
+  map.setDrawInTurns(true);
   // Three copies of the map, so a redraw lasts long enough to be stopped in its middle.
   for (int i = 0; i < 3; ++i) map.layers().add(mapcontrol::MapLayer::open(MapPath()).value());
   map.refresh();
+  map.finishDrawing();
   double worst = 0, total = 0;
   for (auto _ : state) {
     // The request is due 30 ms into the drawing, as a key pressed then; what counts is the time
@@ -209,6 +255,7 @@ void BM_PauseStopsARedraw(benchmark::State& state) {
       map.stopDrawing();
     });
     map.refresh();
+    while (map.isDrawing()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double ms = asked ? std::max(0.0, double(since.nsecsElapsed()) / 1e6 - 30) : 0;
     worst = std::max(worst, ms);
     total += ms;

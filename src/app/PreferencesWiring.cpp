@@ -1,8 +1,6 @@
 // The preferences dialog and the metadata sheets browser wired to the main window: the host
 // through which applied preferences reach the main window, the start page and the step windows,
 // and the openers of the File, Tools and language-notice commands.
-#include <QComboBox>
-#include <QLabel>
 #include <QPointer>
 
 #include "app/Wiring.h"
@@ -43,29 +41,28 @@ class MainWindowPropertiesHost : public CorePropertiesHost {
   }
   void SetMenuFontSize() override {
     if (frmMain* w = main_; w && w->oCustomMenu())
-      w->oCustomMenu()->FontSize(w, static_cast<int>(PrefsRef().iFontSize));
+      w->oCustomMenu()->FontSize(w, static_cast<int>(App().iFontSize));
   }
   void MainWindowFontsAndCaptions() override {
     frmMain* w = main_;
     if (!w) return;
     w->TranslateQtTexts();
     w->SetFormFont();
-    w->lblAddress->setText(SetCaption(QStringLiteral("ADDRESS")));
-    w->ResizeAddressBarControls();
+    w->CaptionAddressBar();
     w->SetToolTipParam();
     for (int step = 0; step < 4; ++step) SetStepButtonNormal(step);
-    if (NavigationStateRef().iCurrentStep >= 0 && NavigationStateRef().iCurrentStep <= 3)
-      SetStepButtonDown(NavigationStateRef().iCurrentStep);
+    if (App().iCurrentStep >= 0 && App().iCurrentStep <= 3) SetStepButtonDown(App().iCurrentStep);
   }
   void StartPageFontsAndCaptions() override {
     frmMain* w = main_;
     auto* page = w ? qobject_cast<frmSplash*>(w->LoadedChild(QStringLiteral("frmSplash"))) : nullptr;
     if (!page) return;
     // The start page's layout holds a font of at most 12 points.
-    const std::int16_t size = PrefsRef().iFontSize;
-    if (PrefsRef().iFontSize > 12) PrefsRef().iFontSize = 12;
+    AppState& a = App();
+    const std::int16_t size = a.iFontSize;
+    if (a.iFontSize > 12) a.iFontSize = 12;
     setTheFont(page);
-    PrefsRef().iFontSize = size;
+    a.iFontSize = size;
     page->SetFormCaptions();
   }
   void ShowLanguageMismatch() override {
@@ -76,7 +73,7 @@ class MainWindowPropertiesHost : public CorePropertiesHost {
   void ReopenDatabase(const QString& path) override {
     frmMain* w = main_;
     if (!w) return CorePropertiesHost::ReopenDatabase(path);
-    w->cmbAddress->setEditText(path);
+    w->SetAddressText(path);
     w->SelectDataBase();
     // The box shows the database again as it is listed (a data-folder file by its address).
     w->Address()->ShowOpenDatabase();
@@ -88,7 +85,7 @@ class MainWindowPropertiesHost : public CorePropertiesHost {
     if (IStepWindow* step = Step(name)) step->ApplySettings(selectByChanged);
   }
   void ShowDefaultDatabaseAddress() override {
-    if (frmMain* w = main_) w->cmbAddress->setEditText(SettingsRef().sDefaultDatabase);
+    if (frmMain* w = main_) w->SetAddressText(App().sDefaultDatabase);
   }
   void ShowSoundState(bool muted) override {
     CorePropertiesHost::ShowSoundState(muted);

@@ -19,12 +19,13 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "core/AddressShortcut.h"
 #include "core/CrosstabKeys.h"
 #include "core/Database.h"
-#include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/MainWindowLink.h"
 #include "core/MetadataPage.h"
@@ -32,9 +33,10 @@
 #include "core/MainWindowLink.h"
 #include "core/State.h"
 #include "core/Twips.h"
-#include "calculations/work/CalcKinds.h"
+#include "calculations/kinds/CalcKinds.h"
 #include "dataview/DataViewState.h"
 #include "gallery/GalleryWindow.h"
+#include "platform/sql/Error.h"
 #include "platform/sql/Recordset.h"
 #include "platform/sql/ResultWindow.h"
 #include "ui/Captions.h"
@@ -534,8 +536,7 @@ bool frmData::StartPaging(const QString& query, const QVariantList& params, Pagi
         if (outcome.cancelled) return;
         if (!outcome.error.ok()) {
           // A query that fails is no empty selection: the user is told what failed.
-          ReportError(outcome.error.code, outcome.error.description, QStringLiteral("StartPaging"));
-          ReportFailure(QStringLiteral("DATA QUERY FAILED"), outcome.error);
+          ReportFailure(FailureOf(outcome.error, QStringLiteral("StartPaging"), QStringLiteral("DATA QUERY FAILED")));
           return;
         }
         ShowResult(std::move(*made));
@@ -1101,61 +1102,89 @@ void frmData::FillThePresentationOptions() {
 
 // ---- Grid popup ----
 
+void frmData::DeleteSelectedRows() {
+  ui::DataGridModel& g = DataGrid->Grid();
+  if (g.MaxRows() == 0 || DataGrid->NextSelectedRow(0) < 0) return;
+  std::vector<int> rows = DataGrid->SelectedRows();
+  const int col = DataGrid->ActiveCol() > 0 ? DataGrid->ActiveCol() : 1;
+  // The rows' identifiers, top to bottom: a row read already has its own; the rows not read yet
+  // are looked up in the result by their positions, all in one read on the worker. Nothing else
+  // is read, and the rows not removed stay bound to their places in the result.
+  auto ids = std::make_shared<std::vector<QString>>(rows.size());
+  std::vector<qint64> unread;  // result rows not read yet
+  std::vector<size_t> unreadAt;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const qint64 r = g.SourceRowOf(rows[i]);
+    if (r >= 0 && !g.IsLoaded(rows[i])) {
+      unread.push_back(r);
+      unreadAt.push_back(i);
+    } else {
+      (*ids)[i] = g.Text(dataview::colRowNID, rows[i]).trimmed();
+    }
+  }
+  if (unread.empty() || !rsNumberID || !rsNumberID->IsOpen()) {
+    RemoveGridRows(rows, *ids, col);
+    return;
+  }
+  // The grid's rows keep their places until the identifiers are there: what would move them
+  // (a sort, a filter, another Delete) waits for the read, and a stopped or failed read
+  // removes nothing.
+  constexpr int kRowNIdField = 6;  // D.RowNId, the last field of the query
+  auto read = std::make_shared<QVector<QVariant>>();
+  RunRead(
+      QStringLiteral("View_Grid_PopUpMenuOptions"),
+      [result = rsNumberID, unread = std::move(unread), read](sql::Connection&, sql::ReadProgress&) -> sql::Error {
+        if (!result->ReadColumn(unread, kRowNIdField, *read)) return sql::StepFailure(result->LastError());
+        return sql::Error();
+      },
+      [this, rows = std::move(rows), ids, unreadAt = std::move(unreadAt), read, col](
+          const sql::ReadWorker::Outcome& outcome) {
+        if (outcome.cancelled) return;
+        if (!outcome.error.ok()) {
+          ReportFailure(FailureOf(outcome.error, QStringLiteral("View_Grid_PopUpMenuOptions"),
+                                  QStringLiteral("DATA QUERY FAILED")));
+          return;
+        }
+        for (qsizetype k = 0; k < read->size() && k < static_cast<qsizetype>(unreadAt.size()); ++k)
+          if (!(*read)[k].isNull()) (*ids)[unreadAt[static_cast<size_t>(k)]] = (*read)[k].toString();
+        RemoveGridRows(rows, *ids, col);
+      });
+}
+
+void frmData::RemoveGridRows(const std::vector<int>& rows, const std::vector<QString>& ids, int col) {
+  ui::DataGridModel& g = DataGrid->Grid();
+  QStringList added;
+  added.reserve(static_cast<qsizetype>(rows.size()));
+  for (const QString& id : ids)
+    if (!id.isEmpty()) added << id;
+  DataGrid->SetRedraw(false);
+  g.DeleteRowSet(rows);
+  if (!added.isEmpty()) {
+    QString& removed = dataview::DataViewStateRef().sRemovedDataRows;
+    if (!removed.trimmed().isEmpty()) removed += QLatin1Char(',');
+    removed += added.join(QLatin1Char(','));
+    removedSinceQuery_ += static_cast<int>(added.size());
+    bStatsOutOfDate = true;
+  }
+  DataGrid->SetRedraw(true);
+  DataGrid->setFocus();
+  // A cell stays selected where the last removed row was.
+  const int shown = g.MaxRows();
+  if (shown > 0) {
+    const int row = qBound(1, rows.back() - static_cast<int>(rows.size()) + 1, shown);
+    DataGrid->SetActiveCell(col, row);
+    DataGrid->SetBlockSelection(col, row, col, row);
+  }
+}
+
 void frmData::View_Grid_PopUpMenuOptions(int index) {
   // The rows are being read again: nothing is removed, counted or written meanwhile.
   if (working_) return;
   ui::DataGridModel& g = DataGrid->Grid();
   switch (index) {
-    case 0: {
-      if (g.MaxRows() == 0 || DataGrid->NextSelectedRow(0) < 0) return;
-      Hourglass wait;
-      const std::vector<int> rows = DataGrid->SelectedRows();
-      const int col = DataGrid->ActiveCol() > 0 ? DataGrid->ActiveCol() : 1;
-      // The rows' identifiers, top to bottom: a row read already has its own, a row not read
-      // yet is looked up in the result by its position, all such rows in one read. Nothing
-      // else is read, and the rows not removed stay bound to their places in the result.
-      constexpr int kRowNIdField = 6;  // D.RowNId, the last field of the query
-      std::vector<QString> ids(rows.size());
-      std::vector<qint64> unread;  // result rows not read yet
-      std::vector<size_t> unreadAt;
-      for (size_t i = 0; i < rows.size(); ++i) {
-        const qint64 r = g.SourceRowOf(rows[i]);
-        if (r >= 0 && !g.IsLoaded(rows[i])) {
-          unread.push_back(r);
-          unreadAt.push_back(i);
-        } else {
-          ids[i] = g.Text(dataview::colRowNID, rows[i]).trimmed();
-        }
-      }
-      QVector<QVariant> unreadIds;
-      FreeTheConnection();
-      if (!unread.empty() && rsNumberID && rsNumberID->IsOpen()) rsNumberID->ReadColumn(unread, kRowNIdField, unreadIds);
-      for (qsizetype k = 0; k < unreadIds.size(); ++k)
-        if (!unreadIds[k].isNull()) ids[unreadAt[static_cast<size_t>(k)]] = unreadIds[k].toString();
-      QStringList added;
-      added.reserve(static_cast<qsizetype>(rows.size()));
-      for (const QString& id : ids)
-        if (!id.isEmpty()) added << id;
-      DataGrid->SetRedraw(false);
-      g.DeleteRowSet(rows);
-      if (!added.isEmpty()) {
-        QString& removed = dataview::DataViewStateRef().sRemovedDataRows;
-        if (!removed.trimmed().isEmpty()) removed += QLatin1Char(',');
-        removed += added.join(QLatin1Char(','));
-        removedSinceQuery_ += static_cast<int>(added.size());
-        bStatsOutOfDate = true;
-      }
-      DataGrid->SetRedraw(true);
-      DataGrid->setFocus();
-      // A cell stays selected where the last removed row was.
-      const int shown = g.MaxRows();
-      if (shown > 0) {
-        const int row = qBound(1, rows.back() - static_cast<int>(rows.size()) + 1, shown);
-        DataGrid->SetActiveCell(col, row);
-        DataGrid->SetBlockSelection(col, row, col, row);
-      }
+    case 0:
+      DeleteSelectedRows();
       break;
-    }
     case 1:
       if (dataview::DataViewStateRef().sRemovedDataRows.trimmed().isEmpty()) return;
       {

@@ -65,6 +65,8 @@ class KeyedListView;
 
 namespace qv {
 
+struct Failure;
+
 // The statistics query: every level of the summary, in outline order, over the rows of the
 // grid less what the view's `filter` leaves out; `bindings` receives the values its named
 // parameters take.
@@ -161,9 +163,6 @@ class frmData : public QWidget, public IStepWindow {
   // Option lists.
   void FillTheSortOptions();
   void FillTheCalculateOptions();
-  // The calculation last chosen in the calculate list (0 per cent ... 5 subtotal): the kind of
-  // the calculation wizard it opens.
-  int iCalcType = 0;
   void FillThePresentationOptions();
 
   // Sorting and filters.
@@ -217,6 +216,13 @@ class frmData : public QWidget, public IStepWindow {
   QString RemovedDataRows() const;
   QString SortClause() const { return sSortClause; }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
   // Controls (the window's own names).
   QWidget* picTop = nullptr;
   std::array<QLabel*, 9> lblDataOptions{};
@@ -232,14 +238,10 @@ class frmData : public QWidget, public IStepWindow {
   ui::KeyedListView* lstCalculate = nullptr;
   std::array<QLabel*, 3> picPresentationOptions{};
   std::array<QLabel*, 3> lblMiddle{};
+  // The calculation last chosen in the calculate list (0 per cent ... 5 subtotal): the kind of
+  // the calculation wizard it opens.
+  int iCalcType = 0;
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-
- private:
   void BuildControls();
   void ArrangeDataOptions();
   void ArrangePresentationOptions();
@@ -267,6 +269,10 @@ class frmData : public QWidget, public IStepWindow {
   void DataGrid_MouseDown(int button);
   // The grid's popup at `at` (global), its entries set for the grid's rows and selection.
   void ShowGridPopup(const QPoint& at);
+  // Delete: the selected rows out of the grid and their identifiers into the removed rows; the
+  // identifiers of rows not read yet are read on the worker first.
+  void DeleteSelectedRows();
+  void RemoveGridRows(const std::vector<int>& rows, const std::vector<QString>& ids, int col);
   void DataGrid_Click(int col, int row);
   void DataGrid_TextTipFetch(int col, int row, QString* tip, bool* show);
   void DataStats_Click(int col, int row);
@@ -282,9 +288,10 @@ class frmData : public QWidget, public IStepWindow {
   bool IsSelectedOptionListEmpty();
   void ShowItemInformation(const ui::KeyedListView* list, int page, bool source);
   bool LaunchWizard(const QString& kind);
-  // A failure the user must know of: the text of `key`, then the error's own text when there is
-  // one; a damaged database is told in words ("DATABASE DAMAGED"), its engine text logged only.
-  void ReportFailure(const QString& key, const Error& error);
+  // A failure of the view's work under `procedure`, for the one failure call (ui/Messages.h,
+  // recorded, logged and shown): the text of `key`, then the error's own text when there is one;
+  // a damaged database is told in words ("DATABASE DAMAGED"), its engine text logged only.
+  static Failure FailureOf(const Error& error, const QString& procedure, const QString& key);
   // What the exports write: the captions and colour, then every row of the view in its order, a
   // chunk at a time, with the progress shown while the feed lives. Given `writing`, the bar's
   // first half is the reading and `writing` is set to what moves its second half by the rows

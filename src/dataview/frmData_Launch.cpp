@@ -13,7 +13,7 @@
 #include <QScopedValueRollback>
 #include <QSet>
 
-#include "calculations/work/CalcKinds.h"
+#include "calculations/kinds/CalcKinds.h"
 #include "core/Database.h"
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"
@@ -296,8 +296,9 @@ bool frmData::ExportView(ExportKind kind, const QString& fileName) {
   exportBar_ = std::make_unique<WorkFollower>(at->total, at->tally);
   exportWritten_ = false;
   static const char* const kProcedures[3] = {"PrintDataViewInHTML", "PrintDataViewInTEXT", "PrintDataViewInExcel"};
+  const QString procedure = QString::fromLatin1(kProcedures[static_cast<int>(kind)]);
   const bool started = RunRead(
-      QString::fromLatin1(kProcedures[static_cast<int>(kind)]),
+      procedure,
       [at, writing, feed, head, look, kind, fileName](sql::Connection&, sql::ReadProgress& progress) -> sql::Error {
         at->progress = &progress;
         writing->stopped = [&progress] { return progress.Cancelled(); };
@@ -311,11 +312,11 @@ bool frmData::ExportView(ExportKind kind, const QString& fileName) {
         at->result.reset();
         return e.ok() || !progress.Cancelled() ? e : ExportStopped();
       },
-      [this](const sql::ReadWorker::Outcome& outcome) {
+      [this, procedure](const sql::ReadWorker::Outcome& outcome) {
         exportBar_.reset();
         if (outcome.cancelled) return;
         if (!outcome.error.ok()) {
-          ReportFailure(QStringLiteral("DATA EXPORT FAILED"), outcome.error);
+          ReportFailure(FailureOf(outcome.error, procedure, QStringLiteral("DATA EXPORT FAILED")));
           return;
         }
         exportWritten_ = true;
@@ -326,17 +327,11 @@ bool frmData::ExportView(ExportKind kind, const QString& fileName) {
   return started && (working_ || exportWritten_);
 }
 
-void frmData::ReportFailure(const QString& key, const Error& error) {
-  if (sql::IsDamaged(error)) {
-    // Every query of this database fails the same way, and the engine's words mean nothing to
-    // the user: the damage is named, the engine's text goes to the log.
-    qWarning().noquote() << QStringLiteral("Damaged database (%1): %2").arg(key, error.description);
-    ShowMessage(QStringLiteral("DATABASE DAMAGED"), msg::kOK, msg::kCritical);
-    return;
-  }
-  QString text = GetString(key);
-  if (!error.description.isEmpty()) text += QStringLiteral("\n") + error.description;
-  ShowMessage(text, msg::kOK, msg::kExclamation, QString(), false);
+Failure frmData::FailureOf(const Error& error, const QString& procedure, const QString& key) {
+  // Every query of a damaged database fails the same way, and the engine's words mean nothing to
+  // the user: the damage is named, the engine's text goes to the log.
+  if (sql::IsDamaged(error)) return Failure(error, procedure, QStringLiteral("DATABASE DAMAGED"), msg::kCritical);
+  return Failure(error, procedure, key, msg::kExclamation, error.description);
 }
 
 bool frmData::PrintDataViewInHTML(const QString& fileName) { return ExportView(ExportKind::Html, fileName); }

@@ -6,7 +6,7 @@
 #include <QHeaderView>
 
 #include "core/Database.h"
-#include "core/ErrorReport.h"
+#include "ui/Messages.h"
 #include "core/Language.h"
 #include "core/SelectionData.h"
 #include "core/State.h"
@@ -130,8 +130,7 @@ void frmData::DrawStats() {
       [this, read](const sql::ReadWorker::Outcome& outcome) {
         if (outcome.cancelled) return;
         if (!outcome.error.ok()) {
-          ReportError(outcome.error.code, outcome.error.description, QStringLiteral("DrawStats"));
-          ReportFailure(QStringLiteral("DATA STATS FAILED"), outcome.error);
+          ReportFailure(FailureOf(outcome.error, QStringLiteral("DrawStats"), QStringLiteral("DATA STATS FAILED")));
           return;
         }
         bStatsOutOfDate = false;

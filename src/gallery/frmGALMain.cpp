@@ -238,6 +238,7 @@ void frmGALMain::InitGalleryWindow() {
   lstPresentations->setFont(listFont);
   lstPresentations->setAccessibleName(SSPanelPresentations->text());
   txtPresFolder->setAccessibleName(SSPanelPresentations->text());
+  PicPPT->setAccessibleName(GetStringOr(QStringLiteral("GALLERY SLIDES"), QStringLiteral("Slides")));
   SetToolTipParam();
   StartExcel(true);
 }
@@ -250,7 +251,8 @@ void frmGALMain::GetPresentationsFromGallery() {
   lstPresentations->setSortingEnabled(false);
   lstPresentations->clear();
   lstPresentations->setColumnCount(1);
-  lstPresentations->setHeaderLabels({QStringLiteral("Available Presentations")});
+  lstPresentations->setHeaderLabels(
+      {GetStringOr(QStringLiteral("GALLERY AVAILABLE"), QStringLiteral("Available Presentations"))});
   lstPresentations->setHeaderHidden(true);
   lstPresentations->setRootIsDecorated(false);
   lstPresentations->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -73,6 +73,8 @@ frmGalPPT::frmGalPPT(QWidget* parent) : QDialog(parent) {
   SetCaption(QStringLiteral("GALLERY EXISTING PPT"), optOpen);
   CmdCancel->setText(SetCaption(QStringLiteral("CANCEL BUTTON")));
   cmdOK->setText(SetCaption(QStringLiteral("OK BUTTON")));
+  // Its caption is dots: a screen reader hears what it does.
+  cmdBrowse->setAccessibleName(GetStringOr(QStringLiteral("BROWSE"), QStringLiteral("Browse")));
   for (QAbstractButton* b : {static_cast<QAbstractButton*>(optNew), static_cast<QAbstractButton*>(optOpen),
                              static_cast<QAbstractButton*>(cmdOK), static_cast<QAbstractButton*>(CmdCancel)})
     b->setAccessibleName(b->text().remove(QLatin1Char('&')));

@@ -106,7 +106,10 @@ void frmSaveGalleryAdvance::Form_Load() {
   lblPresentationName->setBuddy(txtPresentationName);
   txtGallLocation->setAccessibleName(lblGalleryLocation->text());
   txtPresentationName->setAccessibleName(lblPresentationName->text());
-  lstPresentations->setAccessibleName(QStringLiteral("Available Presentations"));
+  // Its caption is dots: a screen reader hears what it does.
+  cmdBrowse->setAccessibleName(GetStringOr(QStringLiteral("BROWSE"), QStringLiteral("Browse")));
+  lstPresentations->setAccessibleName(
+      GetStringOr(QStringLiteral("GALLERY AVAILABLE"), QStringLiteral("Available Presentations")));
   SetToolTipParam();
   setTheFont(this);
   const QString font = SettingsRef().sDefaultFont;
@@ -128,7 +131,7 @@ void frmSaveGalleryAdvance::GetPresentationsFromGallery() {
   Hourglass wait;
   lstPresentations->clear();
   lstPresentations->setColumnCount(1);
-  lstPresentations->setHeaderLabels({QStringLiteral("Available Presentations")});
+  lstPresentations->setHeaderLabels({lstPresentations->accessibleName()});
   lstPresentations->setHeaderHidden(true);
   lstPresentations->setRootIsDecorated(false);
   lstPresentations->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -65,6 +65,7 @@ frmProperties::frmProperties(QWidget* parent) : QDialog(parent) {
   const auto& makeHost = PreferencesWindowsRef().makeHost;
   host_ = makeHost ? makeHost(*this) : nullptr;
   if (!host_) host_ = std::make_unique<CorePropertiesHost>(*this);
+  previewTimer.setObjectName(QStringLiteral("previewTimer"));
   previewTimer.setInterval(1000);
   connect(&previewTimer, &QTimer::timeout, this, &frmProperties::PreviewTick);
   BuildControls();

@@ -56,14 +56,27 @@ class frmProperties : public QDialog {
   // A fresh dialog on page `tab`, shown modally (through the responder, key "frmProperties").
   static int ShowModal(QWidget* parent, int tab);
 
-  // Public members other windows and the applying use.
+  // What the applying and the program reach: the dialog's fonts and captions anew.
   void setTheFontForProp();
-  void EnableApply();
   // The controls as they stand.
   PropertiesChoices Choices() const;
   const SettingsSnapshot& Snapshot() const { return snapshot_; }
   bool DialogMute() const { return bDialogMute; }
 
+  // Layout of the classification boxes: the top of each shown box, in twips.
+  static constexpr int kFirstOptionTop = 820;
+  static constexpr int kOptionGap = 170;
+  // The sound preview runs at most this many seconds, a tick a second (the timer "previewTimer").
+  static constexpr int kPreviewSeconds = 15;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void done(int result) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void EnableApply();
   // False, with the message shown and nothing changed, when Pref.ini cannot be written.
   bool cmdApply_Click();
   void cmdOK_Click();
@@ -77,10 +90,6 @@ class frmProperties : public QDialog {
   void chkMute_Click();
   void chkIndOptions_Click(int index);
   void DrawFontPreview();
-
-  // Layout of the classification boxes: the top of each shown box, in twips.
-  static constexpr int kFirstOptionTop = 820;
-  static constexpr int kOptionGap = 170;
 
   // ---- controls ----
   QTabWidget* SSTab1 = nullptr;
@@ -128,17 +137,9 @@ class frmProperties : public QDialog {
   std::array<QRadioButton*, 7> optDefault{};
   QLabel* lblDefault = nullptr;
 
-  // The preview's timer: one tick a second, fifteen at most.
-  QTimer previewTimer;
-  static constexpr int kPreviewSeconds = 15;
+  // The preview's timer: one tick a second, kPreviewSeconds at most.
+  QTimer previewTimer{this};
 
- protected:
-  void showEvent(QShowEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void done(int result) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   void BuildControls();
   void Form_Load();
   void FillPropertyLists();

@@ -11,6 +11,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
 #include "ui/Messages.h"
+#include "ui/SheetViewTexts.h"
 #include "ui/SaveFileNames.h"
 
 namespace qv {
@@ -21,7 +22,7 @@ frmReport::frmReport(std::unique_ptr<sheet::Workbook> workbook, QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(GetString(QStringLiteral("DbSumRep")));
   view_ = new sheet::SheetView(this);
-  view_->SetZoomCaption(GetString(QStringLiteral("SHEET ZOOM")));
+  ui::GiveSheetViewTexts(view_);
   view_->SetWorkbook(wb_.get());
   view_->SetCurrentSheet(0);
   cmdSaveAs = new QPushButton(GetString(QStringLiteral("REPORT SAVE AS")), this);

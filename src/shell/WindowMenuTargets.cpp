@@ -34,7 +34,7 @@ void ToOwner(const QString& owner, const QString& menu, int level, int& index) {
 }  // namespace
 
 QString WindowMenuTargets::ActiveChildName() const { return window_.ActiveChildName(); }
-QComboBox* WindowMenuTargets::AddressBox() { return window_.cmbAddress; }
+QComboBox* WindowMenuTargets::AddressBox() { return window_.Address()->combo(); }
 // The menu has made an entry current; choosing it opens that database, as a click would.
 void WindowMenuTargets::AddressEntryChosen() { window_.Address()->OnAddressClick(); }
 bool WindowMenuTargets::InValidFile(const QString& path) { return qv::InValidFile(path); }
@@ -47,9 +47,9 @@ void WindowMenuTargets::PrintSummaryView(const QString&, int step) {
   int index = 6;
   ToOwner(StepWindowName(step), QStringLiteral("mnu_popup_ind_sel_Options"), 0, index);
 }
-void WindowMenuTargets::SetToolbarVisible(bool visible) { window_.picToolBar->setVisible(visible); }
-void WindowMenuTargets::SetAddressBarVisible(bool visible) { window_.frmAddressBar->setVisible(visible); }
-void WindowMenuTargets::SetStatusBarVisible(bool visible) { window_.sbStatusBar->setVisible(visible); }
+void WindowMenuTargets::SetToolbarVisible(bool visible) { window_.SetToolbarVisible(visible); }
+void WindowMenuTargets::SetAddressBarVisible(bool visible) { window_.SetAddressBarVisible(visible); }
+void WindowMenuTargets::SetStatusBarVisible(bool visible) { window_.SetStatusBarVisible(visible); }
 
 void WindowMenuTargets::OpenFolder(const QString& path) {
   if (fs::DirExists(path))
@@ -60,9 +60,9 @@ void WindowMenuTargets::OpenFolder(const QString& path) {
 
 // The report's own window takes over once it is built; meanwhile the status bar says so.
 void WindowMenuTargets::ValidationReportXLS(const QString& databasePath) {
-  if (App().bDatabaseReady) window_.sbStatusBar->SetPanelText(1, GetString(QStringLiteral("Comm_Processing")));
+  if (App().bDatabaseReady) window_.SetStatusText(GetString(QStringLiteral("Comm_Processing")));
   if (!ShowDatabaseSummaryReport(databasePath)) ShowNotYetAvailable();
-  window_.sbStatusBar->SetPanelText(1, QString());
+  window_.SetStatusText(QString());
 }
 void WindowMenuTargets::ShowAbout() { frmAbout::ShowModal(&window_); }
 // The favourite keeps the rows the data view shows: without the rows the user removed, and

@@ -118,11 +118,9 @@ void frmFavourites::FillList() {
   colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Inactive, QPalette::Base));
   colours.setColor(QPalette::Inactive, QPalette::HighlightedText, colours.color(QPalette::Inactive, QPalette::Text));
   lvFavorite->setPalette(colours);
-  for (size_t i = 1; i < main_.mnuCustomFavorites.size(); ++i) {
-    const QAction* entry = main_.mnuCustomFavorites[i];
-    if (!entry) continue;
-    auto* item = new QTreeWidgetItem(lvFavorite, {entry->text()});
-    item->setData(0, Qt::UserRole, QStringLiteral("F") + frmMain::Tag(entry));
+  for (const auto& [name, path] : main_.Favorites()) {
+    auto* item = new QTreeWidgetItem(lvFavorite, {name});
+    item->setData(0, Qt::UserRole, QStringLiteral("F") + path);
   }
 }
 

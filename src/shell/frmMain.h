@@ -16,6 +16,8 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <QList>
+#include <QPair>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -27,6 +29,7 @@
 
 #include "core/MainWindowLink.h"
 #include "shell/AddressBar.h"
+#include "shell/MinuteTicks.h"
 #include "ui/LocalizeMenus.h"
 #include "ui/PanelStatusBar.h"
 #include "ui/PopupTable.h"
@@ -70,45 +73,6 @@ class frmMain : public QMainWindow,
   // What a menu command reaches: the window's own targets, unless others are set (tests).
   IMenuTargets& Targets() const;
   void SetTargets(IMenuTargets* targets);
-
-  // ---- menu bar ----
-  QAction* mnuFile = nullptr;
-  QAction* mnuFileNew = nullptr;
-  QAction* mnuFileOpen = nullptr;
-  QAction* mnuFileSave = nullptr;
-  QAction* mnuFileSaveAs = nullptr;
-  QAction* mnuFileBar0 = nullptr;
-  QAction* mnuFilePrint = nullptr;
-  QAction* mnuFileBar1 = nullptr;
-  QAction* mnuFilemnu_ImportExport = nullptr;
-  QAction* mnuFileBar2 = nullptr;
-  QAction* mnuFilemnu_Properties = nullptr;
-  QAction* mnuFileExit = nullptr;
-  QAction* mnuEdit = nullptr;
-  QAction* mnuEditCut = nullptr;
-  QAction* mnuEditCopy = nullptr;
-  QAction* mnuEditPaste = nullptr;
-  QAction* mnuEditBar0 = nullptr;
-  QAction* mnuEditmnu_SelectAll = nullptr;
-  QAction* mnuEditBar1 = nullptr;
-  QAction* mnuEditmnu_find = nullptr;
-  QAction* mnuView = nullptr;
-  QAction* mnuViewToolbar = nullptr;
-  MenuArray mnu_ToolBars_Buttons;
-  QAction* mnuViewStatusBar = nullptr;
-  QAction* mnumnu_Favorites = nullptr;
-  QAction* mnumnu_Favoritesmnu_AddFavorites = nullptr;
-  MenuArray mnuCustomFavorites;
-  QAction* mnuTools = nullptr;
-  QAction* mnuToolsGallery = nullptr;
-  MenuArray mnu_Gallery_Options;
-  QAction* mnuToolsSep1 = nullptr;
-  QAction* mnuDBSummReport = nullptr;
-  QAction* mnuToolsSep2 = nullptr;
-  QAction* mnuInformation = nullptr;
-  MenuArray mnuInfoSheets;
-  QAction* mnuHelp = nullptr;
-  MenuArray mnu_Help;
 
   // ---- hidden popup containers, built from the registered popup tables ----
   // The container `name` ("mnu_popup_Ind_Avl"); null when no table has it.
@@ -232,27 +196,20 @@ class frmMain : public QMainWindow,
   // Shows the search window for "IND" or "AREA" modally.
   void SearchFor(const QString& kind);
 
-  // ---- controls ----
-  QToolBar* picToolBar = nullptr;      // the toolbar strip
-  std::vector<QToolButton*> Toolbar1;  // 0 to 10
-  QToolBar* frmAddressBar = nullptr;   // the address bar strip
-  QLabel* lblAddress = nullptr;
-  QComboBox* cmbAddress = nullptr;
-  QToolButton* picGo = nullptr;
-  QLabel* picBanner1 = nullptr;  // picBanner(1): the step banner
-  std::array<QLabel*, 4> picBannerButtons{};
-  PanelStatusBar* sbStatusBar = nullptr;
-  QWidget* Picture1 = nullptr;  // holder of PB_Child
-  QProgressBar* PB_Child = nullptr;
-  QProgressBar* PB = nullptr;
-  QTimer Timer1;
-
-  // Form variables.
-  bool bFillingAddressBar = false;
-  int iHoverStep = -1;
-  bool bGoHover = false;
-  int iTickCount = 0;
-  std::unique_ptr<clsToolTip> oToolbarTips, oBannerTips;
+  // ---- what other windows and the wiring ask of this window ----
+  // The bars shown or hidden (View menu).
+  void SetToolbarVisible(bool visible);
+  void SetAddressBarVisible(bool visible);
+  void SetStatusBarVisible(bool visible);
+  // The address bar's caption in the interface language, the bar laid out again.
+  void CaptionAddressBar();
+  // Puts `text` in the address box without opening anything.
+  void SetAddressText(const QString& text);
+  // The favourites menu's entries, in menu order: caption and database path.
+  QList<QPair<QString, QString>> Favorites() const;
+  // The tips of the toolbar and Go button, and of the step buttons; null while none are set up.
+  const clsToolTip* ToolbarTips() const { return oToolbarTips.get(); }
+  const clsToolTip* BannerTips() const { return oBannerTips.get(); }
 
   // ---- the core's view of this window ----
   void SetToolbarEnabled(int index, bool enabled) override;
@@ -281,6 +238,70 @@ class frmMain : public QMainWindow,
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // ---- menu bar ----
+  QAction* mnuFile = nullptr;
+  QAction* mnuFileNew = nullptr;
+  QAction* mnuFileOpen = nullptr;
+  QAction* mnuFileSave = nullptr;
+  QAction* mnuFileSaveAs = nullptr;
+  QAction* mnuFileBar0 = nullptr;
+  QAction* mnuFilePrint = nullptr;
+  QAction* mnuFileBar1 = nullptr;
+  QAction* mnuFilemnu_ImportExport = nullptr;
+  QAction* mnuFileBar2 = nullptr;
+  QAction* mnuFilemnu_Properties = nullptr;
+  QAction* mnuFileExit = nullptr;
+  QAction* mnuEdit = nullptr;
+  QAction* mnuEditCut = nullptr;
+  QAction* mnuEditCopy = nullptr;
+  QAction* mnuEditPaste = nullptr;
+  QAction* mnuEditBar0 = nullptr;
+  QAction* mnuEditmnu_SelectAll = nullptr;
+  QAction* mnuEditBar1 = nullptr;
+  QAction* mnuEditmnu_find = nullptr;
+  QAction* mnuView = nullptr;
+  QAction* mnuViewToolbar = nullptr;
+  MenuArray mnu_ToolBars_Buttons;
+  QAction* mnuViewStatusBar = nullptr;
+  QAction* mnumnu_Favorites = nullptr;
+  QAction* mnumnu_Favoritesmnu_AddFavorites = nullptr;
+  MenuArray mnuCustomFavorites;
+  QAction* mnuTools = nullptr;
+  QAction* mnuToolsGallery = nullptr;
+  MenuArray mnu_Gallery_Options;
+  QAction* mnuToolsSep1 = nullptr;
+  QAction* mnuDBSummReport = nullptr;
+  QAction* mnuToolsSep2 = nullptr;
+  QAction* mnuInformation = nullptr;
+  MenuArray mnuInfoSheets;
+  QAction* mnuHelp = nullptr;
+  MenuArray mnu_Help;
+
+  // ---- controls ----
+  QToolBar* picToolBar = nullptr;      // the toolbar strip
+  std::vector<QToolButton*> Toolbar1;  // 0 to 10
+  QToolBar* frmAddressBar = nullptr;   // the address bar strip
+  QLabel* lblAddress = nullptr;
+  QComboBox* cmbAddress = nullptr;
+  QToolButton* picGo = nullptr;
+  QLabel* picBanner1 = nullptr;  // picBanner(1): the step banner
+  std::array<QLabel*, 4> picBannerButtons{};
+  PanelStatusBar* sbStatusBar = nullptr;
+  QWidget* Picture1 = nullptr;  // holder of PB_Child
+  QProgressBar* PB_Child = nullptr;
+  QProgressBar* PB = nullptr;
+  QTimer Timer1{this};  // a child, named "Timer1"
+
+  // Form variables.
+  bool bFillingAddressBar = false;
+  int iHoverStep = -1;
+  bool bGoHover = false;
+  MinuteTicks iTickCount;  // the clock panel's minute
+  std::unique_ptr<clsToolTip> oToolbarTips, oBannerTips;
+
+  // Shows Go's picture `fileName` (its "picture" property names it).
+  void SetGoPicture(const QString& fileName);
+
   void CreateWindowParts();
   void LayoutToolbar();
   // The shut-down; false when the user keeps the program running.

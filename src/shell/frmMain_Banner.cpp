@@ -49,8 +49,7 @@ void frmMain::picBannerButtons_MouseDown(int Index, Qt::MouseButton Button) {
 
 void frmMain::picGo_MouseDown(Qt::MouseButton Button) {
   if (Button != Qt::LeftButton) return;
-  const QPixmap down = LoadPicture(QStringLiteral("MAIN_go_d.gif"));
-  if (!down.isNull()) picGo->setIcon(QIcon(down));
+  SetGoPicture(QStringLiteral("MAIN_go_d.gif"));
   if (bFillingAddressBar || addressBar_->Filling()) return;
   // A name of the data folder opens through its entry of the box, which gives the language
   // notice itself; it is not given a second time for the same opening.
@@ -70,14 +69,10 @@ void frmMain::picGo_MouseDown(Qt::MouseButton Button) {
 
 void frmMain::picGo_MouseMove() {
   if (bGoHover) return;
-  const QPixmap hover = LoadPicture(QStringLiteral("MAIN_go_h.gif"));
-  if (!hover.isNull()) picGo->setIcon(QIcon(hover));
+  SetGoPicture(QStringLiteral("MAIN_go_h.gif"));
   bGoHover = true;
 }
 
-void frmMain::picGo_MouseUp() {
-  const QPixmap hover = LoadPicture(QStringLiteral("MAIN_go_h.gif"));
-  if (!hover.isNull()) picGo->setIcon(QIcon(hover));
-}
+void frmMain::picGo_MouseUp() { SetGoPicture(QStringLiteral("MAIN_go_h.gif")); }
 
 }  // namespace qv

@@ -58,6 +58,13 @@ bool frmMain::RemoveFavoriteEntry(const QString& path) {
   return removed;
 }
 
+QList<QPair<QString, QString>> frmMain::Favorites() const {
+  QList<QPair<QString, QString>> entries;
+  for (size_t i = 1; i < mnuCustomFavorites.size(); ++i)
+    if (const QAction* entry = mnuCustomFavorites[i]) entries.append({entry->text(), Tag(entry)});
+  return entries;
+}
+
 void frmMain::mnuCustomFavorites_Click(int Index) {
   if (Index < 1 || static_cast<size_t>(Index) >= mnuCustomFavorites.size()) return;
   QAction* entry = mnuCustomFavorites[static_cast<size_t>(Index)];

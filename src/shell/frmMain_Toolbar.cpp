@@ -57,8 +57,7 @@ void frmMain::ChangeToolBar() {
   SetToolbarPicture(
       1, Toolbar1[1]->isEnabled() ? QStringLiteral("tlb_xp_forward_h.gif") : QStringLiteral("tlb_xp_forward_d.gif"));
   for (int i = 2; i <= 10; ++i) SetToolbarPicture(i, QString::fromLatin1(kButtonPictures[i]));
-  const QPixmap go = LoadPicture(QStringLiteral("MAIN_go.gif"));
-  if (!go.isNull()) picGo->setIcon(QIcon(go));
+  SetGoPicture(QStringLiteral("MAIN_go.gif"));
   ResizeAddressBarControls();
 }
 
@@ -149,8 +148,7 @@ void frmMain::ToolbarSearch() {
 }
 
 void frmMain::RestoreGoButtonImage() {
-  const QPixmap go = LoadPicture(QStringLiteral("MAIN_go.gif"));
-  if (!go.isNull()) picGo->setIcon(QIcon(go));
+  SetGoPicture(QStringLiteral("MAIN_go.gif"));
   bGoHover = false;
 }
 
@@ -217,6 +215,11 @@ void frmMain::SetToolTipsForOtherControls() {
   if (cmbAddress->lineEdit()) cmbAddress->lineEdit()->setAccessibleName(cmbAddress->accessibleName());
   picToolBar->setAccessibleName(WithoutAccessKeys(SetCaption(QStringLiteral("mnu_View_ToolBars_StandardBtn"))));
   frmAddressBar->setAccessibleName(WithoutAccessKeys(SetCaption(QStringLiteral("mnu_View_ToolBars_AddressBar"))));
+  // The bar's own button listing what a cut bar has no room for.
+  const QString moreText = SetCaption(QStringLiteral("TLB_MORE"));
+  for (QToolBar* bar : {picToolBar, frmAddressBar})
+    if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+      more->setAccessibleName(moreText.isEmpty() ? QStringLiteral("More commands") : moreText);
   // The step buttons show their names as pictures; tips only help in other languages.
   for (int i = 0; i < 4; ++i)
     picBannerButtons[static_cast<size_t>(i)]->setAccessibleName(

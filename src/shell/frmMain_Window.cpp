@@ -2,6 +2,8 @@
 // central area that shows one child window at a time, the status bar with its panels and the
 // progress bar holder; and the core's view of them (IMainWindowLink).
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -29,6 +31,8 @@
 #include "shell/StepWindows.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
+#include "ui/Captions.h"
+#include "ui/KeyboardAccess.h"
 #include "ui/WindowTips.h"
 
 namespace qv {
@@ -284,12 +288,18 @@ QString frmMain::ActiveChildName() const {
 void frmMain::ShowChild(const QString& name) {
   QWidget* w = ChildWindow(name);
   if (!w) return;
+  // The keyboard was in the page that goes: it goes on in the one that comes, not on the toolbar.
+  // The window's own focus counts while another window (a wizard) is the active one.
+  QWidget* focus = focusWidget();
+  const bool focusLeaves = focus && childArea_->isAncestorOf(focus) && focus != w && !w->isAncestorOf(focus);
   // One child at a time: the others are hidden, never destroyed.
   for (auto it = children_.constBegin(); it != children_.constEnd(); ++it) {
     if (it.value() && it.value() != w) it.value()->hide();
   }
   w->show();
   w->raise();
+  focus = focusWidget();
+  if (focusLeaves && !(focus && w->isAncestorOf(focus))) ui::FocusFirstView(w);
   PostMakingStepWindows();
 }
 
@@ -400,6 +410,24 @@ void frmMain::FocusAddressBox(bool selectAll) {
 void frmMain::ShowMainWindow() { show(); }
 
 void frmMain::SetStatusText(const QString& text) { sbStatusBar->SetPanelText(1, text); }
+
+void frmMain::SetToolbarVisible(bool visible) { picToolBar->setVisible(visible); }
+void frmMain::SetAddressBarVisible(bool visible) { frmAddressBar->setVisible(visible); }
+void frmMain::SetStatusBarVisible(bool visible) { sbStatusBar->setVisible(visible); }
+
+void frmMain::CaptionAddressBar() {
+  lblAddress->setText(SetCaption(QStringLiteral("ADDRESS")));
+  ResizeAddressBarControls();
+}
+
+void frmMain::SetAddressText(const QString& text) { cmbAddress->setEditText(text); }
+
+void frmMain::SetGoPicture(const QString& fileName) {
+  const QPixmap picture = LoadPicture(fileName);
+  if (picture.isNull()) return;
+  picGo->setIcon(QIcon(picture));
+  picGo->setProperty("picture", fileName);
+}
 
 IStepWindow* frmMain::LoadedStep(const QString& name) const { return AsStepWindow(LoadedChild(name)); }
 

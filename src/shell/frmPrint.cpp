@@ -16,8 +16,10 @@
 #include "ui/DialogTips.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
+#include "ui/SheetViewTexts.h"
 
 #include <QApplication>
+#include <QPageLayout>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFrame>
@@ -29,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -88,7 +91,7 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent) {
   pages_->setObjectName(QStringLiteral("Pages"));
   pages_->setAccessibleName(cmdPages->text());
   view_ = new sheet::SheetView(stack_);
-  view_->SetZoomCaption(GetString(QStringLiteral("SHEET ZOOM")));
+  ui::GiveSheetViewTexts(view_);
   stack_->addWidget(pages_);
   stack_->addWidget(view_);
   inner->addWidget(stack_, 1);
@@ -148,7 +151,10 @@ void frmPrint::SetToolTipParam() {
   tips_ = AttachDialogTips(this, {{cmdOK, WithoutAccessKeys(cmdOK->text())}});
 }
 
-frmPrint::~frmPrint() { CloseWorkbook(); }
+frmPrint::~frmPrint() {
+  printout_.reset();  // a printout still going is aborted while its printer and pages live
+  CloseWorkbook();
+}
 
 void frmPrint::SetFileName(const QString& path) { sFileName = path; }
 
@@ -228,69 +234,98 @@ void frmPrint::PrintSheet() {
   if (printing_) return;
   const std::shared_ptr<sheet::PageSource> shown = ShownPages();
   if (!shown) return;
-  QPrinter printer(QPrinter::HighResolution);
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   // The dialog offers the range of the pages laid out on its printer's paper.
-  QPageLayout layout = printer.pageLayout();
+  QPageLayout layout = printer->pageLayout();
   shown->ApplyPageSetup(layout);
-  printer.setPageLayout(layout);
-  const int count = std::max(1, shown->Paginate(printer.pageLayout().paintRectPoints().size()));
-  QPrintDialog dialog(&printer, this);
+  printer->setPageLayout(layout);
+  const int count = std::max(1, shown->Paginate(printer->pageLayout().paintRectPoints().size()));
+  QPrintDialog dialog(printer.get(), this);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
   dialog.setMinMax(1, count);
   dialog.setFromTo(1, count);
   if (responder::Exec(QStringLiteral("frmPrint.Print"), &dialog) != QDialog::Accepted) return;
-  const bool range = printer.printRange() == QPrinter::PageRange;
-  PrintOn(&printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0);
+  const bool range = printer->printRange() == QPrinter::PageRange;
+  const int from = range ? printer->fromPage() : 0, to = range ? printer->toPage() : 0;
+  PrintOn(std::move(printer), from, to);
 }
 
-bool frmPrint::PrintOn(QPrinter* printer, int from, int to) {
+bool frmPrint::PrintOn(std::unique_ptr<QPrinter> printer, int from, int to) {
   const std::shared_ptr<sheet::PageSource> shown = ShownPages();
-  if (printing_ || !shown) return false;
+  if (printing_ || !shown || !printer) return false;
+  printer_ = std::move(printer);
+  printed_ = shown;
+  // The printer's own file name when it writes a PDF: the file is replaced only when whole.
+  const QString pdf = printer_->outputFormat() == QPrinter::PdfFormat ? printer_->outputFileName() : QString();
+  printout_ = std::make_unique<sheet::PagePrinter>(*printed_, printer_.get(), from, to, pdf);
   printing_ = true;
   cancelPrint_ = false;
+  closeAfterPrint_ = false;
   // Only Cancel answers while the pages go out; the window is painted meanwhile.
-  QList<QPointer<QWidget>> held;
+  held_.clear();
   for (QWidget* w : {static_cast<QWidget*>(stack_), static_cast<QWidget*>(cmdPages), static_cast<QWidget*>(cmdSheet),
                      static_cast<QWidget*>(cmdPrintPages), static_cast<QWidget*>(cmdOK)})
     if (w->isEnabled()) {
       w->setEnabled(false);
-      held << w;
+      held_ << w;
     }
-  progressBar_->setRange(0, 1);
-  progressBar_->setValue(0);
-  progressText_->clear();
-  progressRow_->show();
-  const QString format = GetString(QStringLiteral("PRINT PROGRESS"));
-  const auto progress = [&](int done, int total) {
-    progressBar_->setRange(0, total);
-    progressBar_->setValue(done);
-    progressText_->setText((format.contains(QLatin1String("%2")) ? format : QStringLiteral("Printing page %1 of %2"))
-                               .arg(std::min(done + 1, total))
-                               .arg(total));
-    QCoreApplication::processEvents();
-    return !cancelPrint_;
-  };
-  Error e;
-  {
-    // The printer's own file name when it writes a PDF: the file is replaced only when whole.
-    const QString pdf = printer->outputFormat() == QPrinter::PdfFormat ? printer->outputFileName() : QString();
-    if (!pdf.isEmpty())
-      e = sheet::PrintPagesToPdf(*shown, printer, pdf, from, to, progress);
-    else
-      e = sheet::PrintPages(*shown, printer, from, to, progress);
+  if (const Error e = printout_->Start(); !e.ok()) {
+    EndPrint(e);
+    return false;
   }
+  ShowPrintProgress(0, printout_->Total());
+  progressRow_->show();
+  QTimer::singleShot(0, this, &frmPrint::PrintNextPage);
+  return true;
+}
+
+void frmPrint::ShowPrintProgress(int done, int total) {
+  const QString format = GetString(QStringLiteral("PRINT PROGRESS"));
+  progressBar_->setRange(0, total);
+  progressBar_->setValue(done);
+  progressText_->setText((format.contains(QLatin1String("%2")) ? format : QStringLiteral("Printing page %1 of %2"))
+                             .arg(std::min(done + 1, total))
+                             .arg(total));
+}
+
+void frmPrint::PrintNextPage() {
+  if (!printing_ || !printout_) return;
+  // One page a turn: what the user did meanwhile (Cancel, a close) is seen before the next.
+  if (cancelPrint_) {
+    printout_->Abort();
+    EndPrint(Error(sheet::kErrPrintCancelled, QStringLiteral("the printout was cancelled")));
+    return;
+  }
+  if (const Error e = printout_->PrintNext(); !e.ok()) {
+    EndPrint(e);
+    return;
+  }
+  ShowPrintProgress(printout_->Done(), printout_->Total());
+  if (printout_->AtEnd()) {
+    EndPrint(printout_->Finish());
+    return;
+  }
+  QTimer::singleShot(0, this, &frmPrint::PrintNextPage);
+}
+
+void frmPrint::EndPrint(const Error& outcome) {
+  printout_.reset();  // an unfinished printout is aborted, its pending file gone
+  printer_.reset();
+  printed_.reset();
   progressRow_->hide();
-  for (const QPointer<QWidget>& w : held)
+  for (const QPointer<QWidget>& w : held_)
     if (w) w->setEnabled(true);
+  held_.clear();
   printing_ = false;
   // The pages were laid out on the printer's paper: the view lays them out on its own again.
   pages_->updatePreview();
-  if (e.code == sheet::kErrPrintCancelled) return false;
-  if (!e.ok()) {
-    ShowPrintFailure(e);
-    return false;
+  const bool printed = outcome.ok();
+  if (!printed && outcome.code != sheet::kErrPrintCancelled) ShowPrintFailure(outcome);
+  emit printEnded(printed);
+  if (closeAfterPrint_) {
+    closeAfterPrint_ = false;
+    close();
   }
-  return true;
 }
 
 void frmPrint::ShowPrintFailure(const Error& error) {
@@ -315,6 +350,7 @@ void frmPrint::closeEvent(QCloseEvent* e) {
   if (printing_) {
     // Closing while the pages go out stops them; the window closes after.
     cancelPrint_ = true;
+    closeAfterPrint_ = true;
     e->ignore();
     return;
   }
@@ -324,6 +360,7 @@ void frmPrint::closeEvent(QCloseEvent* e) {
 
 void frmPrint::done(int result) {
   if (printing_) {
+    // Esc while the pages go out is the printout's Cancel.
     cancelPrint_ = true;
     return;
   }

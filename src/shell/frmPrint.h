@@ -6,11 +6,14 @@
 //
 // A window that prints more than a workbook holds comfortably (the data view's whole result)
 // hands over its pages instead (SetPages): the page view then draws only the pages looked at,
-// and there is no sheet to switch to. Printing draws the pages one after another with the
-// progress under the pages and a Cancel button; a PDF file is written whole or not at all.
+// and there is no sheet to switch to. Printing draws the pages one a turn of the event loop,
+// with the progress under the pages and a Cancel button that stops it between two pages; a PDF
+// file is written whole or not at all.
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <QPointer>
 #include <memory>
 
 class QFrame;
@@ -26,6 +29,7 @@ class clsToolTip;
 class PagePreview;
 struct Error;
 namespace sheet {
+class PagePrinter;
 class PageSource;
 class SheetView;
 }
@@ -52,15 +56,21 @@ class frmPrint : public QDialog {
   clsToolTip* ToolTips() const { return tips_.get(); }
   // Prints the shown sheet through the print dialog ("frmPrint.Print" for the responder).
   void PrintSheet();
-  // Prints pages `from` to `to` (from 1; 0 for all) of what is shown on `printer`, showing the
-  // progress; a PDF printer's file is written through a pending file. A failure is shown in a
-  // box ("frmPrint.Failed"); false also when cancelled.
-  bool PrintOn(QPrinter* printer, int from = 0, int to = 0);
+  // Starts printing pages `from` to `to` (from 1; 0 for all) of what is shown on `printer`, a
+  // page each turn of the event loop, showing the progress; a PDF printer's file is written
+  // through a pending file. False when nothing started (printing already, nothing shown, or a
+  // printer that cannot start: that failure is shown in a box). printEnded tells the end.
+  bool PrintOn(std::unique_ptr<QPrinter> printer, int from = 0, int to = 0);
   bool IsPrinting() const { return printing_; }
   // The progress row shown while printing, and its Cancel button.
   QLabel* ProgressText() const { return progressText_; }
   QProgressBar* ProgressBar() const { return progressBar_; }
   QPushButton* CancelButton() const { return cmdCancelPrint; }
+
+ signals:
+  // A printout started by PrintOn has ended: every page printed, or not (cancelled, or failed
+  // and told in a box).
+  void printEnded(bool printed);
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -76,6 +86,9 @@ class frmPrint : public QDialog {
   void ShowPages(bool pages);
   std::shared_ptr<sheet::PageSource> ShownPages() const;
   void ShowPrintFailure(const Error& error);
+  void PrintNextPage();
+  void EndPrint(const Error& outcome);
+  void ShowPrintProgress(int done, int total);
 
   QString sFileName;
   bool opened_ = false;
@@ -96,6 +109,12 @@ class frmPrint : public QDialog {
   QPushButton* cmdCancelPrint = nullptr;
   bool printing_ = false;
   bool cancelPrint_ = false;
+  // Closing the window while the pages go out stops them; it closes once they have stopped.
+  bool closeAfterPrint_ = false;
+  std::unique_ptr<QPrinter> printer_;
+  std::shared_ptr<sheet::PageSource> printed_;  // what the printout draws, kept while it runs
+  std::unique_ptr<sheet::PagePrinter> printout_;
+  QList<QPointer<QWidget>> held_;  // disabled while the pages go out
   std::unique_ptr<clsToolTip> tips_;
 };
 

@@ -2,6 +2,7 @@
 #include "shell/StartPageHooks.h"
 #include "shell/frmSplash.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QKeyEvent>
@@ -106,7 +107,9 @@ QLabel* frmSplash::MakeLabel(QWidget* parent, const QString& name, int left, int
 frmSplash::frmSplash(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmSplash"));
   setWindowTitle(QString());
-  setFocusPolicy(Qt::StrongFocus);
+  // The page holds the focus when given it (the Alt+D filter hears it there), but Tab passes it
+  // by: it is no control and draws no focus.
+  setFocusPolicy(Qt::ClickFocus);
   SetBackColour(this, QColor(0xe9, 0xed, 0xf2));
 
   PicContainer = new QFrame(this);
@@ -635,6 +638,9 @@ void frmSplash::picIndicators_MouseDown(int index, Qt::MouseButton button) {
     link->SetMenuState(NavMenu::SelectedSortBySectors, false);
     link->SetMenuState(NavMenu::FilePrint, true);
   }
+  // The banner shrinks the page, whose layout may then hide the picture that has the focus: the
+  // page holds it meanwhile, so the step that comes in the page's place takes it over.
+  if (isAncestorOf(QApplication::focusWidget())) setFocus(Qt::OtherFocusReason);
   // The banner first: the data step may open a long result, painting the windows meanwhile,
   // which are then drawn as they will stand.
   if (link) {

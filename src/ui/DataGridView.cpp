@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "core/Twips.h"
 #include "ui/InputCodes.h"
@@ -153,19 +154,23 @@ int DataGridView::NextSelectedRow(int after) const {
 }
 
 std::vector<int> DataGridView::SelectedRows() const {
+  // From the selection's ranges, sorted and joined: the cost follows the ranges and the rows
+  // selected, never the rows of the grid (a scattered selection in a million rows stays cheap).
   const int rows = model_->MaxRows();
-  std::vector<char> marked(static_cast<size_t>(rows) + 1, 0);
-  size_t count = 0;
-  for (const QItemSelectionRange& range : selectionModel()->selection())
-    for (int r = range.top() + 1; r <= range.bottom() + 1 && r <= rows; ++r)
-      if (!marked[static_cast<size_t>(r)]) {
-        marked[static_cast<size_t>(r)] = 1;
-        ++count;
-      }
+  std::vector<std::pair<int, int>> spans;  // first, last (from 1)
+  const QItemSelection selection = selectionModel()->selection();
+  spans.reserve(static_cast<size_t>(selection.size()));
+  for (const QItemSelectionRange& range : selection) {
+    const int top = std::max(1, range.top() + 1), bottom = std::min(rows, range.bottom() + 1);
+    if (top <= bottom) spans.emplace_back(top, bottom);
+  }
+  std::sort(spans.begin(), spans.end());
   std::vector<int> out;
-  out.reserve(count);
-  for (int r = 1; r <= rows; ++r)
-    if (marked[static_cast<size_t>(r)]) out.push_back(r);
+  int next = 1;  // the first row not listed yet
+  for (const auto& [top, bottom] : spans) {
+    for (int r = std::max(top, next); r <= bottom; ++r) out.push_back(r);
+    next = std::max(next, bottom + 1);
+  }
   return out;
 }
 

@@ -3,9 +3,12 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -70,6 +73,32 @@ QString WithoutMarks(const QString& caption) {
   return out;
 }
 
+// While it lives, the first menu that opens gets its first entry made current, as the Down key
+// would: a menu opened from the keyboard shows where the arrows and Return start, as a desktop's
+// menus do. The key is posted, so the menu takes it once it has finished opening (taken while
+// it opens, a first entry with a submenu opens that submenu); no entry runs.
+class FirstEntryOnOpen : public QObject {
+ public:
+  FirstEntryOnOpen() { qApp->installEventFilter(this); }
+  ~FirstEntryOnOpen() override { qApp->removeEventFilter(this); }
+  FirstEntryOnOpen(const FirstEntryOnOpen&) = delete;
+  FirstEntryOnOpen& operator=(const FirstEntryOnOpen&) = delete;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (done_ || event->type() != QEvent::Show) return false;
+    auto* menu = qobject_cast<QMenu*>(watched);
+    if (!menu || !menu->isWindow()) return false;
+    done_ = true;
+    if (!menu->activeAction()) {
+      QCoreApplication::postEvent(menu, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+    }
+    return false;
+  }
+
+ private:
+  bool done_ = false;
+};
+
 class MenuKeyFilter : public QObject {
  public:
   MenuKeyFilter(QAbstractItemView* view, std::function<void(const QPoint&)> open)
@@ -84,6 +113,7 @@ class MenuKeyFilter : public QObject {
     }
     if (event->type() == QEvent::KeyPress && IsMenuKey(*static_cast<QKeyEvent*>(event))) {
       event->accept();
+      const FirstEntryOnOpen firstEntry;
       open_(MenuPointOfCurrentItem(*view_));
       return true;
     }
@@ -227,6 +257,22 @@ QPoint MenuPointOfCurrentItem(const QAbstractItemView& view) {
 void OpenMenuByKeyboard(QAbstractItemView* view, std::function<void(const QPoint& global)> open) {
   if (!view || !open) return;
   view->installEventFilter(new MenuKeyFilter(view, std::move(open)));
+}
+
+bool FocusFirstView(QWidget* page) {
+  if (!page || !page->isVisible()) return false;
+  QWidget* first = nullptr;
+  for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+    if (!page->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+    if (qobject_cast<QAbstractItemView*>(w)) {
+      first = w;
+      break;
+    }
+    if (!first) first = w;
+  }
+  if (!first) return false;
+  first->setFocus(Qt::TabFocusReason);
+  return true;
 }
 
 void InstallTabLabelAccessibility() {

@@ -9,7 +9,7 @@
 //
 // OpenMenuByKeyboard gives a view the desktop's keys for a context menu, the Menu key and
 // Shift+F10: the menu opens at the view's current item (or at the top of the view when it has
-// none in sight), through the same code a right click takes.
+// none in sight), through the same code a right click takes, with its first enabled entry current.
 #pragma once
 
 #include <QLabel>
@@ -72,8 +72,15 @@ bool IsMenuKey(const QKeyEvent& event);
 QPoint MenuPointOfCurrentItem(const QAbstractItemView& view);
 
 // The Menu key and Shift+F10 on `view` call `open` with MenuPointOfCurrentItem; the key goes no
-// further. `open` is what a right click on the current item does, with the menu at the point.
+// further. `open` is what a right click on the current item does, with the menu at the point;
+// the first menu it opens starts with its first enabled entry current.
 void OpenMenuByKeyboard(QAbstractItemView* view, std::function<void(const QPoint& global)> open);
+
+// Gives the focus to the first list, tree or grid of `page` in its Tab order (the first control
+// Tab reaches there when it has none); false when nothing in the page takes the focus. A page
+// that comes into view in place of the one the keyboard was in takes the focus with this, so
+// the user goes on inside it.
+bool FocusFirstView(QWidget* page);
 
 // Installs, once, what makes a screen reader see TabLabels as page tabs and buttons that can be
 // pressed. Every TabLabel calls it; nothing else needs to.

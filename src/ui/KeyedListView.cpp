@@ -3,6 +3,8 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QPainter>
+#include <QPen>
 #include <QScrollBar>
 
 #include "core/Twips.h"
@@ -242,6 +244,18 @@ void KeyedListView::focusInEvent(QFocusEvent* event) {
 void KeyedListView::focusOutEvent(QFocusEvent* event) {
   QTreeView::focusOutEvent(event);
   if (hideSelection_) UpdateHideSelection();
+  viewport()->update();
+}
+
+void KeyedListView::paintEvent(QPaintEvent* event) {
+  QTreeView::paintEvent(event);
+  // The focus shows on the current item; a list with none (an empty one) shows it round its area.
+  if (!hasFocus() || currentIndex().isValid()) return;
+  QPainter p(viewport());
+  QPen pen(palette().color(QPalette::Text));
+  pen.setStyle(Qt::DotLine);
+  p.setPen(pen);
+  p.drawRect(viewport()->rect().adjusted(1, 1, -2, -2));
 }
 
 }  // namespace qv::ui

@@ -5,15 +5,38 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
 
 #include "core/Language.h"
 
 namespace qv {
 
+namespace {
+
+// A panel; one that takes the keyboard focus draws it as a dotted frame inside its own.
+class PanelLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLabel::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter p(this);
+    QPen pen(palette().color(foregroundRole()));
+    pen.setStyle(Qt::DotLine);
+    p.setPen(pen);
+    p.drawRect(contentsRect().adjusted(1, 1, -2, -2));
+  }
+};
+
+}  // namespace
+
 PanelStatusBar::PanelStatusBar(int panelCount, QWidget* parent) : QStatusBar(parent) {
   setSizeGripEnabled(false);
   for (int i = 1; i <= panelCount; ++i) {
-    auto* label = new QLabel(this);
+    auto* label = new PanelLabel(this);
     label->setObjectName(QStringLiteral("Panel%1").arg(i));
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setIndent(3);

@@ -95,6 +95,7 @@ void WizardFrame::SetButtons(int step) {
 }
 
 void WizardFrame::CmdNext_Click() {
+  if (deferred_) return;
   const int from = iWizardStep;
   if (!ValidateStep(from)) return;
   const int to = NextStepAfter(from);
@@ -106,7 +107,35 @@ void WizardFrame::CmdNext_Click() {
   Hourglass wait;
   SetProcessing(true);
   iWizardStep = to;
-  if (!PrepareStep(to)) {
+  preparing_ = true;
+  const bool prepared = PrepareStep(to);
+  preparing_ = false;
+  if (deferred_) {
+    // The work goes on beside the window: until it ends the wizard is on the step it leaves.
+    deferredFrom_ = from;
+    deferredTo_ = to;
+    iWizardStep = from;
+    SetStepWorking(true);
+    return;
+  }
+  EndNext(from, to, prepared);
+}
+
+void WizardFrame::DeferStep() {
+  if (preparing_ && !closing_) deferred_ = true;
+}
+
+void WizardFrame::ResumeStep(bool prepared) {
+  if (!deferred_) return;
+  deferred_ = false;
+  SetStepWorking(false);
+  if (closing_) return;
+  if (prepared) iWizardStep = deferredTo_;
+  EndNext(deferredFrom_, deferredTo_, prepared);
+}
+
+void WizardFrame::EndNext(int from, int to, bool prepared) {
+  if (!prepared) {
     // The hook has said why; a hook that closed the wizard leaves nothing more to do.
     if (closing_) return;
     iWizardStep = from;
@@ -121,6 +150,17 @@ void WizardFrame::CmdNext_Click() {
     ShowStep();
   }
   SetProcessing(false);
+}
+
+void WizardFrame::SetStepWorking(bool on) {
+  // What would change the work's result waits; Cancel stays, to stop it.
+  if (QWidget* page = Page(deferredFrom_)) page->setEnabled(!on);
+  if (on) {
+    for (QPushButton* b : {CmdBack, CmdNext, CmdFinish}) b->setEnabled(false);
+    CmdCancel->setFocus();
+  } else {
+    SetButtons(iWizardStep);
+  }
 }
 
 void WizardFrame::HandToGallery(int galleryStep) {
@@ -169,6 +209,11 @@ void WizardFrame::CmdFinish_Click() {
 }
 
 bool WizardFrame::ConfirmClose() {
+  if (deferred_) {
+    // While a step's work runs, closing by the user stops the work and the wizard stays.
+    StopStepWork();
+    return false;
+  }
   if (ShowMessage(CancelQuestion(), msg::kYesNo, msg::kQuestion) != msg::kYes) return false;
   CloseWizard(cancelResult_);
   return true;
@@ -181,6 +226,11 @@ QString WizardFrame::CancelQuestion() const {
 
 void WizardFrame::CloseWizard(int result) {
   if (closing_) return;
+  if (deferred_) {
+    StopStepWork();
+    deferred_ = false;
+    SetStepWorking(false);
+  }
   {
     Hourglass wait;
     ReleaseWork();

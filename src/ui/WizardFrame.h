@@ -29,6 +29,11 @@
 //   };
 // Long work inside a hook shows its progress with BeginProgress/SetProgress/EndProgress over
 // the status bar's first panel; Next and Back already show the hourglass and "COMM_PROCESSING".
+// Work too long for the window's thread is handed to the read worker from PrepareStep, which
+// then calls DeferStep: Next ends there, and the step shows once the work's outcome calls
+// ResumeStep. Meanwhile the wizard stays on the step it leaves with that page, Back, Next and
+// Finish disabled, and Cancel, Escape and the close box stop the work (StopStepWork) instead
+// of asking.
 // Closing by the user (Cancel, Escape, the close box) asks message "006" where Finish is
 // enabled, "007" elsewhere (a wizard may ask its own, CancelQuestion); CloseWizard, the
 // program's own closing, asks nothing.
@@ -89,6 +94,15 @@ class WizardFrame : public QDialog {
   void CloseWizard(int result);
   bool IsClosing() const { return closing_; }
 
+  // --- A step prepared by work beside the window -------------------------------------------
+  // Called from PrepareStep: the step's preparation goes on after PrepareStep returns.
+  void DeferStep();
+  // The deferred preparation has ended: with `prepared` the wizard goes on to the step as Next
+  // does; without, it stays on the step it left (the wizard has said why).
+  void ResumeStep(bool prepared);
+  // True from DeferStep until ResumeStep.
+  bool StepDeferred() const { return deferred_; }
+
   // --- Status and progress --------------------------------------------------------------------
   // The processing text in the first status panel, or an empty panel.
   void SetProcessing(bool on);
@@ -123,6 +137,8 @@ class WizardFrame : public QDialog {
   // last, Finish never.
   virtual void SetButtons(int step);
   virtual bool PrepareHandOff(GalleryHandOff& /*handOff*/) { return false; }
+  // Stops the deferred work of a step; its end still comes through ResumeStep.
+  virtual void StopStepWork() {}
   virtual void ReleaseWork() {}
   virtual void FinishWizard() {}
   // Lays the controls out again; runs on every resize and window-state change. The default
@@ -150,11 +166,19 @@ class WizardFrame : public QDialog {
     QWidget* page = nullptr;
   };
   void HandToGallery(int galleryStep);
+  // The end of Next from `from` to `to` once the step is prepared (or not).
+  void EndNext(int from, int to, bool prepared);
+  // The wizard's controls while a deferred step's work runs.
+  void SetStepWorking(bool on);
 
   QString title_;
   QList<Step> steps_;
   bool closing_ = false;
   int cancelResult_ = QDialog::Rejected;
+  bool preparing_ = false;  // inside PrepareStep, from Next
+  bool deferred_ = false;
+  int deferredFrom_ = 0;
+  int deferredTo_ = 0;
 };
 
 }  // namespace qv::ui

@@ -9,6 +9,7 @@
 #include "core/Language.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheetview/SheetView.h"
+#include "ui/SheetViewTexts.h"
 
 namespace qv::ui {
 
@@ -26,7 +27,7 @@ WizardPreview::WizardPreview(QWidget* page, const QString& name, const QString& 
   if (const QString yes = GetString(QStringLiteral("SHEET TRUE")); !yes.isEmpty()) words.yes = yes;
   if (const QString no = GetString(QStringLiteral("SHEET FALSE")); !no.isEmpty()) words.no = no;
   view_->SetBooleanWords(words);
-  view_->SetZoomCaption(GetString(QStringLiteral("SHEET ZOOM")));
+  GiveSheetViewTexts(view_);
   layout->addWidget(view_);
   connect(view_, &sheet::SheetView::PrintRequested, this, &WizardPreview::Print);
 }

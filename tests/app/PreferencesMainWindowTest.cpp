@@ -3,6 +3,7 @@
 // open step follow, the toolbar with the menus before the box that tells of it, and the choice
 // survives a restart), and the way out of a French interface on a database that holds English
 // only. The metadata sheets browser from the Tools menu.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -24,6 +25,8 @@
 #include "preferences/PreferencesWindows.h"
 #include "preferences/frmProperties.h"
 #include "shell/frmSplash.h"
+#include "support/FindChild.h"
+#include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
 #include "shell/StepWindows.h"
@@ -44,9 +47,10 @@ responder::Action ChooseLanguage(const QString& language, int expectedTab, bool*
   return [=](QWidget* dialog) -> QVariant {
     auto* d = qobject_cast<frmProperties*>(dialog);
     if (!d) return QVariant(0);
-    *sawTab = d->SSTab1->currentIndex() == expectedTab;
-    d->cmbLanguages->setCurrentIndex(d->cmbLanguages->findText(language));
-    QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+    *sawTab = test::Child<QTabWidget>(*d, "SSTab1")->currentIndex() == expectedTab;
+    auto* languages = test::Child<QComboBox>(*d, "cmbLanguages");
+    languages->setCurrentIndex(languages->findText(language));
+    QTest::mouseClick(test::Child<QPushButton>(*d, "cmdOK"), Qt::LeftButton);
     return QVariant();
   };
 }
@@ -90,17 +94,17 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     QVERIFY(app.ok());
     responder::ScopedResponder r;
     auto w = Start(app);
-    QCOMPARE(w->mnuFile->text(), QString("&File"));
+    QCOMPARE(test::Menu(*w, "mnuFile")->text(), QString("&File"));
     w->resize(1100, 760);
     w->picBannerButtons_MouseDown(0, Qt::LeftButton);
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
     QCOMPARE(StepCaption(*w, "cmdAvailable"), GetString("AVAILABLE"));
     const QString englishAvailable = GetString("AVAILABLE");
-    const QString address = w->cmbAddress->currentText();
+    const QString address = test::AddressBox(*w)->currentText();
     QVERIFY2(address.contains("://"), qPrintable(address));
     // The interface size the user has; a change of language alone keeps it, and the start
     // page's headings keep theirs.
-    const int size = PrefsRef().iFontSize;
+    const int size = App().iFontSize;
     auto* startPage = qobject_cast<frmSplash*>(w->LoadedChild("frmSplash"));
     QVERIFY(startPage);
     const QFont heading = startPage->lbl_FP_Header[0]->font();
@@ -111,12 +115,12 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     bool onGeneralPage = false;
     r.QueueAction("frmProperties", ChooseLanguage("French [fr]", 0, &onGeneralPage));
     r.Queue("048", "OK");
-    w->mnuFilemnu_Properties->trigger();
+    test::Menu(*w, "mnuFilemnu_Properties")->trigger();
     QVERIFY(onGeneralPage);
     QCOMPARE(r.ShownKeys(), (QStringList{"frmProperties", "048"}));
     QCOMPARE(App().sLanguageCode, QString("French [fr]"));
-    QCOMPARE(w->mnuFile->text(), QString("&Fichier"));
-    QCOMPARE(w->lblAddress->text(), GetString("ADDRESS"));
+    QCOMPARE(test::Menu(*w, "mnuFile")->text(), QString("&Fichier"));
+    QCOMPARE(test::Child<QLabel>(*w, "lblAddress")->text(), GetString("ADDRESS"));
     // The start page, shown at start-up, speaks French.
     auto* page = qobject_cast<frmSplash*>(w->LoadedChild("frmSplash"));
     QVERIFY(page);
@@ -131,8 +135,8 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     QCOMPARE(StepCaption(*w, "cmdAvailable"), GetString("AVAILABLE"));
     QVERIFY(App().bLanguageInDatabase);
     // The address bar shows the database by its address still, not by its file path.
-    QCOMPARE(w->cmbAddress->currentText(), address);
-    QCOMPARE(PrefsRef().iFontSize, size);
+    QCOMPARE(test::AddressBox(*w)->currentText(), address);
+    QCOMPARE(App().iFontSize, size);
     QCOMPARE(w->LoadedChild("frmIndicators")->findChild<QPushButton*>("cmdAvailable")->font().pointSize(), size);
 
     // The next run starts in French.
@@ -140,15 +144,15 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     ResetApp();
     w = Start(app);
     QCOMPARE(App().sLanguageCode, QString("French [fr]"));
-    QCOMPARE(w->mnuFile->text(), QString("&Fichier"));
+    QCOMPARE(test::Menu(*w, "mnuFile")->text(), QString("&Fichier"));
 
     // And back to English.
     r.Clear();
     r.QueueAction("frmProperties", ChooseLanguage("English [en]", 0, &onGeneralPage));
     r.Queue("048", "OK");
-    w->mnuFilemnu_Properties->trigger();
+    test::Menu(*w, "mnuFilemnu_Properties")->trigger();
     QCOMPARE(r.ShownKeys(), (QStringList{"frmProperties", "048"}));
-    QCOMPARE(w->mnuFile->text(), QString("&File"));
+    QCOMPARE(test::Menu(*w, "mnuFile")->text(), QString("&File"));
     QCOMPARE(StepCaption(*w, "cmdAvailable"), englishAvailable);
     test::ExitMainWindow(w, r);
   }
@@ -175,15 +179,15 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
       bool wide = true, onGeneralPage = false;
       r.QueueAction("frmProperties", ChooseLanguage(c.language, 0, &onGeneralPage));
       r.QueueAction("048", [&](QWidget*) -> QVariant {
-        menu = w->mnuFile->text();
+        menu = test::Menu(*w, "mnuFile")->text();
         for (int button : {0, 5, 6}) {
-          QToolButton* b = w->Toolbar1[size_t(button)];
+          QToolButton* b = test::ToolButton(*w, size_t(button));
           captions << b->text();
           wide = wide && b->width() >= b->sizeHint().width();
         }
         return QVariant();
       });
-      w->mnuFilemnu_Properties->trigger();
+      test::Menu(*w, "mnuFilemnu_Properties")->trigger();
       QCOMPARE(r.ShownKeys().mid(r.ShownKeys().size() - 2), (QStringList{"frmProperties", "048"}));
       QCOMPARE(menu, QString(c.file));
       QCOMPARE(captions, c.captions);
@@ -202,15 +206,16 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     r.QueueAction("frmProperties", [&](QWidget* dialog) -> QVariant {
       auto* d = qobject_cast<frmProperties*>(dialog);
       if (!d) return QVariant(0);
-      tabs << d->SSTab1->tabText(0);
-      d->cmbLanguages->setCurrentIndex(d->cmbLanguages->findText("French [fr]"));
-      QTest::mouseClick(d->cmdApply, Qt::LeftButton);
-      tabs << d->SSTab1->tabText(0) << d->lblName->text();
-      QTest::mouseClick(d->CmdCancel, Qt::LeftButton);
+      tabs << test::Child<QTabWidget>(*d, "SSTab1")->tabText(0);
+      auto* languages = test::Child<QComboBox>(*d, "cmbLanguages");
+      languages->setCurrentIndex(languages->findText("French [fr]"));
+      QTest::mouseClick(test::Child<QPushButton>(*d, "cmdApply"), Qt::LeftButton);
+      tabs << test::Child<QTabWidget>(*d, "SSTab1")->tabText(0) << test::Child<QLabel>(*d, "lblName")->text();
+      QTest::mouseClick(test::Child<QPushButton>(*d, "CmdCancel"), Qt::LeftButton);
       return QVariant();
     });
     r.Queue("048", "OK");
-    w->mnuFilemnu_Properties->trigger();
+    test::Menu(*w, "mnuFilemnu_Properties")->trigger();
     QCOMPARE(tabs.size(), 3);
     QCOMPARE(tabs[0], QString("General"));
     QCOMPARE(tabs[1], QString("Général"));
@@ -231,12 +236,13 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     QWidget* stepBefore = w->LoadedChild("frmIndicators");
     r.QueueAction("frmProperties", [](QWidget* dialog) -> QVariant {
       auto* d = qobject_cast<frmProperties*>(dialog);
-      d->cmbFontSize->setCurrentIndex(d->cmbFontSize->findText("12"));
-      QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+      auto* sizes = test::Child<QComboBox>(*d, "cmbFontSize");
+      sizes->setCurrentIndex(sizes->findText("12"));
+      QTest::mouseClick(test::Child<QPushButton>(*d, "cmdOK"), Qt::LeftButton);
       return QVariant();
     });
-    w->mnuFilemnu_Properties->trigger();
-    QCOMPARE(PrefsRef().iFontSize, 12);
+    test::Menu(*w, "mnuFilemnu_Properties")->trigger();
+    QCOMPARE(App().iFontSize, 12);
     QCOMPARE(w->LoadedChild("frmIndicators"), stepBefore);
     QCOMPARE(cnQuorSel().Scalar("SELECT COUNT(*) FROM _SelIUSNId").toInt(), 2);
     QCOMPARE(stepBefore->findChild<QPushButton*>("cmdAvailable")->font().pointSize(), 12);
@@ -270,7 +276,7 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     r.Clear();
     r.Queue("frmLanguage", 1);  // a notice at start-up, when there is one, is accepted
     w = Start(app);
-    QCOMPARE(w->mnuFile->text(), QString("&Fichier"));
+    QCOMPARE(test::Menu(*w, "mnuFile")->text(), QString("&Fichier"));
     App().bLanguageInDatabase = false;
     r.Clear();
 
@@ -286,7 +292,7 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     QVERIFY(onLanguagePage);
     QCOMPARE(App().sLanguageCode, QString("English [en]"));
     QVERIFY(App().bLanguageInDatabase);
-    QCOMPARE(w->mnuFile->text(), QString("&File"));
+    QCOMPARE(test::Menu(*w, "mnuFile")->text(), QString("&File"));
     // The user goes on: the indicator step opens.
     w->picBannerButtons_MouseDown(0, Qt::LeftButton);
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
@@ -304,7 +310,7 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
         listed = sheets->findChild<QTreeWidget*>("lstSource")->topLevelItemCount();
         return QVariant(1);
       });
-      w->mnuInfoSheets[static_cast<size_t>(option)]->trigger();
+      test::Entry<QAction>(*w, "mnuInfoSheets", static_cast<size_t>(option))->trigger();
       QVERIFY2(listed > 0, qPrintable(QString::number(option)));
     }
     test::ExitMainWindow(w, r);

@@ -29,7 +29,6 @@ inline bool OpenCalcWizard(frmData* data, int type, responder::ScopedResponder& 
     if (after) after(*wizard);
     return QVariant();
   });
-  data->iCalcType = type;
   open(data, type);
   return ran;
 }

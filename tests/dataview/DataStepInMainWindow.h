@@ -2,13 +2,16 @@
 // selection written as the selection steps write it.
 #pragma once
 
+#include <QLabel>
 #include <QtTest>
 
 #include "core/Navigation.h"
 #include "dataview/DataViewFixture.h"
 #include "dataview/frmData.h"
 #include "shell/frmMain.h"
+#include "support/MainWindowControls.h"
 #include "ui/DataGridView.h"
+#include "DataViewControls.h"
 
 namespace qv::test {
 
@@ -20,10 +23,10 @@ inline frmData* OpenDataStepInMainWindow(frmMain& w, const QString& ius, const Q
     QVERIFY(OpenIndicatorsFromHome());
     QString why;
     QVERIFY2(DataViewFixture::SelectInWorkingDatabase(ius, areas, periods, &why), qPrintable(why));
-    QTest::mouseClick(w.picBannerButtons[3], Qt::LeftButton);
+    QTest::mouseClick(test::StepButton(w, 3), Qt::LeftButton);
     auto* data = qobject_cast<frmData*>(w.LoadedChild("frmData"));
     QVERIFY(data);
-    QVERIFY(data->DataGrid->Grid().MaxRows() > 0);
+    QVERIFY(DataGridOf(*data)->Grid().MaxRows() > 0);
     // The window active, as the user's is: the step's lists and grid take the focus.
     QVERIFY(QTest::qWaitForWindowActive(&w));
     result = data;

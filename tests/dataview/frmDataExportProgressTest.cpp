@@ -4,6 +4,7 @@
 // painting, the bar saying so and moving on to its end; the file is whole after and the bar
 // gone. The export runs on the worker; the bar follows it on the window's thread. Leaves a
 // picture of the status bar while the file is saved in <bin>/data-export-saving.png.
+#include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -28,10 +29,13 @@
 #include "platform/sql/ReadWorker.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
+#include "support/FindChild.h"
+#include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
 #include "ui/DataGridView.h"
 #include "ui/PanelStatusBar.h"
+#include "DataViewControls.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -94,7 +98,7 @@ class frmDataExportProgressTest : public qv::test::QtStateTest {
     w->resize(1280, 760);
     frmData* data = OpenDataStepInMainWindow(*w, "1 = 1", "1 = 1", "1 = 1");
     QVERIFY(data);
-    const int rows = data->DataGrid->Grid().MaxRows();
+    const int rows = DataGridOf(*data)->Grid().MaxRows();
     QVERIFY(rows > 2000);  // three reads at least
 
     // The captions the export gives the bar, in turn, passed on to the window.
@@ -112,7 +116,7 @@ class frmDataExportProgressTest : public qv::test::QtStateTest {
     ExportFinishHold hold;
     QList<ExportBarLook> looks, atHolds;
     QImage saving;
-    QProgressBar* bar = w->PB_Child;
+    QProgressBar* bar = test::Child<QProgressBar>(*w, "PB_Child");
     QTimer look;
     look.setInterval(5);
     int released = 0;  // the hold last released, until the finishing thread has gone on
@@ -128,7 +132,7 @@ class frmDataExportProgressTest : public qv::test::QtStateTest {
           (held == 2 && now.value < 100))
         return;
       atHolds << now;
-      if (held == 1) saving = w->sbStatusBar->grab().toImage();
+      if (held == 1) saving = test::StatusBar(*w)->grab().toImage();
       released = held;
       hold.Release();
     });
@@ -139,7 +143,7 @@ class frmDataExportProgressTest : public qv::test::QtStateTest {
     sql::ReadWorker::SetRunInline(false);
     const auto inline_ = qScopeGuard([] { sql::ReadWorker::SetRunInline(true); });
     r.Queue("mnuFileSaveAs", QVariantList{path, 2});
-    w->mnuFileSaveAs->trigger();
+    test::Menu(*w, "mnuFileSaveAs")->trigger();
     QVERIFY(data->Working());
     while (data->Working()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     look.stop();

@@ -39,6 +39,7 @@
 #include "ui/DataGridView.h"
 #include "DataViewFixture.h"
 #include "SheetTestSupport.h"
+#include "DataViewControls.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -53,7 +54,7 @@ const char* const kPatch =
 // The grid's rows, eight visible columns each, as the exports must hold them.
 QList<QStringList> GridRows(frmData& w) {
   QList<QStringList> rows;
-  const ui::DataGridModel& g = w.DataGrid->Grid();
+  const ui::DataGridModel& g = DataGridOf(w)->Grid();
   for (int r = 1; r <= g.MaxRows(); ++r) {
     QStringList cells;
     for (int c = 1; c <= 8; ++c) cells << g.Text(c, r);
@@ -201,7 +202,7 @@ struct Exporting {
       // zeros, whole and decimal values.
       QVERIFY(f.Select("IUS.IUSNId IN (29, 33)", "A.AreaID LIKE '002%'", "1 = 1"));
       QVERIFY(w.MakeQryForTheGrid());
-      QCOMPARE(w.DataGrid->Grid().MaxRows(), 26);
+      QCOMPARE(DataGridOf(w)->Grid().MaxRows(), 26);
     }();
   }
 };
@@ -251,14 +252,14 @@ class frmDataExportsTest : public qv::test::QtStateTest {
     w.show();
     QVERIFY(w.MakeQryForTheGrid());
     // Two rows removed, then a sort by query shows the result anew.
-    const ui::DataGridModel& g = w.DataGrid->Grid();
+    const ui::DataGridModel& g = DataGridOf(w)->Grid();
     const QString removed = g.Text(dataview::colRowNID, 1) + "," + g.Text(dataview::colRowNID, 2);
-    w.DataGrid->SetBlockSelection(-1, 1, -1, 2);
+    DataGridOf(w)->SetBlockSelection(-1, 1, -1, 2);
     w.View_Grid_PopUpMenuOptions(0);
     QCOMPARE(w.RemovedDataRows(), removed);
     w.SortDataGrid(dataview::colDatavalue);
-    w.DataGrid->viewport()->grab();
-    QVERIFY(!w.DataGrid->Grid().IsLoaded(1000));
+    DataGridOf(w)->viewport()->grab();
+    QVERIFY(!DataGridOf(w)->Grid().IsLoaded(1000));
     // What the view holds, from the tables themselves.
     QStringList expected;
     sql::Recordset rs = cnQuorSel().Query(
@@ -284,10 +285,10 @@ class frmDataExportsTest : public qv::test::QtStateTest {
       return keys;
     };
     QCOMPARE(exported("top.txt"), expected);
-    w.DataGrid->setFocus();
-    QTest::keyClick(w.DataGrid, Qt::Key_End, Qt::ControlModifier);
-    w.DataGrid->viewport()->grab();
-    QVERIFY(!w.DataGrid->Grid().IsLoaded(1000));
+    DataGridOf(w)->setFocus();
+    QTest::keyClick(DataGridOf(w), Qt::Key_End, Qt::ControlModifier);
+    DataGridOf(w)->viewport()->grab();
+    QVERIFY(!DataGridOf(w)->Grid().IsLoaded(1000));
     QCOMPARE(exported("end.txt"), expected);
     QCOMPARE(answers.ShownKeys(), QStringList{});
   }
@@ -300,7 +301,7 @@ class frmDataExportsTest : public qv::test::QtStateTest {
     QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
     frmData w;
     QVERIFY(w.MakeQryForTheGrid());
-    QVERIFY(w.DataGrid->Grid().MaxRows() > 2000);  // three chunks at least
+    QVERIFY(DataGridOf(w)->Grid().MaxRows() > 2000);  // three chunks at least
     QStringList events;
     QList<int> values;
     const auto restore = qScopeGuard([before = WindowHooksRef()] { BindWindowHooks(before); });
@@ -451,7 +452,7 @@ class frmDataExportsTest : public qv::test::QtStateTest {
     QVERIFY(w.MakeQryForTheGrid());
     const QList<QStringList> expected = UnevenLiteracy(App().sDatabasePath);
     QVERIFY(expected.size() > 100);
-    QCOMPARE(w.DataGrid->Grid().MaxRows(), int(expected.size()));
+    QCOMPARE(DataGridOf(w)->Grid().MaxRows(), int(expected.size()));
     QTemporaryDir dir;
     const QString path = dir.filePath("uneven." + kind);
     QList<QStringList> got;
@@ -592,7 +593,7 @@ class frmDataExportsTest : public qv::test::QtStateTest {
   void aViewTooLargeForASheetIsRefusedInABox() {
     Exporting x;
     int reads = 0;
-    x.w.DataGrid->Grid().SetRowSource(dataview::kWorkbookExportRows + 1, [&reads](const std::vector<qint64>&) {
+    DataGridOf(x.w)->Grid().SetRowSource(dataview::kWorkbookExportRows + 1, [&reads](const std::vector<qint64>&) {
       ++reads;
       return ui::DataGridModel::SourceRows();
     });
@@ -811,7 +812,7 @@ class frmDataExportsTest : public qv::test::QtStateTest {
     QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
     frmData w;
     QVERIFY(w.MakeQryForTheGrid());
-    const int rows = w.DataGrid->Grid().MaxRows();
+    const int rows = DataGridOf(w)->Grid().MaxRows();
     QVERIFY(rows > 2000);
     std::shared_ptr<sheet::PageSource> shown;
     BindPrintPagesWindow([&](std::shared_ptr<sheet::PageSource> given, QWidget*) { shown = std::move(given); });
@@ -832,7 +833,7 @@ class frmDataExportsTest : public qv::test::QtStateTest {
       QVERIFY(pages.DrawPage(painter, &image, count - 1));
     }
     QCOMPARE(pages.RowsRead() - before, qint64(rows - (count - 1) * perPage));
-    QVERIFY(!w.DataGrid->Grid().IsLoaded(rows));  // read for the page, not into the grid
+    QVERIFY(!DataGridOf(w)->Grid().IsLoaded(rows));  // read for the page, not into the grid
     QVERIFY(!pages.DrawPage(*std::make_unique<QPainter>(&image), &image, count));
   }
 };

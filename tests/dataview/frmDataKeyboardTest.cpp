@@ -31,6 +31,7 @@
 #include "support/StateReset.h"
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
+#include "DataViewControls.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -57,7 +58,7 @@ bool TabTo(QWidget* wanted, bool backwards, int most = 40) {
 QString PagesShown(const frmData& data) {
   QString shown;
   for (int i = 0; i < 8; ++i)
-    if (data.PicDataOptions[size_t(i)]->isVisible()) shown += QString::number(i);
+    if (DataPageOf(data, i)->isVisible()) shown += QString::number(i);
   return shown;
 }
 
@@ -88,21 +89,21 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
     auto w = StartMainWindow(*app_);
     frmData* data = OpenDataStep(*w);
     QVERIFY(data);
-    data->DataGrid->setFocus();
-    QCOMPARE(Focused(), data->DataGrid);
+    DataGridOf(*data)->setFocus();
+    QCOMPARE(Focused(), DataGridOf(*data));
     // The arrows move between cells.
     Press(Qt::Key_Home, Qt::ControlModifier);
-    QCOMPARE(data->DataGrid->ActiveRow(), 1);
+    QCOMPARE(DataGridOf(*data)->ActiveRow(), 1);
     Press(Qt::Key_Down);
-    QCOMPARE(data->DataGrid->ActiveRow(), 2);
+    QCOMPARE(DataGridOf(*data)->ActiveRow(), 2);
     // Tab goes on to another control, Shift+Tab comes back.
     Press(Qt::Key_Tab);
-    QVERIFY2(Focused() != data->DataGrid, "Tab stayed in the data grid");
+    QVERIFY2(Focused() != DataGridOf(*data), "Tab stayed in the data grid");
     Press(Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(Focused(), data->DataGrid);
-    QCOMPARE(data->DataGrid->ActiveRow(), 2);
+    QCOMPARE(Focused(), DataGridOf(*data));
+    QCOMPARE(DataGridOf(*data)->ActiveRow(), 2);
 
-    QLabel* statistics = data->lblDataOptions[1];
+    QLabel* statistics = DataOptionOf(*data, 1);
     const QImage unfocused = statistics->grab().toImage();
     QVERIFY2(TabTo(statistics, true), "Shift+Tab from the grid never reached the Statistics tab");
     QCOMPARE(QAccessible::queryAccessibleInterface(statistics)->role(), QAccessible::PageTab);
@@ -110,15 +111,15 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
     Press(Qt::Key_Space);
     QCOMPARE(data->CurrentDataOption(), 1);
     QCOMPARE(PagesShown(*data), QString("1"));
-    QVERIFY(data->DataStats->isVisible());
+    QVERIFY(DataStatsOf(*data)->isVisible());
 
-    data->DataStats->setFocus();
+    DataStatsOf(*data)->setFocus();
     Press(Qt::Key_Tab);
-    QVERIFY2(Focused() != data->DataStats, "Tab stayed in the statistics grid");
+    QVERIFY2(Focused() != DataStatsOf(*data), "Tab stayed in the statistics grid");
     Press(Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(Focused(), data->DataStats);
+    QCOMPARE(Focused(), DataStatsOf(*data));
 
-    QVERIFY(TabTo(data->lblDataOptions[5], true));
+    QVERIFY(TabTo(DataOptionOf(*data, 5), true));
     Press(Qt::Key_Return);
     QCOMPARE(data->CurrentDataOption(), 5);
     QCOMPARE(PagesShown(*data), QString("5"));
@@ -153,13 +154,13 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
     auto w = StartMainWindow(*app_);
     frmData* data = OpenDataStep(*w);
     QVERIFY(data);
-    if (from != 0) QTest::mouseClick(data->lblDataOptions[size_t(from)], Qt::LeftButton);
+    if (from != 0) QTest::mouseClick(DataOptionOf(*data, from), Qt::LeftButton);
     QCOMPARE(data->CurrentDataOption(), from);
-    QWidget* start = fromTab ? static_cast<QWidget*>(data->lblDataOptions[size_t(from)])
-                     : from == 0 ? static_cast<QWidget*>(data->DataGrid)
-                     : from == 1 ? static_cast<QWidget*>(data->DataStats)
-                     : from == 7 ? static_cast<QWidget*>(data->picPresentationOptions[0])
-                                 : static_cast<QWidget*>(data->lstAvailable[size_t(from - 2)]);
+    QWidget* start = fromTab ? static_cast<QWidget*>(DataOptionOf(*data, from))
+                     : from == 0 ? static_cast<QWidget*>(DataGridOf(*data))
+                     : from == 1 ? static_cast<QWidget*>(DataStatsOf(*data))
+                     : from == 7 ? static_cast<QWidget*>(PresentationOf(*data, 0))
+                                 : static_cast<QWidget*>(AvailableListOf(*data, from - 2));
     start->setFocus();
     QCOMPARE(Focused(), start);
     Press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -168,9 +169,9 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
     // The focus is in the page shown (or on its tab), never left on a hidden control.
     QVERIFY(Focused());
     if (fromTab)
-      QCOMPARE(Focused(), static_cast<QWidget*>(data->lblDataOptions[size_t(page)]));
+      QCOMPARE(Focused(), static_cast<QWidget*>(DataOptionOf(*data, page)));
     else
-      QVERIFY2(data->PicDataOptions[size_t(page)]->isAncestorOf(Focused()), qPrintable(Focused()->objectName()));
+      QVERIFY2(DataPageOf(*data, page)->isAncestorOf(Focused()), qPrintable(Focused()->objectName()));
     QVERIFY(r.ShownKeys().isEmpty());
     ExitMainWindow(w, r);
   }
@@ -183,7 +184,7 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
     auto w = StartMainWindow(*app_);
     frmData* data = OpenDataStep(*w);
     QVERIFY(data);
-    data->DataGrid->setFocus();
+    DataGridOf(*data)->setFocus();
     auto title = std::make_shared<QString>();
     QTimer::singleShot(0, [title] {
       if (auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
@@ -195,9 +196,9 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
     QCoreApplication::processEvents();
     QApplication::setActiveWindow(w.get());
     QCOMPARE(title->remove('&'), GetString("View").remove('&'));
-    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(data->lblDataOptions[0]);
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(DataOptionOf(*data, 0));
     QCOMPARE(view->text(QAccessible::Accelerator), QString());
-    QAccessibleInterface* gallery = QAccessible::queryAccessibleInterface(data->lblDataOptions[8]);
+    QAccessibleInterface* gallery = QAccessible::queryAccessibleInterface(DataOptionOf(*data, 8));
     QCOMPARE(gallery->text(QAccessible::Accelerator), QKeySequence(Qt::ALT | Qt::Key_G).toString(QKeySequence::NativeText));
     ExitMainWindow(w, r);
   }
@@ -209,19 +210,19 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
     auto w = StartMainWindow(*app_);
     frmData* data = OpenDataStep(*w);
     QVERIFY(data);
-    QCOMPARE(data->DataGrid->accessibleName(), data->lblDataOptions[0]->text());
-    QCOMPARE(data->DataStats->accessibleName(), data->lblDataOptions[1]->text());
-    QVERIFY(!data->DataGrid->accessibleName().isEmpty());
-    data->DataGrid->setFocus();
+    QCOMPARE(DataGridOf(*data)->accessibleName(), DataOptionOf(*data, 0)->text());
+    QCOMPARE(DataStatsOf(*data)->accessibleName(), DataOptionOf(*data, 1)->text());
+    QVERIFY(!DataGridOf(*data)->accessibleName().isEmpty());
+    DataGridOf(*data)->setFocus();
     Press(Qt::Key_PageDown, Qt::ControlModifier);
     for (int page = 1; page < 7; ++page) Press(Qt::Key_PageDown, Qt::ControlModifier);
     QCOMPARE(data->CurrentDataOption(), 7);
     for (int i = 0; i < 3; ++i) {
-      QLabel* picture = data->picPresentationOptions[size_t(i)];
+      QLabel* picture = PresentationOf(*data, i);
       QVERIFY2(TabTo(picture, false), qPrintable(QString("picture %1 not reached by Tab").arg(i)));
       QAccessibleInterface* a = QAccessible::queryAccessibleInterface(picture);
       QCOMPARE(a->role(), QAccessible::Button);
-      QCOMPARE(a->text(QAccessible::Name), data->lblMiddle[size_t(i)]->text());
+      QCOMPARE(a->text(QAccessible::Name), PresentationCaptionOf(*data, i)->text());
       QVERIFY(a->actionInterface() && a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     }
     ExitMainWindow(w, r);
@@ -235,7 +236,7 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
     auto w = StartMainWindow(*app_);
     frmData* data = OpenDataStep(*w);
     QVERIFY(data);
-    ui::DataGridView* grid = data->DataGrid;
+    ui::DataGridView* grid = DataGridOf(*data);
     const int rows = grid->Grid().MaxRows();
     grid->setFocus();
     Press(Qt::Key_Home, Qt::ControlModifier);
@@ -257,17 +258,17 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
     Press(Qt::Key_PageDown, Qt::ControlModifier);
     Press(Qt::Key_PageDown, Qt::ControlModifier);
     QCOMPARE(data->CurrentDataOption(), 2);
-    QCOMPARE(Focused(), static_cast<QWidget*>(data->lstAvailable[0]));
+    QCOMPARE(Focused(), static_cast<QWidget*>(AvailableListOf(*data, 0)));
     Press(Qt::Key_Down);
-    QVERIFY(data->lstAvailable[0]->SelectedItem() > 0);
-    cell = CurrentCell(data->lstAvailable[0]);
+    QVERIFY(AvailableListOf(*data, 0)->SelectedItem() > 0);
+    cell = CurrentCell(AvailableListOf(*data, 0));
     o = PressForMenu(*w, "mnu_Data_Sources_Options", Qt::Key_Menu, Qt::NoModifier);
     QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
 
     // The Sort page's selected list: Tab from the available list, its one field made current.
     for (int page = 2; page < 5; ++page) Press(Qt::Key_PageDown, Qt::ControlModifier);
     QCOMPARE(data->CurrentDataOption(), 5);
-    ui::KeyedListView* sorted = data->lstSelected[3];
+    ui::KeyedListView* sorted = SelectedListOf(*data, 3);
     QVERIFY(TabTo(sorted, false));
     Press(Qt::Key_Down);
     QCOMPARE(sorted->SelectedItem(), 1);

@@ -20,6 +20,7 @@
 #include "ui/KeyedListView.h"
 #include "support/UnbindWizards.h"
 #include "DataViewFixture.h"
+#include "DataViewControls.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -37,7 +38,7 @@ QStringList ExcludedPairs() {
 // rows are identified by their RowNId (hidden column 11) and compared with Data.
 QSet<QString> GridRowIds(frmData& w) {
   QSet<QString> ids;
-  const ui::DataGridModel& g = w.DataGrid->Grid();
+  const ui::DataGridModel& g = DataGridOf(w)->Grid();
   for (int r = 1; r <= g.MaxRows(); ++r) ids.insert(g.Text(dataview::colRowNID, r));
   return ids;
 }
@@ -57,14 +58,14 @@ QSet<QString> IncludedRowIds() {
 
 // Opens option page `index` as a click on its label does.
 void ShowPage(frmData& w, int index) {
-  QTest::mouseClick(w.lblDataOptions[static_cast<size_t>(index)], Qt::LeftButton);
+  QTest::mouseClick(DataOptionOf(w, index), Qt::LeftButton);
 }
 
 // Excludes (Delete key in the selected list) or includes (Enter in the available list) the item
 // `key` of the page on show.
 void Move(frmData& w, int list, const QString& key, bool include) {
   ui::KeyedListView* view =
-      include ? w.lstAvailable[static_cast<size_t>(list)] : w.lstSelected[static_cast<size_t>(list)];
+      include ? AvailableListOf(w, list) : SelectedListOf(w, list);
   const int at = view->Items().IndexOf(key);
   QVERIFY2(at > 0, qPrintable(key));
   view->ClearHighlight();
@@ -121,22 +122,22 @@ class frmDataListsTest : public qv::test::QtStateTest {
         {2, {"IS_U5MR_-TOTAL", "IS_U5MR_FEMALE", "IS_U5MR_MALE"}},
     };
     for (const Expected& e : expected) {
-      for (auto* list : {v.w.lstAvailable[size_t(e.list)], v.w.lstSelected[size_t(e.list)]}) {
+      for (auto* list : {AvailableListOf(v.w, e.list), SelectedListOf(v.w, e.list)}) {
         QStringList keys = list->Items().Keys();
         keys.sort();
         QCOMPARE(keys, e.keys);
       }
     }
-    const ui::KeyedListModel& src = v.w.lstAvailable[0]->Items();
+    const ui::KeyedListModel& src = AvailableListOf(v.w, 0)->Items();
     for (int i = 1; i <= src.Count(); ++i) {
       const bool recommended = src.Key(i).endsWith("_1");
       QCOMPARE(src.Tag(i), recommended ? QString("REC") : QString());
       QCOMPARE(src.CellIcon(i, 3), recommended ? 5 : 4);
-      const int s = v.w.lstSelected[0]->Items().IndexOf(src.Key(i));
-      QVERIFY(v.w.lstSelected[0]->Items().Tag(s).isEmpty());
+      const int s = SelectedListOf(v.w, 0)->Items().IndexOf(src.Key(i));
+      QVERIFY(SelectedListOf(v.w, 0)->Items().Tag(s).isEmpty());
     }
     // The subgroup "-TOTAL" is global: only its own column takes the colour.
-    const ui::KeyedListModel& sub = v.w.lstAvailable[2]->Items();
+    const ui::KeyedListModel& sub = AvailableListOf(v.w, 2)->Items();
     const int total = sub.IndexOf("IS_U5MR_-TOTAL");
     QCOMPARE(sub.ForeColor(total, 1), 255);
     QVERIFY(sub.ForeColor(total, 0) != 255);
@@ -186,7 +187,7 @@ class frmDataListsTest : public qv::test::QtStateTest {
       QCOMPARE(v.w.CurrentOptionList(), page);
       if (p[1] == "clear") {
         v.w.Lst_SEL_PopUpMenuOptions(0);
-        QCOMPARE(v.w.lstSelected[size_t(page)]->Items().Count(), 0);
+        QCOMPARE(SelectedListOf(v.w, page)->Items().Count(), 0);
       } else if (p[1] == "recommended") {
         v.w.Lst_AVL_PopUpDataSourceOptions(2);
       } else {
@@ -208,7 +209,7 @@ class frmDataListsTest : public qv::test::QtStateTest {
   void eachPageListsItsOwnChoice() {
     Window v("IUS.IUSNId IN (1, 2, 3)");
     auto selected = [&v](int list) {
-      QStringList keys = v.w.lstSelected[size_t(list)]->Items().Keys();
+      QStringList keys = SelectedListOf(v.w, list)->Items().Keys();
       keys.sort();
       return keys.join(' ');
     };
@@ -237,7 +238,7 @@ class frmDataListsTest : public qv::test::QtStateTest {
     QVERIFY(!v.w.RequeryPending());
     Move(v.w, 0, "IS_1_1", true);
     QVERIFY(!v.w.RequeryPending());
-    QCOMPARE(v.w.lstSelected[0]->Items().Count(), 6);
+    QCOMPARE(SelectedListOf(v.w, 0)->Items().Count(), 6);
   }
 
   // The most-recent filter: per series and area the latest period of the included sources;
@@ -256,8 +257,8 @@ class frmDataListsTest : public qv::test::QtStateTest {
     ShowPage(v.w, 2);
     for (const QString& key : excludedSources) Move(v.w, 0, key, false);
     ShowPage(v.w, 0);
-    QTest::mouseClick(v.w.chkFilters, Qt::LeftButton);
-    QVERIFY(v.w.chkFilters->isChecked());
+    QTest::mouseClick(FiltersCheckOf(v.w), Qt::LeftButton);
+    QVERIFY(FiltersCheckOf(v.w)->isChecked());
     QCOMPARE(answers.ShownKeys().join(','), QString());
     // Worked out from the included rows: the rows whose period is the latest of their series
     // and area among the included sources.
@@ -282,7 +283,7 @@ class frmDataListsTest : public qv::test::QtStateTest {
     ShowPage(v.w, 2);
     Move(v.w, 0, "IS_3_4", false);
     ShowPage(v.w, 0);
-    QTest::mouseClick(v.w.chkFilters, Qt::LeftButton);
+    QTest::mouseClick(FiltersCheckOf(v.w), Qt::LeftButton);
     const DataFilter before = v.w.WizardDataFilter();
     ShowPage(v.w, 2);
     Move(v.w, 0, "IS_3_4", true);
@@ -300,9 +301,9 @@ class frmDataListsTest : public qv::test::QtStateTest {
     QVERIFY(cnQuorSel().Execute("UPDATE _SelIUSNId SET Deleted = 1"));
     responder::ScopedResponder answers;
     answers.Queue("*", "OK");
-    QTest::mouseClick(v.w.chkFilters, Qt::LeftButton);
+    QTest::mouseClick(FiltersCheckOf(v.w), Qt::LeftButton);
     QCOMPARE(answers.ShownKeys(), (QStringList{"031"}));
-    QCOMPARE(v.w.DataGrid->Grid().MaxRows(), 0);
+    QCOMPARE(DataGridOf(v.w)->Grid().MaxRows(), 0);
     QVERIFY(v.w.WizardDataFilter().IsEmpty());
   }
 
@@ -335,7 +336,7 @@ class frmDataListsTest : public qv::test::QtStateTest {
       QVERIFY(w.MakeQryForTheGrid());
       w.SortDataGrid(column);
       if (QString(direction) == "ASC") w.SortDataGrid(column);
-      const ui::DataGridModel& g = w.DataGrid->Grid();
+      const ui::DataGridModel& g = DataGridOf(w)->Grid();
       QStringList shown;
       for (int r = 1; r <= g.MaxRows(); ++r) shown << g.Text(column == 5 ? dataview::colRowNID : column, r);
       const QString select = column == 5 ? "D.RowNId" : expression;
@@ -373,16 +374,16 @@ class frmDataListsTest : public qv::test::QtStateTest {
     Window v("IUS.IUSNId IN (1, 2, 3)", "A.AreaID IN ('001', '002001')");
     ShowPage(v.w, 5);
     QCOMPARE(v.w.CurrentOptionList(), 3);
-    QCOMPARE(v.w.lstSelected[3]->Items().Keys(), QStringList{"A.AreaID"});
+    QCOMPARE(SelectedListOf(v.w, 3)->Items().Keys(), QStringList{"A.AreaID"});
     // Time (descending) after the area code.
     Move(v.w, 3, "T.[TimePeriod]", true);
-    ui::KeyedListView* sel = v.w.lstSelected[3];
+    ui::KeyedListView* sel = SelectedListOf(v.w, 3);
     sel->SetSelectedItem(2);
     v.w.Lst_SEL_PopUpDataSortOptions(1);
     QCOMPARE(sel->Items().SmallIcon(2), 4);
     QCOMPARE(v.w.SortClauseFromSortPage(), QString(" ORDER BY A.AreaID,T.[TimePeriod] Desc"));
     ShowPage(v.w, 0);
-    const ui::DataGridModel& g = v.w.DataGrid->Grid();
+    const ui::DataGridModel& g = DataGridOf(v.w)->Grid();
     for (int r = 2; r <= g.MaxRows(); ++r) {
       const QString a0 = g.Text(2, r - 1), a1 = g.Text(2, r);
       QVERIFY(a0 <= a1);
@@ -462,27 +463,27 @@ class frmDataListsTest : public qv::test::QtStateTest {
         QCOMPARE(dataView, &v.w);
         calls += kind == 'C' ? "C" + QString::number(calculationKind) : QString(kind);
         // A wizard may leave the page out of its layout (a font or size changed meanwhile).
-        for (QLabel* p : v.w.picPresentationOptions) p->move(0, 0);
+        for (int i = 0; i < 3; ++i) PresentationOf(v.w, i)->move(0, 0);
       };
     BindDataViewWizards(std::move(wizards));
-    if (!withRows) v.w.DataGrid->Grid().SetMaxRows(0);
+    if (!withRows) DataGridOf(v.w)->Grid().SetMaxRows(0);
     responder::ScopedResponder answers;
     answers.Queue("*", "OK");
     const int n = choice.mid(1).toInt();
     if (choice[0] == 'P') {
       ShowPage(v.w, 7);
       QList<QPoint> laidOut;
-      for (QLabel* p : v.w.picPresentationOptions) laidOut << p->pos();
-      QTest::mouseClick(v.w.picPresentationOptions[size_t(n)], Qt::LeftButton);
+      for (int i = 0; i < 3; ++i) laidOut << PresentationOf(v.w, i)->pos();
+      QTest::mouseClick(PresentationOf(v.w, n), Qt::LeftButton);
       // After the wizard the page is laid out again.
       if (!opened.isEmpty())
-        for (int i = 0; i < 3; ++i) QCOMPARE(v.w.picPresentationOptions[size_t(i)]->pos(), laidOut[i]);
+        for (int i = 0; i < 3; ++i) QCOMPARE(PresentationOf(v.w, i)->pos(), laidOut[i]);
     } else {
       ShowPage(v.w, 6);
-      v.w.lstCalculate->SetSelectedItem(n);
+      CalculateListOf(v.w)->SetSelectedItem(n);
       if (choice[0] == 'E') {
-        v.w.lstCalculate->setFocus();
-        QTest::keyClick(v.w.lstCalculate, Qt::Key_Return);
+        CalculateListOf(v.w)->setFocus();
+        QTest::keyClick(CalculateListOf(v.w), Qt::Key_Return);
       } else {
         v.w.lstCalculate_DblClick();
       }
@@ -512,7 +513,7 @@ class frmDataListsTest : public qv::test::QtStateTest {
     QCOMPARE(owners, registered ? QList<QWidget*>{&v.w} : QList<QWidget*>{});
     QCOMPARE(answers.ShownKeys(), messages);
     QCOMPARE(v.w.CurrentDataOption(), 3);
-    QVERIFY(v.w.PicDataOptions[3]->isVisible());
+    QVERIFY(DataPageOf(v.w, 3)->isVisible());
   }
 };
 

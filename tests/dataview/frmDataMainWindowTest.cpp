@@ -4,6 +4,7 @@
 // written out here, and the statistics page with figures worked out by hand from those values.
 // The option pages as the user opens them: the lists' columns, the pages' pictures, the gallery.
 // Leaves pictures of the statistics, sources, sort and present pages in <bin>/data-step-*.png.
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,6 +50,7 @@
 #include "shell/frmFavourites.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
+#include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
 #include "support/SlowDown.h"
 #include "support/StateReset.h"
@@ -56,6 +58,7 @@
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
 #include "ui/PanelStatusBar.h"
+#include "DataViewControls.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -207,7 +210,7 @@ QStringList AddFavourite(frmMain& w, responder::ScopedResponder& r, const QStrin
     f->cmdOK->click();
     return QVariant(1);
   });
-  w.mnumnu_Favoritesmnu_AddFavorites->trigger();
+  test::Menu(w, "mnumnu_Favoritesmnu_AddFavorites")->trigger();
   const QString favourite = App().sCachePath + "/Favorites/" + name + ".mdb";
   if (!QFile::exists(favourite)) return {};
   QProcess sqlite;
@@ -253,22 +256,23 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     auto w = StartMainWindow(*app_);
     QVERIFY(OpenIndicatorsFromHome());
     QVERIFY2(SelectTwoSeries(), qPrintable(cnQuorSel().LastError().description));
-    PrefsRef().bShowFootnotes = true;
-    PrefsRef().iSysNumFormat = 0;
+    AppState& a = App();
+    a.bShowFootnotes = true;
+    a.iSysNumFormat = 0;
 
-    QTest::mouseClick(w->picBannerButtons[3], Qt::LeftButton);
-    QCOMPARE(NavigationStateRef().iCurrentStep, 3);
+    QTest::mouseClick(test::StepButton(*w, 3), Qt::LeftButton);
+    QCOMPARE(a.iCurrentStep, 3);
     QCOMPARE(w->ActiveChildName(), QString("frmData"));
     auto* data = qobject_cast<frmData*>(w->LoadedChild("frmData"));
     QVERIFY(data);
     QVERIFY(data->isVisible());
     // Every row of the result is in the grid at once.
-    QVERIFY(data->DataGrid->Grid().MaxRows() > 0);
+    QVERIFY(DataGridOf(*data)->Grid().MaxRows() > 0);
     QVERIFY(r.ShownKeys().isEmpty());
 
     // The rows in area-code order; within an area the order of the data is not fixed, so the
     // rows are compared as sets of lines and the order by area code separately.
-    const ui::DataGridModel& g = data->DataGrid->Grid();
+    const ui::DataGridModel& g = DataGridOf(*data)->Grid();
     QStringList expected, shown;
     for (const Row& row : kGdp)
       expected << QStringList{row.period,
@@ -306,9 +310,9 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
 
     // The statistics page, opened by its label: each indicator's row (collapsed outline)
     // holds the count, minimum, maximum, average and sample standard deviation.
-    QTest::mouseClick(data->lblDataOptions[1], Qt::LeftButton);
+    QTest::mouseClick(DataOptionOf(*data, 1), Qt::LeftButton);
     QCOMPARE(data->CurrentDataOption(), 1);
-    const ui::DataGridModel& s = data->DataStats->Grid();
+    const ui::DataGridModel& s = DataStatsOf(*data)->Grid();
     // Worked out by hand from the thirteen values of each series above.
     struct Figures {
       const char* indicator;
@@ -332,9 +336,9 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     QVERIFY(w->grab().save(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/data-step-statistics.png"));
 
     // The Sources page lists the two series with their sources, both sides alike.
-    QTest::mouseClick(data->lblDataOptions[2], Qt::LeftButton);
-    QCOMPARE(data->lstAvailable[0]->Items().Count(), 2);
-    QCOMPARE(data->lstSelected[0]->Items().Count(), 2);
+    QTest::mouseClick(DataOptionOf(*data, 2), Qt::LeftButton);
+    QCOMPARE(AvailableListOf(*data, 0)->Items().Count(), 2);
+    QCOMPARE(SelectedListOf(*data, 0)->Items().Count(), 2);
     QVERIFY(w->grab().save(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/data-step-sources.png"));
     ExitMainWindow(w, r);
   }
@@ -358,7 +362,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     const Pair pairs[] = {{2, 4, 10, false}, {3, 2, 0, true}, {4, 2, 0, true}, {5, 1, 10, true}};
     auto checkColumns = [&](const Pair& p) {
       const int k = p.page - 2;
-      for (ui::KeyedListView* l : {data->lstAvailable[size_t(k)], data->lstSelected[size_t(k)]}) {
+      for (ui::KeyedListView* l : {AvailableListOf(*data, k), SelectedListOf(*data, k)}) {
         const QString what = l->objectName();
         QVERIFY2(l->isVisible(), qPrintable(what));
         QVERIFY2(l->Items().Count() > 0, qPrintable(what));
@@ -380,7 +384,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
       }
     };
     for (const Pair& p : pairs) {
-      QTest::mouseClick(data->lblDataOptions[size_t(p.page)], Qt::LeftButton);
+      QTest::mouseClick(DataOptionOf(*data, p.page), Qt::LeftButton);
       QCOMPARE(data->CurrentDataOption(), p.page);
       checkColumns(p);
       if (QTest::currentTestFailed()) return;
@@ -390,7 +394,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     w->resize(w->width() + 200, w->height());
     QCoreApplication::processEvents();
     for (const Pair& p : pairs) {
-      QTest::mouseClick(data->lblDataOptions[size_t(p.page)], Qt::LeftButton);
+      QTest::mouseClick(DataOptionOf(*data, p.page), Qt::LeftButton);
       checkColumns(p);
       if (QTest::currentTestFailed()) return;
     }
@@ -408,15 +412,15 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     auto iconAt = [](ui::KeyedListView* l, int column) {
       return qvariant_cast<QIcon>(l->model()->index(0, column).data(Qt::DecorationRole));
     };
-    QTest::mouseClick(data->lblDataOptions[2], Qt::LeftButton);
-    QVERIFY(!iconAt(data->lstAvailable[0], 0).isNull());
-    QVERIFY(!iconAt(data->lstAvailable[0], 3).isNull());
-    QTest::mouseClick(data->lblDataOptions[6], Qt::LeftButton);
-    QCOMPARE(data->lstCalculate->Items().Count(), 6);
-    QVERIFY(!iconAt(data->lstCalculate, 0).isNull());
-    QTest::mouseClick(data->lblDataOptions[7], Qt::LeftButton);
+    QTest::mouseClick(DataOptionOf(*data, 2), Qt::LeftButton);
+    QVERIFY(!iconAt(AvailableListOf(*data, 0), 0).isNull());
+    QVERIFY(!iconAt(AvailableListOf(*data, 0), 3).isNull());
+    QTest::mouseClick(DataOptionOf(*data, 6), Qt::LeftButton);
+    QCOMPARE(CalculateListOf(*data)->Items().Count(), 6);
+    QVERIFY(!iconAt(CalculateListOf(*data), 0).isNull());
+    QTest::mouseClick(DataOptionOf(*data, 7), Qt::LeftButton);
     for (int i = 0; i < 3; ++i) {
-      QLabel* pic = data->picPresentationOptions[size_t(i)];
+      QLabel* pic = PresentationOf(*data, i);
       QVERIFY(pic->isVisible());
       const QImage img = pic->pixmap().toImage();
       QVERIFY2(!img.isNull(), qPrintable(pic->objectName()));
@@ -425,7 +429,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
       for (int y = 0; y < img.height(); y += 4)
         for (int x = 0; x < img.width(); x += 4) colours.insert(img.pixel(x, y));
       QVERIFY2(colours.size() > 3, qPrintable(pic->objectName()));
-      QLabel* caption = data->lblMiddle[size_t(i)];
+      QLabel* caption = PresentationCaptionOf(*data, i);
       QVERIFY(caption->isVisible());
       QVERIFY(caption->y() > pic->y() + pic->height());
       // Legible on the page: the caption's letters as drawn stand out from the page behind them
@@ -467,7 +471,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
       owner = dialog->parentWidget();
       return QVariant(0);
     });
-    QTest::mouseClick(data->lblDataOptions[8], Qt::LeftButton);
+    QTest::mouseClick(DataOptionOf(*data, 8), Qt::LeftButton);
     QCOMPARE(r.ShownKeys(), QStringList{"frmGALMain"});
     QCOMPARE(owner, static_cast<QWidget*>(data));
     QCOMPARE(data->CurrentDataOption(), 0);
@@ -485,61 +489,61 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     w->resize(1280, 760);
     frmData* data = OpenDataStep(*w);
     QVERIFY(data);
-    const QColor back(SettingsRef().vAppBackColor[0].toInt(), SettingsRef().vAppBackColor[1].toInt(),
-                      SettingsRef().vAppBackColor[2].toInt());
-    const QColor selected(SettingsRef().vAppSelBackColor[0].toInt(), SettingsRef().vAppSelBackColor[1].toInt(),
-                          SettingsRef().vAppSelBackColor[2].toInt());
-    auto labelColour = [&](int i) { return data->lblDataOptions[size_t(i)]->palette().color(QPalette::Window); };
-    QVERIFY(w->mnuFileSaveAs->isEnabled());
-    QVERIFY(w->mnuFilePrint->isEnabled());
+    const AppState& a = App();
+    const QColor back(a.vAppBackColor[0].toInt(), a.vAppBackColor[1].toInt(), a.vAppBackColor[2].toInt());
+    const QColor selected(a.vAppSelBackColor[0].toInt(), a.vAppSelBackColor[1].toInt(),
+                          a.vAppSelBackColor[2].toInt());
+    auto labelColour = [&](int i) { return DataOptionOf(*data, i)->palette().color(QPalette::Window); };
+    QVERIFY(test::Menu(*w, "mnuFileSaveAs")->isEnabled());
+    QVERIFY(test::Menu(*w, "mnuFilePrint")->isEnabled());
 
     // The Sources page: its list names the source of the item in hand.
-    QTest::mouseClick(data->lblDataOptions[2], Qt::LeftButton);
+    QTest::mouseClick(DataOptionOf(*data, 2), Qt::LeftButton);
     QCOMPARE(data->CurrentDataOption(), 2);
-    QVERIFY(!w->mnuFileSaveAs->isEnabled());
-    QVERIFY(!w->mnuFilePrint->isEnabled());
-    ui::KeyedListView* sources = data->lstAvailable[0];
-    QCOMPARE(w->sbStatusBar->PanelText(1), sources->Items().Text(sources->SelectedItem(), 3));
-    ui::KeyedListView* chosen = data->lstSelected[0];
+    QVERIFY(!test::Menu(*w, "mnuFileSaveAs")->isEnabled());
+    QVERIFY(!test::Menu(*w, "mnuFilePrint")->isEnabled());
+    ui::KeyedListView* sources = AvailableListOf(*data, 0);
+    QCOMPARE(test::StatusBar(*w)->PanelText(1), sources->Items().Text(sources->SelectedItem(), 3));
+    ui::KeyedListView* chosen = SelectedListOf(*data, 0);
     const QRect second = chosen->visualRect(chosen->model()->index(1, 0));
     QTest::mouseClick(chosen->viewport(), Qt::LeftButton, {}, second.center());
-    QCOMPARE(w->sbStatusBar->PanelText(1), chosen->Items().Text(2, 3));
-    w->sbStatusBar->SetPanelText(1, QString());
+    QCOMPARE(test::StatusBar(*w)->PanelText(1), chosen->Items().Text(2, 3));
+    test::StatusBar(*w)->SetPanelText(1, QString());
     sources->setFocus();
-    QCOMPARE(w->sbStatusBar->PanelText(1), sources->Items().Text(sources->SelectedItem(), 3));
+    QCOMPARE(test::StatusBar(*w)->PanelText(1), sources->Items().Text(sources->SelectedItem(), 3));
 
     // To the area step and back after the areas changed: the View page over the new rows.
-    QTest::mouseClick(w->picBannerButtons[2], Qt::LeftButton);
-    QCOMPARE(NavigationStateRef().iCurrentStep, 2);
+    QTest::mouseClick(test::StepButton(*w, 2), Qt::LeftButton);
+    QCOMPARE(a.iCurrentStep, 2);
     QVERIFY(cnQuorSel().Execute("DELETE FROM _SelArea WHERE AreaID = '002002'"));
     selection::SelectionStateRef().bSelectionChanged = true;
     calc::Calc().bCalcDataChanged = false;
-    QTest::mouseClick(w->picBannerButtons[3], Qt::LeftButton);
-    QCOMPARE(NavigationStateRef().iCurrentStep, 3);
+    QTest::mouseClick(test::StepButton(*w, 3), Qt::LeftButton);
+    QCOMPARE(a.iCurrentStep, 3);
     // The data step's button shows pressed while the step is in view.
-    QCOMPARE(w->picBannerButtons[3]->property("picture").toString(), QString("[en]_ButtonDataDn.jpg"));
-    QVERIFY(data->DataGrid->Grid().MaxRows() > 0);
+    QCOMPARE(test::StepButton(*w, 3)->property("picture").toString(), QString("[en]_ButtonDataDn.jpg"));
+    QVERIFY(DataGridOf(*data)->Grid().MaxRows() > 0);
     QCOMPARE(data->CurrentDataOption(), 0);
-    QVERIFY(data->PicDataOptions[0]->isVisible());
-    QVERIFY(!data->PicDataOptions[2]->isVisible());
-    QVERIFY(data->DataGrid->isVisible());
-    QCOMPARE(data->DataGrid->Grid().MaxRows(), 20);
+    QVERIFY(DataPageOf(*data, 0)->isVisible());
+    QVERIFY(!DataPageOf(*data, 2)->isVisible());
+    QVERIFY(DataGridOf(*data)->isVisible());
+    QCOMPARE(DataGridOf(*data)->Grid().MaxRows(), 20);
     QVERIFY(calc::Calc().bCalcDataChanged);
     QCOMPARE(labelColour(0), selected);
     QCOMPARE(labelColour(2), back);
-    QVERIFY(w->mnuFileSaveAs->isEnabled());
-    QVERIFY(w->mnuFilePrint->isEnabled());
+    QVERIFY(test::Menu(*w, "mnuFileSaveAs")->isEnabled());
+    QVERIFY(test::Menu(*w, "mnuFilePrint")->isEnabled());
     QVERIFY(w->grab().save(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/data-step-back-on-view.png"));
 
     // Without a change the same: the grid as it was, on the View page.
-    QTest::mouseClick(data->lblDataOptions[4], Qt::LeftButton);
-    QTest::mouseClick(w->picBannerButtons[1], Qt::LeftButton);
-    QTest::mouseClick(w->picBannerButtons[3], Qt::LeftButton);
-    QCOMPARE(w->picBannerButtons[3]->property("picture").toString(), QString("[en]_ButtonDataDn.jpg"));
+    QTest::mouseClick(DataOptionOf(*data, 4), Qt::LeftButton);
+    QTest::mouseClick(test::StepButton(*w, 1), Qt::LeftButton);
+    QTest::mouseClick(test::StepButton(*w, 3), Qt::LeftButton);
+    QCOMPARE(test::StepButton(*w, 3)->property("picture").toString(), QString("[en]_ButtonDataDn.jpg"));
     QCOMPARE(data->CurrentDataOption(), 0);
-    QVERIFY(data->PicDataOptions[0]->isVisible());
-    QVERIFY(!data->PicDataOptions[4]->isVisible());
-    QCOMPARE(data->DataGrid->Grid().MaxRows(), 20);
+    QVERIFY(DataPageOf(*data, 0)->isVisible());
+    QVERIFY(!DataPageOf(*data, 4)->isVisible());
+    QCOMPARE(DataGridOf(*data)->Grid().MaxRows(), 20);
     QVERIFY(r.ShownKeys().isEmpty());
     ExitMainWindow(w, r);
   }
@@ -554,16 +558,17 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = StartMainWindow(*app_);
     w->resize(1280, 760);
-    w->cmbAddress->setEditText("Uneven");
-    QTest::keyClick(w->cmbAddress->lineEdit(), Qt::Key_Return);
+    test::AddressBox(*w)->setEditText("Uneven");
+    QTest::keyClick(test::AddressBox(*w)->lineEdit(), Qt::Key_Return);
     QVERIFY2(r.ShownKeys().isEmpty(), qPrintable(r.ShownKeys().join(',')));
     const QString database = App().sDatabasePath;
     QCOMPARE(QFileInfo(database).fileName(), QString("Uneven.mdb"));
-    PrefsRef().bShowFootnotes = true;
-    PrefsRef().iSysNumFormat = 0;
+    AppState& a = App();
+    a.bShowFootnotes = true;
+    a.iSysNumFormat = 0;
     frmData* data = OpenDataStepInMainWindow(*w, "I.IndicatorGId = 'IN_LIT'", "1 = 1", "1 = 1");
     QVERIFY(data);
-    const ui::DataGridModel& g = data->DataGrid->Grid();
+    const ui::DataGridModel& g = DataGridOf(*data)->Grid();
     const QStringList expected = UnevenLiteracyRows(database, false);
     QVERIFY(expected.size() > 100);
     QCOMPARE(GridLines(g), expected);
@@ -572,8 +577,8 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     QVERIFY(w->grab().save(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/data-step-uneven.png"));
 
     // The statistics of the indicator over both sources' values that are not Null.
-    QTest::mouseClick(data->lblDataOptions[1], Qt::LeftButton);
-    const ui::DataGridModel& s = data->DataStats->Grid();
+    QTest::mouseClick(DataOptionOf(*data, 1), Qt::LeftButton);
+    const ui::DataGridModel& s = DataStatsOf(*data)->Grid();
     QList<double> values;
     for (const QString& v : FileRows(database,
                                      "SELECT D.Datavalue FROM Data D JOIN Indicator_Unit_Subpop X ON "
@@ -595,9 +600,9 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     QCOMPARE(s.Text(9, at), QString::number(std::sqrt(squares / (values.size() - 1)), 'f', 2));
 
     // The most recent data, by the View page's button.
-    QTest::mouseClick(data->lblDataOptions[0], Qt::LeftButton);
-    QTest::mouseClick(data->cmdFilters, Qt::LeftButton);
-    QVERIFY(data->chkFilters->isChecked());
+    QTest::mouseClick(DataOptionOf(*data, 0), Qt::LeftButton);
+    QTest::mouseClick(FiltersButtonOf(*data), Qt::LeftButton);
+    QVERIFY(FiltersCheckOf(*data)->isChecked());
     const QStringList latest = UnevenLiteracyRows(database, true);
     QCOMPARE(GridLines(g), latest);
     QVERIFY(std::any_of(latest.begin(), latest.end(), [](const QString& line) {
@@ -614,7 +619,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = StartMainWindow(*app_);
     w->resize(1280, 760);
-    PrefsRef().iSysNumFormat = 1;
+    App().iSysNumFormat = 1;
     frmData* data = OpenDataStepInMainWindow(*w, "IUS.IUSNId = 30", "A.AreaID IN ('001001001002', '001001002')",
                                              "T.TimePeriod IN ('2000', '2003')");
     QVERIFY(data);
@@ -631,9 +636,9 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     QCOMPARE(figures[0], QString("3"));
     QVERIFY2(figures[1].toDouble() < 1 && figures[2].toDouble() < 1, qPrintable(figures.join(' ')));
     for (QString& f : figures) f.replace('.', QLocale().decimalPoint());
-    QTest::mouseClick(data->lblDataOptions[1], Qt::LeftButton);
+    QTest::mouseClick(DataOptionOf(*data, 1), Qt::LeftButton);
     QCOMPARE(data->CurrentDataOption(), 1);
-    const ui::DataGridModel& s = data->DataStats->Grid();
+    const ui::DataGridModel& s = DataStatsOf(*data)->Grid();
     // The indicator's, the unit's and the subgroup's rows alike.
     QCOMPARE(s.MaxRows(), 3);
     for (int row = 1; row <= 3; ++row) {
@@ -697,22 +702,23 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
       auto* wizard = qobject_cast<calc::frmCalculates*>(dialog);
       if (!wizard) return QVariant(0);
       wizard->show();
-      for (ui::KeyedListView* l : {wizard->lstAvailable_Step1[0], wizard->lstSelected_Step1[0]})
+      for (ui::KeyedListView* l : {wizard->findChild<ui::KeyedListView*>("lstAvailable_Step1_0"),
+                                   wizard->findChild<ui::KeyedListView*>("lstSelected_Step1_0")})
         wizardPresses << QString(presses(l->viewport(), QPoint(5, 5)) ? "opened " : "none ") +
                              (states() == before ? "as before" : states().join(' '));
       return QVariant(0);
     });
-    QTest::mouseClick(data->lblDataOptions[6], Qt::LeftButton);
+    QTest::mouseClick(DataOptionOf(*data, 6), Qt::LeftButton);
     QCOMPARE(data->CurrentDataOption(), 6);
-    QTest::mouseDClick(data->lstCalculate->viewport(), Qt::LeftButton, {},
-                       data->lstCalculate->visualRect(data->lstCalculate->model()->index(0, 0)).center());
+    QTest::mouseDClick(CalculateListOf(*data)->viewport(), Qt::LeftButton, {},
+                       CalculateListOf(*data)->visualRect(CalculateListOf(*data)->model()->index(0, 0)).center());
     QCOMPARE(wizardPresses, (QStringList{"opened as before", "opened as before"}));
     QCOMPARE(states(), before);
 
     // The data view's Sources page: its selected list's menu with the information entry, and
     // its Count reaching the data view.
-    QTest::mouseClick(data->lblDataOptions[2], Qt::LeftButton);
-    ui::KeyedListView* sources = data->lstSelected[0];
+    QTest::mouseClick(DataOptionOf(*data, 2), Qt::LeftButton);
+    ui::KeyedListView* sources = SelectedListOf(*data, 0);
     r.Queue("*", "OK");
     const QStringList shown = RightClickList(*w, sources, 1, "mnu_pop_ind_selected", sel, 3);
     QVERIFY(!shown.isEmpty());
@@ -734,8 +740,8 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     frmData* data = OpenDataStep(*w);
     QVERIFY(data);
     const QString graphics = app_->appDir() + "/Graphics/";
-    const QImage ascending = QIcon(graphics + SettingsRef().sViewSortAscIcon).pixmap(16).toImage();
-    const QImage descending = QIcon(graphics + SettingsRef().sViewSortDesIcon).pixmap(16).toImage();
+    const QImage ascending = QIcon(graphics + App().sViewSortAscIcon).pixmap(16).toImage();
+    const QImage descending = QIcon(graphics + App().sViewSortDesIcon).pixmap(16).toImage();
     QVERIFY(!ascending.isNull() && !descending.isNull() && ascending != descending);
     // Each heading's picture: "asc", "des", "" for none, "?" for another.
     auto pictures = [&](ui::KeyedListView* l) {
@@ -753,8 +759,8 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
       return shown;
     };
     for (int page : {2, 3, 4}) {
-      QTest::mouseClick(data->lblDataOptions[size_t(page)], Qt::LeftButton);
-      for (ui::KeyedListView* l : {data->lstAvailable[size_t(page - 2)], data->lstSelected[size_t(page - 2)]}) {
+      QTest::mouseClick(DataOptionOf(*data, page), Qt::LeftButton);
+      for (ui::KeyedListView* l : {AvailableListOf(*data, page - 2), SelectedListOf(*data, page - 2)}) {
         const QString blank = QString(",").repeated(l->model()->columnCount() - 1);
         QCOMPARE(pictures(l), "asc" + blank);
         auto click = [l](int section) {
@@ -798,7 +804,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     auto w = StartMainWindow(*app_);
     // The language and the number format as the preferences save them, for the next start.
     App().sLanguageCode = language;
-    PrefsRef().iSysNumFormat = 1;
+    App().iSysNumFormat = 1;
     QVERIFY(WritePrefINIFile().ok());
     ExitMainWindow(w, r);
     w = StartMainWindow(*app_);
@@ -806,7 +812,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     QCOMPARE(App().sLanguageCode, language);
     frmData* data = OpenDataStep(*w);
     QVERIFY(data);
-    ui::DataGridView* grid = data->DataGrid;
+    ui::DataGridView* grid = DataGridOf(*data);
     const ui::DataGridModel& g = grid->Grid();
     // The window as the user sees it: painted, and the work the painting left done.
     w->grab();
@@ -838,9 +844,9 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     w->resize(1280, 760);
     frmData* data = OpenDataStep(*w);
     QVERIFY(data);
-    QTest::mouseClick(data->lblDataOptions[5], Qt::LeftButton);
+    QTest::mouseClick(DataOptionOf(*data, 5), Qt::LeftButton);
     QCOMPARE(data->CurrentDataOption(), 5);
-    ui::KeyedListView* sel = data->lstSelected[3];
+    ui::KeyedListView* sel = SelectedListOf(*data, 3);
     QCOMPARE(sel->Items().Count(), 1);
     const QString container = "mnu_Data_Sort_Options", menu = "mnu_Data_Sort_PopupMenu_Sel_Options";
     QVERIFY(!w->PopupArray(menu)[8]);
@@ -881,10 +887,10 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = StartMainWindow(*app_);
     w->resize(1280, 760);
-    SettingsRef().sCustomToolTip = customTips ? "[en][fr]" : "";
+    App().sCustomToolTip = customTips ? "[en][fr]" : "";
     frmData* data = OpenDataStep(*w);
     QVERIFY(data);
-    ui::DataGridView* grid = data->DataGrid;
+    ui::DataGridView* grid = DataGridOf(*data);
     const ui::DataGridModel& g = grid->Grid();
     int row = 0;
     for (int r = 1; r <= g.MaxRows() && !row; ++r)
@@ -897,7 +903,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     const QString text = g.Text(column, row), heading = g.Text(column, 0);
     QVERIFY(!text.isEmpty() && !heading.isEmpty());
     const QString expected = status == "heading: text" ? heading + ": " + text : status == "text" ? text : "";
-    QCOMPARE(w->sbStatusBar->PanelText(1), expected);
+    QCOMPARE(test::StatusBar(*w)->PanelText(1), expected);
 
     QToolTip::hideText();
     QHelpEvent rest(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
@@ -940,7 +946,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     w->resize(1280, 760);
     frmData* data = OpenDataStep(*w);
     QVERIFY(data);
-    ui::DataGridView* grid = data->DataGrid;
+    ui::DataGridView* grid = DataGridOf(*data);
     const ui::DataGridModel& g = grid->Grid();
     // The first row of each of the two sources: one source has its information, one has none.
     int first = 1, other = 0;
@@ -1003,7 +1009,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     w->resize(1280, 760);
     frmData* data = OpenDataStep(*w);
     QVERIFY(data);
-    const ui::DataGridModel& g = data->DataGrid->Grid();
+    const ui::DataGridModel& g = DataGridOf(*data)->Grid();
     // The first two rows, removed with the Delete key.
     QStringList removed;
     for (int row = 1; row <= 2; ++row)
@@ -1012,8 +1018,8 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
                              "WHERE RowNId = ?",
                              {g.Text(dataview::colRowNID, row)})
                      .toString();
-    ClickRows(data->DataGrid, 1, 2);
-    QTest::keyClick(data->DataGrid, Qt::Key_Delete);
+    ClickRows(DataGridOf(*data), 1, 2);
+    QTest::keyClick(DataGridOf(*data), Qt::Key_Delete);
     QCOMPARE(g.MaxRows(), 24);
 
     // What sqlite3 reads from the favourite: the 24 rows left, none of the two removed.
@@ -1036,8 +1042,8 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     w->resize(1280, 760);
     frmData* data = OpenDataStep(*w);
     QVERIFY(data);
-    QTest::mouseClick(data->chkFilters, Qt::LeftButton);
-    QVERIFY(data->chkFilters->isChecked());
+    QTest::mouseClick(FiltersCheckOf(*data), Qt::LeftButton);
+    QVERIFY(FiltersCheckOf(*data)->isChecked());
     const QStringList expected = FileRows(
         app_->sampleDatabase(),
         "SELECT D.TimePeriodNId || ':' || D.AreaNId || ':' || D.IUSNId || ':' || D.SourceNId FROM Data D JOIN "
@@ -1045,7 +1051,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
         "(29, 33) AND A.AreaID LIKE '002%' AND T.TimePeriod = (SELECT max(T2.TimePeriod) FROM Data D2 JOIN TimePeriod "
         "T2 ON T2.TimePeriodNId = D2.TimePeriodNId WHERE D2.IUSNId = D.IUSNId AND D2.AreaNId = D.AreaNId) ORDER BY 1");
     QVERIFY(expected.size() > 1 && expected.size() < 26);
-    QCOMPARE(data->DataGrid->Grid().MaxRows(), expected.size());
+    QCOMPARE(DataGridOf(*data)->Grid().MaxRows(), expected.size());
 
     QCOMPARE(AddFavourite(*w, r, "Latest values"), expected);
     QCOMPARE(r.ShownKeys(), QStringList{"frmFavourites"});
@@ -1068,8 +1074,8 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     w->resize(1280, 760);
     frmData* data = OpenDataStep(*w);
     QVERIFY(data);
-    QLabel* clock = w->sbStatusBar->Panel(3);
-    const ui::DataGridModel& g = data->DataGrid->Grid();
+    QLabel* clock = test::StatusBar(*w)->Panel(3);
+    const ui::DataGridModel& g = DataGridOf(*data)->Grid();
     QStringList before;
     for (int row = 1; row <= g.MaxRows(); ++row) before << g.Text(dataview::colRowNID, row);
     sql::ReadWorker::SetRunInline(false);
@@ -1091,7 +1097,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
       BindWindowHooks(std::move(hooks));
     }
     dataview::WorkNotice::SetAfterMs(0);
-    QHeaderView* h = data->DataGrid->horizontalHeader();
+    QHeaderView* h = DataGridOf(*data)->horizontalHeader();
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(4) + 4, h->height() / 2));
     QVERIFY(data->Working());
     clock->setText("stale");
@@ -1100,7 +1106,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     QVERIFY(data->Working());
     QVERIFY2(QTime::fromString(clock->text(), InterfaceLocale().timeFormat(QLocale::ShortFormat)).isValid(),
              qPrintable(clock->text()));
-    if (how == "esc") QTest::keyClick(data->DataGrid, Qt::Key_Escape);
+    if (how == "esc") QTest::keyClick(DataGridOf(*data), Qt::Key_Escape);
     if (how == "stop") w->Toolbar1_Click(2);
     while (data->Working()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     dataview::WorkNotice::SetAfterMs(500);
@@ -1108,7 +1114,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     for (int row = 1; row <= g.MaxRows(); ++row) after << g.Text(dataview::colRowNID, row);
     QCOMPARE(after, before);
     QCOMPARE(g.Picture(5, 0), QString());
-    QCOMPARE(w->sbStatusBar->PanelText(1), GetString("DATA WORK STOPPED"));
+    QCOMPARE(test::StatusBar(*w)->PanelText(1), GetString("DATA WORK STOPPED"));
     // Let run, the sort ends in its order.
     QVERIFY(reads->Execute("DROP VIEW temp.Data"));
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(4) + 4, h->height() / 2));

@@ -24,6 +24,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "core/ErrorReport.h"
 #include "core/Navigation.h"
 #include "core/SelectionProbe.h"
 #include "core/State.h"
@@ -46,6 +47,7 @@
 #include "ui/Progress.h"
 #include "DataViewFixture.h"
 #include "support/DamageDatabase.h"
+#include "DataViewControls.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -61,7 +63,7 @@ void ScrollThrough(ui::DataGridView* grid) {
 // The grid's visible columns 1..8 and the footnote column, row by row.
 QStringList GridRows(frmData& w) {
   QStringList rows;
-  const ui::DataGridModel& g = w.DataGrid->Grid();
+  const ui::DataGridModel& g = DataGridOf(w)->Grid();
   for (int r = 1; r <= g.MaxRows(); ++r) {
     QStringList cells;
     for (int c = 1; c <= 8; ++c) cells << g.Text(c, r);
@@ -110,7 +112,7 @@ void ClickHeading(ui::DataGridView* grid, int col) {
 // The RowNIds the grid shows.
 QSet<QString> GridIds(frmData& w) {
   QSet<QString> ids;
-  const ui::DataGridModel& g = w.DataGrid->Grid();
+  const ui::DataGridModel& g = DataGridOf(w)->Grid();
   for (int r = 1; r <= g.MaxRows(); ++r) ids.insert(g.Text(dataview::colRowNID, r));
   return ids;
 }
@@ -222,7 +224,7 @@ class frmDataTest : public qv::test::QtStateTest {
     QCOMPARE(shown.size(), 2808);
     QCOMPARE(Sorted(shown), Sorted(ExpectedRows()));
     // Ordered by area code.
-    const ui::DataGridModel& g = w.DataGrid->Grid();
+    const ui::DataGridModel& g = DataGridOf(w)->Grid();
     for (int r = 2; r <= g.MaxRows(); ++r)
       QVERIFY2(g.Text(2, r - 1) <= g.Text(2, r), qPrintable(QString("row %1").arg(r)));
     // Footnotes: marked exactly where the row has one.
@@ -258,8 +260,8 @@ class frmDataTest : public qv::test::QtStateTest {
     QVERIFY(f.Select("IUS.IUSNId = 22 AND X.SourceNId = 3", "A.AreaNId = 1", "T.TimePeriodNId = 2"));
     frmData w;
     QVERIFY(w.MakeQryForTheGrid());
-    QCOMPARE(w.DataGrid->Grid().MaxRows(), 1);
-    QCOMPARE(w.DataGrid->Grid().Text(5, 1), shown);
+    QCOMPARE(DataGridOf(w)->Grid().MaxRows(), 1);
+    QCOMPARE(DataGridOf(w)->Grid().Text(5, 1), shown);
     QLocale::setDefault(QLocale::c());
   }
 
@@ -296,7 +298,7 @@ class frmDataTest : public qv::test::QtStateTest {
     answers.Queue("*", "OK");
     QVERIFY(!w.MakeQryForTheGrid());
     QCOMPARE(answers.ShownKeys(), QStringList{message});
-    QCOMPARE(w.DataGrid->Grid().MaxRows(), 0);
+    QCOMPARE(DataGridOf(w)->Grid().MaxRows(), 0);
   }
 
   void aSelectionWithoutDataSaysSo() {
@@ -309,7 +311,7 @@ class frmDataTest : public qv::test::QtStateTest {
     answers.Queue("*", "OK");
     QVERIFY(!w.MakeQryForTheGrid());
     QCOMPARE(answers.ShownKeys(), QStringList{"031"});
-    QCOMPARE(w.DataGrid->Grid().MaxRows(), 0);
+    QCOMPARE(DataGridOf(w)->Grid().MaxRows(), 0);
   }
 
   // A source without its Source row: its values show with an empty source, and the rest of
@@ -320,7 +322,7 @@ class frmDataTest : public qv::test::QtStateTest {
     QVERIFY(f.Select("IUS.IUSNId IN (1, 2, 3)", "1 = 1", "1 = 1"));
     frmData w;
     QVERIFY(w.MakeQryForTheGrid());
-    const ui::DataGridModel& g = w.DataGrid->Grid();
+    const ui::DataGridModel& g = DataGridOf(w)->Grid();
     QCOMPARE(g.MaxRows(), 260);
     int empty = 0;
     for (int r = 1; r <= g.MaxRows(); ++r) {
@@ -341,7 +343,7 @@ class frmDataTest : public qv::test::QtStateTest {
     w.resize(900, 600);
     w.show();
     QVERIFY(w.MakeQryForTheGrid());
-    QCOMPARE(w.DataGrid->Grid().MaxRows(), 2808);
+    QCOMPARE(DataGridOf(w)->Grid().MaxRows(), 2808);
     QVERIFY(cnQuorSel().Execute("DELETE FROM _SelArea WHERE AreaNId <> 2"));
     QVERIFY(w.MakeQryForTheGrid());
     QCOMPARE(Sorted(GridRows(w)), Sorted(ExpectedRows()));
@@ -350,8 +352,8 @@ class frmDataTest : public qv::test::QtStateTest {
     answers.Queue("*", "OK");
     QVERIFY(!w.MakeQryForTheGrid());
     QTest::qWait(250);
-    QCOMPARE(w.DataGrid->Grid().MaxRows(), 0);
-    QVERIFY(w.DataGrid->viewport()->grab().toImage().size().isValid());
+    QCOMPARE(DataGridOf(w)->Grid().MaxRows(), 0);
+    QVERIFY(DataGridOf(w)->viewport()->grab().toImage().size().isValid());
   }
 
   // The grid is a view over the whole result: from the first moment it has every row, the
@@ -362,7 +364,7 @@ class frmDataTest : public qv::test::QtStateTest {
     WholeSampleShown view;
     QVERIFY(view.Open());
     frmData& w = view.w;
-    ui::DataGridView* grid = w.DataGrid;
+    ui::DataGridView* grid = DataGridOf(w);
     const ui::DataGridModel& g = grid->Grid();
     QCOMPARE(g.MaxRows(), 2808);
     QCOMPARE(g.HiddenRowCount(), 0);
@@ -413,10 +415,10 @@ class frmDataTest : public qv::test::QtStateTest {
     w.resize(900, 600);
     w.show();
     QVERIFY(w.MakeQryForTheGrid());
-    QTest::mouseClick(w.lblDataOptions[1], Qt::LeftButton);
+    QTest::mouseClick(DataOptionOf(w, 1), Qt::LeftButton);
     QCOMPARE(w.CurrentDataOption(), 1);
     QVERIFY(!w.StatsOutOfDate());
-    const ui::DataGridModel& g = w.DataStats->Grid();
+    const ui::DataGridModel& g = DataStatsOf(w)->Grid();
 
     // The values per label as the grid lists them: indicator, "   unit", "      subgroup".
     struct Level {
@@ -479,13 +481,13 @@ class frmDataTest : public qv::test::QtStateTest {
     }
     // The plus sign in column 1 expands the first group; a second click collapses it.
     QCOMPARE(g.Picture(1, 1), QString("plus"));
-    w.DataStats->cellClicked(1, 1);
+    DataStatsOf(w)->cellClicked(1, 1);
     QCOMPARE(g.Picture(1, 1), QString("minus"));
     QVERIFY(!g.RowHidden(2));
-    w.DataStats->cellClicked(1, 1);
+    DataStatsOf(w)->cellClicked(1, 1);
     QVERIFY(g.RowHidden(2));
     // A click on a unit row changes nothing.
-    w.DataStats->cellClicked(1, 2);
+    DataStatsOf(w)->cellClicked(1, 2);
     QVERIFY(g.RowHidden(2));
   }
 
@@ -572,11 +574,11 @@ class frmDataTest : public qv::test::QtStateTest {
     w.resize(900, 600);
     w.show();
     QVERIFY(w.MakeQryForTheGrid());
-    const ui::DataGridModel& g = w.DataGrid->Grid();
+    const ui::DataGridModel& g = DataGridOf(w)->Grid();
     QSet<QString> removed;
     for (int r = 1; r <= 3; ++r) removed.insert(g.Text(dataview::colRowNID, r));
-    ClickRows(w.DataGrid, 1, 3);
-    QTest::keyClick(w.DataGrid, Qt::Key_Delete);
+    ClickRows(DataGridOf(w), 1, 3);
+    QTest::keyClick(DataGridOf(w), Qt::Key_Delete);
     QCOMPARE(g.MaxRows(), 2805);
     QCOMPARE(Count(w), QString("2805"));
     auto check = [&](const char* step) {
@@ -584,23 +586,23 @@ class frmDataTest : public qv::test::QtStateTest {
       QCOMPARE(Count(w), QString::number(g.MaxRows()));
     };
     // Every row shown once: the grid holds them all and sorts in itself, ascending first.
-    ScrollThrough(w.DataGrid);
-    ClickHeading(w.DataGrid, 3);
+    ScrollThrough(DataGridOf(w));
+    ClickHeading(DataGridOf(w), 3);
     QCOMPARE(g.Picture(3, 0), QString("ASC"));
     check("area name");
     QCOMPARE(g.MaxRows(), 2805);
-    ClickHeading(w.DataGrid, 5);  // by query, descending first
+    ClickHeading(DataGridOf(w), 5);  // by query, descending first
     QCOMPARE(g.Picture(5, 0), QString("DES"));
     check("data value");
     QCOMPARE(g.MaxRows(), 2805);
     // The sort page's order, taken when the View page shows.
-    QTest::mouseClick(w.lblDataOptions[5], Qt::LeftButton);
-    w.lstSelected[3]->Items().Clear();
-    w.AddIndicatorToSel(w.lstAvailable[3]->Items().IndexOf("T.[TimePeriod]"));
-    QTest::mouseClick(w.lblDataOptions[0], Qt::LeftButton);
+    QTest::mouseClick(DataOptionOf(w, 5), Qt::LeftButton);
+    SelectedListOf(w, 3)->Items().Clear();
+    w.AddIndicatorToSel(AvailableListOf(w, 3)->Items().IndexOf("T.[TimePeriod]"));
+    QTest::mouseClick(DataOptionOf(w, 0), Qt::LeftButton);
     check("sort page");
     QCOMPARE(g.MaxRows(), 2805);
-    w.cmdFilters->click();
+    FiltersButtonOf(w)->click();
     check("most recent");
     QVERIFY(g.MaxRows() > 0);
     // Undelete All: the latest rows again, the removed ones among the candidates.
@@ -631,11 +633,11 @@ class frmDataTest : public qv::test::QtStateTest {
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QVERIFY(w.MakeQryForTheGrid());
-    w.DataGrid->viewport()->grab();
-    w.DataGrid->setFocus();
-    QTest::keyClick(w.DataGrid, Qt::Key_End, Qt::ControlModifier);
-    w.DataGrid->viewport()->grab();
-    const ui::DataGridModel& g = w.DataGrid->Grid();
+    DataGridOf(w)->viewport()->grab();
+    DataGridOf(w)->setFocus();
+    QTest::keyClick(DataGridOf(w), Qt::Key_End, Qt::ControlModifier);
+    DataGridOf(w)->viewport()->grab();
+    const ui::DataGridModel& g = DataGridOf(w)->Grid();
     QCOMPARE(g.MaxRows(), 2808);
     QVERIFY(g.IsLoaded(10) && g.IsLoaded(2800));
     QVERIFY(!g.IsLoaded(100));
@@ -644,12 +646,12 @@ class frmDataTest : public qv::test::QtStateTest {
     const QSet<QString> loaded(loadedIds.begin(), loadedIds.end());
     QItemSelection rows;
     for (auto [top, bottom] : {std::pair{10, 12}, std::pair{100, 102}, std::pair{2800, 2800}})
-      rows.select(w.DataGrid->model()->index(top - 1, 0), w.DataGrid->model()->index(bottom - 1, 11));
-    w.DataGrid->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
-    w.DataGrid->setCurrentIndex(w.DataGrid->model()->index(2799, 1));
-    w.DataGrid->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+      rows.select(DataGridOf(w)->model()->index(top - 1, 0), DataGridOf(w)->model()->index(bottom - 1, 11));
+    DataGridOf(w)->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+    DataGridOf(w)->setCurrentIndex(DataGridOf(w)->model()->index(2799, 1));
+    DataGridOf(w)->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
     const int loadedBefore = g.LoadedRows();
-    QTest::keyClick(w.DataGrid, Qt::Key_Delete);
+    QTest::keyClick(DataGridOf(w), Qt::Key_Delete);
     QCOMPARE(g.LoadedRows(), loadedBefore - 4);  // nothing more read
     QVERIFY(!g.IsLoaded(97));
     QCOMPARE(g.MaxRows(), 2808 - 7);
@@ -663,10 +665,10 @@ class frmDataTest : public qv::test::QtStateTest {
     QCOMPARE(removedList.last(), loadedIds.last());
     QCOMPARE(Count(w), QString("2801"));
     // One cell selected, where the last removed row stood.
-    QCOMPARE(w.DataGrid->ActiveRow(), 2794);
-    QCOMPARE(w.DataGrid->ActiveCol(), 2);
-    QCOMPARE(w.DataGrid->selectionModel()->selectedIndexes().size(), 1);
-    QTest::keyClick(w.DataGrid, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(DataGridOf(w)->ActiveRow(), 2794);
+    QCOMPARE(DataGridOf(w)->ActiveCol(), 2);
+    QCOMPARE(DataGridOf(w)->selectionModel()->selectedIndexes().size(), 1);
+    QTest::keyClick(DataGridOf(w), Qt::Key_Home, Qt::ControlModifier);
     QCOMPARE(g.MaxRows(), 2801);
     const QSet<QString> shown = GridIds(w);
     QCOMPARE(shown.size(), 2801);
@@ -676,13 +678,100 @@ class frmDataTest : public qv::test::QtStateTest {
 
     // Everything, with only the first screen read.
     QVERIFY(w.MakeQryForTheGrid());
-    w.DataGrid->viewport()->grab();
-    w.DataGrid->setFocus();
-    QTest::keyClick(w.DataGrid, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(w.DataGrid, Qt::Key_Delete);
+    DataGridOf(w)->viewport()->grab();
+    DataGridOf(w)->setFocus();
+    QTest::keyClick(DataGridOf(w), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(DataGridOf(w), Qt::Key_Delete);
     QCOMPARE(w.RemovedDataRows().split(',').size(), 2808);
     QCOMPARE(g.MaxRows(), 0);
     QCOMPARE(Count(w), QString("0"));
+  }
+
+  // Delete of rows not read yet reads their identifiers on the worker: the window's thread goes
+  // on and the rows stay in the grid, in their places, until the identifiers are there; then
+  // they go as any Delete. Esc meanwhile stops the read and removes nothing: the view, the
+  // removed rows and the selection database are as before.
+  void deleteOfRowsNotReadRunsBesideTheWindow_data() {
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("let run") << false;
+    QTest::newRow("Esc") << true;
+  }
+  void deleteOfRowsNotReadRunsBesideTheWindow() {
+    QFETCH(bool, stop);
+    DataViewFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+    frmData w;
+    w.resize(900, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(w.MakeQryForTheGrid());
+    DataGridOf(w)->viewport()->grab();
+    DataGridOf(w)->setFocus();
+    const ui::DataGridModel& g = DataGridOf(w)->Grid();
+    QCOMPARE(g.MaxRows(), 2808);
+    QVERIFY(g.IsLoaded(10) && !g.IsLoaded(100) && !g.IsLoaded(2000));
+    QStringList before;
+    for (int r = 1; r <= 60; ++r) before << g.Text(dataview::colRowNID, r);
+    const auto selection = [] {
+      return DataViewFixture::Rows("SELECT IUSNId || '|' || SourceNId || '|' || Deleted FROM _SelIUSNId ORDER BY 1") +
+             DataViewFixture::Rows("SELECT AreaNId FROM _SelArea ORDER BY 1") +
+             DataViewFixture::Rows("SELECT TimePeriodNId FROM _SelTimePeriod ORDER BY 1");
+    };
+    const QStringList selected = selection();
+    QItemSelection rows;
+    for (auto [top, bottom] : {std::pair{10, 12}, std::pair{100, 102}, std::pair{2000, 2000}})
+      rows.select(DataGridOf(w)->model()->index(top - 1, 0), DataGridOf(w)->model()->index(bottom - 1, 11));
+    DataGridOf(w)->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+    // The worker's statements wait at their first step until let go (or, should the window's
+    // own thread run one, for a while at most, so that the test fails instead of hanging).
+    QuorSelReads().Finish();
+    sql::Connection* reads = QuorSelReads().ConnectionWhileIdle();
+    QVERIFY(reads);
+    std::atomic<bool> go{false};
+    sqlite3_progress_handler(
+        reads->Handle(), 1,
+        [](void* gate) {
+          auto* open = static_cast<std::atomic<bool>*>(gate);
+          for (int waited = 0; !open->load() && waited < 5000; ++waited) QThread::msleep(1);
+          open->store(true);
+          return 0;
+        },
+        &go);
+    sql::ReadWorker::SetRunInline(false);
+    const auto restore = qScopeGuard([&go, reads] {
+      go.store(true);
+      QuorSelReads().Finish();
+      sqlite3_progress_handler(reads->Handle(), 0, nullptr, nullptr);
+      sql::ReadWorker::SetRunInline(true);
+    });
+    QTest::keyClick(DataGridOf(w), Qt::Key_Delete);
+    QVERIFY(w.Working());
+    QCOMPARE(g.MaxRows(), 2808);
+    QVERIFY(w.RemovedDataRows().isEmpty());
+    QVERIFY(!CalculateListOf(w)->isEnabled());
+    // Another Delete waits for the first.
+    QTest::keyClick(DataGridOf(w), Qt::Key_Delete);
+    QCOMPARE(g.MaxRows(), 2808);
+    if (stop) QTest::keyClick(DataGridOf(w), Qt::Key_Escape);
+    go.store(true);
+    while (w.Working()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QVERIFY(CalculateListOf(w)->isEnabled());
+    if (stop) {
+      QCOMPARE(g.MaxRows(), 2808);
+      QVERIFY(w.RemovedDataRows().isEmpty());
+      QStringList after;
+      for (int r = 1; r <= 60; ++r) after << g.Text(dataview::colRowNID, r);
+      QCOMPARE(after, before);
+      QCOMPARE(Count(w), QString("2808"));
+    } else {
+      QCOMPARE(g.MaxRows(), 2808 - 7);
+      const QStringList removedList = w.RemovedDataRows().split(',');
+      QCOMPARE(QSet<QString>(removedList.begin(), removedList.end()).size(), 7);
+      QCOMPARE(removedList.mid(0, 3), before.mid(9, 3));
+      QCOMPARE(Count(w), QString("2801"));
+    }
+    QCOMPARE(selection(), selected);
   }
 
   // Long work shows the wait window while it runs and closes it after: the sort by a heading
@@ -700,15 +789,15 @@ class frmDataTest : public qv::test::QtStateTest {
     QVERIFY(w.MakeQryForTheGrid());
     dataview::WorkNotice::SetAfterMs(0);
     const int shown = dataview::WorkNotice::TimesShown();
-    ClickHeading(w.DataGrid, 5);  // by query
+    ClickHeading(DataGridOf(w), 5);  // by query
     QCOMPARE(dataview::WorkNotice::TimesShown(), shown + 1);
     QVERIFY(!WaitProgram::Running());
-    QTest::mouseClick(w.lblDataOptions[1], Qt::LeftButton);
+    QTest::mouseClick(DataOptionOf(w, 1), Qt::LeftButton);
     QCOMPARE(dataview::WorkNotice::TimesShown(), shown + 2);
     QVERIFY(!WaitProgram::Running());
     dataview::WorkNotice::SetAfterMs(500);
 
-    ui::DataGridView* stats = w.DataStats;
+    ui::DataGridView* stats = DataStatsOf(w);
     QVERIFY(stats->Grid().MaxRows() > 2);
     QCOMPARE(stats->Grid().Picture(1, 1), QString("plus"));
     // The sign is drawn: the first cell of the first row is not all one colour.
@@ -765,9 +854,9 @@ class frmDataTest : public qv::test::QtStateTest {
     }
     if (work != "open") QVERIFY(w.MakeQryForTheGrid());
     if (work == "undelete") {
-      w.DataGrid->SetBlockSelection(1, 2, 1, 4);
+      DataGridOf(w)->SetBlockSelection(1, 2, 1, 4);
       w.View_Grid_PopUpMenuOptions(0);
-      QCOMPARE(w.DataGrid->Grid().MaxRows(), 2805);
+      QCOMPARE(DataGridOf(w)->Grid().MaxRows(), 2805);
     }
     sql::Connection* reads = QuorSelReads().ConnectionWhileIdle();
     QVERIFY(reads);
@@ -779,11 +868,11 @@ class frmDataTest : public qv::test::QtStateTest {
     }
     const auto shown = [&w] {
       QStringList rows;
-      const ui::DataGridModel& g = w.DataGrid->Grid();
-      rows << QString::number(g.MaxRows()) << QString::number(w.DataStats->Grid().MaxRows());
+      const ui::DataGridModel& g = DataGridOf(w)->Grid();
+      rows << QString::number(g.MaxRows()) << QString::number(DataStatsOf(w)->Grid().MaxRows());
       for (int c = 1; c <= 8; ++c) rows << g.Picture(c, 0);
       for (int r = 1; r <= qMin(g.MaxRows(), 60); ++r) rows << g.Text(dataview::colRowNID, r);
-      rows << w.RemovedDataRows() << (w.chkFilters->isChecked() ? "filtered" : "all");
+      rows << w.RemovedDataRows() << (FiltersCheckOf(w)->isChecked() ? "filtered" : "all");
       return rows;
     };
     const QStringList before = shown();
@@ -797,9 +886,9 @@ class frmDataTest : public qv::test::QtStateTest {
     const auto inline_ = qScopeGuard([] { sql::ReadWorker::SetRunInline(true); });
     gSlowReads = 0;
     if (work == "open") QVERIFY(w.MakeQryForTheGrid());
-    if (work == "sort") ClickHeading(w.DataGrid, 5);
-    if (work == "recent") QTest::mouseClick(w.cmdFilters, Qt::LeftButton);
-    if (work == "statistics") QTest::mouseClick(w.lblDataOptions[1], Qt::LeftButton);
+    if (work == "sort") ClickHeading(DataGridOf(w), 5);
+    if (work == "recent") QTest::mouseClick(FiltersButtonOf(w), Qt::LeftButton);
+    if (work == "statistics") QTest::mouseClick(DataOptionOf(w, 1), Qt::LeftButton);
     if (work == "undelete") w.View_Grid_PopUpMenuOptions(1);
     if (work == "text") QVERIFY(w.PrintDataViewInTEXT(target.filePath("view.txt")));
     if (work == "web page") QVERIFY(w.PrintDataViewInHTML(target.filePath("view.htm")));
@@ -818,8 +907,8 @@ class frmDataTest : public qv::test::QtStateTest {
     });
     if (work == "workbook" || saving) QVERIFY(w.PrintDataViewInExcel(target.filePath("view.xlsx")));
     QVERIFY(w.Working());
-    QVERIFY(!w.lstCalculate->isEnabled());
-    QVERIFY(!w.lstSelected[3]->isEnabled());
+    QVERIFY(!CalculateListOf(w)->isEnabled());
+    QVERIFY(!SelectedListOf(w, 3)->isEnabled());
     // The window's timers run while the rows are read.
     int turns = 0;
     QTimer tick;
@@ -831,7 +920,7 @@ class frmDataTest : public qv::test::QtStateTest {
     };
     while (!underWay() || turns < 20) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QVERIFY(w.Working());
-    QTest::keyClick(w.DataGrid, Qt::Key_Escape);
+    QTest::keyClick(DataGridOf(w), Qt::Key_Escape);
     stopAsked.store(true);
     // An export stops at the chunk it was reading: it goes no further through the result.
     int readAfterStop = QuorSelReads().Percent();
@@ -852,13 +941,13 @@ class frmDataTest : public qv::test::QtStateTest {
                  DataViewFixture::Rows("SELECT TimePeriodNId FROM _SelTimePeriod ORDER BY 1"),
              selection);
     QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
-    QVERIFY(w.lstCalculate->isEnabled());
+    QVERIFY(CalculateListOf(w)->isEnabled());
     // The same command, not stopped, runs whole.
     QVERIFY(exporting || reads->Execute("DROP VIEW temp.Data"));
     if (work == "sort") {
-      ClickHeading(w.DataGrid, 5);
-      QCOMPARE(w.DataGrid->Grid().Picture(5, 0), QString("DES"));
-      QCOMPARE(w.DataGrid->Grid().MaxRows(), 2808);
+      ClickHeading(DataGridOf(w), 5);
+      QCOMPARE(DataGridOf(w)->Grid().Picture(5, 0), QString("DES"));
+      QCOMPARE(DataGridOf(w)->Grid().MaxRows(), 2808);
     }
   }
 
@@ -884,7 +973,7 @@ class frmDataTest : public qv::test::QtStateTest {
     // The wait window's end of its socket.
     QLocalServer waitWindow;
     QVERIFY(waitWindow.listen(instance::SocketPath("Progress")));
-    const ui::DataGridModel& g = w.DataGrid->Grid();
+    const ui::DataGridModel& g = DataGridOf(w)->Grid();
     QStringList before;
     for (int r = 1; r <= 60; ++r) before << g.Text(dataview::colRowNID, r);
     sql::Connection* reads = QuorSelReads().ConnectionWhileIdle();
@@ -898,7 +987,7 @@ class frmDataTest : public qv::test::QtStateTest {
     dataview::WorkNotice::SetAfterMs(0);
     const auto after = qScopeGuard([] { dataview::WorkNotice::SetAfterMs(500); });
     gSlowReads = 0;
-    ClickHeading(w.DataGrid, 5);
+    ClickHeading(DataGridOf(w), 5);
     QVERIFY(w.Working());
     QTRY_VERIFY_WITH_TIMEOUT(waitWindow.hasPendingConnections(), 20000);
     QLocalSocket* link = waitWindow.nextPendingConnection();
@@ -944,11 +1033,11 @@ class frmDataTest : public qv::test::QtStateTest {
     const auto untrace = qScopeGuard([reads] { sqlite3_trace_v2(reads->Handle(), 0, nullptr, nullptr); });
     sql::ReadWorker::SetRunInline(false);
     const auto inline_ = qScopeGuard([] { sql::ReadWorker::SetRunInline(true); });
-    ClickHeading(w.DataGrid, 5);
+    ClickHeading(DataGridOf(w), 5);
     QVERIFY(w.Working());
     while (w.Working()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QuorSelReads().Finish();
-    QCOMPARE(w.DataGrid->Grid().Picture(5, 0), QString("DES"));
+    QCOMPARE(DataGridOf(w)->Grid().Picture(5, 0), QString("DES"));
     QCOMPARE(onWindow.load(), 0);
     QCOMPARE(beside.load(), 1);
   }
@@ -960,8 +1049,8 @@ class frmDataTest : public qv::test::QtStateTest {
     QVERIFY(view.Open());
     frmData& w = view.w;
     QVERIFY(MultiplyTheDataRows(60));
-    ClickHeading(w.DataGrid, 5);
-    const ui::DataGridModel& g = w.DataGrid->Grid();
+    ClickHeading(DataGridOf(w), 5);
+    const ui::DataGridModel& g = DataGridOf(w)->Grid();
     QCOMPARE(g.MaxRows(), 2808 * 60);
     QCOMPARE(g.Picture(5, 0), QString("DES"));
     // The result as it landed in the window's table (on the worker's connection), against the
@@ -995,9 +1084,9 @@ class frmDataTest : public qv::test::QtStateTest {
     w.show();
     QVERIFY(w.MakeQryForTheGrid());
     QCoreApplication::processEvents();
-    QHeaderView* numbers = w.DataGrid->verticalHeader();
+    QHeaderView* numbers = DataGridOf(w)->verticalHeader();
     const int first = numbers->width();
-    w.DataGrid->scrollToBottom();
+    DataGridOf(w)->scrollToBottom();
     QCoreApplication::processEvents();
     QCOMPARE(numbers->width(), first);
     QVERIFY2(first > numbers->fontMetrics().horizontalAdvance("2808"), qPrintable(QString::number(first)));
@@ -1019,7 +1108,7 @@ class frmDataTest : public qv::test::QtStateTest {
       QVERIFY2(answers.Shown()[0].text.startsWith(GetString("DATA QUERY FAILED") + "\n"),
                qPrintable(answers.Shown()[0].text));
       QVERIFY(answers.Shown()[0].text.contains("AreaID"));
-      QCOMPARE(w.DataGrid->Grid().MaxRows(), 0);
+      QCOMPARE(DataGridOf(w)->Grid().MaxRows(), 0);
     }
     {
       DataViewFixture f;
@@ -1032,11 +1121,67 @@ class frmDataTest : public qv::test::QtStateTest {
       QVERIFY(cnQuorSel().Execute("ALTER TABLE _SelIUSNId RENAME COLUMN SubpopGId TO SubgroupGId"));
       responder::ScopedResponder answers;
       answers.Queue("*", "OK");
-      QTest::mouseClick(w.lblDataOptions[1], Qt::LeftButton);
+      QTest::mouseClick(DataOptionOf(w, 1), Qt::LeftButton);
       QCOMPARE(answers.Shown().size(), 1);
       QVERIFY2(answers.Shown()[0].text.startsWith(GetString("DATA STATS FAILED") + "\n"),
                qPrintable(answers.Shown()[0].text));
     }
+  }
+
+  // A failure of the view's work takes the one failure route: its box is shown once, and the
+  // error is recorded with its message key under the procedure that met it and logged.
+  void aFailureIsShownRecordedAndLogged_data() {
+    QTest::addColumn<QString>("work");
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("query") << "query" << "StartPaging" << "DATA QUERY FAILED";
+    QTest::newRow("statistics") << "statistics" << "DrawStats" << "DATA STATS FAILED";
+    QTest::newRow("text export") << "export" << "PrintDataViewInTEXT" << "DATA EXPORT FAILED";
+    QTest::newRow("damaged database") << "damaged" << "StartPaging" << "DATABASE DAMAGED";
+  }
+  void aFailureIsShownRecordedAndLogged() {
+    QFETCH(QString, work);
+    QFETCH(QString, procedure);
+    QFETCH(QString, key);
+    DataViewFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+    frmData w;
+    w.resize(900, 600);
+    w.show();
+    QTemporaryDir dir;
+    if (work != "query" && work != "damaged") QVERIFY(w.MakeQryForTheGrid());
+    if (work == "query") QVERIFY(cnQuorSel().Execute("ALTER TABLE _SelArea RENAME COLUMN AreaID TO AreaCode"));
+    if (work == "statistics")
+      QVERIFY(cnQuorSel().Execute("ALTER TABLE _SelIUSNId RENAME COLUMN SubpopGId TO SubgroupGId"));
+    if (work == "damaged") QVERIFY(qv::test::DamageTables(f.fx.app.path("Sample.mdb"), {"Data"}));
+    // The target's name is taken by a folder: the written file cannot take its place.
+    const QString target = dir.filePath("view.txt");
+    if (work == "export") QVERIFY(QDir().mkpath(target));
+    ClearLastError();
+    static QStringList log;
+    log.clear();
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+      if (type == QtWarningMsg) log << text;
+    });
+    const auto unhook = qScopeGuard([] { qInstallMessageHandler(nullptr); });
+    responder::ScopedResponder answers;
+    answers.Queue("*", "OK");
+    if (work == "query" || work == "damaged") QVERIFY(!w.MakeQryForTheGrid());
+    if (work == "statistics") QTest::mouseClick(DataOptionOf(w, 1), Qt::LeftButton);
+    if (work == "export") QVERIFY(!w.PrintDataViewInTEXT(target));
+    QCOMPARE(answers.Shown().size(), 1);
+    if (key == "DATABASE DAMAGED")
+      QCOMPARE(answers.ShownKeys(), QStringList{key});
+    else
+      QVERIFY2(answers.Shown()[0].text.startsWith(GetString(key) + "\n"), qPrintable(answers.Shown()[0].text));
+    const ErrorRecord e = LastError();
+    QCOMPARE(ErrorCount(), 1);
+    QCOMPARE(e.procedure, procedure);
+    QCOMPARE(e.messageKey, key);
+    QVERIFY(e.code != 0 && !e.description.isEmpty());
+    const QString line = QStringLiteral("Error %1 in %2: %3").arg(e.code).arg(procedure, e.description);
+    QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
   }
 
   // A damaged database is told as such, in words, by the grid's query and by the statistics;
@@ -1052,7 +1197,7 @@ class frmDataTest : public qv::test::QtStateTest {
       answers.Queue("*", "OK");
       QVERIFY(!w.MakeQryForTheGrid());
       QCOMPARE(answers.ShownKeys(), QStringList{"DATABASE DAMAGED"});
-      QCOMPARE(w.DataGrid->Grid().MaxRows(), 0);
+      QCOMPARE(DataGridOf(w)->Grid().MaxRows(), 0);
     }
     {
       DataViewFixture f;
@@ -1065,7 +1210,7 @@ class frmDataTest : public qv::test::QtStateTest {
       QVERIFY(qv::test::DamageTables(f.fx.app.path("Sample.mdb"), {"Data"}));
       responder::ScopedResponder answers;
       answers.Queue("*", "OK");
-      QTest::mouseClick(w.lblDataOptions[1], Qt::LeftButton);
+      QTest::mouseClick(DataOptionOf(w, 1), Qt::LeftButton);
       QCOMPARE(answers.ShownKeys(), QStringList{"DATABASE DAMAGED"});
     }
   }
@@ -1092,17 +1237,17 @@ class frmDataTest : public qv::test::QtStateTest {
     w.resize(900, 600);
     w.show();
     QVERIFY(w.MakeQryForTheGrid());
-    w.DataGrid->viewport()->grab();
+    DataGridOf(w)->viewport()->grab();
     dataview::WorkNotice::SetAfterMs(0);
     const int shown = dataview::WorkNotice::TimesShown();
-    QVERIFY(!w.DataGrid->Grid().IsLoaded(1400));
-    w.DataGrid->scrollTo(w.DataGrid->model()->index(1399, 0), QAbstractItemView::PositionAtTop);
-    w.DataGrid->viewport()->grab();
+    QVERIFY(!DataGridOf(w)->Grid().IsLoaded(1400));
+    DataGridOf(w)->scrollTo(DataGridOf(w)->model()->index(1399, 0), QAbstractItemView::PositionAtTop);
+    DataGridOf(w)->viewport()->grab();
     dataview::WorkNotice::SetAfterMs(500);
     QVERIFY(dataview::WorkNotice::TimesShown() > shown);
     QVERIFY(!WaitProgram::Running());
-    QVERIFY(w.DataGrid->Grid().IsLoaded(1400));
-    QVERIFY(!w.DataGrid->Grid().Text(1, 1400).isEmpty());
+    QVERIFY(DataGridOf(w)->Grid().IsLoaded(1400));
+    QVERIFY(!DataGridOf(w)->Grid().Text(1, 1400).isEmpty());
   }
 
   // The grid as set up: every second row tinted without grid lines, the texts aligned right in
@@ -1126,7 +1271,7 @@ class frmDataTest : public qv::test::QtStateTest {
     w.resize(1100, 600);
     w.show();
     QVERIFY(w.MakeQryForTheGrid());
-    ui::DataGridView* grid = w.DataGrid;
+    ui::DataGridView* grid = DataGridOf(w);
     const ui::DataGridModel& g = grid->Grid();
     const double widths[8] = {8, 12, 20, 35, 11, 9, 9, 20};
     const QFontMetrics heading(grid->horizontalHeader()->font());
@@ -1147,7 +1292,7 @@ class frmDataTest : public qv::test::QtStateTest {
       QVERIFY2(grid->columnWidth(c - 1) > heading.horizontalAdvance(g.Text(c, 0)), qPrintable(what));
     }
     // The sources' names in the default font.
-    auto* fonts = qobject_cast<ColumnFontDelegate*>(w.lstAvailable[0]->itemDelegate());
+    auto* fonts = qobject_cast<ColumnFontDelegate*>(AvailableListOf(w, 0)->itemDelegate());
     QVERIFY(fonts);
     QCOMPARE(fonts->FontFor(3).family(), QString("Courier New"));
     QVERIFY(fonts->FontFor(0).family() != QString("Courier New"));
@@ -1166,20 +1311,20 @@ class frmDataTest : public qv::test::QtStateTest {
     QVERIFY(background(1) != QColor(240, 237, 236));
 
     // The strip.
-    QLabel* units = w.lblDataOptions[3];
+    QLabel* units = DataOptionOf(w, 3);
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
     QCoreApplication::sendEvent(units, &enter);
     QCOMPARE(units->palette().color(QPalette::Window), QColor(1, 2, 3));
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(units, &leave);
     QCOMPARE(units->palette().color(QPalette::Window), QColor(236, 233, 216));
-    QCOMPARE(w.chkFilters->text(), GetString("MOST RECENT DATA"));
-    QVERIFY(w.chkFilters->isVisible());
-    QVERIFY(!w.chkFilters->geometry().intersects(w.cmdFilters->geometry()));
+    QCOMPARE(FiltersCheckOf(w)->text(), GetString("MOST RECENT DATA"));
+    QVERIFY(FiltersCheckOf(w)->isVisible());
+    QVERIFY(!FiltersCheckOf(w)->geometry().intersects(FiltersButtonOf(w)->geometry()));
 
     // The presentation captions, drawn red.
-    QTest::mouseClick(w.lblDataOptions[7], Qt::LeftButton);
-    QLabel* caption = w.lblMiddle[0];
+    QTest::mouseClick(DataOptionOf(w, 7), Qt::LeftButton);
+    QLabel* caption = PresentationCaptionOf(w, 0);
     QVERIFY(caption->isVisible());
     const QImage drawn = caption->grab().toImage();
     bool red = false;
@@ -1190,18 +1335,18 @@ class frmDataTest : public qv::test::QtStateTest {
       }
     QVERIFY(red);
     // The calculation list's one column spans the list.
-    QTest::mouseClick(w.lblDataOptions[6], Qt::LeftButton);
-    QCOMPARE(w.lstCalculate->Items().ColumnWidth(1), PxToTwips(w.lstCalculate->width()) - 100);
+    QTest::mouseClick(DataOptionOf(w, 6), Qt::LeftButton);
+    QCOMPARE(CalculateListOf(w)->Items().ColumnWidth(1), PxToTwips(CalculateListOf(w)->width()) - 100);
 
     // Nothing to sort by: the sort page stays.
-    QTest::mouseClick(w.lblDataOptions[5], Qt::LeftButton);
+    QTest::mouseClick(DataOptionOf(w, 5), Qt::LeftButton);
     w.Lst_SEL_PopUpDataSortOptions(3);
     responder::ScopedResponder answers;
     answers.Queue("*", "OK");
-    QTest::mouseClick(w.lblDataOptions[0], Qt::LeftButton);
+    QTest::mouseClick(DataOptionOf(w, 0), Qt::LeftButton);
     QCOMPARE(answers.ShownKeys(), QStringList{"030"});
     QCOMPARE(w.CurrentDataOption(), 5);
-    QVERIFY(!w.chkFilters->isVisible());
+    QVERIFY(!FiltersCheckOf(w)->isVisible());
   }
 
   // The grid starts in the order the sort page names (area ID), and a later filter keeps it.
@@ -1213,11 +1358,11 @@ class frmDataTest : public qv::test::QtStateTest {
     QVERIFY(cnQuorSel().Execute("UPDATE _SelArea SET AreaID = '000' WHERE AreaNId = 14"));
     frmData w;
     QVERIFY(w.MakeQryForTheGrid());
-    QCOMPARE(w.lstSelected[3]->Items().Keys(), QStringList{"A.AreaID"});
+    QCOMPARE(SelectedListOf(w, 3)->Items().Keys(), QStringList{"A.AreaID"});
     QCOMPARE(w.SortClause(), w.SortClauseFromSortPage());
     auto codes = [&w] {
       QStringList ids;
-      const ui::DataGridModel& g = w.DataGrid->Grid();
+      const ui::DataGridModel& g = DataGridOf(w)->Grid();
       for (int r = 1; r <= g.MaxRows(); ++r)
         ids << cnQuorSel()
                    .Scalar("SELECT A.AreaID FROM Data D JOIN _SelArea A ON A.AreaNId = D.AreaNId WHERE D.RowNId = ?",
@@ -1231,8 +1376,8 @@ class frmDataTest : public qv::test::QtStateTest {
       return ids == sorted;
     };
     QVERIFY(ordered(codes()));
-    w.cmdFilters->click();
-    QVERIFY(w.DataGrid->Grid().MaxRows() > 0);
+    FiltersButtonOf(w)->click();
+    QVERIFY(DataGridOf(w)->Grid().MaxRows() > 0);
     QVERIFY(ordered(codes()));
   }
 
@@ -1253,19 +1398,19 @@ class frmDataTest : public qv::test::QtStateTest {
     };
     auto shown = [&w] {
       QStringList rows;
-      const ui::DataGridModel& g = w.DataGrid->Grid();
+      const ui::DataGridModel& g = DataGridOf(w)->Grid();
       for (int r = 1; r <= g.MaxRows(); ++r)
         rows << g.Text(dataview::colAreaID, r) + "|" + g.Text(dataview::colTimePeriod, r);
       return rows;
     };
     QCOMPARE(shown(), expected("1 = 1"));
     // The sort page's starting item, taken again when the View page shows.
-    QTest::mouseClick(w.lblDataOptions[5], Qt::LeftButton);
-    w.lstSelected[3]->Items().Clear();
-    w.AddIndicatorToSel(w.lstAvailable[3]->Items().IndexOf("A.AreaID"));
-    QTest::mouseClick(w.lblDataOptions[0], Qt::LeftButton);
+    QTest::mouseClick(DataOptionOf(w, 5), Qt::LeftButton);
+    SelectedListOf(w, 3)->Items().Clear();
+    w.AddIndicatorToSel(AvailableListOf(w, 3)->Items().IndexOf("A.AreaID"));
+    QTest::mouseClick(DataOptionOf(w, 0), Qt::LeftButton);
     QCOMPARE(shown(), expected("1 = 1"));
-    w.cmdFilters->click();
+    FiltersButtonOf(w)->click();
     // Each series and area's latest period among the selected ones.
     QCOMPARE(shown(), expected("T.TimePeriod = (SELECT Max(T2.TimePeriod) FROM Data D2 JOIN _SelIUSNId IUS2 ON "
                                "IUS2.IUSNId = D2.IUSNId AND IUS2.SourceNId = D2.SourceNId JOIN _SelTimePeriod T2 ON "
@@ -1286,7 +1431,7 @@ class frmDataTest : public qv::test::QtStateTest {
     WholeSampleShown view;
     QVERIFY(view.Open());
     frmData& w = view.w;
-    ui::DataGridView* grid = w.DataGrid;
+    ui::DataGridView* grid = DataGridOf(w);
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
     QCoreApplication::processEvents();
@@ -1296,7 +1441,7 @@ class frmDataTest : public qv::test::QtStateTest {
     } else if (how == "sort") {
       ClickHeading(grid, dataview::colDatavalue);
     } else {
-      w.cmdFilters->click();
+      FiltersButtonOf(w)->click();
     }
     QCoreApplication::processEvents();
     QVERIFY(grid->Grid().MaxRows() > 100);
@@ -1326,7 +1471,7 @@ class frmDataTest : public qv::test::QtStateTest {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(w.MakeQryForTheGrid());
-    ui::DataGridView* grid = w.DataGrid;
+    ui::DataGridView* grid = DataGridOf(w);
     const ui::DataGridModel& g = grid->Grid();
     const int row = g.MaxRows();
     QCOMPARE(g.Text(dataview::colAreaID, row), code);
@@ -1381,20 +1526,20 @@ class frmDataTest : public qv::test::QtStateTest {
     w.resize(1200, 500);
     w.show();
     QString shown, shownLines;
-    for (int i = 0; i < 9; ++i) shown += w.lblDataOptions[static_cast<size_t>(i)]->isVisible() ? '1' : '0';
-    for (int i = 0; i < 8; ++i) shownLines += w.Line1[static_cast<size_t>(i)]->isVisible() ? '1' : '0';
+    for (int i = 0; i < 9; ++i) shown += DataOptionOf(w, i)->isVisible() ? '1' : '0';
+    for (int i = 0; i < 8; ++i) shownLines += DataOptionLineOf(w, i)->isVisible() ? '1' : '0';
     QCOMPARE(shown, offered);
     QCOMPARE(shownLines, lines);
     // Labels stand left to right, the filter box after the last.
     int x = -1;
     for (int i = 0; i < 9; ++i) {
-      QLabel* l = w.lblDataOptions[static_cast<size_t>(i)];
+      QLabel* l = DataOptionOf(w, i);
       if (!l->isVisible()) continue;
       QVERIFY(l->x() > x);
       x = l->x() + l->width();
     }
-    QVERIFY(w.chkFilters->x() > x);
-    QCOMPARE(w.lblDataOptions[0]->text(), GetString("VIEW").remove('&'));
+    QVERIFY(FiltersCheckOf(w)->x() > x);
+    QCOMPARE(DataOptionOf(w, 0)->text(), GetString("VIEW").remove('&'));
   }
 };
 

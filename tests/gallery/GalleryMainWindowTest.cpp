@@ -1,6 +1,7 @@
 // The gallery through the real main window: Tools > Gallery lists the sample gallery, shows a
 // workbook, deletes an item after the question, and exports a table and a graph to a new
 // presentation and then to that presentation again; Impress shows every slide with its picture.
+#include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include "platform/sheetview/SheetView.h"
 #include "platform/slides/Presentation.h"
 #include "shell/frmMain.h"
+#include "support/FindChild.h"
 #include "support/StateReset.h"
 #include "support/UnbindWizards.h"
 
@@ -105,7 +107,7 @@ class GalleryMainWindowTest : public qv::test::QtStateTest {
       QTest::mouseClick(w.cmdCopyToPPT[1], Qt::LeftButton);
       return QVariant();
     });
-    main.mnu_Gallery_Options[0]->trigger();
+    test::Entry<QAction>(main, "mnu_Gallery_Options", 0)->trigger();
 
     QVERIFY(r.ShownKeys().contains("frmGALMain"));
     QCOMPARE(listed,

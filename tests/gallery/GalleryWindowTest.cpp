@@ -35,6 +35,7 @@
 #include "platform/sheetview/SheetView.h"
 #include "platform/slides/Presentation.h"
 #include "support/EnglishLeft.h"
+#include "support/Sweep.h"
 #include "support/KeyboardWalk.h"
 #include "support/StateReset.h"
 
@@ -816,6 +817,8 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     QVERIFY(w.SlidePaneOpen());
     QVERIFY(w.framePPT->isVisible());
     QVERIFY(w.cmdCopyToPPT[1]->isEnabled());
+    // The slides' list, now shown, is named for a screen reader.
+    QCOMPARE(test::NameFaults({w.PicPPT}), QStringList());
     // The gallery panes take half the top bar; the slide pane starts after the bar.
     QVERIFY(qAbs(w.FrameSplitter->width() - w.frameTop->width() / 2) <= 1);
     QVERIFY(w.framePPT->x() > w.SplitterFrame->x());

@@ -3,6 +3,7 @@
 // the sound preview, the classification boxes, the language list and the import of language
 // databases.
 #include <QApplication>
+#include <QFrame>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -24,10 +25,10 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <array>
+
 #include "core/ErrorReport.h"
 #include "core/Preferences.h"
-#include "core/State.h"
-#include "core/TextHelpers.h"
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
 #include "platform/sound/SoundPlayer.h"
@@ -36,6 +37,7 @@
 #include "preferences/PropertiesHost.h"
 #include "preferences/frmProperties.h"
 #include "selection/SelectionFixture.h"
+#include "support/FindChild.h"
 #include "support/StateReset.h"
 #include "ui/Messages.h"
 #include "ui/Seams.h"
@@ -64,9 +66,59 @@ class FakePlayer : public sound::SoundPlayer {
   double Length() const override { return 60; }
 };
 
+// The dialog's controls, found by their names as a user's tools find them.
+struct Controls {
+  explicit Controls(const QWidget& d)
+      : SSTab1(test::Child<QTabWidget>(d, "SSTab1")),
+        cmdOK(test::Child<QPushButton>(d, "cmdOK")),
+        cmdApply(test::Child<QPushButton>(d, "cmdApply")),
+        CmdCancel(test::Child<QPushButton>(d, "CmdCancel")),
+        cmdImport(test::Child<QPushButton>(d, "cmdImport")),
+        cmdBrowseColor(test::Child<QPushButton>(d, "cmdBrowseColor")),
+        cmdBrowseSound(test::Child<QPushButton>(d, "cmdBrowseSound")),
+        txtProdName(test::Child<QLineEdit>(d, "txtProdName")),
+        cmbProductPath(test::Child<QComboBox>(d, "cmbProductPath")),
+        cmbLanguages(test::Child<QComboBox>(d, "cmbLanguages")),
+        cmbSystemFonts(test::Child<QComboBox>(d, "cmbSystemFonts")),
+        cmbFontStyle(test::Child<QComboBox>(d, "cmbFontStyle")),
+        cmbFontSize(test::Child<QComboBox>(d, "cmbFontSize")),
+        cmbSounds(test::Child<QComboBox>(d, "cmbSounds")),
+        lblPreviewText(test::Child<QLabel>(d, "lblPreviewText")),
+        lblGlobalColor(test::Child<QLabel>(d, "lblGlobalColor")),
+        picPreview(test::Child<QFrame>(d, "picPreview")),
+        chkAutoCollapseTreeViewSelection(test::Child<QCheckBox>(d, "chkAutoCollapseTreeViewSelection")),
+        chkViewGridLines(test::Child<QCheckBox>(d, "chkViewGridLines")),
+        chkFootnotes(test::Child<QCheckBox>(d, "chkFootnotes")),
+        chkGlobalColor(test::Child<QCheckBox>(d, "chkGlobalColor")),
+        chkUnitSubpop(test::Child<QCheckBox>(d, "chkUnitSubpop")),
+        cmdPreview(test::Child<QToolButton>(d, "cmdPreview")),
+        cmdStop(test::Child<QToolButton>(d, "cmdStop")),
+        chkMute(test::Child<QToolButton>(d, "chkMute")),
+        Slider1(test::Child<QSlider>(d, "Slider1")) {
+    for (size_t i = 0; i < optContentOption.size(); ++i)
+      optContentOption[i] = test::Child<QRadioButton>(d, QString("optContentOption_%1").arg(i));
+    for (size_t i = 0; i < chkIndOptions.size(); ++i) {
+      chkIndOptions[i] = test::Child<QCheckBox>(d, QString("chkIndOptions_%1").arg(i));
+      optDefault[i] = test::Child<QRadioButton>(d, QString("optDefault_%1").arg(i));
+    }
+  }
+  QTabWidget* SSTab1;
+  QPushButton *cmdOK, *cmdApply, *CmdCancel, *cmdImport, *cmdBrowseColor, *cmdBrowseSound;
+  QLineEdit* txtProdName;
+  QComboBox *cmbProductPath, *cmbLanguages, *cmbSystemFonts, *cmbFontStyle, *cmbFontSize, *cmbSounds;
+  QLabel *lblPreviewText, *lblGlobalColor;
+  QFrame* picPreview;
+  QCheckBox *chkAutoCollapseTreeViewSelection, *chkViewGridLines, *chkFootnotes, *chkGlobalColor, *chkUnitSubpop;
+  QToolButton *cmdPreview, *cmdStop, *chkMute;
+  QSlider* Slider1;
+  std::array<QRadioButton*, 3> optContentOption{};
+  std::array<QCheckBox*, 7> chkIndOptions{};
+  std::array<QRadioButton*, 7> optDefault{};
+};
+
 // Clicks a control of page `tab`, as the user does once that page shows.
 void Click(frmProperties& d, int tab, QWidget* control) {
-  d.SSTab1->setCurrentIndex(tab);
+  Controls(d).SSTab1->setCurrentIndex(tab);
   QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(4, control->height() / 2));
 }
 
@@ -108,14 +160,14 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QVERIFY2(f_->ok, qPrintable(f_->lastError));
     AppState& a = App();
     QVERIFY(QDir().mkpath(a.sCachePath));
-    PrefsRef().sFontName = "Arial";
-    PrefsRef().iFontSize = 9;
-    PrefsRef().sSoundFile = a.sAppPath + "/Sound/Quorvel.wav";
-    PrefsRef().sIndicatorOpenWith = "1";
-    for (int i = 0; i < 7; ++i) PrefsRef().sIndicatorTabPrefs[i] = {"True", ""};
+    a.sFontName = "Arial";
+    a.iFontSize = 9;
+    a.sSoundFile = a.sAppPath + "/Sound/Quorvel.wav";
+    a.sIndicatorOpenWith = "1";
+    for (int i = 0; i < 7; ++i) a.sIndicatorTabPrefs[i] = {"True", ""};
     auto p = std::make_shared<FakePlayer>();
     player_ = p.get();
-    BackgroundSoundRef().oSoundPlayer = p;
+    a.oSoundPlayer = p;
     BindPreferencesWindows(WithoutHost());
   }
   void cleanup() {
@@ -124,37 +176,38 @@ class frmPropertiesTest : public qv::test::QtStateTest {
   }
 
   void opensWithThePreferencesAndApplyDisabled() {
-    PrefsRef().sCollapseTreeSelections = "true";
-    PrefsRef().lDataExistsMode = 2;
+    App().sCollapseTreeSelections = "true";
+    App().lDataExistsMode = 2;
     frmProperties d;
-    QCOMPARE(d.SSTab1->currentIndex(), 0);
-    QVERIFY(!d.SSTab1->isTabEnabled(5));
-    QVERIFY(!d.cmdApply->isEnabled());
-    QVERIFY(d.chkAutoCollapseTreeViewSelection->isChecked());
-    QVERIFY(d.optContentOption[2]->isChecked());
-    QCOMPARE(d.cmbLanguages->currentText(), QString("English [en]"));
-    QCOMPARE(d.cmbFontSize->currentText(), QString("9"));
-    QCOMPARE(d.cmbSounds->currentText(), QString("Quorvel.wav"));
-    QCOMPARE(d.txtProdName->text(), SettingsRef().sProductName);
-    QCOMPARE(d.SSTab1->tabText(1), GetString("PROP GENERAL LANGUAGE"));
+    const Controls ui(d);
+    QCOMPARE(ui.SSTab1->currentIndex(), 0);
+    QVERIFY(!ui.SSTab1->isTabEnabled(5));
+    QVERIFY(!ui.cmdApply->isEnabled());
+    QVERIFY(ui.chkAutoCollapseTreeViewSelection->isChecked());
+    QVERIFY(ui.optContentOption[2]->isChecked());
+    QCOMPARE(ui.cmbLanguages->currentText(), QString("English [en]"));
+    QCOMPARE(ui.cmbFontSize->currentText(), QString("9"));
+    QCOMPARE(ui.cmbSounds->currentText(), QString("Quorvel.wav"));
+    QCOMPARE(ui.txtProdName->text(), App().sProductName);
+    QCOMPARE(ui.SSTab1->tabText(1), GetString("PROP GENERAL LANGUAGE"));
     // Every kind of edit marks the dialog as changed.
     const std::vector<std::function<void(frmProperties&)>> edits = {
-        [](frmProperties& w) { Click(w, 2, w.chkViewGridLines); },
-        [](frmProperties& w) { Click(w, 2, w.optContentOption[1]); },
+        [](frmProperties& w) { Click(w, 2, Controls(w).chkViewGridLines); },
+        [](frmProperties& w) { Click(w, 2, Controls(w).optContentOption[1]); },
         [](frmProperties& w) {
-          w.SSTab1->setCurrentIndex(1);
-          w.cmbFontStyle->setCurrentIndex(3);
+          Controls(w).SSTab1->setCurrentIndex(1);
+          Controls(w).cmbFontStyle->setCurrentIndex(3);
         },
-        [](frmProperties& w) { Click(w, 4, w.chkIndOptions[3]); },
-        [](frmProperties& w) { Click(w, 4, w.chkUnitSubpop); },
-        [](frmProperties& w) { Click(w, 3, w.chkMute); },
+        [](frmProperties& w) { Click(w, 4, Controls(w).chkIndOptions[3]); },
+        [](frmProperties& w) { Click(w, 4, Controls(w).chkUnitSubpop); },
+        [](frmProperties& w) { Click(w, 3, Controls(w).chkMute); },
     };
     for (const auto& edit : edits) {
       frmProperties w;
       w.show();
-      QVERIFY(!w.cmdApply->isEnabled());
+      QVERIFY(!Controls(w).cmdApply->isEnabled());
       edit(w);
-      QVERIFY(w.cmdApply->isEnabled());
+      QVERIFY(Controls(w).cmdApply->isEnabled());
     }
   }
 
@@ -162,29 +215,31 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     const QByteArray before = Bytes(PrefFile());
     const QDateTime written = QFileInfo(PrefFile()).lastModified();
     frmProperties d;
-    QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    const Controls ui(d);
+    QTest::mouseClick(ui.cmdOK, Qt::LeftButton);
     QCOMPARE(Bytes(PrefFile()), before);
     QCOMPARE(QFileInfo(PrefFile()).lastModified(), written);
   }
 
   void applyWritesPrefIniScrambledAndOkAfterApplyAddsNothing() {
     frmProperties d;
+    const Controls ui(d);
     d.show();
-    Click(d, 2, d.chkFootnotes);
-    Click(d, 2, d.optContentOption[0]);
-    QTest::mouseClick(d.cmdApply, Qt::LeftButton);
-    QVERIFY(!d.cmdApply->isEnabled());
+    Click(d, 2, ui.chkFootnotes);
+    Click(d, 2, ui.optContentOption[0]);
+    QTest::mouseClick(ui.cmdApply, Qt::LeftButton);
+    QVERIFY(!ui.cmdApply->isEnabled());
     QVERIFY(QFile::exists(PrefFile()));
     QVERIFY2(!Bytes(PrefFile()).contains("SHOW FOOTNOTES"), "the file is scrambled");
-    QVERIFY(PrefsRef().bShowFootnotes);
-    QCOMPARE(PrefsRef().sDataExistsFilter, QString("DataExists <> 0 "));
+    QVERIFY(App().bShowFootnotes);
+    QCOMPARE(App().sDataExistsFilter, QString("DataExists <> 0 "));
     const QByteArray written = Bytes(PrefFile());
-    QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    QTest::mouseClick(ui.cmdOK, Qt::LeftButton);
     QCOMPARE(Bytes(PrefFile()), written);
     // What was written is what the next run reads.
-    PrefsRef().bShowFootnotes = false;
+    App().bShowFootnotes = false;
     ReadPrefINIFile();
-    QVERIFY(PrefsRef().bShowFootnotes);
+    QVERIFY(App().bShowFootnotes);
   }
 
   // Pref.ini that cannot be written: the user is told, the dialog stays open with the edits,
@@ -193,8 +248,9 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QFile::remove(PrefFile());
     QVERIFY(QDir().mkpath(PrefFile()));  // a folder where the file belongs: no write can replace it
     frmProperties d;
+    const Controls ui(d);
     d.show();
-    Click(d, 2, d.chkFootnotes);
+    Click(d, 2, ui.chkFootnotes);
     // OK shows the real box.
     QString shown;
     QTimer::singleShot(0, [&] {
@@ -203,29 +259,29 @@ class frmPropertiesTest : public qv::test::QtStateTest {
       for (const QLabel* l : box->findChildren<QLabel*>()) shown += l->text();
       box->close();
     });
-    QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    QTest::mouseClick(ui.cmdOK, Qt::LeftButton);
     QVERIFY2(shown.contains(GetString("PREF SAVE FAILED")), qPrintable(shown));
     QVERIFY(d.isVisible());
-    QVERIFY(d.chkFootnotes->isChecked());
-    QVERIFY(d.cmdApply->isEnabled());
-    QVERIFY(!PrefsRef().bShowFootnotes);
+    QVERIFY(ui.chkFootnotes->isChecked());
+    QVERIFY(ui.cmdApply->isEnabled());
+    QVERIFY(!App().bShowFootnotes);
     // Apply says the same and stays on.
     {
       responder::ScopedResponder r;
       r.Queue("PREF SAVE FAILED", "OK");
-      QTest::mouseClick(d.cmdApply, Qt::LeftButton);
+      QTest::mouseClick(ui.cmdApply, Qt::LeftButton);
       QCOMPARE(r.ShownKeys(), QStringList{"PREF SAVE FAILED"});
-      QVERIFY(d.cmdApply->isEnabled());
-      QVERIFY(!PrefsRef().bShowFootnotes);
+      QVERIFY(ui.cmdApply->isEnabled());
+      QVERIFY(!App().bShowFootnotes);
     }
     // Writable again, OK saves and closes.
     QVERIFY(QDir(PrefFile()).removeRecursively());
-    QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    QTest::mouseClick(ui.cmdOK, Qt::LeftButton);
     QVERIFY(!d.isVisible());
-    QVERIFY(PrefsRef().bShowFootnotes);
-    PrefsRef().bShowFootnotes = false;
+    QVERIFY(App().bShowFootnotes);
+    App().bShowFootnotes = false;
     ReadPrefINIFile();
-    QVERIFY(PrefsRef().bShowFootnotes);
+    QVERIFY(App().bShowFootnotes);
   }
 
   // A name holding a line break cannot be one line of Pref.ini: Apply and OK say so, store and
@@ -243,51 +299,53 @@ class frmPropertiesTest : public qv::test::QtStateTest {
       QVERIFY(sound.open(QIODevice::WriteOnly));
     }
     frmProperties d;
+    const Controls ui(d);
     d.show();
-    Click(d, 2, d.chkFootnotes);
+    Click(d, 2, ui.chkFootnotes);
     if (field == "font") {
-      d.SSTab1->setCurrentIndex(1);
+      ui.SSTab1->setCurrentIndex(1);
       QApplication::clipboard()->setText("Arial\nBlack");
-      d.cmbSystemFonts->lineEdit()->selectAll();
-      QTest::keyClick(d.cmbSystemFonts->lineEdit(), Qt::Key_V, Qt::ControlModifier);
-      QCOMPARE(d.cmbSystemFonts->currentText(), QString("Arial\nBlack"));
+      ui.cmbSystemFonts->lineEdit()->selectAll();
+      QTest::keyClick(ui.cmbSystemFonts->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+      QCOMPARE(ui.cmbSystemFonts->currentText(), QString("Arial\nBlack"));
     } else {
-      d.SSTab1->setCurrentIndex(3);
-      const int item = d.cmbSounds->findText(soundName);
+      ui.SSTab1->setCurrentIndex(3);
+      const int item = ui.cmbSounds->findText(soundName);
       QVERIFY(item >= 0);
-      d.cmbSounds->setCurrentIndex(item);
+      ui.cmbSounds->setCurrentIndex(item);
     }
     const QByteArray before = Bytes(PrefFile());
-    for (QPushButton* button : {d.cmdApply, d.cmdOK}) {
+    for (QPushButton* button : {ui.cmdApply, ui.cmdOK}) {
       responder::ScopedResponder r;
       r.Queue("PREF LINE BREAK", "OK");
       QTest::mouseClick(button, Qt::LeftButton);
       QCOMPARE(r.ShownKeys(), QStringList{"PREF LINE BREAK"});
       QVERIFY(d.isVisible());
-      QVERIFY(d.cmdApply->isEnabled());
+      QVERIFY(ui.cmdApply->isEnabled());
       QCOMPARE(Bytes(PrefFile()), before);
-      QVERIFY(!PrefsRef().bShowFootnotes);
-      QCOMPARE(PrefsRef().sFontName, QString("Arial"));
-      QCOMPARE(PrefsRef().sSoundFile, App().sAppPath + "/Sound/Quorvel.wav");
+      QVERIFY(!App().bShowFootnotes);
+      QCOMPARE(App().sFontName, QString("Arial"));
+      QCOMPARE(App().sSoundFile, App().sAppPath + "/Sound/Quorvel.wav");
     }
     // A name without a line break saves the rest with it.
     if (field == "font")
-      d.cmbSystemFonts->setEditText("Arial");
+      ui.cmbSystemFonts->setEditText("Arial");
     else
-      d.cmbSounds->setCurrentIndex(d.cmbSounds->findText("Quorvel.wav"));
-    QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+      ui.cmbSounds->setCurrentIndex(ui.cmbSounds->findText("Quorvel.wav"));
+    QTest::mouseClick(ui.cmdOK, Qt::LeftButton);
     QVERIFY(!d.isVisible());
-    PrefsRef().bShowFootnotes = false;
+    App().bShowFootnotes = false;
     ReadPrefINIFile();
-    QVERIFY(PrefsRef().bShowFootnotes);
+    QVERIFY(App().bShowFootnotes);
   }
 
   // Enter in a typed font name or size takes the text and leaves the dialog open.
   void enterInTheFontListsKeepsTheDialogOpen() {
     frmProperties d;
+    const Controls ui(d);
     d.show();
-    d.SSTab1->setCurrentIndex(1);
-    const QList<std::pair<QComboBox*, QString>> typed = {{d.cmbSystemFonts, "Courier New"}, {d.cmbFontSize, "12"}};
+    ui.SSTab1->setCurrentIndex(1);
+    const QList<std::pair<QComboBox*, QString>> typed = {{ui.cmbSystemFonts, "Courier New"}, {ui.cmbFontSize, "12"}};
     for (const auto& [box, text] : typed) {
       box->lineEdit()->selectAll();
       QTest::keyClicks(box->lineEdit(), text);
@@ -295,76 +353,80 @@ class frmPropertiesTest : public qv::test::QtStateTest {
       QVERIFY2(d.isVisible(), qPrintable(box->objectName()));
       QCOMPARE(box->currentText(), text);
     }
-    QCOMPARE(d.lblPreviewText->font().pointSize(), 12);
-    QVERIFY(d.cmdApply->isEnabled());
-    QCOMPARE(PrefsRef().iFontSize, std::int16_t(9));
+    QCOMPARE(ui.lblPreviewText->font().pointSize(), 12);
+    QVERIFY(ui.cmdApply->isEnabled());
+    QCOMPARE(App().iFontSize, std::int16_t(9));
     // OK takes the typed font, its size and the chosen style into the preferences file.
-    d.cmbFontStyle->setCurrentIndex(3);
-    QVERIFY(d.lblPreviewText->font().bold() && d.lblPreviewText->font().italic());
-    QTest::mouseClick(d.cmdOK, Qt::LeftButton);
-    PrefsRef().sFontName = "Arial";
-    PrefsRef().iFontSize = 9;
-    PrefsRef().iFontStyle = 0;
+    ui.cmbFontStyle->setCurrentIndex(3);
+    QVERIFY(ui.lblPreviewText->font().bold() && ui.lblPreviewText->font().italic());
+    QTest::mouseClick(ui.cmdOK, Qt::LeftButton);
+    App().sFontName = "Arial";
+    App().iFontSize = 9;
+    App().iFontStyle = 0;
     ReadPrefINIFile();
-    QCOMPARE(PrefsRef().sFontName, QString("Courier New"));
-    QCOMPARE(PrefsRef().iFontSize, std::int16_t(12));
-    QCOMPARE(PrefsRef().iFontStyle, std::int16_t(3));
+    QCOMPARE(App().sFontName, QString("Courier New"));
+    QCOMPARE(App().iFontSize, std::int16_t(12));
+    QCOMPARE(App().iFontStyle, std::int16_t(3));
   }
 
   // A sector tab switched off stays off at the next run.
   void untickedSectorIsWrittenAsItIs() {
     frmProperties d;
+    const Controls ui(d);
     d.show();
-    Click(d, 4, d.chkIndOptions[0]);
-    QVERIFY(!d.chkIndOptions[0]->isChecked());
-    QTest::mouseClick(d.cmdOK, Qt::LeftButton);
-    PrefsRef().sIndicatorTabPrefs[0][0] = "True";
+    Click(d, 4, ui.chkIndOptions[0]);
+    QVERIFY(!ui.chkIndOptions[0]->isChecked());
+    QTest::mouseClick(ui.cmdOK, Qt::LeftButton);
+    App().sIndicatorTabPrefs[0][0] = "True";
     ReadPrefINIFile();
-    QCOMPARE(PrefsRef().sIndicatorTabPrefs[0][0], QString("False"));
-    QCOMPARE(PrefsRef().sIndicatorTabPrefs[1][0], QString("True"));
+    QCOMPARE(App().sIndicatorTabPrefs[0][0], QString("False"));
+    QCOMPARE(App().sIndicatorTabPrefs[1][0], QString("True"));
   }
 
   void cancelKeepsPreferencesAndUndoesTheMute() {
     const QByteArray stored = Bytes(PrefFile());
     frmProperties d;
+    const Controls ui(d);
     d.show();
-    Click(d, 2, d.chkFootnotes);
-    Click(d, 3, d.chkMute);
+    Click(d, 2, ui.chkFootnotes);
+    Click(d, 3, ui.chkMute);
     QVERIFY(player_->IsMuted());
-    QTest::mouseClick(d.CmdCancel, Qt::LeftButton);
+    QTest::mouseClick(ui.CmdCancel, Qt::LeftButton);
     QCOMPARE(Bytes(PrefFile()), stored);
-    QVERIFY(!PrefsRef().bShowFootnotes);
-    QVERIFY(!PrefsRef().bMute);
+    QVERIFY(!App().bShowFootnotes);
+    QVERIFY(!App().bMute);
     QVERIFY(!player_->IsMuted());
     // Applied, the mute stays.
     frmProperties again;
+    const Controls againC(again);
     again.show();
-    Click(again, 3, again.chkMute);
-    QTest::mouseClick(again.cmdOK, Qt::LeftButton);
-    QVERIFY(PrefsRef().bMute);
+    Click(again, 3, againC.chkMute);
+    QTest::mouseClick(againC.cmdOK, Qt::LeftButton);
+    QVERIFY(App().bMute);
     QVERIFY(player_->IsMuted());
     // Cancel after Apply closes on what Apply stored: the preferences, the file and the player.
     frmProperties third;
+    const Controls thirdC(third);
     third.show();
-    Click(third, 2, third.chkFootnotes);
-    Click(third, 3, third.chkMute);
-    QTest::mouseClick(third.cmdApply, Qt::LeftButton);
+    Click(third, 2, thirdC.chkFootnotes);
+    Click(third, 3, thirdC.chkMute);
+    QTest::mouseClick(thirdC.cmdApply, Qt::LeftButton);
     const QByteArray applied = Bytes(PrefFile());
-    QTest::mouseClick(third.CmdCancel, Qt::LeftButton);
+    QTest::mouseClick(thirdC.CmdCancel, Qt::LeftButton);
     QVERIFY(!third.isVisible());
-    QVERIFY(PrefsRef().bShowFootnotes);
-    QVERIFY(!PrefsRef().bMute);
+    QVERIFY(App().bShowFootnotes);
+    QVERIFY(!App().bMute);
     QVERIFY(!player_->IsMuted());
     QCOMPARE(Bytes(PrefFile()), applied);
-    PrefsRef().bShowFootnotes = false;
-    PrefsRef().bMute = true;
+    App().bShowFootnotes = false;
+    App().bMute = true;
     ReadPrefINIFile();
-    QVERIFY(PrefsRef().bShowFootnotes);
-    QVERIFY(!PrefsRef().bMute);
+    QVERIFY(App().bShowFootnotes);
+    QVERIFY(!App().bMute);
   }
 
   void previewPlaysUnmutedAndEndsOnThePreferenceSound() {
-    PrefsRef().bMute = true;
+    App().bMute = true;
     struct Case {
       const char* name;
       bool stop;   // the user presses Stop after the first tick
@@ -374,19 +436,20 @@ class frmPropertiesTest : public qv::test::QtStateTest {
       player_->opened.clear();
       player_->SetMuted(true);
       frmProperties d;
-      d.previewTimer.setInterval(5);
+      const Controls ui(d);
+      test::Child<QTimer>(d, "previewTimer")->setInterval(5);
       d.show();
-      Click(d, 3, d.cmdPreview);
-      QVERIFY2(d.cmdStop->isEnabled() && !d.cmdPreview->isEnabled(), c.name);
+      Click(d, 3, ui.cmdPreview);
+      QVERIFY2(ui.cmdStop->isEnabled() && !ui.cmdPreview->isEnabled(), c.name);
       QVERIFY(!player_->IsMuted());
       QCOMPARE(player_->opened.value(0), App().sAppPath + "/Sound/Quorvel.wav");
-      QTRY_VERIFY(d.Slider1->value() >= 1);
-      if (c.stop) Click(d, 3, d.cmdStop);
-      if (c.close) QTest::mouseClick(d.CmdCancel, Qt::LeftButton);
-      QTRY_VERIFY2(d.cmdPreview->isEnabled() && !d.cmdStop->isEnabled(), c.name);
-      QVERIFY(!d.previewTimer.isActive());
-      QCOMPARE(d.Slider1->value(), c.stop ? 0 : c.close ? d.Slider1->value() : d.Slider1->maximum());
-      QCOMPARE(player_->opened.last(), PrefsRef().sSoundFile);
+      QTRY_VERIFY(ui.Slider1->value() >= 1);
+      if (c.stop) Click(d, 3, ui.cmdStop);
+      if (c.close) QTest::mouseClick(ui.CmdCancel, Qt::LeftButton);
+      QTRY_VERIFY2(ui.cmdPreview->isEnabled() && !ui.cmdStop->isEnabled(), c.name);
+      QVERIFY(!test::Child<QTimer>(d, "previewTimer")->isActive());
+      QCOMPARE(ui.Slider1->value(), c.stop ? 0 : c.close ? ui.Slider1->value() : ui.Slider1->maximum());
+      QCOMPARE(player_->opened.last(), App().sSoundFile);
       QVERIFY2(player_->IsMuted(), c.name);
     }
   }
@@ -398,22 +461,23 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     out.write("RIFF");
     out.close();
     frmProperties d;
+    const Controls ui(d);
     d.show();
     responder::ScopedResponder r;
     r.Queue("cmdBrowseSound", outside);
-    Click(d, 3, d.cmdBrowseSound);
-    QCOMPARE(d.cmbSounds->currentText(), QString("bell.wav"));
-    QVERIFY(d.cmdApply->isEnabled());
+    Click(d, 3, ui.cmdBrowseSound);
+    QCOMPARE(ui.cmbSounds->currentText(), QString("bell.wav"));
+    QVERIFY(ui.cmdApply->isEnabled());
     QVERIFY(QFile::exists(App().sAppPath + "/Sound/bell.wav"));
     // A name already listed is selected, and nothing is copied.
     QVERIFY(QFile::remove(App().sAppPath + "/Sound/bell.wav"));
-    d.cmbSounds->setCurrentIndex(0);
+    ui.cmbSounds->setCurrentIndex(0);
     r.Queue("cmdBrowseSound", outside);
-    Click(d, 3, d.cmdBrowseSound);
-    QCOMPARE(d.cmbSounds->currentText(), QString("bell.wav"));
+    Click(d, 3, ui.cmdBrowseSound);
+    QCOMPARE(ui.cmbSounds->currentText(), QString("bell.wav"));
     QVERIFY(!QFile::exists(App().sAppPath + "/Sound/bell.wav"));
-    QTest::mouseClick(d.cmdApply, Qt::LeftButton);
-    QCOMPARE(PrefsRef().sSoundFile, App().sAppPath + "/Sound/bell.wav");
+    QTest::mouseClick(ui.cmdApply, Qt::LeftButton);
+    QCOMPARE(App().sSoundFile, App().sAppPath + "/Sound/bell.wav");
   }
 
   // A sound that cannot be copied into the sound folder is an error the user must see: it is
@@ -424,49 +488,51 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     App().bSuppressErrors = true;
     const QString gone = f_->app.path("gone.wav");
     frmProperties d;
+    const Controls ui(d);
     d.show();
-    const int listed = d.cmbSounds->count();
+    const int listed = ui.cmbSounds->count();
     responder::ScopedResponder r;
     r.Queue("cmdBrowseSound", gone);
     r.Queue("cmdBrowseSound_Click", "OK");
     const QString text = gone + " cannot be copied into the sound folder.";
     QTest::ignoreMessage(QtWarningMsg, qPrintable(QString("Error 75 in cmdBrowseSound_Click: %1").arg(text)));
-    Click(d, 3, d.cmdBrowseSound);
+    Click(d, 3, ui.cmdBrowseSound);
     QCOMPARE(r.ShownKeys(), (QStringList{"cmdBrowseSound", "cmdBrowseSound_Click"}));
     QCOMPARE(r.Shown()[1].kind, QString("error"));
     QCOMPARE(r.Shown()[1].text, "75\n" + text + "\n\ncmdBrowseSound_Click");
     QCOMPARE(LastError().code, 75L);
     QCOMPARE(LastError().procedure, QString("cmdBrowseSound_Click"));
     QCOMPARE(ErrorCount(), 1);
-    QCOMPARE(d.cmbSounds->count(), listed);
+    QCOMPARE(ui.cmbSounds->count(), listed);
   }
 
   void classificationBoxesCloseUpAndKeepTheDefaultSound() {
-    SettingsRef().sIndicatorTabs[1][0] = "FALSE";  // goals are not offered here
-    PrefsRef().sIndicatorTabPrefs[4][0] = "false";
-    PrefsRef().sIndicatorOpenWith = "3";
+    App().sIndicatorTabs[1][0] = "FALSE";  // goals are not offered here
+    App().sIndicatorTabPrefs[4][0] = "false";
+    App().sIndicatorOpenWith = "3";
     frmProperties d;
+    const Controls ui(d);
     d.show();
-    d.SSTab1->setCurrentIndex(4);
-    QVERIFY(d.chkIndOptions[1]->isHidden());
+    ui.SSTab1->setCurrentIndex(4);
+    QVERIFY(ui.chkIndOptions[1]->isHidden());
     const int gap = TwipsToPx(frmProperties::kOptionGap);
-    QCOMPARE(d.chkIndOptions[0]->y(), TwipsToPx(frmProperties::kFirstOptionTop));
-    QCOMPARE(d.chkIndOptions[2]->y(), d.chkIndOptions[0]->y() + d.chkIndOptions[0]->height() + gap);
-    QVERIFY(!d.chkIndOptions[4]->isChecked());
-    QVERIFY(!d.optDefault[4]->isEnabled());
-    QVERIFY(d.optDefault[3]->isChecked());
+    QCOMPARE(ui.chkIndOptions[0]->y(), TwipsToPx(frmProperties::kFirstOptionTop));
+    QCOMPARE(ui.chkIndOptions[2]->y(), ui.chkIndOptions[0]->y() + ui.chkIndOptions[0]->height() + gap);
+    QVERIFY(!ui.chkIndOptions[4]->isChecked());
+    QVERIFY(!ui.optDefault[4]->isEnabled());
+    QVERIFY(ui.optDefault[3]->isChecked());
     // Unchecking the default's box makes sector the default; another box leaves it.
-    Click(d, 4, d.chkIndOptions[5]);
-    QVERIFY(d.optDefault[3]->isChecked());
-    Click(d, 4, d.chkIndOptions[3]);
-    QVERIFY(d.optDefault[0]->isChecked());
-    QVERIFY(!d.optDefault[3]->isEnabled());
-    QVERIFY(d.cmdApply->isEnabled());
-    QTest::mouseClick(d.cmdOK, Qt::LeftButton);
-    QCOMPARE(PrefsRef().sIndicatorOpenWith, QString("0"));
+    Click(d, 4, ui.chkIndOptions[5]);
+    QVERIFY(ui.optDefault[3]->isChecked());
+    Click(d, 4, ui.chkIndOptions[3]);
+    QVERIFY(ui.optDefault[0]->isChecked());
+    QVERIFY(!ui.optDefault[3]->isEnabled());
+    QVERIFY(ui.cmdApply->isEnabled());
+    QTest::mouseClick(ui.cmdOK, Qt::LeftButton);
+    QCOMPARE(App().sIndicatorOpenWith, QString("0"));
     const QStringList stored = [] {
       QStringList s;
-      for (const PairRow& row : PrefsRef().sIndicatorTabPrefs) s << row[0];
+      for (const PairRow& row : App().sIndicatorTabPrefs) s << row[0];
       return s;
     }();
     QCOMPARE(stored, (QStringList{"True", "False", "True", "False", "False", "False", "True"}));
@@ -474,30 +540,32 @@ class frmPropertiesTest : public qv::test::QtStateTest {
 
   // The stored font may not be installed here: it stays shown, and the preview draws it.
   void aFontNotInstalledStaysShown() {
-    PrefsRef().sFontName = "No Such Font Family";
+    App().sFontName = "No Such Font Family";
     frmProperties d;
+    const Controls ui(d);
     d.show();
-    d.SSTab1->setCurrentIndex(1);
-    QCOMPARE(d.cmbSystemFonts->currentText(), QString("No Such Font Family"));
-    QVERIFY(d.lblPreviewText->text().contains("No Such Font Family"));
-    QVERIFY(!d.lblPreviewText->text().trimmed().isEmpty());
-    QVERIFY(!d.cmdApply->isEnabled());
+    ui.SSTab1->setCurrentIndex(1);
+    QCOMPARE(ui.cmbSystemFonts->currentText(), QString("No Such Font Family"));
+    QVERIFY(ui.lblPreviewText->text().contains("No Such Font Family"));
+    QVERIFY(!ui.lblPreviewText->text().trimmed().isEmpty());
+    QVERIFY(!ui.cmdApply->isEnabled());
   }
 
   // The preview as drawn when the user first opens the Language page: the base line runs across
   // the whole box under the font's name, not as a short stray stroke left from the box's size
   // before the page showed.
   void thePreviewsBaseLineRunsAcrossTheBox() {
-    PrefsRef().iFontSize = 8;
+    App().iFontSize = 8;
     frmProperties d;
+    const Controls ui(d);
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
-    auto* bar = d.SSTab1->findChild<QTabBar*>();
+    auto* bar = ui.SSTab1->findChild<QTabBar*>();
     QVERIFY(bar);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
-    QCOMPARE(d.SSTab1->currentIndex(), 1);
-    QVERIFY(d.picPreview->isVisible());
-    const QImage drawn = d.picPreview->grab().toImage();
+    QCOMPARE(ui.SSTab1->currentIndex(), 1);
+    QVERIFY(ui.picPreview->isVisible());
+    const QImage drawn = ui.picPreview->grab().toImage();
     const int inside = drawn.width() - 4;
     QVERIFY(inside > 200);
     // The row of the box most covered by dark pixels, away from its frame, is the base line.
@@ -527,46 +595,48 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QVERIFY(cn->Execute("UPDATE LangMaster SET FontName = ?, FontSize = 14", {font.toUpper()}));
     cn.reset();
     frmProperties d;
+    const Controls ui(d);
     d.show();
-    QVERIFY(d.cmbSystemFonts->currentText() != font);
-    d.SSTab1->setCurrentIndex(1);
-    d.cmbLanguages->setCurrentIndex(d.cmbLanguages->findText("French [fr]"));
-    QCOMPARE(d.cmbSystemFonts->currentText(), font);
-    QCOMPARE(d.cmbFontSize->currentText(), QString("14"));
-    QVERIFY(d.cmdApply->isEnabled());
-    QVERIFY(d.lblPreviewText->text().contains(font));
-    QCOMPARE(d.lblPreviewText->font().pointSize(), 14);
+    QVERIFY(ui.cmbSystemFonts->currentText() != font);
+    ui.SSTab1->setCurrentIndex(1);
+    ui.cmbLanguages->setCurrentIndex(ui.cmbLanguages->findText("French [fr]"));
+    QCOMPARE(ui.cmbSystemFonts->currentText(), font);
+    QCOMPARE(ui.cmbFontSize->currentText(), QString("14"));
+    QVERIFY(ui.cmdApply->isEnabled());
+    QVERIFY(ui.lblPreviewText->text().contains(font));
+    QCOMPARE(ui.lblPreviewText->font().pointSize(), 14);
     // Closed without applying, the interface language stays.
-    QTest::mouseClick(d.CmdCancel, Qt::LeftButton);
+    QTest::mouseClick(ui.CmdCancel, Qt::LeftButton);
     QCOMPARE(App().sLanguageCode, QString("English [en]"));
   }
 
   void globalColourPickerCancelledKeepsTheColour() {
-    PrefsRef().bShowGlobalColor = true;
-    PrefsRef().lGlobalColor = 0x0000FF;  // red
+    App().bShowGlobalColor = true;
+    App().lGlobalColor = 0x0000FF;  // red
     frmProperties d;
+    const Controls ui(d);
     d.show();
-    d.SSTab1->setCurrentIndex(2);
-    QVERIFY(d.cmdBrowseColor->isEnabled());
+    ui.SSTab1->setCurrentIndex(2);
+    QVERIFY(ui.cmdBrowseColor->isEnabled());
     responder::ScopedResponder r;
     r.Queue("cmdBrowseColor", QVariant());
-    QTest::mouseClick(d.cmdBrowseColor, Qt::LeftButton);
-    QVERIFY(d.cmdApply->isEnabled());
-    QCOMPARE(d.lblGlobalColor->palette().color(QPalette::Window), QColor(255, 0, 0));
+    QTest::mouseClick(ui.cmdBrowseColor, Qt::LeftButton);
+    QVERIFY(ui.cmdApply->isEnabled());
+    QCOMPARE(ui.lblGlobalColor->palette().color(QPalette::Window), QColor(255, 0, 0));
     r.Queue("cmdBrowseColor", QColor(0, 128, 255));
-    QTest::mouseClick(d.cmdBrowseColor, Qt::LeftButton);
-    Click(d, 2, d.chkGlobalColor);
-    QVERIFY(!d.cmdBrowseColor->isEnabled());
-    Click(d, 2, d.chkGlobalColor);
-    QVERIFY(d.cmdBrowseColor->isEnabled());
-    QTest::mouseClick(d.cmdApply, Qt::LeftButton);
-    QCOMPARE(PrefsRef().lGlobalColor, 0 + 128 * 256 + 255 * 65536);
+    QTest::mouseClick(ui.cmdBrowseColor, Qt::LeftButton);
+    Click(d, 2, ui.chkGlobalColor);
+    QVERIFY(!ui.cmdBrowseColor->isEnabled());
+    Click(d, 2, ui.chkGlobalColor);
+    QVERIFY(ui.cmdBrowseColor->isEnabled());
+    QTest::mouseClick(ui.cmdApply, Qt::LeftButton);
+    QCOMPARE(App().lGlobalColor, 0 + 128 * 256 + 255 * 65536);
     // The colour and the switch are what the next run reads from the preferences file.
-    PrefsRef().lGlobalColor = 0;
-    PrefsRef().bShowGlobalColor = false;
+    App().lGlobalColor = 0;
+    App().bShowGlobalColor = false;
     ReadPrefINIFile();
-    QCOMPARE(PrefsRef().lGlobalColor, 0 + 128 * 256 + 255 * 65536);
-    QVERIFY(PrefsRef().bShowGlobalColor);
+    QCOMPARE(App().lGlobalColor, 0 + 128 * 256 + 255 * 65536);
+    QVERIFY(App().bShowGlobalColor);
   }
 
   // The import of a language database: only a language database is installed, under the
@@ -622,12 +692,13 @@ class frmPropertiesTest : public qv::test::QtStateTest {
       const QStringList filesBefore = folderFiles();
       const QByteArray installedBefore = Bytes(installed);
       frmProperties d;
+      const Controls ui(d);
       d.show();
       responder::ScopedResponder r;
       r.Queue("cmdImport", c.chosen);
       if (!c.answer.isEmpty()) r.Queue("285", c.answer);
       r.Queue("PROP IMPORT INVALID", "OK");
-      Click(d, 1, d.cmdImport);
+      Click(d, 1, ui.cmdImport);
       QVERIFY2(r.ShownKeys().mid(1) == c.shown, c.name);
       if (c.outcome == Unchanged) {
         QVERIFY2(folderFiles() == filesBefore, c.name);
@@ -635,9 +706,9 @@ class frmPropertiesTest : public qv::test::QtStateTest {
       } else {
         QVERIFY2(Bytes(installed) == Bytes(spanish), c.name);
         QVERIFY2(folderFiles().filter("Spanish").size() == 1, qPrintable(folderFiles().join(", ")));
-        QVERIFY2(d.cmbLanguages->findText("Spanish [es]") >= 0, c.name);
+        QVERIFY2(ui.cmbLanguages->findText("Spanish [es]") >= 0, c.name);
         // The language in force stays chosen.
-        QCOMPARE(d.cmbLanguages->currentText(), QString("English [en]"));
+        QCOMPARE(ui.cmbLanguages->currentText(), QString("English [en]"));
       }
     }
   }
@@ -656,11 +727,12 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     // The window refuses it with its message and installs nothing.
     const QStringList before = QDir(f_->app.languageDir()).entryList(QDir::Files);
     frmProperties d;
+    const Controls ui(d);
     d.show();
     responder::ScopedResponder r;
     r.Queue("cmdImport", chosen);
     r.Queue("PROP IMPORT INVALID", "OK");
-    Click(d, 1, d.cmdImport);
+    Click(d, 1, ui.cmdImport);
     QCOMPARE(r.ShownKeys(), (QStringList{"cmdImport", "PROP IMPORT INVALID"}));
     QCOMPARE(QDir(f_->app.languageDir()).entryList(QDir::Files), before);
   }
@@ -678,20 +750,21 @@ class frmPropertiesTest : public qv::test::QtStateTest {
       responder::ScopedResponder r;
       r.Queue("*", "OK");
       frmProperties d;
+      const Controls ui(d);
       d.show();
-      d.SSTab1->setCurrentIndex(1);
-      d.cmbLanguages->setCurrentIndex(d.cmbLanguages->findText(c.to));
-      QTest::mouseClick(d.cmdApply, Qt::LeftButton);
+      ui.SSTab1->setCurrentIndex(1);
+      ui.cmbLanguages->setCurrentIndex(ui.cmbLanguages->findText(c.to));
+      QTest::mouseClick(ui.cmdApply, Qt::LeftButton);
       QCOMPARE(App().sLanguageCode, QString(c.to));
       QVERIFY2(r.ShownKeys().contains("048"), qPrintable(r.ShownKeys().join(',')));
-      d.SSTab1->setCurrentIndex(3);
+      ui.SSTab1->setCurrentIndex(3);
       const QStringList after = {GetString("PROP SOUNDS TAB"), GetString("Play"), GetString("TLB_STOP")};
-      const QList<QWidget*> controls = {d.chkMute, d.cmdPreview, d.cmdStop};
+      const QList<QWidget*> controls = {ui.chkMute, ui.cmdPreview, ui.cmdStop};
       for (int i = 0; i < controls.size(); ++i) {
         QVERIFY(after[i] != before[i]);
         QCOMPARE(ShownTip(controls[i]), after[i]);
       }
-      QTest::mouseClick(d.CmdCancel, Qt::LeftButton);
+      QTest::mouseClick(ui.CmdCancel, Qt::LeftButton);
     }
   }
 
@@ -699,17 +772,18 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     test::SelectionFixture::UseLanguage("French [fr]");
     App().sLanguageCode = "French [fr]";
     frmProperties d;
-    QCOMPARE(d.SSTab1->tabText(0), QString("Général"));
-    QCOMPARE(d.cmbFontStyle->itemText(3), QString("Gras italique"));
-    QCOMPARE(d.chkIndOptions[1]->text(), GetString("GOAL"));
-    QCOMPARE(d.cmdStop->property("Tag").toString(), GetString("TLB_STOP"));
+    const Controls ui(d);
+    QCOMPARE(ui.SSTab1->tabText(0), QString("Général"));
+    QCOMPARE(ui.cmbFontStyle->itemText(3), QString("Gras italique"));
+    QCOMPARE(ui.chkIndOptions[1]->text(), GetString("GOAL"));
+    QCOMPARE(ui.cmdStop->property("Tag").toString(), GetString("TLB_STOP"));
     // The three buttons too.
-    QCOMPARE(d.CmdCancel->text(), QString("Annuler"));
-    QCOMPARE(d.cmdApply->text(), QString("Appliquer"));
-    QCOMPARE(d.cmdOK->text(), GetString("OK BUTTON"));
+    QCOMPARE(ui.CmdCancel->text(), QString("Annuler"));
+    QCOMPARE(ui.cmdApply->text(), QString("Appliquer"));
+    QCOMPARE(ui.cmdOK->text(), GetString("OK BUTTON"));
     d.show();
     // A French interface shows the custom tips: no plain tip remains on the buttons.
-    QVERIFY(d.cmdOK->toolTip().isEmpty());
+    QVERIFY(ui.cmdOK->toolTip().isEmpty());
   }
 
   // The lists of names show in the default font in every language but English, and at the
@@ -727,19 +801,19 @@ class frmPropertiesTest : public qv::test::QtStateTest {
       test::SelectionFixture::UseLanguage(c.language);
       AppState& a = App();
       a.sLanguageCode = c.language;
-      SettingsRef().sDefaultFont = "Default Face For Names";
-      SettingsRef().iDefaultFontSize = 13;
-      SettingsRef().bUseDefaultFontSize = c.defaultSize;
+      a.sDefaultFont = "Default Face For Names";
+      a.iDefaultFontSize = 13;
+      a.bUseDefaultFontSize = c.defaultSize;
       frmProperties d;
+      const Controls ui(d);
       const QString row = QString("%1 %2").arg(c.language).arg(c.defaultSize);
-      for (QWidget* w : std::initializer_list<QWidget*>{d.cmbProductPath, d.txtProdName, d.cmbLanguages,
-                                                        d.cmbSystemFonts, d.cmbFontSize, d.cmbSounds}) {
-        QVERIFY2((w->font().family() == SettingsRef().sDefaultFont) == c.defaultFont,
-                 qPrintable(row + " " + w->objectName()));
+      for (QWidget* w : std::initializer_list<QWidget*>{ui.cmbProductPath, ui.txtProdName, ui.cmbLanguages,
+                                                        ui.cmbSystemFonts, ui.cmbFontSize, ui.cmbSounds}) {
+        QVERIFY2((w->font().family() == a.sDefaultFont) == c.defaultFont, qPrintable(row + " " + w->objectName()));
         QVERIFY2(w->font().pointSize() == c.size, qPrintable(row + " " + w->objectName()));
       }
       // The other controls keep the product font.
-      QCOMPARE(d.chkFootnotes->font().family(), PrefsRef().sFontName);
+      QCOMPARE(ui.chkFootnotes->font().family(), a.sFontName);
     }
   }
 };

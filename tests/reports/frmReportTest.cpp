@@ -1,6 +1,7 @@
 // The summary report through the real main window: Tools > Database Summary Report builds it
 // and shows its window with sixteen sheets; without a database the user is told; the saved
 // file opens in LibreOffice with the same sheets and the codes as text.
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -39,6 +40,8 @@
 #include "reports/ValidationReport.h"
 #include "reports/frmReport.h"
 #include "shell/frmMain.h"
+#include "support/FindChild.h"
+#include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
 #include "support/SlowWorkerData.h"
 #include "support/StateReset.h"
@@ -98,19 +101,19 @@ class frmReportTest : public qv::test::QtStateTest {
     // The user reaches the menu in the active window.
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    connect(w->PB_Child, &QProgressBar::valueChanged, this, [&](int v) {
+    connect(test::Child<QProgressBar>(*w, "PB_Child"), &QProgressBar::valueChanged, this, [&](int v) {
       values << v;
-      statusTexts << w->sbStatusBar->PanelText(1);
-      visibleWhileBuilding = visibleWhileBuilding || w->PB_Child->isVisible();
+      statusTexts << test::StatusBar(*w)->PanelText(1);
+      visibleWhileBuilding = visibleWhileBuilding || test::Child<QProgressBar>(*w, "PB_Child")->isVisible();
     });
-    w->mnuDBSummReport->trigger();
+    test::Menu(*w, "mnuDBSummReport")->trigger();
     QCOMPARE(values, (QList<int>{1, 5, 10, 20, 30, 40, 50, 55, 65, 68, 70, 72, 74, 80, 85, 90, 95, 100}));
     QVERIFY(visibleWhileBuilding);
     QVERIFY(!GetString("Comm_Processing").isEmpty());
     statusTexts.removeDuplicates();
     QCOMPARE(statusTexts, QStringList{GetString("Comm_Processing")});
-    QVERIFY(!w->PB_Child->isVisible());
-    disconnect(w->PB_Child, nullptr, this, nullptr);
+    QVERIFY(!test::Child<QProgressBar>(*w, "PB_Child")->isVisible());
+    disconnect(test::Child<QProgressBar>(*w, "PB_Child"), nullptr, this, nullptr);
     const QList<frmReport*> shown = ReportWindows();
     QCOMPARE(shown.size(), 1);
     frmReport* report = shown.first();
@@ -122,7 +125,7 @@ class frmReportTest : public qv::test::QtStateTest {
     QCOMPARE(tabNames, ExpectedNames());
     QCOMPARE(report->View()->CurrentSheet(), 0);
     QCOMPARE(report->View()->Current()->DisplayText(4, 2), App().sDatabasePath);
-    QCOMPARE(w->sbStatusBar->PanelText(1), QString());
+    QCOMPARE(test::StatusBar(*w)->PanelText(1), QString());
     QVERIFY(r.ShownKeys().isEmpty());
     // The window stands in the middle of the screen's free area, not in its corner over the
     // main window's menu.
@@ -168,8 +171,8 @@ class frmReportTest : public qv::test::QtStateTest {
 
     // Two runs give two windows.
     r.Clear();
-    w->mnuDBSummReport->trigger();
-    w->mnuDBSummReport->trigger();
+    test::Menu(*w, "mnuDBSummReport")->trigger();
+    test::Menu(*w, "mnuDBSummReport")->trigger();
     QCOMPARE(ReportWindows().size(), 2);
     for (frmReport* each : ReportWindows()) each->Book()->SetModified(false);
     test::ExitMainWindow(w, r);
@@ -282,23 +285,23 @@ class frmReportTest : public qv::test::QtStateTest {
     QTimer tick;
     connect(&tick, &QTimer::timeout, [&turns] { ++turns; });
     tick.start(0);
-    w->mnuDBSummReport->trigger();
+    test::Menu(*w, "mnuDBSummReport")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() >= 40 && turns >= 20, 20000);
     QVERIFY(QuorSelReads().Busy());
-    QVERIFY(w->PB_Child->isVisible());
+    QVERIFY(test::Child<QProgressBar>(*w, "PB_Child")->isVisible());
     // Chosen again meanwhile: the build goes on, nothing else starts.
-    w->mnuDBSummReport->trigger();
+    test::Menu(*w, "mnuDBSummReport")->trigger();
     r.Queue("REPORT STOPPED", "OK");
     QTest::keyClick(w.get(), Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!QuorSelReads().Busy(), 20000);
     QTRY_COMPARE(r.ShownKeys(), QStringList{"REPORT STOPPED"});
     QVERIFY2(slow.Reads() < dataRows, qPrintable(QString::number(slow.Reads())));
     QVERIFY(ReportWindows().isEmpty());
-    QVERIFY(!w->PB_Child->isVisible());
+    QVERIFY(!test::Child<QProgressBar>(*w, "PB_Child")->isVisible());
     tick.stop();
 
     r.Clear();
-    w->mnuDBSummReport->trigger();
+    test::Menu(*w, "mnuDBSummReport")->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(ReportWindows().size(), 1, 30000);
     QCOMPARE(ReportWindows().first()->Book()->SheetAt(0)->DisplayText(7, 2), QString::number(dataRows));
     QVERIFY(r.ShownKeys().isEmpty());
@@ -312,11 +315,11 @@ class frmReportTest : public qv::test::QtStateTest {
     auto w = test::StartMainWindow(*app_);
     App().bDatabaseReady = false;
     r.Queue("REPORT NO DATABASE", "OK");
-    w->mnuDBSummReport->trigger();
+    test::Menu(*w, "mnuDBSummReport")->trigger();
     QCOMPARE(r.ShownKeys(), QStringList{"REPORT NO DATABASE"});
     QVERIFY(!GetString("REPORT NO DATABASE").isEmpty());
     QVERIFY(ReportWindows().isEmpty());
-    QCOMPARE(w->sbStatusBar->PanelText(1), QString());
+    QCOMPARE(test::StatusBar(*w)->PanelText(1), QString());
     App().bDatabaseReady = true;
     test::ExitMainWindow(w, r);
   }
@@ -326,7 +329,7 @@ class frmReportTest : public qv::test::QtStateTest {
   void aNameWithoutItsEndingAsksBeforeReplacingAWorkbook() {
     responder::ScopedResponder r;
     auto w = test::StartMainWindow(*app_);
-    w->mnuDBSummReport->trigger();
+    test::Menu(*w, "mnuDBSummReport")->trigger();
     QCOMPARE(ReportWindows().size(), 1);
     frmReport* report = ReportWindows().first();
     const QString path = app_->path("Kept report");
@@ -363,7 +366,7 @@ class frmReportTest : public qv::test::QtStateTest {
     if (QStandardPaths::findExecutable("soffice").isEmpty()) QSKIP("LibreOffice is not installed");
     responder::ScopedResponder r;
     auto w = test::StartMainWindow(*app_);
-    w->mnuDBSummReport->trigger();
+    test::Menu(*w, "mnuDBSummReport")->trigger();
     QCOMPARE(ReportWindows().size(), 1);
     frmReport* report = ReportWindows().first();
     const QString path = app_->path("Summary report");
@@ -417,10 +420,10 @@ class frmReportTest : public qv::test::QtStateTest {
  private:
   // The user opens the uneven database from the address bar and runs the summary report on it.
   static void ReportOnTheUnevenDatabase(frmMain& w, frmReport** report) {
-    w.cmbAddress->setEditText("Uneven");
-    QTest::keyClick(w.cmbAddress->lineEdit(), Qt::Key_Return);
+    test::AddressBox(w)->setEditText("Uneven");
+    QTest::keyClick(test::AddressBox(w)->lineEdit(), Qt::Key_Return);
     QCOMPARE(QFileInfo(App().sDatabasePath).fileName(), QString("Uneven.mdb"));
-    w.mnuDBSummReport->trigger();
+    test::Menu(w, "mnuDBSummReport")->trigger();
     QCOMPARE(ReportWindows().size(), 1);
     *report = ReportWindows().first();
   }

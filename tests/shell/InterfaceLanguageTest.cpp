@@ -21,6 +21,7 @@
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
 #include "support/EnglishLeft.h"
+#include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
 #include "ui/PanelStatusBar.h"
@@ -129,8 +130,8 @@ class InterfaceLanguageTest : public qv::test::QtStateTest {
     // Read the date the clock shows on the day it shows it (a test run may pass midnight).
     do {
       day = QDate::currentDate();
-      w->sbStatusBar->RefreshClock();
-      shown = w->sbStatusBar->Panel(2)->text();
+      test::StatusBar(*w)->RefreshClock();
+      shown = test::StatusBar(*w)->Panel(2)->text();
     } while (day != QDate::currentDate());
     QCOMPARE(shown, QLocale(locale).toString(day, QLocale::ShortFormat));
     test::ExitMainWindow(w, r);

@@ -10,13 +10,12 @@
 #include <QtTest>
 
 #include "app/Wiring.h"
-#include "core/Navigation.h"
 #include "core/State.h"
-#include "core/WindowHooks.h"
 #include "platform/responder/Responder.h"
 #include "shell/StepWindows.h"
 #include "shell/frmMain.h"
 #include "shell/frmSearch.h"
+#include "support/MainWindowControls.h"
 #include "support/StateReset.h"
 #include "ui/PanelStatusBar.h"
 #include "ui/PopupOwners.h"
@@ -58,7 +57,7 @@ class PopupOwningDialog : public QDialog {
  protected:
   void mousePressEvent(QMouseEvent* e) override {
     if (e->button() != Qt::RightButton) return;
-    PopupOwnerStateRef().sCurrentPresentation = QStringLiteral("CALC");
+    App().sCurrentPresentation = QStringLiteral("CALC");
     StepHost()->ShowPopup(QStringLiteral("mnu_popup_Ind_Avl"), e->globalPosition().toPoint());
   }
 
@@ -110,9 +109,9 @@ class StepWindowTest : public qv::test::QtStateTest {
   void popupEntriesReachTheirOwner() {
     Fixture f;
     for (const char* name : {"frmIndicators", "frmTime", "frmAreas", "frmData"}) f.w.ChildWindow(name);
-    NavigationStateRef().iCurrentStep = 1;
+    App().iCurrentStep = 1;
     f.w.PopupArray("mnu_popup_ind_avl_Options")[0]->trigger();
-    NavigationStateRef().iCurrentStep = 2;
+    App().iCurrentStep = 2;
     f.w.PopupArray("mnu_popup_ind_sel_Options")[3]->trigger();
     f.w.PopupArray("mnu_PUP_IND_SelectAll")[1]->trigger();
     f.w.PopupArray("mnu_popup_Area_3SubNat_Options")[1]->trigger();
@@ -129,7 +128,7 @@ class StepWindowTest : public qv::test::QtStateTest {
   void aModalDialogOwnsItsPopupWhileItIsOpen() {
     Fixture f;
     for (const char* name : {"frmIndicators", "frmTime", "frmAreas", "frmData"}) f.w.ChildWindow(name);
-    NavigationStateRef().iCurrentStep = 0;
+    App().iCurrentStep = 0;
     QAction* count = f.w.PopupArray("mnu_popup_ind_avl_Options")[3];
     bool clicked = false;
     {
@@ -163,9 +162,9 @@ class StepWindowTest : public qv::test::QtStateTest {
   void filePrintPrintsTheStepsSelection() {
     Fixture f;
     f.w.ChildWindow("frmTime")->show();
-    NavigationStateRef().iCurrentStep = 1;
-    f.w.mnuFilePrint->setEnabled(true);
-    f.w.mnuFilePrint->trigger();
+    App().iCurrentStep = 1;
+    test::Menu(f.w, "mnuFilePrint")->setEnabled(true);
+    test::Menu(f.w, "mnuFilePrint")->trigger();
     QCOMPARE(f.log, QStringList{"frmTime.mnu_popup_ind_sel_Options(0, 6)"});
   }
 
@@ -190,21 +189,21 @@ class StepWindowTest : public qv::test::QtStateTest {
       Fixture f;
       for (const char* name : {"frmIndicators", "frmTime", "frmAreas", "frmData"}) f.w.ChildWindow(name);
       f.w.ShowChild(c.shown);
-      NavigationStateRef().iCurrentStep = c.step;
-      f.w.sbStatusBar->SetPanelText(1, "before");
+      App().iCurrentStep = c.step;
+      test::StatusBar(f.w)->SetPanelText(1, "before");
       f.w.Toolbar1_Click(3);
       QCOMPARE(f.log, c.refreshed);
-      QCOMPARE(f.w.sbStatusBar->PanelText(1), QString(c.shown) == "frmData" ? QString() : QString("before"));
+      QCOMPARE(test::StatusBar(f.w)->PanelText(1), QString(c.shown) == "frmData" ? QString() : QString("before"));
       responder::ScopedResponder answers;
       QString searched;
       answers.QueueAction("frmSearch", [&searched](QWidget* dialog) {
         searched = qobject_cast<frmSearch*>(dialog)->Mode();
         return QVariant(0);
       });
-      f.w.sbStatusBar->SetPanelText(1, "before");
+      test::StatusBar(f.w)->SetPanelText(1, "before");
       f.w.Toolbar1_Click(5);
       QCOMPARE(searched, c.searched);
-      QCOMPARE(f.w.sbStatusBar->PanelText(1), c.searched.isEmpty() ? QString("before") : QString());
+      QCOMPARE(test::StatusBar(f.w)->PanelText(1), c.searched.isEmpty() ? QString("before") : QString());
     }
   }
 

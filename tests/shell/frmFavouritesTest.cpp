@@ -9,12 +9,15 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <vector>
+
 #include "core/Language.h"
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
 #include "shell/frmFavourites.h"
 #include "shell/frmMain.h"
 #include "FavouriteFixture.h"
+#include "support/FindChild.h"
 #include "support/StateReset.h"
 
 using namespace qv;
@@ -25,8 +28,9 @@ namespace {
 // Captions and tags of the loaded favourite entries, "caption=path", in menu order.
 QStringList Entries(const frmMain& w) {
   QStringList out;
-  for (size_t i = 1; i < w.mnuCustomFavorites.size(); ++i)
-    if (w.mnuCustomFavorites[i]) out << w.mnuCustomFavorites[i]->text() + "=" + frmMain::Tag(w.mnuCustomFavorites[i]);
+  const std::vector<QAction*> entries = test::Entries<QAction>(w, "mnuCustomFavorites");
+  for (size_t i = 1; i < entries.size(); ++i)
+    if (entries[i]) out << entries[i]->text() + "=" + frmMain::Tag(entries[i]);
   return out;
 }
 
@@ -70,7 +74,7 @@ class frmFavouritesTest : public qv::test::QtStateTest {
     QCOMPARE(f.result(), int(QDialog::Accepted));
     const QString path = folder + "/O'Brien's 100%.mdb";
     QCOMPARE(Entries(w), QStringList{"O'Brien's 100%=" + path});
-    QVERIFY(w.mnuCustomFavorites[0]->isVisible());
+    QVERIFY(test::Entry<QAction>(w, "mnuCustomFavorites", 0)->isVisible());
     QVERIFY(!InValidFile(path));
     QCOMPARE(FavouriteFixture::Rows(path, "SELECT count(DISTINCT IUSNId) FROM Data"), QStringList{"3"});
   }
@@ -91,7 +95,7 @@ class frmFavouritesTest : public qv::test::QtStateTest {
     f.cmdOK->click();
     QVERIFY(f.result() != QDialog::Accepted);
     QCOMPARE(Entries(w), QStringList());
-    QVERIFY(!w.mnuCustomFavorites[0]->isVisible());
+    QVERIFY(!test::Entry<QAction>(w, "mnuCustomFavorites", 0)->isVisible());
     QCOMPARE(FavouriteFixture::FilesIn(App().sCachePath + "/Favorites"), QStringList());
     QCOMPARE(answers.Shown().size(), 1);
     QVERIFY(answers.Shown()[0].text.startsWith("The favourite could not be created."));
@@ -147,7 +151,7 @@ class frmFavouritesTest : public qv::test::QtStateTest {
       g.cmdRemove->click();
     }
     QCOMPARE(Entries(w), QStringList());
-    QVERIFY(!w.mnuCustomFavorites[0]->isVisible());
+    QVERIFY(!test::Entry<QAction>(w, "mnuCustomFavorites", 0)->isVisible());
     g.cmdRemove->click();  // nothing left: nothing happens
   }
 

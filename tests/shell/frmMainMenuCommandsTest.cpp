@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <vector>
+
 #include "app/Wiring.h"
 #include "core/Language.h"
 #include "core/Navigation.h"
@@ -18,6 +20,8 @@
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
 #include "support/EnglishLeft.h"
+#include "support/FindChild.h"
+#include "support/MainWindowControls.h"
 #include "support/RecordingMenuTargets.h"
 #include "support/StateReset.h"
 
@@ -129,16 +133,17 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
       for (const QString& name : c.files) Touch(f.fav(name));
       f.w.LoadFavoritesMenu();
       QStringList captions, tags;
-      for (size_t i = 1; i < f.w.mnuCustomFavorites.size(); ++i) {
-        QVERIFY(f.w.mnuCustomFavorites[i]->isVisible());
-        captions << f.w.mnuCustomFavorites[i]->text();
-        tags << frmMain::Tag(f.w.mnuCustomFavorites[i]);
+      const std::vector<QAction*> entries = test::Entries<QAction>(f.w, "mnuCustomFavorites");
+      for (size_t i = 1; i < entries.size(); ++i) {
+        QVERIFY(entries[i]->isVisible());
+        captions << entries[i]->text();
+        tags << frmMain::Tag(entries[i]);
       }
       QCOMPARE(captions, c.entries);
       QStringList paths;
       for (const QString& e : c.entries) paths << f.fav(e);
       QCOMPARE(tags, paths);
-      QCOMPARE(f.w.mnuCustomFavorites[0]->isVisible(), c.separator);
+      QCOMPARE(test::Entry<QAction>(f.w, "mnuCustomFavorites", 0)->isVisible(), c.separator);
     }
   }
 
@@ -146,17 +151,17 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
     Fixture f;
     Touch(f.fav("Q3.mdb"));
     f.w.LoadFavoritesMenu();
-    f.w.mnuCustomFavorites[1]->trigger();
-    f.w.mnuCustomFavorites[1]->trigger();  // the second time the entry is selected again
+    test::Entry<QAction>(f.w, "mnuCustomFavorites", 1)->trigger();
+    test::Entry<QAction>(f.w, "mnuCustomFavorites", 1)->trigger();  // the second time the entry is selected again
     QCOMPARE(f.entries(), QStringList{f.fav("Q3.mdb")});
     QCOMPARE(f.box()->currentIndex(), 0);
 
     // A favourite in the data folder opens through its local address, only when listed.
     const int inData = f.w.AddFavoriteEntry("Sample.mdb", f.data("Sample.mdb"));
-    f.w.mnuCustomFavorites[static_cast<size_t>(inData)]->trigger();
+    test::Entry<QAction>(f.w, "mnuCustomFavorites", static_cast<size_t>(inData))->trigger();
     QCOMPARE(f.box()->count(), 1);
     f.box()->addItem("Local://Quorvel 6.0/Sample.mdb");
-    f.w.mnuCustomFavorites[static_cast<size_t>(inData)]->trigger();
+    test::Entry<QAction>(f.w, "mnuCustomFavorites", static_cast<size_t>(inData))->trigger();
     QCOMPARE(f.box()->currentIndex(), 1);
     // Each choice opens the entry it made current.
     QCOMPARE(f.targets.calls,
@@ -165,19 +170,20 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
 
     // An entry without a path does nothing.
     const int empty = f.w.AddFavoriteEntry("Nothing", "  ");
-    f.w.mnuCustomFavorites[static_cast<size_t>(empty)]->trigger();
+    test::Entry<QAction>(f.w, "mnuCustomFavorites", static_cast<size_t>(empty))->trigger();
     QCOMPARE(f.box()->count(), 2);
 
     // Removing finds the entry by its path and leaves the others where they are.
     QVERIFY(f.w.RemoveFavoriteEntry(f.fav("Q3.mdb")));
-    QVERIFY(!f.w.mnuCustomFavorites[1]);
-    QCOMPARE(f.w.mnuCustomFavorites[static_cast<size_t>(inData)]->text(), QString("Sample.mdb"));
+    QVERIFY(!test::Entry<QAction>(f.w, "mnuCustomFavorites", 1));
+    QCOMPARE(test::Entry<QAction>(f.w, "mnuCustomFavorites", static_cast<size_t>(inData))->text(),
+             QString("Sample.mdb"));
     QCOMPARE(f.w.AddFavoriteEntry("New", f.fav("New.mdb")), empty + 1);
     QVERIFY(f.w.RemoveFavoriteEntry(f.data("Sample.mdb")));
     QVERIFY(f.w.RemoveFavoriteEntry("  "));
     QVERIFY(f.w.RemoveFavoriteEntry(f.fav("new.MDB")));
-    QVERIFY(!f.w.mnuCustomFavorites[0]->isVisible());
-    QCOMPARE(f.w.mnuCustomFavorites.size(), size_t(1));
+    QVERIFY(!test::Entry<QAction>(f.w, "mnuCustomFavorites", 0)->isVisible());
+    QCOMPARE(test::Entries<QAction>(f.w, "mnuCustomFavorites").size(), size_t(1));
   }
 
   // Under the custom menus a favourite shows its name as typed, whatever its first character:
@@ -191,20 +197,21 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
     f.w.InstallCustomMenu();
     f.w.resize(400, 300);
     f.w.show();
-    QMenu* menu = f.w.mnumnu_Favorites->menu();
+    QMenu* menu = test::Menu(f.w, "mnumnu_Favorites")->menu();
     menu->popup(f.w.mapToGlobal(QPoint(10, 30)));
     QVERIFY(menu->isVisible());
     QStringList shown;
-    for (size_t i = 1; i < f.w.mnuCustomFavorites.size(); ++i) {
-      QAction* entry = f.w.mnuCustomFavorites[i];
+    const std::vector<QAction*> entries = test::Entries<QAction>(f.w, "mnuCustomFavorites");
+    for (size_t i = 1; i < entries.size(); ++i) {
+      QAction* entry = entries[i];
       QVERIFY2(!entry->isSeparator() && !entry->isCheckable(), qPrintable(entry->text()));
       QVERIFY2(menu->actionGeometry(entry).height() > 0, qPrintable(entry->text()));
       shown << entry->text();
     }
     QCOMPARE(QSet<QString>(shown.begin(), shown.end()), QSet<QString>(names.begin(), names.end()));
     menu->hide();
-    for (size_t i = 1; i < f.w.mnuCustomFavorites.size(); ++i) {
-      QAction* entry = f.w.mnuCustomFavorites[i];
+    for (size_t i = 1; i < entries.size(); ++i) {
+      QAction* entry = entries[i];
       QCOMPARE(entry->text(), shown.at(static_cast<int>(i) - 1));
       entry->trigger();
       QCOMPARE(f.box()->currentText(), frmMain::Tag(entry));
@@ -214,14 +221,14 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
 
   void addToFavouritesOnlyFromTheDataView() {
     Fixture f;
-    f.w.mnumnu_Favoritesmnu_AddFavorites->setEnabled(true);
+    test::Menu(f.w, "mnumnu_Favoritesmnu_AddFavorites")->setEnabled(true);
     for (const char* child : {"", "frmSplash", "frmIndicators", "frmTime", "frmAreas"}) {
       f.targets.activeChild = child;
-      f.w.mnumnu_Favoritesmnu_AddFavorites->trigger();
+      test::Menu(f.w, "mnumnu_Favoritesmnu_AddFavorites")->trigger();
     }
     QVERIFY(f.targets.calls.isEmpty());
     f.targets.activeChild = "frmData";
-    f.w.mnumnu_Favoritesmnu_AddFavorites->trigger();
+    test::Menu(f.w, "mnumnu_Favoritesmnu_AddFavorites")->trigger();
     QCOMPARE(f.targets.calls, (QStringList{"ShowFavourites()", "RefreshDataGrid()"}));
   }
 
@@ -242,7 +249,7 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
     r.Queue("mnuFileOpen", f.data("SAMPLE.mdb"));         // listed already, other case
     r.Queue("mnuFileOpen", other);                        // outside: added
     r.Queue("mnuFileOpen", other.toUpper().replace(outside.path().toUpper(), outside.path()));
-    for (int i = 0; i < 5; ++i) f.w.mnuFileOpen->trigger();
+    for (int i = 0; i < 5; ++i) test::Menu(f.w, "mnuFileOpen")->trigger();
     QCOMPARE(r.Shown().first().text, f.data("").chopped(1));
     QCOMPARE(f.entries(), (QStringList{"Local://Quorvel 6.0/Sample.mdb", "Local://Quorvel 6.0/Second.mdb", other}));
     QCOMPARE(f.box()->currentIndex(), 2);
@@ -254,7 +261,7 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
     // A database of the data folder that the box does not list yet gets its local address.
     Touch(f.data("Third.mdb"));
     r.Queue("mnuFileOpen", f.data("Third.mdb"));
-    f.w.mnuFileOpen->trigger();
+    test::Menu(f.w, "mnuFileOpen")->trigger();
     QCOMPARE(f.box()->itemText(3), QString("Local://Quorvel 6.0/Third.mdb"));
     QCOMPARE(f.box()->currentIndex(), 3);
   }
@@ -271,13 +278,13 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
     ReadTranslateFile();
     const test::EnglishTable english(GetLanguageFilePath("QUOR", "French [fr]"));
     QVERIFY(english.ok());
-    f.w.mnuFileSaveAs->setEnabled(true);
+    test::Menu(f.w, "mnuFileSaveAs")->setEnabled(true);
     f.targets.activeChild = "frmData";
     responder::ScopedResponder r;
     r.Queue("mnuFileOpen", QVariant());
     r.Queue("mnuFileSaveAs", QVariant());
-    f.w.mnuFileOpen->trigger();
-    f.w.mnuFileSaveAs->trigger();
+    test::Menu(f.w, "mnuFileOpen")->trigger();
+    test::Menu(f.w, "mnuFileSaveAs")->trigger();
     QCOMPARE(r.ShownKeys(), (QStringList{"mnuFileOpen", "mnuFileSaveAs"}));
     QStringList shown;
     for (const responder::Request& q : r.Shown()) shown << q.title << q.details.value("filter").toString().split(";;");
@@ -289,15 +296,15 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
 
   void fileSaveAsAndPrint() {
     Fixture f;
-    f.w.mnuFileSaveAs->setEnabled(true);
-    f.w.mnuFilePrint->setEnabled(true);
+    test::Menu(f.w, "mnuFileSaveAs")->setEnabled(true);
+    test::Menu(f.w, "mnuFilePrint")->setEnabled(true);
     responder::ScopedResponder r;
     f.targets.activeChild = "frmTime";
-    f.w.mnuFileSaveAs->trigger();  // not the data view: nothing, not even the dialog
+    test::Menu(f.w, "mnuFileSaveAs")->trigger();  // not the data view: nothing, not even the dialog
     QVERIFY(r.Shown().isEmpty());
     f.targets.activeChild = "frmData";
     r.Queue("mnuFileSaveAs", QVariant());  // cancelled
-    f.w.mnuFileSaveAs->trigger();
+    test::Menu(f.w, "mnuFileSaveAs")->trigger();
     QCOMPARE(f.targets.calls, QStringList{});
     // The chosen type's extension is added to a name without one; a typed extension of a known
     // kind is the kind written, whatever type was chosen; the dialog opens where the last file
@@ -323,7 +330,7 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
       f.targets.calls.clear();
       const int shown = r.Shown().size();
       r.Queue("mnuFileSaveAs", c.answer);
-      f.w.mnuFileSaveAs->trigger();
+      test::Menu(f.w, "mnuFileSaveAs")->trigger();
       QCOMPARE(r.Shown().size(), shown + 1);
       QCOMPARE(r.Shown().last().text, c.folderShown);
       QCOMPARE(f.targets.calls, QStringList{c.call});
@@ -351,25 +358,25 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
       f.targets.activeChild = c.child;
       NavigationStateRef().iCurrentStep = c.step;
       f.targets.selectedCounts = {{c.step, c.rows}};
-      f.w.mnuFilePrint->trigger();
+      test::Menu(f.w, "mnuFilePrint")->trigger();
       QCOMPARE(f.targets.calls, c.call ? QStringList{c.call} : QStringList());
     }
   }
 
   void viewToolsAndHelp() {
     Fixture f;
-    f.w.mnu_ToolBars_Buttons[1]->trigger();
-    QVERIFY(!f.w.mnu_ToolBars_Buttons[1]->isChecked());
-    f.w.mnu_ToolBars_Buttons[1]->trigger();
-    QVERIFY(f.w.mnu_ToolBars_Buttons[1]->isChecked());
-    f.w.mnu_ToolBars_Buttons[0]->trigger();
-    f.w.mnuViewStatusBar->trigger();
-    QVERIFY(!f.w.mnuViewStatusBar->isChecked());
+    test::Entry<QAction>(f.w, "mnu_ToolBars_Buttons", 1)->trigger();
+    QVERIFY(!test::Entry<QAction>(f.w, "mnu_ToolBars_Buttons", 1)->isChecked());
+    test::Entry<QAction>(f.w, "mnu_ToolBars_Buttons", 1)->trigger();
+    QVERIFY(test::Entry<QAction>(f.w, "mnu_ToolBars_Buttons", 1)->isChecked());
+    test::Entry<QAction>(f.w, "mnu_ToolBars_Buttons", 0)->trigger();
+    test::Menu(f.w, "mnuViewStatusBar")->trigger();
+    QVERIFY(!test::Menu(f.w, "mnuViewStatusBar")->isChecked());
     for (int i = 0; i < 3; ++i) f.w.mnu_Gallery_Options_Click(i);
-    f.w.mnuDBSummReport->trigger();
-    f.w.mnuInfoSheets[3]->trigger();
-    for (size_t i = 0; i < f.w.mnu_Help.size(); ++i)
-      if (f.w.mnu_Help[i]) f.w.mnu_Help[i]->trigger();
+    test::Menu(f.w, "mnuDBSummReport")->trigger();
+    test::Entry<QAction>(f.w, "mnuInfoSheets", 3)->trigger();
+    for (QAction* entry : test::Entries<QAction>(f.w, "mnu_Help"))
+      if (entry) entry->trigger();
     QCOMPARE(f.targets.calls,
              (QStringList{"SetAddressBarVisible(false)", "SetAddressBarVisible(true)", "SetToolbarVisible(false)",
                           "SetStatusBarVisible(false)", "ShowGallery()",
@@ -378,8 +385,8 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
                           "SetTheListForThisOption(3)", "ShowInformationSheets()", "ShowHelpFileLinks(0)",
                           "ShowHelpFileLinks(1)", "ShowHelpFileLinks(2)", "ShowAbout()"}));
     f.targets.calls.clear();
-    f.w.mnuFilemnu_Properties->trigger();
-    f.w.mnuFilemnu_Properties->trigger();
+    test::Menu(f.w, "mnuFilemnu_Properties")->trigger();
+    test::Menu(f.w, "mnuFilemnu_Properties")->trigger();
     QCOMPARE(f.targets.calls, (QStringList{"ShowProperties()", "ShowProperties()"}));
   }
 };

@@ -12,6 +12,8 @@
 #include "core/State.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
+#include "support/FindChild.h"
+#include "support/MainWindowControls.h"
 #include "support/StateReset.h"
 #include "ui/LocalizeMenus.h"
 
@@ -87,7 +89,7 @@ class frmMainMenusTest : public qv::test::QtStateTest {
     frmMain w;
     QCOMPARE(MenuCaptionWindow(), static_cast<IMenuCaptions*>(&w));
     QCOMPARE(
-        Names(w.mnuFile->menu()),
+        Names(test::Menu(w, "mnuFile")->menu()),
         (QStringList{"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuFileBar0", "mnuFilePrint",
                      "mnuFileBar1", "mnuFilemnu_ImportExport", "mnuFileBar2", "mnuFilemnu_Properties", "mnuFileExit"}));
     // Visible bar menus, in order; the seven popup containers are on the bar but hidden.
@@ -97,14 +99,14 @@ class frmMainMenusTest : public qv::test::QtStateTest {
     QCOMPARE(hidden.size(), 7);
 
     // Arrays keep their gaps.
-    QCOMPARE(w.mnu_Help.size(), size_t(6));
-    QVERIFY(!w.mnu_Help[1]);
-    QVERIFY(w.mnu_Help[4]->isSeparator());
+    QCOMPARE(test::Entries<QAction>(w, "mnu_Help").size(), size_t(6));
+    QVERIFY(!test::Entry<QAction>(w, "mnu_Help", 1));
+    QVERIFY(test::Entry<QAction>(w, "mnu_Help", 4)->isSeparator());
     QCOMPARE(w.PopupArray("mnu_Data_Sort_PopupMenu_Sel_Options").size(), size_t(10));
     QVERIFY(!w.PopupArray("mnu_Data_Sort_PopupMenu_Sel_Options")[8]);
     QCOMPARE(w.PopupArray("mnu_Data_Sort_PopupMenu_Sel_Options")[9]->text(), QString("Print"));
     QCOMPARE(w.PopupArray("mnu_popup_ind_sel_Options").size(), size_t(12));
-    QCOMPARE(w.mnuCustomFavorites.size(), size_t(1));
+    QCOMPARE(test::Entries<QAction>(w, "mnuCustomFavorites").size(), size_t(1));
 
     // Initial states and shortcuts.
     struct State {
@@ -113,19 +115,19 @@ class frmMainMenusTest : public qv::test::QtStateTest {
       QKeySequence shortcut;
     };
     const State states[] = {
-        {w.mnuFileNew, true, false, false, QKeySequence("Ctrl+N")},
-        {w.mnuFileOpen, true, true, false, QKeySequence("Ctrl+O")},
-        {w.mnuFilePrint, true, false, false, QKeySequence("Ctrl+P")},
-        {w.mnuFileBar1, false, true, false, {}},
-        {w.mnuEditCut, true, false, false, QKeySequence("Ctrl+X")},
-        {w.mnuEditCopy, true, false, false, QKeySequence("Ctrl+C")},
-        {w.mnuEditPaste, true, false, false, QKeySequence("Ctrl+V")},
-        {w.mnu_ToolBars_Buttons[0], true, true, true, {}},
-        {w.mnu_ToolBars_Buttons[1], true, true, true, {}},
-        {w.mnuViewStatusBar, true, true, true, {}},
-        {w.mnumnu_Favoritesmnu_AddFavorites, true, false, false, {}},
-        {w.mnuCustomFavorites[0], false, true, false, {}},
-        {w.mnu_Gallery_Options[1], false, false, false, {}},
+        {test::Menu(w, "mnuFileNew"), true, false, false, QKeySequence("Ctrl+N")},
+        {test::Menu(w, "mnuFileOpen"), true, true, false, QKeySequence("Ctrl+O")},
+        {test::Menu(w, "mnuFilePrint"), true, false, false, QKeySequence("Ctrl+P")},
+        {test::Menu(w, "mnuFileBar1"), false, true, false, {}},
+        {test::Menu(w, "mnuEditCut"), true, false, false, QKeySequence("Ctrl+X")},
+        {test::Menu(w, "mnuEditCopy"), true, false, false, QKeySequence("Ctrl+C")},
+        {test::Menu(w, "mnuEditPaste"), true, false, false, QKeySequence("Ctrl+V")},
+        {test::Entry<QAction>(w, "mnu_ToolBars_Buttons", 0), true, true, true, {}},
+        {test::Entry<QAction>(w, "mnu_ToolBars_Buttons", 1), true, true, true, {}},
+        {test::Menu(w, "mnuViewStatusBar"), true, true, true, {}},
+        {test::Menu(w, "mnumnu_Favoritesmnu_AddFavorites"), true, false, false, {}},
+        {test::Entry<QAction>(w, "mnuCustomFavorites", 0), false, true, false, {}},
+        {test::Entry<QAction>(w, "mnu_Gallery_Options", 1), false, false, false, {}},
         {w.PopupArray("mnu_popup_ind_sel_Options")[7], false, true, false, {}},
         {w.PopupArray("mnu_popup_Data_View_Options")[5], false, true, false, {}},
         {w.PopupArray("mnu_popup_Data_View_Options")[12], false, false, false, {}},
@@ -213,8 +215,8 @@ class frmMainMenusTest : public qv::test::QtStateTest {
     const auto texts = TsvTexts();
     LocalizeMenus(w, Lookup(texts, 1));
     for (const MenuCaptionKey& k : w.MenuCaptionKeys()) QCOMPARE(k.item->text(), texts.value(k.key.toLower())[1]);
-    QCOMPARE(w.mnuFile->text(), QString("&File"));
-    QCOMPARE(w.mnuDBSummReport->text(), QString("&Database Summary Report..."));
+    QCOMPARE(test::Menu(w, "mnuFile")->text(), QString("&File"));
+    QCOMPARE(test::Menu(w, "mnuDBSummReport")->text(), QString("&Database Summary Report..."));
     // The data view's most-recent entries have keys of their own; hidden containers keep their
     // captions.
     QCOMPARE(w.PopupArray("mnu_popup_Data_View_MRD_Options")[0]->text(), QString("Units"));
@@ -223,29 +225,29 @@ class frmMainMenusTest : public qv::test::QtStateTest {
     QCOMPARE(w.PopupContainer("mnu_POPUP_AREA_OPTIONS")->text(), QString("Area PopUp Options"));
 
     // Other code changes states and adds favourites; a language change keeps all of that.
-    w.mnu_ToolBars_Buttons[1]->setChecked(false);
-    w.mnuFilePrint->setEnabled(true);
+    test::Entry<QAction>(w, "mnu_ToolBars_Buttons", 1)->setChecked(false);
+    test::Menu(w, "mnuFilePrint")->setEnabled(true);
     w.PopupArray("mnu_popup_Area_sel_Options")[4]->setVisible(false);
     w.AddFavoriteEntry("Q3 data", "/tmp/Favorites/Q3 data.mdb");
     const MenuTextLookup french = Lookup(texts, 2);
     LocalizeMenus(w, french);
     LocalizeMenus(w, french);  // a second run changes nothing
     for (const MenuCaptionKey& k : w.MenuCaptionKeys()) QCOMPARE(k.item->text(), texts.value(k.key.toLower())[2]);
-    QCOMPARE(w.mnuFile->menu()->title(), QString("&Fichier"));
+    QCOMPARE(test::Menu(w, "mnuFile")->menu()->title(), QString("&Fichier"));
     QCOMPARE(w.PopupArray("mnu_popup_ind_sel_Options")[7]->text(), QString("&Exporter"));  // hidden, still captioned
     QVERIFY(!w.PopupArray("mnu_popup_ind_sel_Options")[7]->isVisible());
-    QVERIFY(!w.mnu_ToolBars_Buttons[1]->isChecked());
-    QVERIFY(w.mnu_ToolBars_Buttons[0]->isChecked());
-    QVERIFY(w.mnuFilePrint->isEnabled());
+    QVERIFY(!test::Entry<QAction>(w, "mnu_ToolBars_Buttons", 1)->isChecked());
+    QVERIFY(test::Entry<QAction>(w, "mnu_ToolBars_Buttons", 0)->isChecked());
+    QVERIFY(test::Menu(w, "mnuFilePrint")->isEnabled());
     QVERIFY(!w.PopupArray("mnu_popup_Area_sel_Options")[4]->isVisible());
-    QCOMPARE(w.mnuFilePrint->shortcut(), QKeySequence("Ctrl+P"));
-    QCOMPARE(w.mnuCustomFavorites[1]->text(), QString("Q3 data"));
-    QCOMPARE(frmMain::Tag(w.mnuCustomFavorites[1]), QString("/tmp/Favorites/Q3 data.mdb"));
+    QCOMPARE(test::Menu(w, "mnuFilePrint")->shortcut(), QKeySequence("Ctrl+P"));
+    QCOMPARE(test::Entry<QAction>(w, "mnuCustomFavorites", 1)->text(), QString("Q3 data"));
+    QCOMPARE(frmMain::Tag(test::Entry<QAction>(w, "mnuCustomFavorites", 1)), QString("/tmp/Favorites/Q3 data.mdb"));
 
     // A key missing from the texts gives an empty caption.
     LocalizeMenus(w, [](const QString& key) { return key == "mnu_File" ? QString() : key; });
-    QCOMPARE(w.mnuFile->text(), QString());
-    QCOMPARE(w.mnuFileOpen->text(), QString("mnu_File_Open"));
+    QCOMPARE(test::Menu(w, "mnuFile")->text(), QString());
+    QCOMPARE(test::Menu(w, "mnuFileOpen")->text(), QString("mnu_File_Open"));
   }
 };
 

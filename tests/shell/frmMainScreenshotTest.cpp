@@ -14,6 +14,8 @@
 #include "components/menu/MenuRecords.h"
 #include "core/State.h"
 #include "shell/frmMain.h"
+#include "support/FindChild.h"
+#include "support/MainWindowControls.h"
 #include "support/StateReset.h"
 #include "ui/LocalizeMenus.h"
 
@@ -54,8 +56,8 @@ class frmMainScreenshotTest : public qv::test::QtStateTest {
     frmMain w;
     const auto texts = EnglishTexts();
     LocalizeMenus(w, [&texts](const QString& key) { return texts.value(key); });
-    w.mnuFilePrint->setEnabled(true);
-    w.mnu_ToolBars_Buttons[1]->setChecked(false);
+    test::Menu(w, "mnuFilePrint")->setEnabled(true);
+    test::Entry<QAction>(w, "mnu_ToolBars_Buttons", 1)->setChecked(false);
     w.resize(720, 420);
     w.setCentralWidget(new QWidget);
     w.centralWidget()->setAutoFillBackground(true);
@@ -69,20 +71,20 @@ class frmMainScreenshotTest : public qv::test::QtStateTest {
     canvas.fill(Qt::darkGray);
     QPainter p(&canvas);
     p.drawPixmap(0, 0, w.grab());
-    const QRect fileRect = w.menuBar()->actionGeometry(w.mnuFile);
-    const QRect viewRect = w.menuBar()->actionGeometry(w.mnuView);
+    const QRect fileRect = w.menuBar()->actionGeometry(test::Menu(w, "mnuFile"));
+    const QRect viewRect = w.menuBar()->actionGeometry(test::Menu(w, "mnuView"));
     const QPoint barOrigin = w.menuBar()->mapTo(&w, QPoint(0, 0));
 
-    QMenu* file = w.mnuFile->menu();
+    QMenu* file = test::Menu(w, "mnuFile")->menu();
     PaintPopup(p, file, w.menuBar()->mapToGlobal(fileRect.bottomLeft()), barOrigin + fileRect.bottomLeft());
-    const int printHeight = file->actionGeometry(w.mnuFilePrint).height();
+    const int printHeight = file->actionGeometry(test::Menu(w, "mnuFilePrint")).height();
     file->hide();
 
-    QMenu* view = w.mnuView->menu();
+    QMenu* view = test::Menu(w, "mnuView")->menu();
     const QPoint viewAt = barOrigin + viewRect.bottomLeft() + QPoint(110, 0);
     PaintPopup(p, view, w.menuBar()->mapToGlobal(viewRect.bottomLeft()), viewAt);
-    QMenu* toolbars = w.mnuViewToolbar->menu();
-    const QRect tbRect = view->actionGeometry(w.mnuViewToolbar);
+    QMenu* toolbars = test::Menu(w, "mnuViewToolbar")->menu();
+    const QRect tbRect = view->actionGeometry(test::Menu(w, "mnuViewToolbar"));
     PaintPopup(p, toolbars, view->mapToGlobal(tbRect.topRight()), viewAt + tbRect.topRight());
     toolbars->hide();
     view->hide();

@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
 #include <utility>
@@ -33,11 +34,15 @@
 #include "platform/instance/Instance.h"
 #include "platform/responder/Responder.h"
 #include "shell/DesktopHooks.h"
+#include "shell/MinuteTicks.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "support/AppFixture.h"
+#include "support/FindChild.h"
+#include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
+#include "ui/PanelStatusBar.h"
 
 using namespace qv;
 
@@ -128,8 +133,8 @@ class frmMainTest : public qv::test::QtStateTest {
     QVERIFY(QFile::copy(app_->sampleDatabase(), app_->dataDir() + "/Other.mdb"));
     responder::ScopedResponder r;
     auto w = Start();
-    w->cmbAddress->setEditText("Other");
-    QTest::keyClick(w->cmbAddress->lineEdit(), Qt::Key_Return);
+    test::AddressBox(*w)->setEditText("Other");
+    QTest::keyClick(test::AddressBox(*w)->lineEdit(), Qt::Key_Return);
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
     QVERIFY(App().sDatabasePath.endsWith("/Other.mdb"));
     QVERIFY(cnQuorSel().Execute("INSERT INTO _SelIUSNId (IUSNId, SourceNId) VALUES (1, 1), (2, 1)"));
@@ -145,7 +150,7 @@ class frmMainTest : public qv::test::QtStateTest {
     ResetApp();
     w = Start();
     QVERIFY2(App().sDatabasePath.endsWith("/Other.mdb"), qPrintable(App().sDatabasePath));
-    QCOMPARE(w->cmbAddress->currentText(), Prefix() + "Other.mdb");
+    QCOMPARE(test::AddressBox(*w)->currentText(), Prefix() + "Other.mdb");
     QCOMPARE(count("_SelIUSNId"), QByteArray("2"));
     QCOMPARE(count("_SelArea"), QByteArray("1"));
     QVERIFY(App().bDatabaseOpened);
@@ -174,7 +179,7 @@ class frmMainTest : public qv::test::QtStateTest {
       QCOMPARE(App().sLanguageCode, QString(c.language));
       int i = 0;
       for (int button : {0, 5, 6}) {
-        QToolButton* b = w->Toolbar1[size_t(button)];
+        QToolButton* b = test::ToolButton(*w, size_t(button));
         QCOMPARE(b->text(), c.captions[i++]);
         QVERIFY(b->width() >= b->sizeHint().width());
       }
@@ -203,40 +208,40 @@ class frmMainTest : public qv::test::QtStateTest {
     QVERIFY(w->isVisible());
     QCOMPARE(w->windowTitle(), QString("Quorvel"));
     QVERIFY(w->minimumSizeHint().width() < 800);  // the wide banner picture never widens it
-    QCOMPARE(NavigationStateRef().iCurrentStep, -1);
-    QCOMPARE(NavigationStateRef().sNavigationHistory, QStringList{QString()});
+    QCOMPARE(a.iCurrentStep, -1);
+    QCOMPARE(a.sNavigationHistory, QStringList{QString()});
     QVERIFY(a.bDatabaseReady);
     QCOMPARE(w->ActiveChildName(), QString("frmSplash"));
-    QVERIFY(!w->picBanner1->isVisible());
-    QCOMPARE(w->cmbAddress->currentText(), Prefix() + "Sample.mdb");
-    QCOMPARE(w->sbStatusBar->Style(2), PanelStatusBar::sbrDate);
-    QCOMPARE(w->sbStatusBar->Style(3), PanelStatusBar::sbrTime);
-    QCOMPARE(w->Timer1.interval(), 1000);
-    QVERIFY(w->Timer1.isActive());
+    QVERIFY(!test::Child<QLabel>(*w, "picBanner1")->isVisible());
+    QCOMPARE(test::AddressBox(*w)->currentText(), Prefix() + "Sample.mdb");
+    QCOMPARE(test::StatusBar(*w)->Style(2), PanelStatusBar::sbrDate);
+    QCOMPARE(test::StatusBar(*w)->Style(3), PanelStatusBar::sbrTime);
+    QCOMPARE(test::Child<QTimer>(*w, "Timer1")->interval(), 1000);
+    QVERIFY(test::Child<QTimer>(*w, "Timer1")->isActive());
     // Pictures by name, back and forward dimmed while nothing has been visited.
-    QCOMPARE(w->Toolbar1[0]->property("picture").toString(), QString("tlb_xp_back_d.gif"));
-    QVERIFY(!w->Toolbar1[0]->icon().isNull());
-    QCOMPARE(w->Toolbar1[10]->property("picture").toString(), QString("tlb_xp_edit_d.gif"));
-    QVERIFY(!w->Toolbar1[0]->accessibleName().isEmpty());
-    QCOMPARE(w->picBannerButtons[0]->property("picture").toString(), QString("[en]_ButtonIndicators.jpg"));
-    QVERIFY(!w->lblAddress->text().isEmpty());
+    QCOMPARE(test::ToolButton(*w, 0)->property("picture").toString(), QString("tlb_xp_back_d.gif"));
+    QVERIFY(!test::ToolButton(*w, 0)->icon().isNull());
+    QCOMPARE(test::ToolButton(*w, 10)->property("picture").toString(), QString("tlb_xp_edit_d.gif"));
+    QVERIFY(!test::ToolButton(*w, 0)->accessibleName().isEmpty());
+    QCOMPARE(test::StepButton(*w, 0)->property("picture").toString(), QString("[en]_ButtonIndicators.jpg"));
+    QVERIFY(!test::Child<QLabel>(*w, "lblAddress")->text().isEmpty());
     // The address bar: the box after the label, the Go button beside it as tall as the box and
     // 120 twips (8 px) from the right; a wider window gives the box the extra width.
     const auto checkBar = [&] {
-      const QRect box = w->cmbAddress->geometry(), go = w->picGo->geometry();
-      QVERIFY(box.left() > w->lblAddress->geometry().right());
+      const QRect box = test::AddressBox(*w)->geometry(), go = test::Child<QToolButton>(*w, "picGo")->geometry();
+      QVERIFY(box.left() > test::Child<QLabel>(*w, "lblAddress")->geometry().right());
       QCOMPARE(go.height(), box.height());
       QCOMPARE(go.top(), box.top());
       QVERIFY(go.left() > box.right() && go.left() - box.right() <= 2);
-      QCOMPARE(w->picGo->parentWidget()->width() - go.right() - 1, 8);
+      QCOMPARE(test::Child<QToolButton>(*w, "picGo")->parentWidget()->width() - go.right() - 1, 8);
     };
     checkBar();
-    const int boxWidth = w->cmbAddress->width();
+    const int boxWidth = test::AddressBox(*w)->width();
     w->resize(w->width() + 100, w->height());
-    QTRY_COMPARE(w->cmbAddress->width(), boxWidth + 100);
+    QTRY_COMPARE(test::AddressBox(*w)->width(), boxWidth + 100);
     checkBar();
     QVERIFY(player_ && player_->opened >= 1);
-    QVERIFY2(QFile::exists(PrefsRef().sSoundFile), qPrintable(PrefsRef().sSoundFile));  // the program's own sound ships
+    QVERIFY2(QFile::exists(a.sSoundFile), qPrintable(a.sSoundFile));  // the program's own sound ships
     // The temporary folder exists and is empty.
     QVERIFY(QDir(a.sTempPath).exists());
     QVERIFY(QDir(a.sTempPath).isEmpty());
@@ -265,8 +270,9 @@ class frmMainTest : public qv::test::QtStateTest {
     BindDesktopHooks(std::move(desktop));
     bool captionWhole = false;
     r.QueueAction("046", [&](QWidget*) {
-      captionWhole = w->lblAddress->width() >= w->lblAddress->sizeHint().width() &&
-                     w->cmbAddress->geometry().left() > w->lblAddress->geometry().right();
+      captionWhole =
+          test::Child<QLabel>(*w, "lblAddress")->width() >= test::Child<QLabel>(*w, "lblAddress")->sizeHint().width() &&
+          test::AddressBox(*w)->geometry().left() > test::Child<QLabel>(*w, "lblAddress")->geometry().right();
       return QVariant("OK");
     });
     QCOMPARE(w->MDIForm_Load("/a " + app_->appDir()), frmMain::LoadResult::Running);
@@ -296,13 +302,13 @@ class frmMainTest : public qv::test::QtStateTest {
     QVERIFY(page->chkShowOnStartup->isEnabled());
     QTest::mouseClick(page->lblShowOnStartUp, Qt::LeftButton);
     QVERIFY(!page->chkShowOnStartup->isChecked());
-    QVERIFY(PrefsRef().bSkipSplash);
+    QVERIFY(App().bSkipSplash);
 
     // The page closes from inside its own click: gone from sight at once, deleted afterwards.
     QTest::mouseClick(page->lbl_FP_Data[0], Qt::LeftButton);
     QVERIFY(page.isNull() || !page->isVisible());
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
-    QVERIFY(w->picBanner1->isVisible());
+    QVERIFY(test::Child<QLabel>(*w, "picBanner1")->isVisible());
     QTRY_VERIFY(page.isNull());
     QVERIFY(!w->LoadedChild("frmSplash"));
     // Home builds a fresh page.
@@ -331,22 +337,22 @@ class frmMainTest : public qv::test::QtStateTest {
     const std::pair<const char*, std::function<void()>> ways[] = {
         {"database opened in the address box",
          [&] {
-           w->cmbAddress->setEditText("Sample");
-           QTest::keyClick(w->cmbAddress->lineEdit(), Qt::Key_Return);
+           test::AddressBox(*w)->setEditText("Sample");
+           QTest::keyClick(test::AddressBox(*w)->lineEdit(), Qt::Key_Return);
          }},
         {"data link", [&] { QTest::mouseClick(page()->lbl_FP_Data[0], Qt::LeftButton); }},
         {"Enter on the start page", [&] { QTest::keyClick(page(), Qt::Key_Return); }},
         {"step picture", [&] { QTest::mouseClick(page()->picIndicators[0], Qt::LeftButton); }},
     };
-    QSignalSpy printed(w->mnuFilePrint, &QAction::triggered);
+    QSignalSpy printed(test::Menu(*w, "mnuFilePrint"), &QAction::triggered);
     for (const auto& [way, go] : ways) {
       w->GoToHome();
       QVERIFY(page());
-      QVERIFY(!w->mnuFilePrint->isEnabled());
+      QVERIFY(!test::Menu(*w, "mnuFilePrint")->isEnabled());
       go();
       QVERIFY(r.ShownKeys().isEmpty());
       QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
-      QVERIFY2(w->mnuFilePrint->isEnabled(), way);
+      QVERIFY2(test::Menu(*w, "mnuFilePrint")->isEnabled(), way);
       printed.clear();
       QTest::keyClick(w.get(), Qt::Key_P, Qt::ControlModifier);
       QVERIFY2(printed.count() == 1, way);
@@ -373,8 +379,8 @@ class frmMainTest : public qv::test::QtStateTest {
       QTest::mouseClick(dialog->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
       return QVariant();
     });
-    w->cmbAddress->setEditText("NoEnglish");
-    QTest::keyClick(w->cmbAddress->lineEdit(), Qt::Key_Return);
+    test::AddressBox(*w)->setEditText("NoEnglish");
+    QTest::keyClick(test::AddressBox(*w)->lineEdit(), Qt::Key_Return);
     QCOMPARE(r.ShownKeys(), QStringList{"frmLanguage"});
     QVERIFY(App().bLanguageInDatabase);
     QVERIFY(!App().bDatabaseReady);
@@ -413,7 +419,7 @@ class frmMainTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = Start();
     w->ShowChild("frmData");
-    w->mnuFileSaveAs->setEnabled(true);
+    test::Menu(*w, "mnuFileSaveAs")->setEnabled(true);
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
     // The second time the documents folder is gone, so the one offered first is not kept.
@@ -428,7 +434,7 @@ class frmMainTest : public qv::test::QtStateTest {
         QVERIFY(QDir(home.path()).rmdir("Documents"));
       r.Clear();
       r.Queue("mnuFileSaveAs", QString());  // cancelled
-      w->mnuFileSaveAs->trigger();
+      test::Menu(*w, "mnuFileSaveAs")->trigger();
       QCOMPARE(r.ShownKeys(), QStringList{"mnuFileSaveAs"});
       QCOMPARE(r.Shown().first().text, c.folder);
     }
@@ -458,13 +464,13 @@ class frmMainTest : public qv::test::QtStateTest {
       auto w = Start();
       const QString before = App().sDatabasePath;
       App().sDatabasePath = "elsewhere";  // only a database that opens replaces it
-      w->cmbAddress->setEditText(c.typed);
-      QTest::keyClick(w->cmbAddress->lineEdit(), Qt::Key_Return);
+      test::AddressBox(*w)->setEditText(c.typed);
+      QTest::keyClick(test::AddressBox(*w)->lineEdit(), Qt::Key_Return);
       QCOMPARE(r.ShownKeys(), c.messages);
       QCOMPARE(w->ActiveChildName(), c.child);
       QCOMPARE(App().sDatabasePath, c.opened ? before : QString("elsewhere"));
       QCOMPARE(App().bDatabaseReady, c.ready);
-      QCOMPARE(w->picBanner1->isVisible(), c.opened);
+      QCOMPARE(test::Child<QLabel>(*w, "picBanner1")->isVisible(), c.opened);
       Exit(w, r);
     }
   }
@@ -483,21 +489,21 @@ class frmMainTest : public qv::test::QtStateTest {
     for (const Key& k : {Key{Qt::Key_Return, Qt::NoModifier}, Key{Qt::Key_Enter, Qt::KeypadModifier}}) {
       w->GoToHome();
       App().sDatabasePath = "elsewhere";  // only a database that opens replaces it
-      w->cmbAddress->setFocus();
-      w->cmbAddress->lineEdit()->selectAll();
-      QTest::keyClicks(w->cmbAddress, "sample");
-      QCOMPARE(w->cmbAddress->currentText(), QString("sample"));
-      QTest::keyClick(w->cmbAddress, k.key, k.modifiers);
+      test::AddressBox(*w)->setFocus();
+      test::AddressBox(*w)->lineEdit()->selectAll();
+      QTest::keyClicks(test::AddressBox(*w), "sample");
+      QCOMPARE(test::AddressBox(*w)->currentText(), QString("sample"));
+      QTest::keyClick(test::AddressBox(*w), k.key, k.modifiers);
       QCOMPARE(App().sDatabasePath, app_->sampleDatabase());
       QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
     }
     r.Clear();
     r.Queue("*", "OK");
-    w->cmbAddress->lineEdit()->selectAll();
-    QTest::keyClicks(w->cmbAddress, "notes.txt");
-    QTest::keyClick(w->cmbAddress, Qt::Key_Return);
+    test::AddressBox(*w)->lineEdit()->selectAll();
+    QTest::keyClicks(test::AddressBox(*w), "notes.txt");
+    QTest::keyClick(test::AddressBox(*w), Qt::Key_Return);
     QCOMPARE(r.ShownKeys(), QStringList{"025"});
-    QCOMPARE(w->cmbAddress->currentText(), Prefix() + "Sample.mdb");
+    QCOMPARE(test::AddressBox(*w)->currentText(), Prefix() + "Sample.mdb");
     Exit(w, r);
   }
 
@@ -507,31 +513,31 @@ class frmMainTest : public qv::test::QtStateTest {
     auto w = Start();
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    QVERIFY(w->picGo->focusPolicy() & Qt::TabFocus);
-    QVERIFY(!w->picGo->accessibleName().isEmpty());
+    QVERIFY(test::Child<QToolButton>(*w, "picGo")->focusPolicy() & Qt::TabFocus);
+    QVERIFY(!test::Child<QToolButton>(*w, "picGo")->accessibleName().isEmpty());
     auto pressWith = [&](const std::function<void()>& press) {
       w->GoToHome();
       App().sDatabasePath = "elsewhere";
-      w->cmbAddress->setEditText("sample");
+      test::AddressBox(*w)->setEditText("sample");
       press();
       QTRY_COMPARE(App().sDatabasePath, app_->sampleDatabase());
       QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
     };
-    pressWith([&] { QTest::keyClick(w->picGo, Qt::Key_Space); });
-    pressWith([&] { QTest::keyClick(w->picGo, Qt::Key_Return); });
+    pressWith([&] { QTest::keyClick(test::Child<QToolButton>(*w, "picGo"), Qt::Key_Space); });
+    pressWith([&] { QTest::keyClick(test::Child<QToolButton>(*w, "picGo"), Qt::Key_Return); });
     pressWith([&] {
-      QAccessibleInterface* go = QAccessible::queryAccessibleInterface(w->picGo);
+      QAccessibleInterface* go = QAccessible::queryAccessibleInterface(test::Child<QToolButton>(*w, "picGo"));
       QVERIFY(go && go->actionInterface());
       go->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     });
     // The mouse opens on the press, once: the click that follows the release opens nothing more.
-    pressWith([&] { QTest::mouseClick(w->picGo, Qt::LeftButton); });
+    pressWith([&] { QTest::mouseClick(test::Child<QToolButton>(*w, "picGo"), Qt::LeftButton); });
     App().sDatabasePath = "after the click";
     QTest::qWait(50);
     QCOMPARE(App().sDatabasePath, QString("after the click"));
     // The edit button and the step buttons have names for the screen reader too.
-    QCOMPARE(w->Toolbar1[10]->accessibleName(), QString("Edit"));
-    for (QLabel* b : w->picBannerButtons) {
+    QCOMPARE(test::ToolButton(*w, 10)->accessibleName(), QString("Edit"));
+    for (QLabel* b : test::Entries<QLabel>(*w, "picBannerButtons")) {
       QAccessibleInterface* step = QAccessible::queryAccessibleInterface(b);
       QVERIFY(step && step->actionInterface());
       QCOMPARE(step->role(), QAccessible::Button);
@@ -548,27 +554,27 @@ class frmMainTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = Start();
     r.Queue("frmLanguage", QVariant());
-    w->cmbAddress->setEditText("NoEnglish");
+    test::AddressBox(*w)->setEditText("NoEnglish");
     w->picGo_MouseDown(Qt::RightButton);
     QCOMPARE(App().sDatabasePath, app_->sampleDatabase());
     QVERIFY(r.ShownKeys().isEmpty());
-    QTest::mousePress(w->picGo, Qt::LeftButton);
-    QTest::mouseRelease(w->picGo, Qt::LeftButton);
+    QTest::mousePress(test::Child<QToolButton>(*w, "picGo"), Qt::LeftButton);
+    QTest::mouseRelease(test::Child<QToolButton>(*w, "picGo"), Qt::LeftButton);
     QCOMPARE(App().sDatabasePath, app_->dataDir() + "/NoEnglish.mdb");
     QVERIFY(!App().bLanguageInDatabase);
     QCOMPARE(r.ShownKeys(), QStringList{"frmLanguage"});
     // The sample again: it has the language, so no notice.
     r.Clear();
-    w->cmbAddress->setEditText("Sample");
-    QTest::mouseClick(w->picGo, Qt::LeftButton);
+    test::AddressBox(*w)->setEditText("Sample");
+    QTest::mouseClick(test::Child<QToolButton>(*w, "picGo"), Qt::LeftButton);
     QCOMPARE(App().sDatabasePath, app_->sampleDatabase());
     QVERIFY(App().bLanguageInDatabase);
     QVERIFY(r.ShownKeys().isEmpty());
     // Named by its full path, the database opens without passing through the box's entry: the
     // Go button gives the notice.
     r.Queue("frmLanguage", QVariant());
-    w->cmbAddress->setEditText(app_->dataDir() + "/NoEnglish.mdb");
-    QTest::mouseClick(w->picGo, Qt::LeftButton);
+    test::AddressBox(*w)->setEditText(app_->dataDir() + "/NoEnglish.mdb");
+    QTest::mouseClick(test::Child<QToolButton>(*w, "picGo"), Qt::LeftButton);
     QVERIFY(!App().bLanguageInDatabase);
     QCOMPARE(r.ShownKeys(), QStringList{"frmLanguage"});
     Exit(w, r);
@@ -578,8 +584,9 @@ class frmMainTest : public qv::test::QtStateTest {
   void commandsWithoutTheirWindowSaySo() {
     responder::ScopedResponder r;
     auto w = Start();
-    QList<QAction*> commands{w->mnuFilemnu_Properties, w->mnu_Gallery_Options[0]};
-    for (QAction* a : w->mnuInfoSheets)
+    QList<QAction*> commands{test::Menu(*w, "mnuFilemnu_Properties"),
+                             test::Entry<QAction>(*w, "mnu_Gallery_Options", 0)};
+    for (QAction* a : test::Entries<QAction>(*w, "mnuInfoSheets"))
       if (a && !a->isSeparator() && !a->menu()) commands << a;
     for (QAction* a : commands) {
       r.Clear();
@@ -603,7 +610,7 @@ class frmMainTest : public qv::test::QtStateTest {
     QTest::mousePress(page->lbl_FP_GALL[2], Qt::LeftButton);
     SetDocumentOpener({});
     QVERIFY(r.ShownKeys().isEmpty());
-    QCOMPARE(opened, QStringList{App().sAppPath + "/" + SettingsRef().sCommonGraphicsFolder + "/Flash/Images"});
+    QCOMPARE(opened, QStringList{App().sAppPath + "/" + App().sCommonGraphicsFolder + "/Flash/Images"});
     Exit(w, r);
   }
 
@@ -620,8 +627,8 @@ class frmMainTest : public qv::test::QtStateTest {
       }
       auto w = Start();
       opened.clear();
-      w->mnu_Help[0]->trigger();
-      w->mnu_Help[2]->trigger();
+      test::Entry<QAction>(*w, "mnu_Help", 0)->trigger();
+      test::Entry<QAction>(*w, "mnu_Help", 2)->trigger();
       QCOMPARE(opened.size(), 2);
       QVERIFY2(opened[0].endsWith("/Help/Manual " + language + ".htm"), qPrintable(opened[0]));
       QVERIFY2(opened[1].endsWith("/Tour/Tour " + language + ".htm"), qPrintable(opened[1]));
@@ -629,10 +636,10 @@ class frmMainTest : public qv::test::QtStateTest {
         // The gallery's pictures ship with the program: Images opens their folder, and every
         // picture in it loads. A folder the user removed is told as missing. Then the
         // favourites window from the data step.
-        const QString images = App().sAppPath + "/" + SettingsRef().sCommonGraphicsFolder + "/Flash/Images";
+        const QString images = App().sAppPath + "/" + App().sCommonGraphicsFolder + "/Flash/Images";
         opened.clear();
         r.Clear();
-        w->mnu_Gallery_Options[2]->trigger();
+        test::Entry<QAction>(*w, "mnu_Gallery_Options", 2)->trigger();
         QVERIFY(r.ShownKeys().isEmpty());
         QCOMPARE(opened, QStringList{images});
         const QStringList pictures = QDir(images).entryList(QDir::Files);
@@ -644,14 +651,14 @@ class frmMainTest : public qv::test::QtStateTest {
         QVERIFY(QDir(images).removeRecursively());
         opened.clear();
         r.Queue("PICTURES FOLDER MISSING", "OK");
-        w->mnu_Gallery_Options[2]->trigger();
+        test::Entry<QAction>(*w, "mnu_Gallery_Options", 2)->trigger();
         QCOMPARE(r.ShownKeys(), QStringList{"PICTURES FOLDER MISSING"});
         QVERIFY(GetString("PICTURES FOLDER MISSING").contains("Flash/Images"));
         QVERIFY(opened.isEmpty());
         w->ShowChild("frmData");
-        w->mnumnu_Favoritesmnu_AddFavorites->setEnabled(true);
+        test::Menu(*w, "mnumnu_Favoritesmnu_AddFavorites")->setEnabled(true);
         r.Queue("frmFavourites", QDialog::Rejected);
-        w->mnumnu_Favoritesmnu_AddFavorites->trigger();
+        test::Menu(*w, "mnumnu_Favoritesmnu_AddFavorites")->trigger();
         QVERIFY(r.ShownKeys().contains("frmFavourites"));
       }
       Exit(w, r);
@@ -662,71 +669,72 @@ class frmMainTest : public qv::test::QtStateTest {
   void backAndForwardFollowTheSteps() {
     responder::ScopedResponder r;
     auto w = Start();
+    AppState& a = App();
     QVERIFY(OpenIndicatorsFromHome());
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
-    QVERIFY(w->picBanner1->isVisible());
+    QVERIFY(test::Child<QLabel>(*w, "picBanner1")->isVisible());
     // The step in view shows its button pressed.
-    QCOMPARE(w->picBannerButtons[0]->property("picture").toString(), QString("[en]_ButtonIndicatorsDn.jpg"));
+    QCOMPARE(test::StepButton(*w, 0)->property("picture").toString(), QString("[en]_ButtonIndicatorsDn.jpg"));
     // Alt+D in a step goes to the address box with its text selected.
     QTest::keyClick(w->LoadedChild("frmIndicators"), Qt::Key_D, Qt::AltModifier);
-    QCOMPARE(w->cmbAddress->lineEdit()->selectedText(), w->cmbAddress->currentText());
+    QCOMPARE(test::AddressBox(*w)->lineEdit()->selectedText(), test::AddressBox(*w)->currentText());
     GoToStep(1);
     GoToStep(2);
     QCOMPARE(w->ActiveChildName(), QString("frmAreas"));
-    QCOMPARE(w->picBannerButtons[2]->property("picture").toString(), QString("[en]_ButtonAreasDn.jpg"));
-    QCOMPARE(w->picBannerButtons[0]->property("picture").toString(), QString("[en]_ButtonIndicators.jpg"));
+    QCOMPARE(test::StepButton(*w, 2)->property("picture").toString(), QString("[en]_ButtonAreasDn.jpg"));
+    QCOMPARE(test::StepButton(*w, 0)->property("picture").toString(), QString("[en]_ButtonIndicators.jpg"));
     w->Toolbar1_Click(0);
     w->Toolbar1_Click(0);
-    QCOMPARE(NavigationStateRef().iCurrentStep, 0);
+    QCOMPARE(a.iCurrentStep, 0);
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
-    QVERIFY(!w->Toolbar1[0]->isEnabled());
-    QCOMPARE(w->Toolbar1[0]->property("picture").toString(), QString("tlb_xp_back_d.gif"));
-    QVERIFY(w->Toolbar1[1]->isEnabled());
+    QVERIFY(!test::ToolButton(*w, 0)->isEnabled());
+    QCOMPARE(test::ToolButton(*w, 0)->property("picture").toString(), QString("tlb_xp_back_d.gif"));
+    QVERIFY(test::ToolButton(*w, 1)->isEnabled());
     w->Toolbar1_Click(1);
-    QCOMPARE(NavigationStateRef().iCurrentStep, 1);
-    QVERIFY(w->Toolbar1[0]->isEnabled());
+    QCOMPARE(a.iCurrentStep, 1);
+    QVERIFY(test::ToolButton(*w, 0)->isEnabled());
     w->Toolbar1_Click(1);
-    QCOMPARE(NavigationStateRef().iCurrentStep, 2);
-    QVERIFY(!w->Toolbar1[1]->isEnabled());
-    QCOMPARE(w->Toolbar1[1]->property("picture").toString(), QString("tlb_xp_forward_d.gif"));
+    QCOMPARE(a.iCurrentStep, 2);
+    QVERIFY(!test::ToolButton(*w, 1)->isEnabled());
+    QCOMPARE(test::ToolButton(*w, 1)->property("picture").toString(), QString("tlb_xp_forward_d.gif"));
 
     // A jump from Indicators to Areas, then back: Time, with the history cut to it.
     GoToStep(0);
     w->RestoreBlanks();
     GoToStep(0);
     GoToStep(2);
-    QCOMPARE(NavigationStateRef().sNavigationHistory, (QStringList{"frmIndicators", "", "frmAreas"}));
+    QCOMPARE(a.sNavigationHistory, (QStringList{"frmIndicators", "", "frmAreas"}));
     w->Toolbar1_Click(0);
-    QCOMPARE(NavigationStateRef().iCurrentStep, 1);
-    QCOMPARE(NavigationStateRef().sNavigationHistory, (QStringList{"frmIndicators", "frmTime"}));
-    QVERIFY(!w->Toolbar1[1]->isEnabled());
+    QCOMPARE(a.iCurrentStep, 1);
+    QCOMPARE(a.sNavigationHistory, (QStringList{"frmIndicators", "frmTime"}));
+    QVERIFY(!test::ToolButton(*w, 1)->isEnabled());
 
     // The Indicators step button from Time: back stays enabled at step 0 (the history reaches
     // step 1); a click on it there only disables it.
-    QTest::mouseClick(w->picBannerButtons[0], Qt::LeftButton);
-    QCOMPARE(NavigationStateRef().iCurrentStep, 0);
-    QVERIFY(w->Toolbar1[0]->isEnabled());
-    QVERIFY(w->Toolbar1[1]->isEnabled());
-    QTest::mouseClick(w->Toolbar1[0], Qt::LeftButton);
-    QCOMPARE(NavigationStateRef().iCurrentStep, 0);
+    QTest::mouseClick(test::StepButton(*w, 0), Qt::LeftButton);
+    QCOMPARE(a.iCurrentStep, 0);
+    QVERIFY(test::ToolButton(*w, 0)->isEnabled());
+    QVERIFY(test::ToolButton(*w, 1)->isEnabled());
+    QTest::mouseClick(test::ToolButton(*w, 0), Qt::LeftButton);
+    QCOMPARE(a.iCurrentStep, 0);
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
-    QVERIFY(!w->Toolbar1[0]->isEnabled());
-    QCOMPARE(w->Toolbar1[0]->property("picture").toString(), QString("tlb_xp_back_d.gif"));
-    QTest::mouseClick(w->Toolbar1[1], Qt::LeftButton);
-    QCOMPARE(NavigationStateRef().iCurrentStep, 1);
+    QVERIFY(!test::ToolButton(*w, 0)->isEnabled());
+    QCOMPARE(test::ToolButton(*w, 0)->property("picture").toString(), QString("tlb_xp_back_d.gif"));
+    QTest::mouseClick(test::ToolButton(*w, 1), Qt::LeftButton);
+    QCOMPARE(a.iCurrentStep, 1);
 
     // Stop, history, mail and edit do nothing.
     for (int i : {2, 7, 8, 10}) w->Toolbar1_Click(i);
-    QCOMPARE(NavigationStateRef().iCurrentStep, 1);
+    QCOMPARE(a.iCurrentStep, 1);
 
     // Home: the start page, no banner, back and forward off, search on; the history stays.
     w->Toolbar1_Click(4);
-    QCOMPARE(NavigationStateRef().iCurrentStep, -1);
+    QCOMPARE(a.iCurrentStep, -1);
     QCOMPARE(w->ActiveChildName(), QString("frmSplash"));
-    QVERIFY(!w->picBanner1->isVisible());
-    QVERIFY(!w->Toolbar1[0]->isEnabled() && !w->Toolbar1[1]->isEnabled());
-    QVERIFY(w->Toolbar1[5]->isEnabled());
-    QCOMPARE(NavigationStateRef().sNavigationHistory.size(), 2);
+    QVERIFY(!test::Child<QLabel>(*w, "picBanner1")->isVisible());
+    QVERIFY(!test::ToolButton(*w, 0)->isEnabled() && !test::ToolButton(*w, 1)->isEnabled());
+    QVERIFY(test::ToolButton(*w, 5)->isEnabled());
+    QCOMPARE(a.sNavigationHistory.size(), 2);
     // Search from the start page opens the indicator step.
     w->Toolbar1_Click(5);
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
@@ -740,30 +748,40 @@ class frmMainTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = Start();
     QVERIFY(OpenIndicatorsFromHome());
-    auto picture = [&](int step) { return w->picBannerButtons[step]->property("picture").toString(); };
+    QLabel* banner = test::Child<QLabel>(*w, "picBanner1");
+    QToolButton* go = test::Child<QToolButton>(*w, "picGo");
+    auto button = [&](int step) { return test::StepButton(*w, size_t(step)); };
+    auto picture = [&](int step) { return button(step)->property("picture").toString(); };
+    // The one step button showing its hover picture; -1 for none.
+    auto hovered = [&] {
+      int at = -1;
+      for (int step = 0; step < 4; ++step)
+        if (picture(step).endsWith("H.jpg")) at = at == -1 ? step : -2;
+      return at;
+    };
     auto over = [&](QWidget* widget) { QTest::mouseMove(widget, QPoint(3, widget->height() / 2)); };
     // No button held (an earlier test may have left one pressed), from a place of the banner
     // that no earlier test left the pointer at.
-    QTest::mouseRelease(w->picBanner1, Qt::LeftButton, {}, QPoint(w->picBanner1->width() - 7, 3));
-    QTest::mouseMove(w->picBanner1, QPoint(w->picBanner1->width() - 9, 4));
-    over(w->picBannerButtons[2]);
+    QTest::mouseRelease(banner, Qt::LeftButton, {}, QPoint(banner->width() - 7, 3));
+    QTest::mouseMove(banner, QPoint(banner->width() - 9, 4));
+    over(button(2));
     QCOMPARE(picture(2), QString("[en]_ButtonAreasH.jpg"));
-    QCOMPARE(w->iHoverStep, 2);
-    over(w->picBannerButtons[1]);
+    QCOMPARE(hovered(), 2);
+    over(button(1));
     QCOMPARE(picture(1), QString("[en]_ButtonYearsH.jpg"));
     QCOMPARE(picture(2), QString("[en]_ButtonAreas.jpg"));
-    over(w->picBannerButtons[0]);
+    over(button(0));
     QCOMPARE(picture(0), QString("[en]_ButtonIndicatorsDn.jpg"));
     QCOMPARE(picture(1), QString("[en]_ButtonYears.jpg"));
-    over(w->picBannerButtons[3]);
+    over(button(3));
     QCOMPARE(picture(3), QString("[en]_ButtonDataH.jpg"));
-    QTest::mouseMove(w->picBanner1, QPoint(w->picBanner1->width() - 5, 5));
+    QTest::mouseMove(banner, QPoint(banner->width() - 5, 5));
     QCOMPARE(picture(3), QString("[en]_ButtonData.jpg"));
-    QCOMPARE(w->iHoverStep, -1);
-    over(w->picGo);
-    QVERIFY(w->bGoHover);
-    QTest::mouseMove(w->picBanner1, QPoint(w->picBanner1->width() - 5, 5));
-    QVERIFY(!w->bGoHover);
+    QCOMPARE(hovered(), -1);
+    over(go);
+    QCOMPARE(go->property("picture").toString(), QString("MAIN_go_h.gif"));
+    QTest::mouseMove(banner, QPoint(banner->width() - 5, 5));
+    QCOMPARE(go->property("picture").toString(), QString("MAIN_go.gif"));
     Exit(w, r);
   }
 
@@ -784,9 +802,9 @@ class frmMainTest : public qv::test::QtStateTest {
     QFile::copy(app_->sampleDatabase(), data + "/Copy.mdb");
     QFile(data + "/readme.txt").open(QIODevice::WriteOnly);
     QFile(data + "/COPY.MDB").open(QIODevice::WriteOnly);  // differs only in case
-    w->cmbAddress->addItem("/elsewhere/Other.mdb");
+    test::AddressBox(*w)->addItem("/elsewhere/Other.mdb");
     w->Timer1_Timer();
-    QStringList items = Items(w->cmbAddress);
+    QStringList items = Items(test::AddressBox(*w));
     QVERIFY(QFile::exists(data + "/.keep"));  // the shipped folder's marker
     // Databases only: neither the note nor the marker is offered as one.
     QVERIFY(!items.contains(Prefix() + "readme.txt"));
@@ -794,22 +812,31 @@ class frmMainTest : public qv::test::QtStateTest {
     // The two databases the folder ships (the sample and the uneven one) and one entry for the copy.
     QCOMPARE(items.filter(Prefix()).size(), 3);
     QVERIFY(items.contains(Prefix() + "Uneven.mdb"));
-    QCOMPARE(w->cmbAddress->currentText(), Prefix() + "Sample.mdb");
+    QCOMPARE(test::AddressBox(*w)->currentText(), Prefix() + "Sample.mdb");
 
     QFile::remove(data + "/readme.txt");
     w->Timer1_Timer();
-    items = Items(w->cmbAddress);
+    items = Items(test::AddressBox(*w));
     QCOMPARE(items.filter("copy.mdb", Qt::CaseInsensitive).size(), 1);  // either file stands for it
     QVERIFY(items.contains("/elsewhere/Other.mdb"));
     QFile::remove(data + "/Copy.mdb");
     QFile::remove(data + "/COPY.MDB");
     w->Timer1_Timer();
-    QCOMPARE(Items(w->cmbAddress).filter("copy.mdb", Qt::CaseInsensitive).size(), 0);
+    QCOMPARE(Items(test::AddressBox(*w)).filter("copy.mdb", Qt::CaseInsensitive).size(), 0);
     Exit(w, r);
   }
 
   // The clock panel's style is set again at the 60th tick and every 59 after it: plain text for
   // a language the setting "CustomToolTip" lists, the time for any other.
+  // The minute of the clock panel: up at the 60th tick from the start, then every 59.
+  void minuteTicksUpAtTheSixtiethThenEveryFiftyNinth() {
+    MinuteTicks ticks;
+    QList<int> up;
+    for (int tick = 1; tick <= 60 + 59 + 59; ++tick)
+      if (ticks.Tick()) up << tick;
+    QCOMPARE(up, (QList<int>{60, 119, 178}));
+  }
+
   void clockPanelStyleOnceAMinute_data() {
     QTest::addColumn<bool>("listed");
     QTest::newRow("language listed") << true;
@@ -820,28 +847,31 @@ class frmMainTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = Start();
     AppState& a = App();
-    SettingsRef().sCustomToolTip = listed ? "[xx],[yy]," + a.sLanguageCode : QString("[xx],[yy]");
+    a.sCustomToolTip = listed ? "[xx],[yy]," + a.sLanguageCode : QString("[xx],[yy]");
     const PanelStatusBar::PanelStyle expected = listed ? PanelStatusBar::sbrText : PanelStatusBar::sbrTime;
     const PanelStatusBar::PanelStyle other = listed ? PanelStatusBar::sbrTime : PanelStatusBar::sbrText;
-    w->iTickCount = 0;
-    w->sbStatusBar->SetPanelStyle(3, other);
-    for (int tick = 1; tick < 60; ++tick) w->Timer1_Timer();
-    QCOMPARE(w->sbStatusBar->Style(3), other);
-    w->Timer1_Timer();
-    QCOMPARE(w->sbStatusBar->Style(3), expected);
-    w->sbStatusBar->SetPanelStyle(3, other);
-    for (int tick = 1; tick < 59; ++tick) w->Timer1_Timer();
-    QCOMPARE(w->sbStatusBar->Style(3), other);
-    w->Timer1_Timer();
-    QCOMPARE(w->sbStatusBar->Style(3), expected);
+    PanelStatusBar* bar = test::StatusBar(*w);
+    // The window has counted its own ticks since it started: tick until the minute is up, which
+    // starts it afresh (the count itself is MinuteTicks', checked below).
+    test::Child<QTimer>(*w, "Timer1")->stop();
+    bar->SetPanelStyle(3, other);
+    for (int tick = 0; tick < 60 && bar->Style(3) == other; ++tick) w->Timer1_Timer();
+    QCOMPARE(bar->Style(3), expected);
+    for (int minute = 0; minute < 2; ++minute) {
+      bar->SetPanelStyle(3, other);
+      for (int tick = 1; tick < 59; ++tick) w->Timer1_Timer();
+      QCOMPARE(bar->Style(3), other);
+      w->Timer1_Timer();
+      QCOMPARE(bar->Style(3), expected);
+    }
     Exit(w, r);
   }
 
   void soundRepeatsAndPanelFourMutes() {
     responder::ScopedResponder r;
     auto w = Start();
-    if (PrefsRef().bMute) w->sbStatusBar_PanelClick(4);
-    QVERIFY(!PrefsRef().bMute);
+    if (App().bMute) w->sbStatusBar_PanelClick(4);
+    QVERIFY(!App().bMute);
     const int opened = player_->opened;
     player_->playing = true;
     player_->length = 10;
@@ -856,36 +886,36 @@ class frmMainTest : public qv::test::QtStateTest {
     QCOMPARE(player_->opened, opened + 2);
 
     w->sbStatusBar_PanelClick(2);
-    QVERIFY(!PrefsRef().bMute);
+    QVERIFY(!App().bMute);
     QVERIFY(!player_->IsMuted());
     // Muted: the player plays on unheard and the timer still repeats it.
-    QTest::mouseClick(w->sbStatusBar->Panel(4), Qt::LeftButton);
-    QVERIFY(PrefsRef().bMute);
+    QTest::mouseClick(test::StatusBar(*w)->Panel(4), Qt::LeftButton);
+    QVERIFY(App().bMute);
     QVERIFY(player_->IsMuted());
     QVERIFY(player_->playing);
-    QCOMPARE(w->sbStatusBar->Panel(4)->accessibleName(), QString("Sound muted: press to turn on"));
+    QCOMPARE(test::StatusBar(*w)->Panel(4)->accessibleName(), QString("Sound muted: press to turn on"));
     player_->playing = false;
     w->Timer1_Timer();
     QCOMPARE(player_->opened, opened + 3);
     QVERIFY(player_->playing && player_->IsMuted());
     w->sbStatusBar_PanelClick(4);
-    QVERIFY(!PrefsRef().bMute);
+    QVERIFY(!App().bMute);
     QVERIFY(!player_->IsMuted());
     QCOMPARE(player_->opened, opened + 3);  // unmuting is heard at once, not a restart
-    QCOMPARE(w->sbStatusBar->Panel(4)->accessibleName(), QString("Sound on: press to mute"));
+    QCOMPARE(test::StatusBar(*w)->Panel(4)->accessibleName(), QString("Sound on: press to mute"));
     // The keyboard reaches the switch too: Space on panel 4, and not on the clock's panels.
-    QTest::keyClick(w->sbStatusBar->Panel(3), Qt::Key_Space);
-    QVERIFY(!PrefsRef().bMute);
-    QTest::keyClick(w->sbStatusBar->Panel(4), Qt::Key_Space);
-    QVERIFY(PrefsRef().bMute);
-    QTest::keyClick(w->sbStatusBar->Panel(4), Qt::Key_Return);
-    QVERIFY(!PrefsRef().bMute);
+    QTest::keyClick(test::StatusBar(*w)->Panel(3), Qt::Key_Space);
+    QVERIFY(!App().bMute);
+    QTest::keyClick(test::StatusBar(*w)->Panel(4), Qt::Key_Space);
+    QVERIFY(App().bMute);
+    QTest::keyClick(test::StatusBar(*w)->Panel(4), Qt::Key_Return);
+    QVERIFY(!App().bMute);
 
     // MUTE kept in the preferences: the next run opens the sound muted.
     w->sbStatusBar_PanelClick(4);
     Exit(w, r);
     w = Start();
-    QVERIFY(PrefsRef().bMute);
+    QVERIFY(App().bMute);
     QVERIFY(player_->opened >= 1 && player_->playing && player_->IsMuted());
     Exit(w, r);
   }
@@ -920,7 +950,7 @@ class frmMainTest : public qv::test::QtStateTest {
     f.write("not a database");
     f.close();
     App().sDatabasePath = bad;
-    PrefsRef().bSkipSplash = true;
+    App().bSkipSplash = true;
     QVERIFY(WritePrefINIFile().ok());
 
     auto w = Start();

@@ -17,6 +17,8 @@
 #include "platform/responder/Responder.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
+#include "support/FindChild.h"
+#include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
 
@@ -60,15 +62,15 @@ class frmMainTipsTest : public qv::test::QtStateTest {
     ClearLastError();
     auto w = Start();
     QVERIFY(w && w->isVisible());
-    QCOMPARE(PrefsRef().sFontName, longName);
-    QVERIFY(w->oToolbarTips);
-    QCOMPARE(w->oToolbarTips->CurrentFont().family(), longName);
-    QVERIFY(w->oBannerTips);
-    QCOMPARE(w->oBannerTips->ToolCount(), 4);
+    QCOMPARE(App().sFontName, longName);
+    QVERIFY(w->ToolbarTips());
+    QCOMPARE(w->ToolbarTips()->CurrentFont().family(), longName);
+    QVERIFY(w->BannerTips());
+    QCOMPARE(w->BannerTips()->ToolCount(), 4);
     QVERIFY(LastError().procedure.isEmpty());
     // Applying the preferences again does the same.
     w->SetToolTipParam();
-    QVERIFY(w->oToolbarTips);
+    QVERIFY(w->ToolbarTips());
     Exit(w, r);
   }
 
@@ -91,16 +93,16 @@ class frmMainTipsTest : public qv::test::QtStateTest {
     QVERIFY(SetDefaultPreference("LANGUAGE=English [en]", "LANGUAGE=" + language));
     responder::ScopedResponder r;
     auto w = Start();
-    QVERIFY(w->oToolbarTips);
-    QCOMPARE(w->oToolbarTips->ToolText(w->Toolbar1[6]), favourites);
-    QCOMPARE(w->Toolbar1[6]->accessibleName(), favourites);
-    QCOMPARE(w->oToolbarTips->ToolText(w->Toolbar1[9]), print);
-    QCOMPARE(w->Toolbar1[9]->accessibleName(), print);
-    for (QToolButton* b : w->Toolbar1) {
-      QVERIFY2(!w->oToolbarTips->ToolText(b).contains('&'), qPrintable(w->oToolbarTips->ToolText(b)));
+    QVERIFY(w->ToolbarTips());
+    QCOMPARE(w->ToolbarTips()->ToolText(test::ToolButton(*w, 6)), favourites);
+    QCOMPARE(test::ToolButton(*w, 6)->accessibleName(), favourites);
+    QCOMPARE(w->ToolbarTips()->ToolText(test::ToolButton(*w, 9)), print);
+    QCOMPARE(test::ToolButton(*w, 9)->accessibleName(), print);
+    for (QToolButton* b : test::Entries<QToolButton>(*w, "Toolbar1")) {
+      QVERIFY2(!w->ToolbarTips()->ToolText(b).contains('&'), qPrintable(w->ToolbarTips()->ToolText(b)));
       QVERIFY2(!b->accessibleName().contains('&'), qPrintable(b->accessibleName()));
     }
-    for (QLabel* b : w->picBannerButtons) QVERIFY(!b->accessibleName().contains('&'));
+    for (QLabel* b : test::Entries<QLabel>(*w, "picBannerButtons")) QVERIFY(!b->accessibleName().contains('&'));
     Exit(w, r);
   }
 
@@ -119,22 +121,22 @@ class frmMainTipsTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = Start();
     QVERIFY(OpenIndicatorsFromHome());
-    QVERIFY(w->picBanner1->isVisible());
+    QVERIFY(test::Child<QLabel>(*w, "picBanner1")->isVisible());
     // What a user sees after resting the pointer on the control: the tip window, or nothing.
-    auto shownTip = [&](QWidget* control, clsToolTip* tips) -> QString {
+    auto shownTip = [&](QWidget* control, const clsToolTip* tips) -> QString {
       QTest::mouseMove(control, QPoint(control->width() / 2, control->height() / 2));
       QHelpEvent rest(QEvent::ToolTip, QPoint(control->width() / 2, control->height() / 2),
                       control->mapToGlobal(QPoint(control->width() / 2, control->height() / 2)));
       QApplication::sendEvent(control, &rest);
       auto* tip = tips ? qobject_cast<QLabel*>(tips->TipWindow()) : nullptr;
       const QString text = tip && tip->isVisible() ? tip->text() : QString();
-      QTest::mouseMove(w->cmbAddress);
+      QTest::mouseMove(test::AddressBox(*w));
       if (tip) tip->hide();
       return text;
     };
-    QCOMPARE(shownTip(w->picBannerButtons[1], w->oBannerTips.get()), timeStep);
-    QVERIFY(!shownTip(w->Toolbar1[2], w->oToolbarTips.get()).isEmpty());
-    QVERIFY(!shownTip(w->picGo, w->oToolbarTips.get()).isEmpty());
+    QCOMPARE(shownTip(test::StepButton(*w, 1), w->BannerTips()), timeStep);
+    QVERIFY(!shownTip(test::ToolButton(*w, 2), w->ToolbarTips()).isEmpty());
+    QVERIFY(!shownTip(test::Child<QToolButton>(*w, "picGo"), w->ToolbarTips()).isEmpty());
     Exit(w, r);
   }
 
@@ -149,11 +151,11 @@ class frmMainTipsTest : public qv::test::QtStateTest {
     auto* dialog = new QWidget(w.get(), Qt::Dialog);  // goes with the main window
     auto* onDialog = new QLabel("y", dialog);
     onDialog->setToolTip("a dialog's own tip");
-    w->Toolbar1[2]->setToolTip("left over");
+    test::ToolButton(*w, 2)->setToolTip("left over");
     w->SetToolTipParam();
     QCOMPARE(inner->toolTip(), QString("the start page's own tip"));
     QCOMPARE(onDialog->toolTip(), QString("a dialog's own tip"));
-    QCOMPARE(w->Toolbar1[2]->toolTip(), QString());  // the main window's own controls are cleared
+    QCOMPARE(test::ToolButton(*w, 2)->toolTip(), QString());  // the main window's own controls are cleared
     Exit(w, r);
   }
 };

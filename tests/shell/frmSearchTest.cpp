@@ -8,14 +8,15 @@
 
 #include "core/Language.h"
 #include "core/MainWindowLink.h"
-#include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "shell/frmMain.h"
 #include "selection/queries/IndicatorQueries.h"
 #include "shell/frmSearch.h"
 #include "FavouriteFixture.h"
 #include "selection/indicators/SearchSample.h"
+#include "support/MainWindowControls.h"
 #include "support/StateReset.h"
+#include "ui/PanelStatusBar.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -38,8 +39,7 @@ struct IndicatorStep {
     t.fillAvailableIndicators = [this](const IndicatorSearch& s) {
       ++calls;
       last = s;
-      const IndicatorQuery query =
-          AvailableIndicatorsQuery(s, PrefsRef().lIndicatorSelectBy, PrefsRef().sDataExistsFilter);
+      const IndicatorQuery query = AvailableIndicatorsQuery(s, App().lIndicatorSelectBy, App().sDataExistsFilter);
       sql::Recordset rs = cnQuorSel().Query(query.sql, query.parameters);
       found.clear();
       error = rs.IsOpen() ? QString() : cnQuorSel().LastError().description;
@@ -84,7 +84,7 @@ struct SearchFixture {
     BindMainWindowLink(main.get());
   }
   ~SearchFixture() { BindMainWindowLink(nullptr); }
-  QString Status() const { return main->sbStatusBar->PanelText(1); }
+  QString Status() const { return test::StatusBar(*main)->PanelText(1); }
 
   FavouriteFixture fx;
   std::unique_ptr<frmMain> main;
@@ -144,8 +144,8 @@ class frmSearchTest : public qv::test::QtStateTest {
     w.txtSearchCriteria->setText("Lenn");
     w.cmdSearch->click();
     QCOMPARE(areas.Names(), QStringList{"Lenn District"});
-    s.main->sbStatusBar->SetPanelText(1, "old");
-    PrefsRef().sDataExistsFilter = filter;
+    test::StatusBar(*s.main)->SetPanelText(1, "old");
+    App().sDataExistsFilter = filter;
     w.txtSearchCriteria->setText(text);
     w.cmdSearch->click();
     // Nothing found leaves the list as it was.
@@ -158,8 +158,9 @@ class frmSearchTest : public qv::test::QtStateTest {
   void areaItemsCarryKeyTagCodeAndGlobalColour() {
     SearchFixture s;
     QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
-    PrefsRef().bShowGlobalColor = true;
-    PrefsRef().lGlobalColor = 255 + 128 * 256;  // RGB(255, 128, 0)
+    AppState& a = App();
+    a.bShowGlobalColor = true;
+    a.lGlobalColor = 255 + 128 * 256;  // RGB(255, 128, 0)
     AreaStep areas;
     frmSearch w(areas.Targets());
     w.SearchFor("AREA");
@@ -192,9 +193,9 @@ class frmSearchTest : public qv::test::QtStateTest {
     frmSearch w(step.Targets());
     w.SearchFor("IND");
     const QString filter = "DataExists <> 0 ";
-    PrefsRef().sDataExistsFilter = filter;
+    App().sDataExistsFilter = filter;
     for (int selectBy : {0, 1}) {
-      PrefsRef().lIndicatorSelectBy = selectBy;
+      App().lIndicatorSelectBy = selectBy;
       for (int option = 0; option <= 6; ++option) {
         step.option = option;
         const QString where = QString("option %1, select by %2").arg(option).arg(selectBy);
@@ -233,7 +234,7 @@ class frmSearchTest : public qv::test::QtStateTest {
     QFETCH(QStringList, found);
     SearchFixture s;
     QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
-    PrefsRef().lIndicatorSelectBy = 1;
+    App().lIndicatorSelectBy = 1;
     IndicatorStep step;
     frmSearch w(step.Targets());
     w.SearchFor("IND");

@@ -2,6 +2,8 @@
 // closed as a user closes it. For tests that link the shell.
 #pragma once
 
+#include <QFile>
+#include <QString>
 #include <QTest>
 
 #include <functional>
@@ -52,6 +54,18 @@ inline std::unique_ptr<frmMain> StartMainWindow(const AppFixture& app,
   const QString line = commandLine.isNull() ? "/a " + app.appDir() : commandLine;
   [&] { QCOMPARE(w->MDIForm_Load(line), expect); }();
   return w;
+}
+
+// Makes `language` ("French [fr]") the interface language the next start of the main window on
+// `app`'s folder reads; false when the folder's preferences cannot be changed.
+inline bool UseInterfaceLanguage(const AppFixture& app, const QString& language) {
+  QFile f(app.appDir() + "/Bin/Template/Pref.ini");
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  QString text = QString::fromUtf8(f.readAll());
+  f.close();
+  if (!text.contains("LANGUAGE=English [en]")) return false;
+  text.replace("LANGUAGE=English [en]", "LANGUAGE=" + language);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toUtf8()) > 0;
 }
 
 // Closes the window answering the exit question with Yes, as the interface language says it.

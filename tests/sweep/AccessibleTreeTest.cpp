@@ -2,27 +2,45 @@
 // in French: the window's accessibility tree, walked from the window down through the children
 // each interface reports (as the desktop's accessibility bus walks it, parts that are no widget
 // of their own included: page tabs, a tool bar's buttons), lists the role and the name of every
-// control a user acts on. A control without a name, or named by its internal object name, fails.
+// control a user acts on. A control without a name, named by its internal object name or by
+// dots only ("..."), fails.
 // The lists, trees and tables are controls themselves; their rows and cells are their data.
+// In French, a name heard (of any part shown, a workbook's sheet tabs included) that is English
+// with a French text of its own fails too.
+//
+// Run under a display and a session bus with Qt's bridge on (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
+// and QUORVEL_ATSPI_LISTING naming tools/atspi-listing.py, each window is also listed as the
+// desktop's accessibility bus shows it to a screen reader, and what the tool flags is a fault.
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFile>
 #include <QIcon>
+#include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/Wiring.h"
 #include "core/HelpFiles.h"
+#include "core/Language.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "shell/DesktopHooks.h"
 #include "shell/StepWindows.h"
 #include "support/AppFixture.h"
+#include "support/EnglishLeft.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
 #include "sweep/WindowTable.h"
@@ -66,6 +84,7 @@ bool HoldsData(QAccessible::Role role) {
 struct Listing {
   QStringList lines;   // "<role> \"<name>\"", one a control
   QStringList faults;  // "<role> <object name or name>: <what>"
+  QList<std::pair<QString, QString>> heard;  // (role, name) of every part shown with a name
 };
 
 // Walks the tree below `iface` as a screen reader does: shown parts only.
@@ -74,6 +93,11 @@ void ListTree(QAccessibleInterface* iface, Listing* out, int depth = 0) {
   const QAccessible::State state = iface->state();
   if (state.invisible || state.offscreen) return;
   const QAccessible::Role role = iface->role();
+  if (const QString heard = iface->text(QAccessible::Name).trimmed(); !heard.isEmpty())
+    out->heard.append({QString::fromLatin1(QAccessible::staticMetaObject.enumerator(
+                                               QAccessible::staticMetaObject.indexOfEnumerator("Role"))
+                                               .valueToKey(role)),
+                       heard});
   if (ActedOn(role)) {
     const QString name = iface->text(QAccessible::Name).trimmed();
     const QString roleName = QString::fromLatin1(QAccessible::staticMetaObject.enumerator(
@@ -89,15 +113,70 @@ void ListTree(QAccessibleInterface* iface, Listing* out, int depth = 0) {
       out->faults << who + QStringLiteral(": no name");
     else if (!objectName.isEmpty() && name == objectName)
       out->faults << who + QStringLiteral(": named by its object name");
+    // A caption of dots only ("...") says nothing when heard (an operator's sign does).
+    else if (std::all_of(name.begin(), name.end(),
+                         [](QChar c) { return c == u'.' || c == QChar(0x2026) || c.isSpace(); }))
+      out->faults << who + QStringLiteral(": named by dots only");
     if (HoldsData(role)) return;
   }
   for (int i = 0; i < iface->childCount(); ++i) ListTree(iface->child(i), out, depth + 1);
+}
+
+// Names heard in French that stay English on purpose: the chart sheet's name, by which the
+// program finds the chart in the workbooks it reads back.
+const QStringList kKeptEnglish{"Graph"};
+
+// The names of `listing` a French user hears in English (a text with a French text of its own).
+QStringList EnglishHeard(const Listing& listing, const test::EnglishTable& english) {
+  QStringList found;
+  for (const auto& [role, name] : listing.heard)
+    if (!kKeptEnglish.contains(name) && english.IsEnglishLeft(name))
+      found << QStringLiteral("%1 \"%2\": English").arg(role, name);
+  return found;
 }
 
 Listing ListWindow(QWidget* window) {
   Listing listing;
   ListTree(QAccessible::queryAccessibleInterface(window), &listing);
   return listing;
+}
+
+// The window as the accessibility bus lists it (see the top of this file): the tool's lines, and
+// its flagged ones as faults. The tool asks this process over the bus, so events are served
+// while it runs.
+Listing ListOnBus(const QString& tool, QWidget* window) {
+  Listing listing;
+  QProcess p;
+  QEventLoop loop;
+  QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+  QObject::connect(&p, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+  QStringList args{"list", "--wait", "5", "--pid", QString::number(QCoreApplication::applicationPid())};
+  if (!window->windowTitle().isEmpty()) args << "--window" << window->windowTitle();
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(tool, args);
+  if (p.state() != QProcess::NotRunning) loop.exec();
+  p.waitForFinished();
+  for (const QString& line : QString::fromUtf8(p.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    listing.lines << line;
+    if (line.contains(QLatin1String("UNNAMED")) || line.contains(QLatin1String("NO TITLE")) ||
+        line.startsWith(QLatin1String("atspi-listing:")))
+      listing.faults << QStringLiteral("bus: ") + line.trimmed();
+  }
+  return listing;
+}
+
+// At each step of a calculation wizard: the first entry of each list of available entries taken
+// (by a double click, as a user takes it), and two decimals.
+void TakeFirstEntries(int, ui::WizardFrame* wizard) {
+  for (auto* list : wizard->findChildren<ui::KeyedListView*>()) {
+    if (!list->objectName().startsWith(QLatin1String("lstAvailable")) || !list->isVisible() || !list->model() ||
+        list->model()->rowCount() == 0)
+      continue;
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first.center());
+  }
+  if (auto* decimals = wizard->findChild<QLineEdit*>("txtDecimals"); decimals && decimals->isVisible())
+    decimals->setText("2");
 }
 
 }  // namespace
@@ -152,6 +231,38 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
                                           "Button cmdInternal: named by its object name"}));
   }
 
+  // Each tool bar of the main window has, at its end, the button listing the commands it has no
+  // room for (shown only where the bar is cut; the bus lists it, shown or not): named in the
+  // interface language, as every other control.
+  void theToolBarsOverflowButtonIsNamed_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("English") << "English [en]" << "More commands";
+    QTest::newRow("French") << "French [fr]" << "Autres commandes";
+  }
+  void theToolBarsOverflowButtonIsNamed() {
+    QFETCH(QString, language);
+    QFETCH(QString, name);
+    test::AppFixture app;
+    QVERIFY(app.ok());
+    QVERIFY(UseLanguage(app, language));
+    responder::ScopedResponder r;
+    SetDocumentOpener([](const QString&) {});
+    auto w = test::StartMainWindow(app);
+    w->show();
+    const QList<QToolBar*> bars = w->findChildren<QToolBar*>();
+    QCOMPARE(bars.size(), 2);
+    for (QToolBar* bar : bars) {
+      auto* more = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
+      QVERIFY(more);
+      QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(more);
+      QVERIFY(iface);
+      QCOMPARE(iface->text(QAccessible::Name), name);
+    }
+    r.Clear();
+    test::ExitMainWindow(w, r);
+  }
+
   void everyWindowInEnglishAndFrench_data() {
     QTest::addColumn<QString>("language");
     QTest::newRow("English") << "English [en]";
@@ -159,6 +270,46 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
   }
   void everyWindowInEnglishAndFrench() {
     QFETCH(QString, language);
+    ListEveryWindow(language, Places(), AllPlaces());
+  }
+
+  // The calculation wizard of each kind, as far as Next leads with the first entry of each list
+  // taken (the sweep's walk opens one kind only): the controls of every kind's own steps.
+  void everyCalculationKindInEnglishAndFrench_data() { everyWindowInEnglishAndFrench_data(); }
+  void everyCalculationKindInEnglishAndFrench() {
+    QFETCH(QString, language);
+    std::vector<Place> places;
+    QStringList expected;
+    for (const Place& place : Places())
+      if (QString::fromLatin1(place.name) == "indicators step" || QString::fromLatin1(place.name) == "data view")
+        places.push_back(place);
+    for (const char* key : {"C0", "C1", "C2", "C3", "C4", "C5"}) {
+      const QString name = QStringLiteral("calculation %1").arg(QLatin1String(key));
+      expected << name + " step 1";
+      places.push_back({"calculation kind", [key, name](Walk& k) {
+                          frmData* data = k.Data();
+                          if (!data) return;
+                          data->lblDataOptions_MouseDown(6, Qt::LeftButton);
+                          auto* list = data->findChild<ui::KeyedListView*>("lstCalculate");
+                          if (!list) return;
+                          for (int i = 1; i <= list->Items().Count(); ++i) {
+                            list->SetSelectedItem(i);
+                            if (list->SelectedKey() == QLatin1String(key)) break;
+                          }
+                          // A double click on the kind opens its wizard.
+                          const QRect at = list->visualRect(list->currentIndex());
+                          k.Dialog("frmCalculates", name,
+                                   [list, at] { QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at.center()); },
+                                   [&k, name](QWidget* d) { k.WizardSteps(name, d, TakeFirstEntries); });
+                        }});
+    }
+    ListEveryWindow(language, places, expected);
+  }
+
+ private:
+  // Lists every place of `places` as the user reaches it (see the top of this file); each of
+  // `expected` must be reached.
+  void ListEveryWindow(const QString& language, const std::vector<Place>& places, const QStringList& expected) {
     test::AppFixture app;
     QVERIFY(app.ok());
     QVERIFY(UseLanguage(app, language));
@@ -168,17 +319,30 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
     w->resize(1280, 900);
     w->show();
     QCOMPARE(App().sLanguageCode, language);
+    std::unique_ptr<test::EnglishTable> english;
+    if (language.startsWith("French")) {
+      english = std::make_unique<test::EnglishTable>(GetLanguageFilePath("QUOR", language));
+      QVERIFY(english->ok());
+    }
     QStringList faults;
     int controls = 0;
+    const QString busTool = qEnvironmentVariable("QUORVEL_ATSPI_LISTING");
     Walk walk(*w, r, [&](const QString& place, QWidget* window) {
       if (!window->isVisible()) window->show();
       const Listing listing = ListWindow(window);
       controls += int(listing.lines.size());
       qInfo().noquote() << place + ":" << listing.lines.join(", ");
       for (const QString& fault : listing.faults) faults << place + ": " + fault;
+      if (english)
+        for (const QString& fault : EnglishHeard(listing, *english)) faults << place + ": " + fault;
+      if (!busTool.isEmpty()) {
+        const Listing bus = ListOnBus(busTool, window);
+        qInfo().noquote() << place + " on the bus:\n" + bus.lines.join("\n");
+        for (const QString& fault : bus.faults) faults << place + ": " + fault;
+      }
     });
-    for (const Place& place : Places()) place.reach(walk);
-    for (const QString& place : AllPlaces()) QVERIFY2(walk.visited.contains(place), qPrintable(place));
+    for (const Place& place : places) place.reach(walk);
+    for (const QString& place : expected) QVERIFY2(walk.visited.contains(place), qPrintable(place));
     QVERIFY(controls > 0);
     faults.removeDuplicates();
     for (const QString& fault : faults) qInfo().noquote() << "FAULT" << fault;

@@ -28,6 +28,7 @@
 #include "shell/StepWindows.h"
 #include "support/AppFixture.h"
 #include "support/EnglishLeft.h"
+#include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
 #include "support/Sweep.h"
@@ -151,7 +152,7 @@ class WindowSweepTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = test::StartMainWindow(app);
     w->show();
-    QWidget* sound = w->sbStatusBar->Panel(4);
+    QWidget* sound = test::StatusBar(*w)->Panel(4);
     QVERIFY(sound->focusPolicy() & Qt::TabFocus);
     const bool muted = PrefsRef().bMute;
     QCOMPARE(sound->accessibleName(), muted ? off : on);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -41,9 +44,12 @@
 #include "selection/autoselect/frmAutoSelect.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
+#include "support/FindChild.h"
+#include "support/MainWindowControls.h"
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
 #include "ui/WizardFrame.h"
+#include "dataview/DataViewControls.h"
 
 namespace {
 
@@ -107,7 +113,7 @@ class Walk {
   // all, as its menu's Undelete All brings them back.
   frmData* Data() const {
     auto* data = qobject_cast<frmData*>(main.LoadedChild(QStringLiteral("frmData")));
-    if (data && data->DataGrid->Grid().MaxRows() == 0 && !data->RemovedDataRows().trimmed().isEmpty())
+    if (data && DataGridOf(*data)->Grid().MaxRows() == 0 && !data->RemovedDataRows().trimmed().isEmpty())
       data->View_Grid_PopUpMenuOptions(1);
     return data;
   }
@@ -126,27 +132,33 @@ struct Place {
 // buffer; identify on the map.
 void MapDialogs(Walk& walk, int step, ui::WizardFrame* frame) {
   auto* w = static_cast<mapwizard::frmMapWizard*>(frame);
+  auto* grid = test::Child<QTableView>(w, "grdClassBreaks");
+  // A legend cell's editor, opened as Enter on the cell opens it.
+  auto openCell = [grid](int row, int col) {
+    grid->setCurrentIndex(grid->model()->index(row - 1, col));
+    QTest::keyClick(grid, Qt::Key_Return);
+  };
   if (step == 1) {
-    mapwizard::MapLegend& legend = w->legend();
+    const auto& legend = *static_cast<const mapwizard::MapLegend*>(grid->model());
     bool bound = false, size = false;
-    walk.Dialog("frmMAPLabelCustomize", "map legend label", [&] { w->grdClassBreaks_MouseDown(1, 0, false); });
+    walk.Dialog("frmMAPLabelCustomize", "map legend label", [&] { openCell(1, 0); });
     for (int col = 0; col < legend.columnCount(); ++col) {
       const mapwizard::LegendEditor e = legend.EditorAt(1, col);
       if (!bound && (e == mapwizard::LegendEditor::LowerBound || e == mapwizard::LegendEditor::UpperBound)) {
         bound = true;
-        walk.Dialog("frmMAPFrom_To", "map break range", [&] { w->grdClassBreaks_MouseDown(1, col, false); });
+        walk.Dialog("frmMAPFrom_To", "map break range", [&] { openCell(1, col); });
       }
       if (!size && e == mapwizard::LegendEditor::Size) {
         size = true;
-        walk.Dialog("frmMAPSizeCustomize", "map size", [&] { w->grdClassBreaks_MouseDown(1, col, false); });
+        walk.Dialog("frmMAPSizeCustomize", "map size", [&] { openCell(1, col); });
       }
     }
-    walk.Dialog("frmMAPPaletteCustomize", "map palette", [&] { w->SSCmdLoadPalette->click(); });
-    walk.Dialog("frmMAPAdvanced", "map advanced", [&] { w->cmdAdvanced->click(); });
+    walk.Dialog("frmMAPPaletteCustomize", "map palette", [&] { test::Child<QPushButton>(w, "SSCmdLoadPalette")->click(); });
+    walk.Dialog("frmMAPAdvanced", "map advanced", [&] { test::Child<QPushButton>(w, "cmdAdvanced")->click(); });
   } else if (step == 2) {
-    walk.Dialog("frmMAPAdvLbl", "map advanced labels", [&] { w->cmdAdvField->click(); });
+    walk.Dialog("frmMAPAdvLbl", "map advanced labels", [&] { test::Child<QPushButton>(w, "cmdAdvField")->click(); });
   } else if (step == 3) {
-    walk.Dialog("frmMAPCustomize", "map customise", [&] { w->SSCmdCustomize->click(); },
+    walk.Dialog("frmMAPCustomize", "map customise", [&] { test::Child<QPushButton>(w, "SSCmdCustomize")->click(); },
                 [&walk](QWidget* d) {
                   auto* c = static_cast<maps::frmMAPCustomize*>(d);
                   walk.Show("map customise", c);
@@ -157,11 +169,12 @@ void MapDialogs(Walk& walk, int step, ui::WizardFrame* frame) {
                     walk.Dialog("frmMAPBuffer", "map buffer", [c] { c->cmdBuffer->click(); });
                 });
     // Identify: the tool, then a click on the middle of the first area drawn.
-    w->tools->CmdToolBar[5]->click();
-    mapcontrol::Recordset r = w->Map1->layers().item(0)->records();
+    test::Child<QToolButton>(w, "CmdToolBar_5")->click();
+    auto* map = test::Child<mapcontrol::MapControl>(w, "Map1");
+    mapcontrol::Recordset r = map->layers().item(0)->records();
     if (!r.eof()) {
-      const QPoint at = w->Map1->toControlPixels(r.shape().centroid()).toPoint();
-      walk.Dialog("frmMAPIdentify", "map identify", [&] { QTest::mouseClick(w->Map1, Qt::LeftButton, {}, at); });
+      const QPoint at = map->toControlPixels(r.shape().centroid()).toPoint();
+      walk.Dialog("frmMAPIdentify", "map identify", [&] { QTest::mouseClick(map, Qt::LeftButton, {}, at); });
     }
   }
 }
@@ -206,7 +219,7 @@ const std::vector<Place>& Places() {
            return;
          k.main.picBannerButtons_MouseDown(3, Qt::LeftButton);
          frmData* data = k.Data();
-         if (!data || data->DataGrid->Grid().MaxRows() == 0) return;
+         if (!data || DataGridOf(*data)->Grid().MaxRows() == 0) return;
          // The ninth label, the gallery, has no page of its own: it opens the gallery window.
          for (int page = 0; page < 8; ++page) {
            data->lblDataOptions_MouseDown(page, Qt::LeftButton);
@@ -236,7 +249,7 @@ const std::vector<Place>& Places() {
            k.Dialog("frmMapWizard", "map wizard", [data] { data->picPresentationOptions_MouseDown(2, Qt::LeftButton); },
                     [&k](QWidget* d) {
                       auto* w = static_cast<mapwizard::frmMapWizard*>(d);
-                      QTRY_VERIFY_WITH_TIMEOUT(w->bFormActivated, 20000);
+                      QTRY_VERIFY_WITH_TIMEOUT(w->Started(), 20000);
                       k.WizardSteps("map wizard", d, [&k](int step, ui::WizardFrame* f) { MapDialogs(k, step, f); });
                     });
        }},
@@ -246,56 +259,62 @@ const std::vector<Place>& Places() {
          frmData* data = k.Data();
          if (!data) return;
          data->lblDataOptions_MouseDown(6, Qt::LeftButton);
-         for (int i = 1; i <= data->lstCalculate->Items().Count(); ++i) {
-           data->lstCalculate->SetSelectedItem(i);
-           if (data->lstCalculate->SelectedKey() == "C1") break;
+         for (int i = 1; i <= CalculateListOf(*data)->Items().Count(); ++i) {
+           CalculateListOf(*data)->SetSelectedItem(i);
+           if (CalculateListOf(*data)->SelectedKey() == "C1") break;
          }
          k.Dialog("frmCalculates", "calculation wizard", [data] { data->lstCalculate_DblClick(); },
                   [&k](QWidget* d) {
                     k.WizardSteps("calculation wizard", d, [](int step, ui::WizardFrame* f) {
                       auto* c = static_cast<calc::frmCalculates*>(f);
-                      ui::KeyedListView* list = c->lstAvailable_Step1[0];
+                      auto* list = c->findChild<ui::KeyedListView*>("lstAvailable_Step1_0");
                       if (step == 1 && list && list->model()->rowCount() > 0) {
                         const QRect first = list->visualRect(list->model()->index(0, 0));
                         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first.center());
                       }
-                      if (c->txtDecimals && c->txtDecimals->isVisible()) c->txtDecimals->setText("2");
+                      auto* decimals = c->findChild<QLineEdit*>("txtDecimals");
+                      if (decimals && decimals->isVisible()) decimals->setText("2");
                     });
                   });
        }},
       {"favourites",
        [](Walk& k) {
-         k.Dialog("frmFavourites", "favourites", [&k] { k.main.mnumnu_Favoritesmnu_AddFavorites->trigger(); });
+         k.Dialog("frmFavourites", "favourites",
+                  [&k] { test::Menu(k.main, "mnumnu_Favoritesmnu_AddFavorites")->trigger(); });
        }},
       // File > Print prints the data view from its View page (the calculation wizard was opened
       // from the Calculate page).
       {"print preview",
        [](Walk& k) {
          if (frmData* data = k.Data()) data->lblDataOptions_MouseDown(0, Qt::LeftButton);
-         k.Dialog("frmPrint", "print preview", [&k] { k.main.mnuFilePrint->trigger(); });
+         k.Dialog("frmPrint", "print preview", [&k] { test::Menu(k.main, "mnuFilePrint")->trigger(); });
        }},
       {"gallery",
        [](Walk& k) {
-         k.Dialog("frmGALMain", "gallery", [&k] { k.main.mnu_Gallery_Options[0]->trigger(); });
+         k.Dialog("frmGALMain", "gallery", [&k] { test::Entry<QAction>(k.main, "mnu_Gallery_Options", 0)->trigger(); });
        }},
       {"slides picker",
        [](Walk& k) { k.Dialog("frmGalPPT", "slides picker", [&k] { frmGalPPT::ShowModal(&k.main); }); }},
       {"preferences",
        [](Walk& k) {
-         k.Dialog("frmProperties", "preferences", [&k] { k.main.mnuFilemnu_Properties->trigger(); },
-                  [&k](QWidget* d) {
-                    auto* p = static_cast<frmProperties*>(d);
-                    for (int tab = 0; tab < p->SSTab1->count(); ++tab) {
-                      p->SSTab1->setCurrentIndex(tab);
-                      k.Show(QStringLiteral("preferences tab %1").arg(tab), p);
-                    }
-                  });
+         k.Dialog(
+             "frmProperties", "preferences", [&k] { test::Menu(k.main, "mnuFilemnu_Properties")->trigger(); },
+             [&k](QWidget* d) {
+               auto* pages = test::Child<QTabWidget>(*d, "SSTab1");
+               for (int tab = 0; tab < pages->count(); ++tab) {
+                 pages->setCurrentIndex(tab);
+                 k.Show(QStringLiteral("preferences tab %1").arg(tab), d);
+               }
+             });
        }},
-      {"about", [](Walk& k) { k.Dialog("frmAbout", "about", [&k] { k.main.mnu_Help[5]->trigger(); }); }},
+      {"about",
+       [](Walk& k) {
+         k.Dialog("frmAbout", "about", [&k] { test::Entry<QAction>(k.main, "mnu_Help", 5)->trigger(); });
+       }},
       {"information sheets",
        [](Walk& k) {
-         for (size_t i = 0; i < k.main.mnuInfoSheets.size(); ++i)
-           if (QAction* a = k.main.mnuInfoSheets[i]; a && a->isVisible() && a->isEnabled()) {
+         for (QAction* a : test::Entries<QAction>(k.main, "mnuInfoSheets"))
+           if (a && a->isVisible() && a->isEnabled()) {
              k.Dialog("frmInformationSheets", "information sheets", [a] { a->trigger(); });
              break;
            }
@@ -309,7 +328,7 @@ const std::vector<Place>& Places() {
       {"summary report",
        [](Walk& k) {
          const QList<QWidget*> before = QApplication::topLevelWidgets();
-         k.main.mnuDBSummReport->trigger();
+         test::Menu(k.main, "mnuDBSummReport")->trigger();
          for (QWidget* top : QApplication::topLevelWidgets())
            if (!before.contains(top) && top->isVisible() && top->objectName() == "frmReport") {
              k.Show("summary report", top);
@@ -324,7 +343,7 @@ const std::vector<Place>& Places() {
            box->close();
            return QVariant();
          });
-         k.main.mnuFileExit->trigger();
+         test::Menu(k.main, "mnuFileExit")->trigger();
          if (k.answers.Pending() > 0) k.answers.Clear();
        }},
   };

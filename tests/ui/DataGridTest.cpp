@@ -3,14 +3,17 @@
 // hidden rows, the visible-row test, the events, and rows read lazily from a result window or
 // any source: only the rows wanted, a bounded number kept, rows removed without being read.
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QHelpEvent>
 #include <QScrollBar>
+#include <QRect>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
 #include <random>
+#include <vector>
 
 #include "platform/sql/Connection.h"
 #include "platform/sql/ConnectionSlot.h"
@@ -67,6 +70,8 @@ class DataGridTest : public qv::test::QtStateTest {
   void rowsOfASourceAreRemovedAndInsertedWithoutReadingThem();
   void manyScatteredRowsRemovedTwiceKeepTheOthersInOrder();
   void rowsGivenPackedAreTakenAsTheyCome();
+  void selectedRowsComeOnceInOrder_data();
+  void selectedRowsComeOnceInOrder();
   void everyRoleAtOnceAnswersAsOneByOne();
   void rowsKeepTheirPlaceAcrossTheStoresChunks();
 };
@@ -628,6 +633,38 @@ void DataGridTest::manyScatteredRowsRemovedTwiceKeepTheOthersInOrder() {
 // A source may give its rows packed (all texts one after another and where each cell ends): a
 // fresh row takes them as they are, a row written into before it was read keeps what was written
 // beyond them, and cells beyond the last column are left out.
+// The selected rows, whatever shape the selection has: ranges given out of order, overlapping,
+// cells of one row in two ranges, a range running past the last row; each row once, ascending.
+void DataGridTest::selectedRowsComeOnceInOrder_data() {
+  QTest::addColumn<QList<QRect>>("ranges");  // columns x, rows y, from 1
+  QTest::addColumn<QList<int>>("rows");
+  QTest::newRow("none") << QList<QRect>{} << QList<int>{};
+  QTest::newRow("whole rows, out of order") << QList<QRect>{QRect(1, 8, 3, 2), QRect(1, 2, 3, 1)}
+                                            << QList<int>{2, 8, 9};
+  QTest::newRow("overlapping") << QList<QRect>{QRect(1, 3, 3, 4), QRect(1, 5, 3, 4), QRect(1, 4, 3, 1)}
+                               << QList<int>{3, 4, 5, 6, 7, 8};
+  QTest::newRow("cells of one row") << QList<QRect>{QRect(1, 6, 1, 1), QRect(3, 6, 1, 1), QRect(2, 1, 1, 1)}
+                                    << QList<int>{1, 6};
+  QTest::newRow("to the last row") << QList<QRect>{QRect(1, 9, 3, 2)} << QList<int>{9, 10};
+}
+
+void DataGridTest::selectedRowsComeOnceInOrder() {
+  QFETCH(QList<QRect>, ranges);
+  QFETCH(QList<int>, rows);
+  DataGridView view;
+  DataGridModel& g = view.Grid();
+  g.SetMaxCols(3);
+  g.SetMaxRows(10);
+  view.setSelectionBehavior(QAbstractItemView::SelectItems);
+  QItemSelection selection;
+  for (const QRect& r : ranges)
+    selection.append(QItemSelectionRange(view.model()->index(r.top() - 1, r.left() - 1),
+                                         view.model()->index(r.bottom() - 1, r.right() - 1)));
+  view.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  const std::vector<int> listed = view.SelectedRows();
+  QCOMPARE(QList<int>(listed.begin(), listed.end()), rows);
+}
+
 void DataGridTest::rowsGivenPackedAreTakenAsTheyCome() {
   auto packedSource = [](const std::vector<qint64>& rows) {
     DataGridModel::SourceRows out;

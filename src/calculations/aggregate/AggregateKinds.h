@@ -1,7 +1,6 @@
-// The unit transformation ("TRANSFORM"), the subtotal ("SUBTOTAL") and the composite index
-// ("COMPOSITE INDEX") as the calculation wizard reaches them: each preview computes from _Data,
-// writes its log workbook, shows it in the wizard's preview container and leaves what the data
-// entry step reads (the run's rows; SubWiz and the run's unit for the subtotal).
+// The unit transformation, the subtotal and the composite index, whose makers the table of kinds
+// (calculations/kinds/CalcKinds.h) declares: each preview computes from _Data, writes its log
+// workbook, shows it in the wizard's preview container and leaves what the data entry step reads (the run's rows; SubWiz and the run's unit for the subtotal).
 #pragma once
 
 #include <memory>
@@ -10,8 +9,7 @@
 
 namespace qv::calc {
 
-// The three kinds, each made anew for one opening of the wizard; the wizard's table of kinds
-// names them.
+// The three kinds, each made anew for one opening of the wizard.
 std::unique_ptr<ICalculationKind> MakeTransformKind();
 std::unique_ptr<ICalculationKind> MakeSubtotalKind();
 std::unique_ptr<ICalculationKind> MakeIndexKind();

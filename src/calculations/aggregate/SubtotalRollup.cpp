@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/sql/Connection.h"
+#include "platform/sql/HandedRows.h"
 #include "platform/sql/RowView.h"
 #include "platform/sql/SelectInto.h"
 #include "platform/sql/Transaction.h"
@@ -124,7 +124,7 @@ enum SubtotalText { kSubtotalSubpop, kSubtotalPeriod, kSubtotalUnit, kSubtotalSo
 class ReadChild {
  public:
   enum Column { kCode, kTexts, kValue = kTexts + kSubtotalTexts, kLength };
-  ReadChild(const sql::RowView& row, sqlite3_stmt* st) : row_(row), st_(st) {}
+  explicit ReadChild(const sql::RowView& row) : row_(row) {}
   QByteArrayView Code() const { return Utf8(kCode); }
   bool IsNull(int text) const { return row_.TypeOf(kTexts + text) == sql::RowView::Type::Null; }
   QByteArrayView Text(int text) const { return Utf8(kTexts + text); }
@@ -141,17 +141,9 @@ class ReadChild {
   }
 
  private:
-  // Through the column's value: the statement is asked once, where asking it for the text and
-  // then for its size goes through its checks twice. The pointer first, then the size: asking
-  // for the text may convert the value in place.
-  QByteArrayView Utf8(int column) const {
-    sqlite3_value* value = sqlite3_column_value(st_, column);
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
-    return bytes ? QByteArrayView(bytes, sqlite3_value_bytes(value)) : QByteArrayView();
-  }
+  QByteArrayView Utf8(int column) const { return row_.Utf8Value(column); }
 
   const sql::RowView& row_;
-  sqlite3_stmt* st_;
   const sql::RowView::Number value_ = row_.NumberOf(kValue);  // its type and number in one read
 };
 
@@ -355,7 +347,7 @@ bool ReadSubtotalChildren(sql::Connection& cn, std::vector<SubtotalLevel>& level
     return false;
   while (children.Next()) {
     const sql::RowView row(children);
-    const ReadChild child(row, children.Handle());
+    const ReadChild child(row);
     const qint64 length = oneLevel ? deepest : row.Int64(ReadChild::kLength);
     if (length == deepest) {
       levels.front().Add(child.Code(), child);
@@ -393,131 +385,17 @@ void FormUpperLevel(SubtotalLevel& level, const SubtotalLevel& below) {
   }
 }
 
-// Rows handed to SQLite where they stand, as the eponymous table qv_subtotal_rows(?), the
-// parameter bound to the rows by sqlite3_bind_pointer: one INSERT ... SELECT writes a level, and
-// one join names its parents. Binding seven values a row to multi-row INSERT statements cost
-// as much as SQLite's inserting them.
-struct HandedRow {
-  enum Column { kAreaId, kAreaName, kSubpop, kPeriod, kUnit, kSource, kValue, kRowsArgument };
-  QByteArrayView texts[kValue];  // a null view for Null
-  double value = 0;
-};
+// Rows handed to SQLite where they stand, as the table qv_subtotal_rows(?) (sql/HandedRows.h):
+// one INSERT ... SELECT writes a level, and one join names its parents.
+enum HandedColumn { kAreaId, kAreaName, kSubpop, kPeriod, kUnit, kSource, kHandedTexts };
+using HandedRow = sql::HandedRow<kHandedTexts, 1>;  // its one number is the value
 using HandedRows = std::vector<HandedRow>;
 
 constexpr char kHandedRowsName[] = "qv_subtotal_rows";
-constexpr char kHandedRowsPointer[] = "qv-subtotal-rows";
 
-struct HandedRowsCursor {
-  sqlite3_vtab_cursor base;  // first, as SQLite sees it
-  const HandedRows* rows;
-  size_t at;
-};
-
-int HandedRowsConnect(sqlite3* db, void*, int, const char* const*, sqlite3_vtab** table, char**) {
-  const int rc = sqlite3_declare_vtab(
-      db, "CREATE TABLE x(AreaId, AreaName, Subpop, TimePeriod, Unit, Source, DataValue, rows HIDDEN)");
-  if (rc != SQLITE_OK) return rc;
-  *table = static_cast<sqlite3_vtab*>(sqlite3_malloc(sizeof(sqlite3_vtab)));
-  if (!*table) return SQLITE_NOMEM;
-  std::memset(*table, 0, sizeof(sqlite3_vtab));
-  return SQLITE_OK;
-}
-
-int HandedRowsDisconnect(sqlite3_vtab* table) {
-  sqlite3_free(table);
-  return SQLITE_OK;
-}
-
-// Only with its rows given: the hidden column's equality is the table's argument.
-int HandedRowsBestIndex(sqlite3_vtab*, sqlite3_index_info* info) {
-  for (int i = 0; i < info->nConstraint; ++i) {
-    const auto& c = info->aConstraint[i];
-    if (c.iColumn == HandedRow::kRowsArgument && c.op == SQLITE_INDEX_CONSTRAINT_EQ && c.usable) {
-      info->aConstraintUsage[i].argvIndex = 1;
-      info->aConstraintUsage[i].omit = 1;
-      info->estimatedCost = 1;
-      return SQLITE_OK;
-    }
-  }
-  return SQLITE_CONSTRAINT;
-}
-
-int HandedRowsOpen(sqlite3_vtab*, sqlite3_vtab_cursor** cursor) {
-  auto* c = static_cast<HandedRowsCursor*>(sqlite3_malloc(sizeof(HandedRowsCursor)));
-  if (!c) return SQLITE_NOMEM;
-  std::memset(c, 0, sizeof(HandedRowsCursor));
-  *cursor = &c->base;
-  return SQLITE_OK;
-}
-
-int HandedRowsClose(sqlite3_vtab_cursor* cursor) {
-  sqlite3_free(cursor);
-  return SQLITE_OK;
-}
-
-int HandedRowsFilter(sqlite3_vtab_cursor* cursor, int, const char*, int argc, sqlite3_value** argv) {
-  auto* c = reinterpret_cast<HandedRowsCursor*>(cursor);
-  c->rows = argc == 1 ? static_cast<const HandedRows*>(sqlite3_value_pointer(argv[0], kHandedRowsPointer)) : nullptr;
-  c->at = 0;
-  return SQLITE_OK;
-}
-
-int HandedRowsNext(sqlite3_vtab_cursor* cursor) {
-  ++reinterpret_cast<HandedRowsCursor*>(cursor)->at;
-  return SQLITE_OK;
-}
-
-int HandedRowsEof(sqlite3_vtab_cursor* cursor) {
-  const auto* c = reinterpret_cast<const HandedRowsCursor*>(cursor);
-  return !c->rows || c->at >= c->rows->size();
-}
-
-int HandedRowsColumn(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int column) {
-  const auto* c = reinterpret_cast<const HandedRowsCursor*>(cursor);
-  const HandedRow& row = (*c->rows)[c->at];
-  if (column == HandedRow::kValue) {
-    sqlite3_result_double(context, row.value);
-  } else if (column >= 0 && column < HandedRow::kValue && !row.texts[column].isNull()) {
-    const QByteArrayView text = row.texts[column];
-    // Bytes that stay where they are until the statement is done with them.
-    sqlite3_result_text64(context, text.data(), sqlite3_uint64(text.size()), SQLITE_STATIC, SQLITE_UTF8);
-  } else {
-    sqlite3_result_null(context);
-  }
-  return SQLITE_OK;
-}
-
-int HandedRowsRowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid) {
-  *rowid = sqlite3_int64(reinterpret_cast<const HandedRowsCursor*>(cursor)->at);
-  return SQLITE_OK;
-}
-
-const sqlite3_module& HandedRowsModule() {
-  static const sqlite3_module module = [] {
-    sqlite3_module m{};
-    m.xConnect = HandedRowsConnect;  // no xCreate: a table of this name alone, made by using it
-    m.xBestIndex = HandedRowsBestIndex;
-    m.xDisconnect = HandedRowsDisconnect;
-    m.xOpen = HandedRowsOpen;
-    m.xClose = HandedRowsClose;
-    m.xFilter = HandedRowsFilter;
-    m.xNext = HandedRowsNext;
-    m.xEof = HandedRowsEof;
-    m.xColumn = HandedRowsColumn;
-    m.xRowid = HandedRowsRowid;
-    return m;
-  }();
-  return module;
-}
-
-// Makes qv_subtotal_rows known to the connection; made again each time, which costs little,
-// rather than remembered for a connection that may since have closed.
 bool RegisterHandedRows(sql::Connection& cn) {
-  return sqlite3_create_module_v2(cn.Handle(), kHandedRowsName, &HandedRowsModule(), nullptr, nullptr) == SQLITE_OK;
-}
-
-bool BindHandedRows(sql::Statement& st, const HandedRows& rows) {
-  return sqlite3_bind_pointer(st.Handle(), 1, const_cast<HandedRows*>(&rows), kHandedRowsPointer, nullptr) == SQLITE_OK;
+  return sql::DeclareHandedTable(cn, kHandedRowsName, "AreaId, AreaName, Subpop, TimePeriod, Unit, Source, DataValue",
+                                 kHandedTexts, 1);
 }
 
 // A text as handed to SQLite: a null view for Null, never a null pointer for a text.
@@ -533,7 +411,7 @@ bool NameSubtotalParents(sql::Connection& cn, SubtotalLevel& level) {
   for (SubtotalGroup& g : level.Groups()) {
     if (!g.summed) continue;
     if (namedParent.isNull() || namedParent != level.FoldedParent(g)) {
-      codes.emplace_back().texts[HandedRow::kAreaId] = NonNull(level.ParentCode(g));
+      codes.emplace_back().texts[kAreaId] = NonNull(level.ParentCode(g));
       firsts.push_back(&g);
       namedParent = level.FoldedParent(g);
     }
@@ -543,7 +421,8 @@ bool NameSubtotalParents(sql::Connection& cn, SubtotalLevel& level) {
   // collation, its column standing first): a parent takes its first name found.
   sql::Statement names = cn.Prepare(QStringLiteral(
       "SELECT j.rowid, A.AreaName FROM qv_subtotal_rows(?) AS j CROSS JOIN Area AS A ON A.AreaId = j.AreaId"));
-  if (!names.IsValid() || !BindHandedRows(names, codes)) return false;
+  const sql::HandedRowsView handed = sql::Hand(codes);
+  if (!names.IsValid() || !sql::BindHandedRows(names, 1, handed)) return false;
   std::vector<StoredText> named(firsts.size());
   std::vector<bool> found(firsts.size(), false);
   while (names.Next()) {
@@ -578,13 +457,13 @@ bool WriteSubtotalLevel(sql::Connection& cn, const QString& indicator, const Sub
   for (const SubtotalGroup& g : level.Groups()) {
     if (!g.summed) continue;
     HandedRow& row = rows.emplace_back();
-    row.texts[HandedRow::kAreaId] = NonNull(level.ParentCode(g));
-    row.texts[HandedRow::kAreaName] = Handed(level.Names(), g.name);
-    row.texts[HandedRow::kSubpop] = Handed(texts, g.texts[kSubtotalSubpop]);
-    row.texts[HandedRow::kPeriod] = Handed(texts, g.texts[kSubtotalPeriod]);
-    row.texts[HandedRow::kUnit] = Handed(texts, g.texts[kSubtotalUnit]);
-    row.texts[HandedRow::kSource] = Handed(texts, g.texts[kSubtotalSource]);
-    row.value = g.sum;
+    row.texts[kAreaId] = NonNull(level.ParentCode(g));
+    row.texts[kAreaName] = Handed(level.Names(), g.name);
+    row.texts[kSubpop] = Handed(texts, g.texts[kSubtotalSubpop]);
+    row.texts[kPeriod] = Handed(texts, g.texts[kSubtotalPeriod]);
+    row.texts[kUnit] = Handed(texts, g.texts[kSubtotalUnit]);
+    row.texts[kSource] = Handed(texts, g.texts[kSubtotalSource]);
+    row.numbers[0] = g.sum;
     *last = &g;
   }
   *written = qint64(rows.size());
@@ -592,7 +471,8 @@ bool WriteSubtotalLevel(sql::Connection& cn, const QString& indicator, const Sub
   sql::Statement st = cn.Prepare(QStringLiteral(
       "INSERT OR FAIL INTO SubWiz (AreaId, AreaName, [Indicator], Subpop, TimePeriod, Unit, Source, DataValue) "
       "SELECT AreaId, AreaName, ?2, Subpop, TimePeriod, Unit, Source, DataValue FROM qv_subtotal_rows(?1)"));
-  return st.IsValid() && BindHandedRows(st, rows) && st.Bind(2, indicator) && st.Execute();
+  const sql::HandedRowsView handed = sql::Hand(rows);
+  return st.IsValid() && sql::BindHandedRows(st, 1, handed) && st.Bind(2, indicator) && st.Execute();
 }
 
 bool IsSqlBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }

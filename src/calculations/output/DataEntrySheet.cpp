@@ -18,7 +18,8 @@ QString CleanFileName(const QString& text) {
 std::unique_ptr<sheet::Workbook> BuildDataEntryWorkbook(const std::vector<CalcLogRow>& rows,
                                                          const DataEntryHeader& header) {
   auto wb = std::make_unique<sheet::Workbook>();
-  sheet::Sheet* s = wb->AddSheet().value();
+  // The sheet is read back as the first sheet, never by its name: named in the user's language.
+  sheet::Sheet* s = wb->AddSheet(GetStringOr(QStringLiteral("SHEET DATA ENTRY"), QStringLiteral("Sheet1"))).value();
   wb->SetActiveSheet(0);
   const AppState& a = App();
   const auto label = [&](int row, int col, const char* key) { s->SetRawValue(row, col, sheet::Value::Str(GetString(QLatin1String(key)))); };

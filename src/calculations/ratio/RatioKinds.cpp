@@ -7,49 +7,50 @@ namespace qv::calc {
 
 namespace {
 
+// Where a kind's log holds its results: `rows` result rows, `lastColumn` the last column of its
+// result sheet.
+using BlockOf = LogBlock (*)(const CalcInput& input, int rows, int lastColumn);
+
 class RatioKind : public ICalculationKind {
  public:
-  RatioKind(QString name, CalcRun (*preview)(const CalcInput&, const ProgressSink&))
-      : name_(std::move(name)), preview_(preview) {}
+  RatioKind(CalcRun (*preview)(const CalcInput&, const ProgressSink&), BlockOf block)
+      : preview_(preview), block_(block) {}
 
   CalcRun Preview(const CalcInput& input, const ProgressSink& progress) override {
     CalcRun run = preview_(input, progress);
-    // The formula's result column is the last one of its result sheet.
     lastColumn_ = run.log && run.log->SheetAt(0) ? run.log->SheetAt(0)->LastUsedColumn() : 0;
     return run;
   }
   qv::Error DataEntryRows(const CalcInput& input, const sheet::Workbook* log, std::vector<CalcLogRow>& rows,
                           QString* decimals) override {
-    const int n = int(rows.size());
-    LogBlock block;
-    if (name_ == QLatin1String("PERCENT"))
-      block = PercentLogBlock(int(input.elements.size()), int(input.denominators.size()), n);
-    else if (name_ == QLatin1String("HMINUS"))
-      block = HMinusLogBlock(n);
-    else
-      block = FormulaLogBlock(n, lastColumn_);
-    if (log) ReadLogValues(*log, block, rows, decimals);
+    if (log) ReadLogValues(*log, block_(input, int(rows.size()), lastColumn_), rows, decimals);
     return {};
   }
 
  private:
-  QString name_;
   CalcRun (*preview_)(const CalcInput&, const ProgressSink&);
+  BlockOf block_;
   int lastColumn_ = 0;
 };
 
 }  // namespace
 
 std::unique_ptr<ICalculationKind> MakePercentKind() {
-  return std::make_unique<RatioKind>(QStringLiteral("PERCENT"), &FillStep4ForLOG_PERCENT);
+  return std::make_unique<RatioKind>(&FillStep4ForLOG_PERCENT, [](const CalcInput& in, int rows, int) {
+    return PercentLogBlock(int(in.elements.size()), int(in.denominators.size()), rows);
+  });
 }
 
 std::unique_ptr<ICalculationKind> MakeHMinusKind() {
-  return std::make_unique<RatioKind>(QStringLiteral("HMINUS"), &FillStep4ForHMINUS);
+  return std::make_unique<RatioKind>(&FillStep4ForHMINUS,
+                                     [](const CalcInput&, int rows, int) { return HMinusLogBlock(rows); });
 }
 
 std::unique_ptr<ICalculationKind> MakeFormulaKind() {
-  return std::make_unique<RatioKind>(QStringLiteral("FORMULA"), &FillStep4ForFORMULA);
+  // The formula's result column is the last one of its result sheet.
+  return std::make_unique<RatioKind>(&FillStep4ForFORMULA, [](const CalcInput&, int rows, int lastColumn) {
+    return FormulaLogBlock(rows, lastColumn);
+  });
 }
 
 }  // namespace qv::calc

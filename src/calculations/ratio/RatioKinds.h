@@ -1,5 +1,5 @@
 // The previews of the per cent, 100 minus and formula calculations, and the calculation kinds
-// "PERCENT", "HMINUS" and "FORMULA" made of them, which the wizard's table of kinds names.
+// made of them, whose makers the table of kinds (calculations/kinds/CalcKinds.h) declares.
 //
 // Each preview computes from the input's _Data and settings and writes the log workbook
 // (LogWorkbook.h) with formulas that carry their values, one result row per result. A preview

@@ -11,7 +11,6 @@
 #include "calculations/output/DataEntrySheet.h"
 #include "calculations/work/CalcKind.h"
 #include "calculations/work/CalcState.h"
-#include "calculations/work/CalcKinds.h"
 #include "calculations/work/KindSteps.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
@@ -57,26 +56,25 @@ bool WriteAndShow(frmCalculates& w, const DataEntryNames& names) {
   QString path;
   if (Error e = Fill_VALUES_IN_EXCEL(c.vCalcLog, header, names.fileIndicator, names.fileUnit, c.sCalcOutputFolder, &path);
       !e.ok()) {
-    ReportError(e, QStringLiteral("Fill_VALUES_IN_EXCEL"));
-    ShowMessage(QStringLiteral("012"), msg::kOK, msg::kInformation);
+    ReportFailure({e, QStringLiteral("Fill_VALUES_IN_EXCEL"), QStringLiteral("012"), msg::kInformation});
     return false;
   }
   c.sCalcOutputFile = path;
   sheet::Host& host = SharedHost();
   qv::Result<sheet::Workbook*> opened = host.Open(path);
   if (!opened.ok()) {
-    ReportError(opened.error(), QStringLiteral("ShowThisStep"));
-    ShowMessage(QStringLiteral("012"), msg::kOK, msg::kInformation);
+    ReportFailure({opened.error(), QStringLiteral("ShowThisStep"), QStringLiteral("012"), msg::kInformation});
     return false;
   }
   Excel().vExcelWorkbook = opened.value();
   sheet::SheetView* view = DataEntryView(w);
   if (!view) {
     // A preview frame, so the sheet has the print command the wizard shows while maximised.
-    auto* frame = new ui::WizardPreview(w.picXLSContainer, QStringLiteral("fraDataEntry"), QLatin1String(kViewName));
+    QWidget* box = w.findChild<QWidget*>(QStringLiteral("picXLSContainer"));
+    auto* frame = new ui::WizardPreview(box, QStringLiteral("fraDataEntry"), QLatin1String(kViewName));
     view = frame->View();
     view->setAccessibleName(GetString(QStringLiteral("Data Entry Spreadsheet")));
-    auto* layout = w.picXLSContainer->layout() ? w.picXLSContainer->layout() : new QVBoxLayout(w.picXLSContainer);
+    auto* layout = box->layout() ? box->layout() : new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);
   }
@@ -139,16 +137,15 @@ bool ShowDataEntry(frmCalculates& wizard, ICalculationKind& kind) {
     qv::Result<std::unique_ptr<sheet::Workbook>> opened = sheet::Workbook::Open(c.sCalcLogFile);
     if (!opened.ok()) {
       // Without the log the values would stay provisional: nothing is shown to be written.
-      ReportError(opened.error(), QStringLiteral("FillStep5"));
-      ShowMessage(QStringLiteral("CALC LOG UNREADABLE"), msg::kOK, msg::kExclamation);
+      ReportFailure({opened.error(), QStringLiteral("FillStep5"), QStringLiteral("CALC LOG UNREADABLE")});
       return false;
     }
     log = std::move(opened.value());
   }
   QString decimals = input.decimals;
   if (const Error e = kind.DataEntryRows(input, log.get(), c.vCalcLog, &decimals); !e.ok()) {
-    ReportError(e.code, e.description, QStringLiteral("FillStep5For") + CalculationKindName(wizard.iCalcType));
-    ShowMessage(QStringLiteral("CALC LOG UNREADABLE"), msg::kOK, msg::kExclamation);
+    ReportFailure({e, QStringLiteral("FillStep5For") + QLatin1String(wizard.steps_.name),
+                   QStringLiteral("CALC LOG UNREADABLE")});
     return false;
   }
   if (log) wizard.txtDecimals->setText(decimals);
@@ -186,7 +183,7 @@ bool BuildDatabase(frmCalculates& wizard) {
   // A result named as a series it was computed from would read as that series' values: written
   // so only when the user says so. The subtotal's results are its source's own series at the
   // levels above, by design.
-  if (StepsOf(wizard.iCalcType).saveAs) {
+  if (wizard.steps_.HasSaveAs()) {
     if (const std::optional<QString> series = SourceSeriesNamed(request.entry, cnQuorSel());
         series && ShowMessage(GetString(QStringLiteral("CALC ENTRY SOURCE NAME")).arg(*series), msg::kYesNo,
                               msg::kQuestion, QString(), false) != msg::kYes)
@@ -234,12 +231,12 @@ bool BuildDatabase(frmCalculates& wizard) {
     return false;
   }
   if (!report.skipped.isEmpty()) {
-    ReportError(kErrInvalidArgument, report.skipped.join(QLatin1Char('\n')), QStringLiteral("Write_New_File"));
-    ShowMessage(QStringLiteral("CALC ROWS SKIPPED"), msg::kOK, msg::kInformation);
+    ReportFailure({Error(kErrInvalidArgument, report.skipped.join(QLatin1Char('\n'))), QStringLiteral("Write_New_File"),
+                   QStringLiteral("CALC ROWS SKIPPED"), msg::kInformation});
   }
   if (!report.viewSkipped.isEmpty()) {
-    ReportError(kErrInvalidArgument, report.viewSkipped.join(QLatin1Char('\n')), QStringLiteral("Copy_Data"));
-    ShowMessage(QStringLiteral("CALC VIEW ROWS SKIPPED"), msg::kOK, msg::kInformation);
+    ReportFailure({Error(kErrInvalidArgument, report.viewSkipped.join(QLatin1Char('\n'))), QStringLiteral("Copy_Data"),
+                   QStringLiteral("CALC VIEW ROWS SKIPPED"), msg::kInformation});
   }
   view->SetWorkbook(nullptr);
   if (Error e = CloseExcel(); !e.ok()) ReportError(e, QStringLiteral("BuildDatabase"));

@@ -51,8 +51,7 @@ class LogPreview : public ui::WizardPreview {
     worker_.reset(QThread::create([this, write] { result_ = write(); }));
     connect(worker_.get(), &QThread::finished, this, [this] {
       if (const qv::Error e = Settle(); !e.ok()) {
-        ReportError(e, QStringLiteral("LogWorkbook"));
-        ShowMessage(QStringLiteral("CALC LOG FAILED"), msg::kOK, msg::kExclamation);
+        ReportFailure({e, QStringLiteral("LogWorkbook"), QStringLiteral("CALC LOG FAILED")});
       }
     });
     worker_->start();
@@ -78,8 +77,14 @@ class LogPreview : public ui::WizardPreview {
   qv::Error result_;
 };
 
+// The log's place in the wizard's preview step.
+QWidget* LogContainer(const frmCalculates& wizard) {
+  return wizard.findChild<QWidget*>(QStringLiteral("picXLS_LOG_Container"));
+}
+
 LogPreview* FindPreview(const frmCalculates& wizard) {
-  return wizard.picXLS_LOG_Container ? wizard.picXLS_LOG_Container->findChild<LogPreview*>() : nullptr;
+  QWidget* box = LogContainer(wizard);
+  return box ? box->findChild<LogPreview*>() : nullptr;
 }
 
 }  // namespace
@@ -88,9 +93,10 @@ namespace {
 
 LogPreview* ShowPreview(frmCalculates& wizard, std::unique_ptr<sheet::Workbook> book) {
   ClearLog(wizard);
-  if (!wizard.picXLS_LOG_Container) return nullptr;
-  auto* preview = new LogPreview(wizard.picXLS_LOG_Container, std::move(book));
-  if (QLayout* l = wizard.picXLS_LOG_Container->layout()) l->addWidget(preview);
+  QWidget* box = LogContainer(wizard);
+  if (!box) return nullptr;
+  auto* preview = new LogPreview(box, std::move(book));
+  if (QLayout* l = box->layout()) l->addWidget(preview);
   preview->show();
   return preview;
 }

@@ -28,10 +28,10 @@
 
 #include "calculations/work/CalcData.h"
 #include "calculations/work/CalcKind.h"
-#include "calculations/wizard/KindTable.h"
+#include "calculations/wizard/SecondStepEditors.h"
 #include "calculations/work/CalcState.h"
 #include "calculations/wizard/DataEntryStep.h"
-#include "calculations/work/CalcKinds.h"
+#include "calculations/kinds/CalcKinds.h"
 #include "calculations/work/KindSteps.h"
 #include "calculations/wizard/LogPreview.h"
 #include "calculations/wizard/NumberKeys.h"
@@ -83,25 +83,6 @@ QComboBox* NewCombo(QWidget* parent, const char* name) {
   return c;
 }
 
-// The weights grid's columns: the weight and the direction at least 1320 and 1245 twips and
-// as wide as their headers (longer in some languages, and bold on the current column), the
-// indicator taking the rest of the grid (6450 twips at the window's first size), so the
-// direction never hides behind a scroll bar.
-void FitWeightColumns(QTableWidget* grid) {
-  QHeaderView* header = grid->horizontalHeader();
-  QFont bold = header->font();
-  bold.setBold(true);
-  const QFontMetrics fm(bold);
-  const int margins = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
-  const int least[3] = {6450, 1320, 1245};
-  for (int c = 1; c <= 2; ++c) {
-    const QTableWidgetItem* head = grid->horizontalHeaderItem(c);
-    const int text = head ? fm.horizontalAdvance(head->text()) + margins : 0;
-    grid->setColumnWidth(c, qMax(TwipsToPx(least[c]), text));
-  }
-  header->setSectionResizeMode(0, QHeaderView::Stretch);
-}
-
 }  // namespace
 
 namespace {
@@ -130,8 +111,9 @@ QString StepName(int calcType, int step) {
 frmCalculates::frmCalculates(QWidget* owner, int calcType, const DataFilter& dataFilter)
     : WizardFrame(owner, QStringLiteral("frmCalculates")),
       iCalcType(qBound(0, calcType, 5)),
-      dataFilter_(dataFilter) {
-  SetTitle(Text(StepsOf(iCalcType).titleKey, StepsOf(iCalcType).titleEnglish));
+      dataFilter_(dataFilter),
+      steps_(StepsOf(iCalcType)) {
+  SetTitle(Text(steps_.titleKey, steps_.titleEnglish));
   cmdNavigators[0] = CmdCancel;
   cmdNavigators[1] = CmdBack;
   cmdNavigators[2] = CmdNext;
@@ -161,7 +143,7 @@ void frmCalculates::ReleaseWork() {
 bool frmCalculates::KindHasStep(int calcType, int step) {
   if (calcType < 0 || calcType > 5 || step < 0 || step > 4) return false;
   if (step == 1) return StepsOf(calcType).second != SecondStep::None;
-  if (step == 2) return StepsOf(calcType).saveAs;
+  if (step == 2) return StepsOf(calcType).HasSaveAs();
   return true;
 }
 
@@ -171,7 +153,7 @@ void frmCalculates::ShowWizard(QWidget* dataView, int calcType, const DataFilter
     frmCalculates wizard(dataView, calcType, dataFilter);
     if (!wizard.Form_Load()) return;
     responder::Exec(QStringLiteral("frmCalculates"), &wizard);
-    written = wizard.sOutputDatabase;
+    written = wizard.OutputDatabase();
   }
   // Opening it unloads the data view, which is still below us: the main window opens it when
   // the data view has returned.
@@ -275,7 +257,7 @@ void frmCalculates::ArrangeControls() {
   // Inside each step frame the lists, panels and previews keep 135 twips from the sides and 225
   // from the top and bottom; in the formula calculation the available list fills the splitter
   // alone and ends 150 above the formula frame (1530 high), which ends 150 above the bottom.
-  const bool formula = StepsOf(iCalcType).formula;
+  const bool formula = steps_.formula;
   for (int i : {0, 1, 3, 4})
     if (QLayout* l = frameContainer_Step[i]->layout()) {
       l->setContentsMargins(TwipsToPx(135), TwipsToPx(225), TwipsToPx(135),
@@ -363,48 +345,11 @@ void frmCalculates::BuildSecondStep() {
   QFrame* f = frameContainer_Step[1];
   auto* l = new QVBoxLayout(f);
   l->setContentsMargins(0, 0, 0, 0);
+  // The per cent's second pair of lists shows only as its editor's page.
   l->addWidget(PicPERCENT_Step2);
-
-  PicINDEX_Step2 = new QWidget(f);
-  PicINDEX_Step2->setObjectName(QStringLiteral("PicINDEX_Step2"));
-  grdW = new QTableWidget(0, 4, PicINDEX_Step2);
-  grdW->setObjectName(QStringLiteral("grdW"));
-  grdW->verticalHeader()->hide();
-  SetUpWeightsGrid();
-  (new QVBoxLayout(PicINDEX_Step2))->addWidget(grdW);
-  l->addWidget(PicINDEX_Step2);
-
-  PicTUNIT_Step2 = new QWidget(f);
-  PicTUNIT_Step2->setObjectName(QStringLiteral("PicTUNIT_Step2"));
-  auto* tl = new QGridLayout(PicTUNIT_Step2);
-  lblTUnit = NewLabel(PicTUNIT_Step2, "lblTUnit");
-  rtbTUnit = NewBox(PicTUNIT_Step2, "rtbTUnit");
-  lblTUnit->setBuddy(rtbTUnit);
-  grdUnit = new QTableWidget(0, 2, PicTUNIT_Step2);
-  grdUnit->setObjectName(QStringLiteral("grdUnit"));
-  grdUnit->verticalHeader()->hide();
-  tl->addWidget(lblTUnit, 0, 0);
-  tl->addWidget(rtbTUnit, 0, 1);
-  tl->addWidget(grdUnit, 1, 0, 1, 2);
-  l->addWidget(PicTUNIT_Step2);
-
-  PicSubtotal_Step2 = new QWidget(f);
-  PicSubtotal_Step2->setObjectName(QStringLiteral("PicSubtotal_Step2"));
-  auto* sl = new QGridLayout(PicSubtotal_Step2);
-  lblLevel[0] = NewLabel(PicSubtotal_Step2, "lblLevel0");
-  txtDLevel = NewBox(PicSubtotal_Step2, "txtDLevel");
-  txtDLevel->setReadOnly(true);
-  lblLevel[1] = NewLabel(PicSubtotal_Step2, "lblLevel1");
-  sl->addWidget(lblLevel[0], 0, 0);
-  sl->addWidget(txtDLevel, 0, 1);
-  sl->addWidget(lblLevel[1], 1, 0);
-  for (int i = 0; i < 10; ++i) {
-    chkLevel[i] = new QCheckBox(PicSubtotal_Step2);
-    chkLevel[i]->setObjectName(QStringLiteral("chkLevel%1").arg(i));
-    sl->addWidget(chkLevel[i], 2 + i / 2, i % 2);
-  }
-  sl->setRowStretch(7, 1);
-  l->addWidget(PicSubtotal_Step2);
+  PicPERCENT_Step2->hide();
+  second_ = MakeSecondStepEditor(steps_.second, {f, PicPERCENT_Step2, lstSelected_Step1[1],
+                                                 [this] { focusNextPrevChild(true); }});
 }
 
 void frmCalculates::BuildSaveAsStep() {
@@ -465,8 +410,8 @@ bool frmCalculates::Form_Load() {
     if (!CreateDataTable(cnQuorSel(), dataFilter_, &why)) {
       // The flag stays set, so the next opening tries again.
       state.bCalcDataChanged = true;
-      ReportError(sql::ErrorCode::Generic, why, QStringLiteral("CreateDataTable"));
-      ShowMessage(QStringLiteral("CALC DATA FAILED"), msg::kOK, msg::kExclamation);
+      ReportFailure({Error(sql::ErrorCode::Generic, why), QStringLiteral("CreateDataTable"),
+                     QStringLiteral("CALC DATA FAILED")});
       return false;
     }
     state.bCalcDataChanged = false;
@@ -505,57 +450,20 @@ void frmCalculates::Initialize() {
 
   // Number boxes show in the default font.
   for (QWidget* box : {static_cast<QWidget*>(txtDecimals),
-                       static_cast<QWidget*>(txtScaleMin), static_cast<QWidget*>(txtScaleMax),
-                       static_cast<QWidget*>(txtDLevel)}) {
+                       static_cast<QWidget*>(txtScaleMin), static_cast<QWidget*>(txtScaleMax)}) {
     QFont f = box->font();
     UseDefaultFontFace(f);
     box->setFont(f);
   }
 
-  if (iCalcType < 0 || iCalcType > 5) iCalcType = 0;
-  const CalcKindDecl& steps = StepsOf(iCalcType);
+  const CalcKindDecl& steps = steps_;
   SetCaption(QLatin1String(steps.captionKey), lblCalcCaption);
   bSingleSelect = steps.singleSelect;
   if (steps.formula) {
     SetCaption(QStringLiteral("FORMULA TEXT"), FrameFormulaText);
     SetCaption(QStringLiteral("FORMULA VALIDATE"), cmdValidate);
   }
-  switch (steps.second) {
-    case SecondStep::Weights:
-      grdW->setHorizontalHeaderLabels({GetString(QStringLiteral("Comm_Indicator")),
-                                       GetString(QStringLiteral("INDEX GRID WEIGHT")),
-                                       GetString(QStringLiteral("INDEX GRID HIGH")), QString()});
-      FitWeightColumns(grdW);
-      break;
-    case SecondStep::Factors: {
-      SetCaption(QStringLiteral("TRANSFORM TARGET UNIT"), lblTUnit);
-      SetUpUnitGrid();
-      // Tab and Shift+Tab leave the grid, from a factor being typed too: Shift+Tab reaches the
-      // target unit above it rather than going round the grid's cells.
-      grdUnit->setTabKeyNavigation(false);
-      if (QAbstractItemDelegate* factors = grdUnit->itemDelegateForColumn(1))
-        connect(factors, &QAbstractItemDelegate::closeEditor, this,
-                [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
-                  if (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem)
-                    return;
-                  const bool back = hint == QAbstractItemDelegate::EditPreviousItem;
-                  QTimer::singleShot(0, this, [this, back] {
-                    if (back)
-                      rtbTUnit->setFocus(Qt::BacktabFocusReason);
-                    else if (grdUnit->hasFocus())
-                      focusNextPrevChild(true);
-                  });
-                });
-      break;
-    }
-    case SecondStep::Levels:
-      SetCaption(QStringLiteral("Level"), lblLevel[0]);
-      SetCaption(QStringLiteral("Level"), lblLevel[1]);
-      for (int i = 0; i < 10; ++i) SetCaption(QStringLiteral("SUBTOTAL LEVEL %1").arg(i + 1), chkLevel[i]);
-      break;
-    default:
-      break;
-  }
+  second_->SetUp();
 
   const bool twoColumns = steps.subgroupColumn;
   for (int pair = 0; pair < 2; ++pair) SetUpListColumns(pair, twoColumns);
@@ -583,13 +491,11 @@ void frmCalculates::Initialize() {
   lstSelected_Step1[0]->setAccessibleName(lstSelected_Step1[0]->Items().ColumnText(1));
   lstAvailable_Step1[1]->setAccessibleName(lstAvailable_Step1[1]->Items().ColumnText(1));
   lstSelected_Step1[1]->setAccessibleName(lstSelected_Step1[1]->Items().ColumnText(1));
-  grdW->setAccessibleName(GetString(QStringLiteral("INDEX GRID WEIGHT")));
-  grdUnit->setAccessibleName(GetString(QStringLiteral("TRANSFORM TARGET CONVERSION")));
   // Every field is named by its label, every switch by its caption.
   const auto plain = [](const QString& text) {
     return QString(text).remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
   };
-  for (QLabel* label : {lblSector, lblClass, lblIndicator, lblUnit, lblSubpop, lblDecimals, lblMin, lblMax, lblTUnit})
+  for (QLabel* label : {lblSector, lblClass, lblIndicator, lblUnit, lblSubpop, lblDecimals, lblMin, lblMax})
     if (label->buddy()) {
       label->buddy()->setAccessibleName(plain(label->text()));
       // A list one can type into is two controls to a screen reader: its field is named too.
@@ -598,8 +504,6 @@ void frmCalculates::Initialize() {
     }
   txtScaleMin->setAccessibleName(plain(lblScale->text()) + QStringLiteral(" ") + plain(lblMin->text()));
   txtScaleMax->setAccessibleName(plain(lblScale->text()) + QStringLiteral(" ") + plain(lblMax->text()));
-  txtDLevel->setAccessibleName(plain(lblLevel[0]->text()));
-  for (QCheckBox* box : chkLevel) box->setAccessibleName(plain(box->text()));
   for (QCheckBox* box : {chkSaveAs, chkShowSubpop}) box->setAccessibleName(plain(box->text()));
   txtFormula->setAccessibleName(plain(FrameFormulaText->title()));
   SetToolTipsForOtherControls();
@@ -633,7 +537,7 @@ int frmCalculates::FrameStep(int internal) const { return static_cast<int>(inter
 
 ICalculationKind* frmCalculates::Kind() {
   if (!kind_) {
-    if (const CalculationKindMaker make = CalculationKindFor(CalculationKindName(iCalcType))) kind_ = make();
+    if (const CalculationKindMaker make = CalculationKindFor(QLatin1String(steps_.name))) kind_ = make();
   }
   return kind_.get();
 }
@@ -655,18 +559,7 @@ void frmCalculates::showEvent(QShowEvent* event) {
 
 bool frmCalculates::ValidateStep(int step) {
   iStep = InternalStep(step);
-  return ValidateThisStep() && TargetUnitIsNotASourceUnit();
-}
-
-bool frmCalculates::TargetUnitIsNotASourceUnit() {
-  if (iStep != 1) return true;
-  const QString unit = TargetUnitClash(iCalcType, Input());
-  if (unit.isEmpty()) return true;
-  ShowMessage(GetString(QStringLiteral("CALC TRANSFORM SAME UNIT")).arg(unit), msg::kOK, msg::kExclamation, QString(),
-              false);
-  rtbTUnit->setFocus();
-  rtbTUnit->selectAll();
-  return false;
+  return ValidateThisStep();
 }
 
 bool frmCalculates::PrepareStep(int step) {
@@ -679,9 +572,7 @@ bool frmCalculates::PrepareStep(int step) {
   bMovingBack = false;
   // Steps that hold the user's input are made afresh only on the way forward from the step
   // before them, so Back keeps what was typed.
-  const SecondStep second = StepsOf(iCalcType).second;
-  if (second == SecondStep::Weights && from == 0) bRefillWeights = true;
-  if (second == SecondStep::Factors && from == 0) bRefillUnits = true;
+  second_->Leaving(from);
   if (from == 0 || from == 1) bRefillSaveAs = true;
   return true;
 }
@@ -701,7 +592,7 @@ bool frmCalculates::EnterStep(int step) {
     if (kind) {
       // The data entry step reads the log as the user left it.
       if (const qv::Error saved = SaveShownLog(*this); !saved.ok())
-        ReportError(saved.code, saved.description, QStringLiteral("FillStep5For") + CalculationKindName(iCalcType),
+        ReportError(saved.code, saved.description, QStringLiteral("FillStep5For") + QLatin1String(steps_.name),
                     true);
       else
         ok = ShowDataEntry(*this, *kind);
@@ -769,29 +660,21 @@ void frmCalculates::DisplayStep(int step) {
   picvalidate->hide();
   chkShowSubpop->hide();
   chkSaveAs->hide();
-  const CalcKindDecl& steps = StepsOf(iCalcType);
-  const bool denominators = steps.second == SecondStep::Denominators;
+  const CalcKindDecl& steps = steps_;
   switch (iStep) {
     case 0:
       FrameFormulaText->setVisible(steps.formula);
-      if (denominators && lstSelected_Step1[0]->Items().Count() > 0) CmdNext->setEnabled(true);
+      if (steps.nextOnReturn && lstSelected_Step1[0]->Items().Count() > 0) CmdNext->setEnabled(true);
       if (steps.formula) {
         picvalidate->show();
         FormulaNextRule();
       }
       // The index may take each indicator with its subgroups.
-      if (steps.second == SecondStep::Weights) chkShowSubpop->show();
+      if (steps.subgroupSwitch) chkShowSubpop->show();
       if (lstAvailable_Step1[0]->Items().Count() == 0) FillStep1ForCalcs();
       break;
     case 1:
-      PicPERCENT_Step2->setVisible(denominators);
-      PicINDEX_Step2->setVisible(steps.second == SecondStep::Weights);
-      PicTUNIT_Step2->setVisible(steps.second == SecondStep::Factors);
-      PicSubtotal_Step2->setVisible(steps.second == SecondStep::Levels);
-      if (denominators && lstSelected_Step1[1]->Items().Count() == 0) CmdNext->setEnabled(false);
-      if (steps.second == SecondStep::Weights) FillStep2ForINDEX();
-      if (steps.second == SecondStep::Factors) FillStep2ForTUNIT();
-      if (steps.second == SecondStep::Levels) FillStep2ForSubTotal();
+      if (!second_->Show(Input())) CmdNext->setEnabled(false);
       break;
     case 2: {
       const bool subpop = steps.subgroupName;
@@ -806,11 +689,8 @@ void frmCalculates::DisplayStep(int step) {
                          static_cast<QWidget*>(lblMax), static_cast<QWidget*>(txtScaleMin),
                          static_cast<QWidget*>(txtScaleMax)})
         w->setVisible(steps.scale);
-      if (steps.formula)
-        FillStep3ForFORMULA();
-      else
-        FillStep3ForCalcs();
-      if (steps.unitFromTarget) txtUnit->setText(rtbTUnit->text());
+      FillSaveAs();
+      if (steps.unitFromTarget) txtUnit->setText(Input().targetUnit);
       break;
     }
     case 4:

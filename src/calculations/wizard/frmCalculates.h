@@ -12,8 +12,10 @@
 #include <QList>
 #include <QString>
 
+#include <future>
 #include <memory>
 
+#include "calculations/work/CalcKindDecl.h"
 #include "calculations/work/StepChecks.h"
 #include "calculations/work/StepDefaults.h"
 #include "core/SelectionData.h"
@@ -32,6 +34,11 @@ class QSplitter;
 class QTableWidget;
 class QWidget;
 
+namespace qv::sheet {
+class SheetView;
+class Workbook;
+}  // namespace qv::sheet
+
 namespace qv {
 class PanelStatusBar;
 class clsToolTip;
@@ -43,6 +50,8 @@ class KeyedListView;
 namespace qv::calc {
 
 class ICalculationKind;
+class LogWorkbook;
+class SecondStepEditor;
 
 class frmCalculates : public ui::WizardFrame {
   Q_OBJECT
@@ -85,16 +94,10 @@ class frmCalculates : public ui::WizardFrame {
   // (the user told why) keeps the wizard where it was.
   bool PreviewStep(ICalculationKind& kind);
 
-  // --- Second input and Save-As: their first contents, made on the way forward ---------------
-  // Each shows what the step's model (StepDefaults.h) makes of the steps before.
-  void FillStep2ForINDEX();
-  // Turns row `row`'s direction (0-based) between high and low; refused with "102" while the
-  // row has no weight.
-  void ToggleDirection(int row);
-  void FillStep2ForTUNIT();
-  void FillStep2ForSubTotal();
-  void FillStep3ForCalcs();
-  void FillStep3ForFORMULA();
+  // --- Save-As: its first contents, made on the way forward ------------------------------------
+  // What the step's model (StepDefaults.h) makes of the steps before, by the Save-As editor the
+  // kind declares (CalcKindDecl::third).
+  void FillSaveAs();
   // The Save-As fields as shown, and shown anew.
   SaveAsFields SaveAsShown() const;
   void ShowSaveAs(const SaveAsFields& fields);
@@ -122,9 +125,6 @@ class frmCalculates : public ui::WizardFrame {
 
   // --- Validation ----------------------------------------------------------------------------
   bool ValidateThisStep();
-  // The unit step of a unit transformation: refused, with a message naming the unit, when the
-  // target unit is one of the data's units whose factor is not 1.
-  bool TargetUnitIsNotASourceUnit();
   // The formula test over every area of _Data; `silent` shows no message on success. True when
   // the formula passes.
   bool FormulaTest(bool silent);
@@ -142,13 +142,43 @@ class frmCalculates : public ui::WizardFrame {
   // The formula and the next insertion's place after an edit of the buttons or the list.
   void ShowFormulaEdit(const FormulaEdit& edit);
 
+  // --- What the window shows ------------------------------------------------------------------
+  int CalcType() const { return iCalcType; }
+  int ShownStep() const { return iStep; }  // the internal step shown
+  int FormulaInsertPos() const { return iFormulaInsertPos; }
+  QString OutputDatabase() const { return sOutputDatabase; }
+
+ protected:
+  bool ValidateStep(int step) override;
+  bool PrepareStep(int step) override;
+  bool EnterStep(int step) override;
+  void DisplayStep(int step) override;
+  void LeaveBack(int step) override;
+  void SetButtons(int step) override;
+  void ReleaseWork() override;
+  void FinishWizard() override;
+  void ArrangeControls() override;
+  // "CALC CANCEL" before the preview; "CALC CANCEL KEEPS" from the preview on, which says that
+  // the calculation's workbooks stay in the spreadsheets folder.
+  QString CancelQuestion() const override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  friend bool ShowDataEntry(frmCalculates& wizard, ICalculationKind& kind);
+  friend void DataEntryBack(frmCalculates& wizard);
+  friend bool BuildDatabase(frmCalculates& wizard);
+  friend sheet::SheetView* DataEntryView(frmCalculates& wizard);
+  friend void ShowLog(frmCalculates& wizard, LogWorkbook&& log);
+  friend qv::Error SaveAndShowLog(frmCalculates& wizard, LogWorkbook&& log);
+  friend sheet::Workbook* ShownLog(const frmCalculates& wizard);
+  friend void ClearLog(frmCalculates& wizard);
+  friend std::future<void> ClearLogInBackground(frmCalculates& wizard);
+
   // --- Window fields ---------------------------------------------------------------------------
   int iCalcType = 0;
   int iStep = 0;  // the internal step shown
   bool bSingleSelect = false;
   bool bMovingBack = false;
-  bool bRefillWeights = false;
-  bool bRefillUnits = false;
   bool bRefillSaveAs = false;
   int iFormulaTestState = 0;
   int iFormulaInsertPos = 0;  // where the next operator or operand goes, in characters
@@ -166,16 +196,6 @@ class frmCalculates : public ui::WizardFrame {
   QPushButton* cmdOperators[8] = {};
   QPlainTextEdit* txtFormula = nullptr;
   QWidget* PicPERCENT_Step2 = nullptr;
-  QWidget* PicINDEX_Step2 = nullptr;
-  QTableWidget* grdW = nullptr;
-  QWidget* PicTUNIT_Step2 = nullptr;
-  QTableWidget* grdUnit = nullptr;
-  QLineEdit* rtbTUnit = nullptr;
-  QLabel* lblTUnit = nullptr;
-  QWidget* PicSubtotal_Step2 = nullptr;
-  QCheckBox* chkLevel[10] = {};
-  QLineEdit* txtDLevel = nullptr;
-  QLabel* lblLevel[2] = {};
   QComboBox* cmbSector = nullptr;
   QComboBox* cmbClass = nullptr;
   QComboBox* cmbIndicator = nullptr;
@@ -204,22 +224,14 @@ class frmCalculates : public ui::WizardFrame {
   QPushButton* cmdNavigators[4] = {};  // the frame's Cancel, Back, Next and Finish
   QProgressBar* PB_Child = nullptr;
 
- protected:
-  bool ValidateStep(int step) override;
-  bool PrepareStep(int step) override;
-  bool EnterStep(int step) override;
-  void DisplayStep(int step) override;
-  void LeaveBack(int step) override;
-  void SetButtons(int step) override;
-  void ReleaseWork() override;
-  void FinishWizard() override;
-  void ArrangeControls() override;
-  // "CALC CANCEL" before the preview; "CALC CANCEL KEEPS" from the preview on, which says that
-  // the calculation's workbooks stay in the spreadsheets folder.
-  QString CancelQuestion() const override;
-  void showEvent(QShowEvent* event) override;
+  // The kind's declaration and the editor of its second step.
+  const CalcKindDecl& steps_;
+  std::unique_ptr<SecondStepEditor> second_;
 
- private:
+  // The Save-As editors: names made from the chosen rows, or from the formula.
+  void FillStep3ForCalcs();
+  void FillStep3ForFORMULA();
+
   void BuildControls();
   void BuildInputsStep();
   void BuildSecondStep();
@@ -232,8 +244,6 @@ class frmCalculates : public ui::WizardFrame {
   void SetUpListColumns(int pair, bool twoColumns);
   // The headers share their list's width: half each for two columns, all of it for one.
   void FitListColumns();
-  void SetUpWeightsGrid();
-  void SetUpUnitGrid();
   void AddAvailableRow(ui::KeyedListView* list, const QString& key, const QString& text, const QString& indicatorGId,
                        const QString* subpop, const QString& subpopGId);
   void ShowListPopup(bool available, int pair);
@@ -247,7 +257,6 @@ class frmCalculates : public ui::WizardFrame {
   // The calculation's source: the first chosen row, or the formula's first operand once its
   // test passed; for the subtotal, the indicator the levels step was last shown for.
   CalcSource source_;
-  CalcNames subtotalSource_;  // the subtotal's source indicator: its sector, class and name
   QString lastRunUnit_;       // the unit the last preview gave its rows, when the kind decides it
 
   std::unique_ptr<ICalculationKind> kind_;

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QTextCursor>
 
-#include "calculations/work/CalcKinds.h"
 #include "calculations/work/StepChecks.h"
 #include "calculations/work/StepDefaults.h"
 #include "calculations/wizard/frmCalculates.h"
@@ -27,20 +26,21 @@ namespace {
 // Records the caret when the formula box loses the focus (to a button or the list).
 class CaretRecorder : public QObject {
  public:
-  CaretRecorder(frmCalculates* wizard) : QObject(wizard), wizard_(wizard) {}
+  CaretRecorder(QPlainTextEdit* box, int* insertAt) : QObject(box), box_(box), insertAt_(insertAt) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::FocusOut) wizard_->iFormulaInsertPos = wizard_->txtFormula->textCursor().position();
+    if (event->type() == QEvent::FocusOut) *insertAt_ = box_->textCursor().position();
     return QObject::eventFilter(watched, event);
   }
 
  private:
-  frmCalculates* wizard_;
+  QPlainTextEdit* box_;
+  int* insertAt_;
 };
 
 }  // namespace
 
 void frmCalculates::SetUpFormulaEditor() {
-  txtFormula->installEventFilter(new CaretRecorder(this));
+  txtFormula->installEventFilter(new CaretRecorder(txtFormula, &iFormulaInsertPos));
   connect(txtFormula, &QPlainTextEdit::textChanged, this, [this] { FormulaNextRule(); });
   connect(lstAvailable_Step1[0], &ui::KeyedListView::listItemClicked, this, [this](int index1) { InsertOperand(index1); });
 }
@@ -48,7 +48,7 @@ void frmCalculates::SetUpFormulaEditor() {
 QString frmCalculates::FormulaText() const { return txtFormula->toPlainText(); }
 
 void frmCalculates::FormulaNextRule() {
-  if (!StepsOf(iCalcType).formula || iStep != 0) return;
+  if (!steps_.formula || iStep != 0) return;
   CmdNext->setEnabled(FormulaHasContent(FormulaText()));
 }
 
@@ -73,7 +73,7 @@ void frmCalculates::cmdOperators_Click(int index) {
 }
 
 void frmCalculates::InsertOperand(int index1) {
-  if (!StepsOf(iCalcType).formula || index1 < 1) return;
+  if (!steps_.formula || index1 < 1) return;
   const ui::KeyedListModel& avl = lstAvailable_Step1[0]->Items();
   if (index1 > avl.Count()) return;
   ShowFormulaEdit(calc::InsertOperand({FormulaText(), iFormulaInsertPos}, avl.Text(index1), avl.Text(index1, 1)));

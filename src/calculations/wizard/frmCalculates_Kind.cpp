@@ -1,14 +1,13 @@
 // What the wizard hands its kind: the input the steps hold, and the preview the kind gives back,
 // shown at the preview step.
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTableWidget>
 
 #include "calculations/ratio/LogWorkbook.h"
 #include "calculations/work/CalcKind.h"
 #include "calculations/work/CalcState.h"
 #include "calculations/wizard/LogPreview.h"
+#include "calculations/wizard/SecondStepEditors.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "core/ErrorReport.h"
@@ -20,14 +19,13 @@ namespace qv::calc {
 
 namespace {
 
-QString GridText(const QTableWidget* grid, int row, int col) {
-  const QTableWidgetItem* item = grid->item(row, col);
-  return item ? item->text() : QString();
-}
-
+// A failure with an error behind it is recorded and logged as well as shown.
 void TellFailure(const CalcFailure& f) {
-  if (!f.procedure.isEmpty()) ReportError(f.error.code, f.error.description, f.procedure);
-  ShowMessage(f.message, msg::kOK, f.exclamation ? msg::kExclamation : msg::kInformation);
+  const msg::Icon icon = f.exclamation ? msg::kExclamation : msg::kInformation;
+  if (f.procedure.isEmpty())
+    ShowMessage(f.message, msg::kOK, icon);
+  else
+    ReportFailure({f.error, f.procedure, f.message, icon});
 }
 
 }  // namespace
@@ -45,27 +43,18 @@ CalcInput frmCalculates::Input() const {
   in.working = &cnQuorSel();
   in.elements = ListRows(lstSelected_Step1[0]);
   in.withSubgroups = lstSelected_Step1[0]->Items().ColumnCount() >= 2;
-  in.denominators = ListRows(lstSelected_Step1[1]);
   in.available = ListRows(lstAvailable_Step1[0]);
   in.formula = FormulaText();
-  for (int r = 0; r < grdW->rowCount(); ++r)
-    in.weights.append({GridText(grdW, r, 1), GridText(grdW, r, 3).trimmed() == QLatin1String("1")});
   in.scaleMin = txtScaleMin->text();
   in.scaleMax = txtScaleMax->text();
-  in.targetUnit = rtbTUnit->text();
-  for (int r = 0; r < grdUnit->rowCount(); ++r) in.factors.append({GridText(grdUnit, r, 0), GridText(grdUnit, r, 1)});
-  in.dataLevel = txtDLevel->text().trimmed().toInt();
-  for (const QCheckBox* box : chkLevel) {
-    in.levelTicked << box->isChecked();
-    in.levelEnabled << box->isEnabled();
-  }
   in.decimals = txtDecimals->text();
   in.names = {cmbSector->currentText(), cmbClass->currentText(), cmbIndicator->currentText(), txtUnit->text(),
               cmbSubpop->currentText()};
-  in.source = subtotalSource_;
   in.resultUnit = lastRunUnit_;
   in.stamp = Calc().sCalcParameter;
   in.outputFolder = Calc().sCalcOutputFolder;
+  // What the second step holds, by its editor.
+  second_->Gather(in);
   return in;
 }
 

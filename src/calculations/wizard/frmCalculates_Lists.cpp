@@ -15,14 +15,13 @@
 
 #include <functional>
 
-#include "calculations/work/CalcKinds.h"
+#include "calculations/wizard/SecondStepEditors.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/Pictures.h"
 #include "core/State.h"
 #include "core/Twips.h"
-#include "core/WindowHooks.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
 #include "ui/Captions.h"
@@ -91,10 +90,10 @@ class WrappedNames : public QStyledItemDelegate {
 // ---- Set-up of the lists ----
 
 void frmCalculates::SetUpListColumns(int pair, bool twoColumns) {
-  const QList<QIcon> images = {PictureIcon(SettingsRef().sIndAvlIcon), PictureIcon(SettingsRef().sSubpopAvlIcon)};
-  const QList<QIcon> headerImages = {PictureIcon(SettingsRef().sSortAscIcon), PictureIcon(SettingsRef().sSortDesIcon)};
-  const QSize iconSize(SettingsRef().iListImgWidth > 0 ? SettingsRef().iListImgWidth : 16,
-                       SettingsRef().iListImgHeight > 0 ? SettingsRef().iListImgHeight : 16);
+  const AppState& a = App();
+  const QList<QIcon> images = {PictureIcon(a.sIndAvlIcon), PictureIcon(a.sSubpopAvlIcon)};
+  const QList<QIcon> headerImages = {PictureIcon(a.sSortAscIcon), PictureIcon(a.sSortDesIcon)};
+  const QSize iconSize(a.iListImgWidth > 0 ? a.iListImgWidth : 16, a.iListImgHeight > 0 ? a.iListImgHeight : 16);
   for (ui::KeyedListView* list : {lstAvailable_Step1[pair], lstSelected_Step1[pair]}) {
     const bool available = list == lstAvailable_Step1[pair];
     ui::KeyedListModel& items = list->Items();
@@ -119,7 +118,7 @@ void frmCalculates::SetUpListColumns(int pair, bool twoColumns) {
     list->ApplyColumnWidths();
     if (isVisible()) FitListColumns();
     if (!available) {
-      const QColor back = ColourOf(SettingsRef().vSelectedListBackColor);
+      const QColor back = ColourOf(a.vSelectedListBackColor);
       if (back.isValid()) {
         QPalette p = list->palette();
         p.setColor(QPalette::Base, back);
@@ -202,18 +201,19 @@ void frmCalculates::AddAvailableRow(ui::KeyedListView* list, const QString& key,
   // A key that is there already (two indicators of one name) is skipped whole: the first wins.
   if (items.Add(key, text, 1, 1).code != 0) return;
   const int at = items.IndexOf(key);
-  if (PrefsRef().bShowGlobalColor && IsGlobal(indicatorGId)) items.SetForeColor(at, 0, PrefsRef().lGlobalColor);
+  const AppState& a = App();
+  if (a.bShowGlobalColor && IsGlobal(indicatorGId)) items.SetForeColor(at, 0, a.lGlobalColor);
   if (subpop) {
     items.SetText(at, 1, *subpop);
     items.SetCellIcon(at, 1, 2);
-    if (PrefsRef().bShowGlobalColor && IsGlobal(subpopGId)) items.SetForeColor(at, 1, PrefsRef().lGlobalColor);
+    if (a.bShowGlobalColor && IsGlobal(subpopGId)) items.SetForeColor(at, 1, a.lGlobalColor);
   }
 }
 
 void frmCalculates::FillStep1ForCalcs() {
-  const CalcKindDecl& steps = StepsOf(iCalcType);
+  const CalcKindDecl& steps = steps_;
   const QString sql = QLatin1String(steps.listQuery);
-  if (steps.second == SecondStep::Factors) rtbTUnit->clear();
+  second_->ListsRefilled();
   sql::Recordset rs = cnQuorSel().Query(sql);
   if (!rs.IsOpen()) {
     ReportError(cnQuorSel().LastError(), QStringLiteral("FillStep1ForCalcs"));
@@ -381,8 +381,8 @@ void frmCalculates::lstSelected_MouseDown(int pair, int button) {
 
 void frmCalculates::ShowListPopup(bool available, int pair) {
   Q_UNUSED(pair);
-  PopupOwnerStateRef().sCurrentPresentation = QStringLiteral("CALC");
-  const bool single = StepsOf(iCalcType).singlePopup;
+  App().sCurrentPresentation = QStringLiteral("CALC");
+  const bool single = steps_.singlePopup;
   SetPopupEntry(Entries(available ? "mnu_popup_ind_avl_Options" : "mnu_popup_ind_sel_Options"), 0, -1, single ? 0 : 1);
   if (IStepHost* host = StepHost())
     host->ShowPopup(available ? QStringLiteral("mnu_popup_Ind_Avl") : QStringLiteral("mnu_pop_ind_selected"),

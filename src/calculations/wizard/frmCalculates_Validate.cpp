@@ -2,14 +2,11 @@
 // lives with the formula editor). What each check decides is worked out apart from the window
 // (KindSteps.h, StepChecks.h); a failed check shows its message and puts the focus on the
 // control to correct, and the wizard stays on its step.
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTableWidget>
 
+#include "calculations/wizard/SecondStepEditors.h"
 #include "calculations/work/CalcKind.h"
-#include "calculations/work/CalcState.h"
-#include "calculations/work/CalcKinds.h"
 #include "calculations/work/KindSteps.h"
 #include "calculations/work/StepChecks.h"
 #include "calculations/wizard/frmCalculates.h"
@@ -30,27 +27,27 @@ void Tell(const QString& key) { ShowMessage(key, msg::kOK, msg::kInformation); }
 bool frmCalculates::ValidateThisStep() {
   switch (iStep) {
     case 0:
-      if (StepsOf(iCalcType).formula) {
+      if (steps_.formula) {
         iFormulaTestState = 1;
         // The answer is the test's, however its message was closed.
         if (!FormulaTest(true)) return false;
       }
       return true;
     case 1: {
-      const StepCheck check = CheckSecondStep(iCalcType, Input());
-      if (check.row >= 0) grdW->setCurrentCell(check.row, 1);
+      const CalcInput input = Input();
+      const StepCheck check = CheckSecondStep(steps_, input);
+      // The row the check stopped at becomes current; the focus goes to what to mend once the
+      // user has read why.
+      second_->Point({QString(), StepCheck::Focus::None, check.row});
       if (!check.message.isEmpty()) {
         Tell(check.message);
-        if (check.focus == StepCheck::Focus::Weights) grdW->setFocus();
-        if (check.focus == StepCheck::Focus::TargetUnit) rtbTUnit->setFocus();
+        second_->Point({QString(), check.focus, -1});
         return false;
       }
-      // The subtotal's preview sets the area-code length of the levels it rolls up to.
-      if (StepsOf(iCalcType).second == SecondStep::Levels) Calc().iCalcOption = 0;
-      return true;
+      return second_->Accepts(input);
     }
     case 2: {
-      const SaveAsCheck check = CheckSaveAs(iCalcType, SaveAsShown());
+      const SaveAsCheck check = CheckSaveAs(steps_, SaveAsShown());
       if (check.message.isEmpty()) return true;
       Tell(check.message);
       QWidget* box = nullptr;

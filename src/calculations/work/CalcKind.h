@@ -3,8 +3,8 @@
 // progress sink, and gives back its log workbook and its result rows (CalcRun), as a processing
 // algorithm takes its parameters and feedback. The wizard only gathers the input, shows what a
 // kind gives back and writes the data entry spreadsheet and the new database from it. The kinds
-// stand below the wizard, which makes the one the user chose (calculations/wizard/KindTable.h)
-// from the kinds' declarations (calculations/work/CalcKinds.h).
+// stand below the wizard, which makes the one the user chose from its declaration
+// (calculations/kinds/CalcKinds.h).
 #pragma once
 
 #include <QList>

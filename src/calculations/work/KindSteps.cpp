@@ -52,8 +52,7 @@ bool WeightsMakeHundred(const QStringList& weights) {
   return sum == hundred;
 }
 
-StepCheck CheckSecondStep(int calcType, const CalcInput& input) {
-  const CalcKindDecl& kind = StepsOf(calcType);
+StepCheck CheckSecondStep(const CalcKindDecl& kind, const CalcInput& input) {
   return kind.checkSecond ? kind.checkSecond(input) : StepCheck();
 }
 

@@ -1,11 +1,11 @@
 // The checks of the calculation kinds' second steps over the input value, apart from the window;
-// each kind's declaration (CalcKinds.h) names the check of its second step.
+// each kind's declaration (CalcKindDecl.h) names the check of its second step.
 #pragma once
 
 #include <QString>
 
 #include "calculations/work/CalcKind.h"
-#include "calculations/work/CalcKinds.h"
+#include "calculations/work/CalcKindDecl.h"
 
 namespace qv::calc {
 
@@ -15,8 +15,8 @@ struct StepCheck {
   enum class Focus { None, Weights, TargetUnit } focus = Focus::None;
   int row = -1;  // the weights grid's row the check stopped at (0-based), -1 for none
 };
-// The check kind `calcType` declares for its second step; a kind without one passes.
-StepCheck CheckSecondStep(int calcType, const CalcInput& input);
+// The check `kind` declares for its second step; a kind without one passes.
+StepCheck CheckSecondStep(const CalcKindDecl& kind, const CalcInput& input);
 // Weights: each given and all adding up to 100 exactly as decimals.
 StepCheck CheckWeights(const CalcInput& input);
 // Factors: the target unit given and every factor a number other than 0.

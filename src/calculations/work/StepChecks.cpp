@@ -2,7 +2,6 @@
 
 #include <QLocale>
 
-#include "calculations/work/CalcKinds.h"
 #include "platform/sql/JetFunctions.h"
 
 namespace qv::calc {
@@ -23,9 +22,8 @@ const QString kOperandSeparator = QStringLiteral("  ~  ");
 
 }  // namespace
 
-SaveAsCheck CheckSaveAs(int calcType, const SaveAsFields& f) {
-  const CalcKindDecl& steps = StepsOf(calcType);
-  if (!steps.saveAs) return {};
+SaveAsCheck CheckSaveAs(const CalcKindDecl& steps, const SaveAsFields& f) {
+  if (!steps.HasSaveAs()) return {};
   struct Name {
     SaveAsField field;
     const char* emptyKey;
@@ -53,8 +51,8 @@ SaveAsCheck CheckSaveAs(int calcType, const SaveAsFields& f) {
   return {};
 }
 
-QString TargetUnitClash(int calcType, const CalcInput& input) {
-  if (StepsOf(calcType).second != SecondStep::Factors) return {};
+QString TargetUnitClash(const CalcKindDecl& kind, const CalcInput& input) {
+  if (kind.second != SecondStep::Factors) return {};
   const QString target = input.targetUnit.trimmed();
   for (const UnitFactorText& row : input.factors) {
     const QString unit = row.unit.trimmed();

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "calculations/work/CalcKind.h"
+#include "calculations/work/CalcKindDecl.h"
 #include "calculations/work/StepDefaults.h"
 
 namespace qv::calc {
@@ -22,12 +23,12 @@ struct SaveAsCheck {
   SaveAsField field = SaveAsField::None;
 };
 
-// The Save-As step of kind `calcType`, in this order: each name the step asks for given ("014"
+// The Save-As step of `kind`, in this order: each name the step asks for given ("014"
 // sector, "015" class, "016" indicator, "017" unit, "020" subgroup) and no longer than a name
 // may be ("047": 48, 48, 200, 128 and 64 characters, trimmed); the decimals, and an index's
 // scale, numbers ("018"); the scale's minimum not above its maximum ("105"). A kind whose
 // Save-As step names nothing (the subtotal) always passes.
-SaveAsCheck CheckSaveAs(int calcType, const SaveAsFields& fields);
+SaveAsCheck CheckSaveAs(const CalcKindDecl& kind, const SaveAsFields& fields);
 
 // ---- The unit step ----------------------------------------------------------------------------
 
@@ -35,7 +36,7 @@ SaveAsCheck CheckSaveAs(int calcType, const SaveAsFields& fields);
 // 1 (values converted and written under their own unit would change what it means): that unit
 // as the grid shows it, trimmed, for the message that names it; empty when the step passes or
 // the kind converts no units.
-QString TargetUnitClash(int calcType, const CalcInput& input);
+QString TargetUnitClash(const CalcKindDecl& kind, const CalcInput& input);
 
 // ---- The formula editor -----------------------------------------------------------------------
 

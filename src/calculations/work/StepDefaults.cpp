@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "calculations/work/IndexSubgroup.h"
-#include "calculations/work/CalcKinds.h"
 #include "calculations/work/LatestValues.h"
 #include "core/Language.h"
 #include "platform/sheet/Formula.h"
@@ -63,15 +62,17 @@ constexpr int kLongestIndicator = 200;
 
 }  // namespace
 
-QString SuggestedIndicatorName(int calcType, const QList<CalcElement>& selected, const QList<CalcElement>& denominators) {
+QString SuggestedIndicatorName(const CalcKindDecl& kind, const QList<CalcElement>& selected,
+                               const QList<CalcElement>& denominators) {
   const QString numerator = IndicatorTerm(selected);
   if (numerator.isEmpty()) return QString();
+  const QString pattern = QLatin1String(kind.suggestedName);
   QString name = numerator;
-  if (calcType == 1) {
-    name = QStringLiteral("100 - ") + numerator;
-  } else if (calcType == 0) {
+  if (pattern.contains(QStringLiteral("%2"))) {
     const QString denominator = IndicatorTerm(denominators);
-    if (!denominator.isEmpty()) name = numerator + QStringLiteral(" / ") + denominator;
+    if (!denominator.isEmpty()) name = pattern.arg(numerator, denominator);
+  } else {
+    name = pattern.arg(numerator);
   }
   return FitName(name, kLongestIndicator);
 }
@@ -101,7 +102,8 @@ QString FitSubgroupName(const QString& list) {
   return kept + more;
 }
 
-SaveAsFields SaveAsDefaults(sql::Connection& cn, int calcType, const QList<CalcElement>& selected, bool withSubgroups,
+SaveAsFields SaveAsDefaults(sql::Connection& cn, const CalcKindDecl& kind, const QList<CalcElement>& selected,
+                            bool withSubgroups,
                             const SaveAsFields& current, CalcSource* source, const ShownText& shown,
                             const QList<CalcElement>& denominators) {
   SaveAsFields f = current;
@@ -122,13 +124,13 @@ SaveAsFields SaveAsDefaults(sql::Connection& cn, int calcType, const QList<CalcE
       f.className = Shown(shown, rs.Value(1).toString());
     }
   }
-  const bool index = StepsOf(calcType).second == SecondStep::Weights;
+  const bool index = kind.second == SecondStep::Weights;
   if (index) {
     if (f.indicator.trimmed().isEmpty()) f.indicator = GetString(QStringLiteral("LOG_INDEX"));
     if (f.unit.trimmed().isEmpty()) f.unit = GetString(QStringLiteral("LOG_INDEX"));
   } else {
     // A name the user typed stays while the source does; the suggestion follows the choices.
-    const QString suggested = SuggestedIndicatorName(calcType, selected, denominators);
+    const QString suggested = SuggestedIndicatorName(kind, selected, denominators);
     const QString shownName = f.indicator.trimmed();
     if (changed || shownName.isEmpty() || shownName == source->suggested) f.indicator = suggested;
     source->suggested = suggested;

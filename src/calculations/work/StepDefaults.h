@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "calculations/work/CalcKind.h"
+#include "calculations/work/CalcKindDecl.h"
 
 namespace qv::sql {
 class Connection;
@@ -41,20 +42,22 @@ QString AppendToName(const QString& name, const QString& list);
 // longer than that keeps its first whole names and ends in " + ...".
 QString FitSubgroupName(const QString& list);
 
-// The name suggested for the result of `calcType` over the chosen rows (`denominators`: the
+// The name suggested for the result of `kind` (its CalcKindDecl::suggestedName) over the chosen rows (`denominators`: the
 // per cent's second list): what was computed, never the source's own name where that would
 // label the result as its source ("100 - <indicator>", "<numerator> / <denominator>", sums in
 // brackets "(<a> + <b>) / <c>"); the unit transformation keeps the source's name, its unit
 // telling the two apart. Within the 200 characters an indicator name may have.
-QString SuggestedIndicatorName(int calcType, const QList<CalcElement>& selected, const QList<CalcElement>& denominators);
+QString SuggestedIndicatorName(const CalcKindDecl& kind, const QList<CalcElement>& selected,
+                               const QList<CalcElement>& denominators);
 
 // The Save-As fields of the per cent, 100 minus, composite index and unit transformation
-// (`calcType` 0, 1, 3, 4) made from `current` for the chosen rows `selected` (`withSubgroups`:
+// (every `kind` whose Save-As step names its result from the chosen rows) made from `current` for the chosen rows `selected` (`withSubgroups`:
 // the rows name their subgroups; `denominators` the per cent's), `source` the previous source,
 // updated. Sector and class follow a source that changed; the name (but for the index) is
 // suggested anew while it is the one suggested before, or the source changed; empty numbers,
 // name and unit get their defaults; the subgroup is always made again.
-SaveAsFields SaveAsDefaults(sql::Connection& cn, int calcType, const QList<CalcElement>& selected, bool withSubgroups,
+SaveAsFields SaveAsDefaults(sql::Connection& cn, const CalcKindDecl& kind, const QList<CalcElement>& selected,
+                            bool withSubgroups,
                             const SaveAsFields& current, CalcSource* source, const ShownText& shown = {},
                             const QList<CalcElement>& denominators = {});
 

@@ -13,13 +13,6 @@ void Show(const F& f, const Args&... args) {
   if (f) f(args...);
 }
 
-// The theme settled and its values in _MapData; a failure is told, and what follows goes on
-// with what was read.
-void ReadThemeData(StartWork& work) {
-  const Error data = Get_Data(work.cn, work.theme, work.filter, work.mapsFolder, work.maps);
-  if (!data.ok()) ReportError(data.code, data.description, QStringLiteral("Get_Data"));
-}
-
 void LoadThemeLayers(StartWork& work) {
   QString dataMap = work.theme.BaseMapFile;
   work.themeShapeKind = work.loader.LoadLayers(mapdisplay::kDataTag, work.maps, dataMap);
@@ -123,18 +116,43 @@ bool RunStart(StartWork& work, const StartSink& sink) {
 }
 
 bool ReloadTheme(StartWork& work, const AdvancedThemePlan& plan, const StartSink& sink) {
-  work.maps = plan.maps;
-  if (!plan.reloadLayers) return false;
-  work.theme = plan.theme;
-  if (plan.newTheme) {
-    ReadThemeData(work);
+  ReloadSteps steps(work, plan, sink);
+  if (steps.ReadsFirst()) {
+    ThemeValues values = steps.ReadInput();
+    ReadThemeValues(work.cn, work.filter, values);
+    steps.TakeRead(std::move(values));
+  }
+  return steps.Finish();
+}
+
+ThemeValues ReloadSteps::ReadInput() const {
+  ThemeValues values;
+  values.theme = plan_.theme;
+  return values;
+}
+
+void ReloadSteps::TakeRead(ThemeValues values) { read_ = std::move(values); }
+
+bool ReloadSteps::Finish() {
+  if (finished_ || ReadsFirst()) return false;
+  finished_ = true;
+  StartWork& work = work_;
+  const StartSink& sink = sink_;
+  work.maps = plan_.maps;
+  if (!plan_.reloadLayers) return false;
+  work.theme = plan_.theme;
+  if (plan_.newTheme) {
+    // The read's theme and rows written as Get_Data writes them.
+    const Error data = WriteThemeValues(work.cn, *read_, work.theme, work.mapsFolder, work.maps);
+    read_.reset();
+    if (!data.ok()) ReportError(data.code, data.description, QStringLiteral("Get_Data"));
     Show(sink.showThemeTexts, TextsOfTheme(work.theme));
   }
   // The removed layers' files stay: nothing is deleted by name or pattern here.
   while (work.layers.count() > 0) work.layers.remove(work.layers.count() - 1);
   LoadThemeLayers(work);
   ReadDecimals(work, sink);
-  if (plan.newTheme) {
+  if (plan_.newTheme) {
     // The range comes from the new data.
     work.legend.themeChanged = true;
     Show(sink.showClassified, Classify(work.legend, work.cn, ApplyInputOf(work, sink)));

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "maps/wizard/MapData.h"
 #include "maps/wizard/MapWizardModel.h"
@@ -102,7 +103,32 @@ bool RunStart(StartWork& work, const StartSink& sink);
 // is read and its texts shown, the map's layers are loaded afresh, the decimals are read again,
 // and a new theme is classified with its range taken from its data. The sink's progress and
 // turns are not used; the window then shows the legend on the map. True when the layers were
-// loaded again.
+// loaded again. Reads at once on StartWork's connection (ReloadSteps, with the read done here).
 bool ReloadTheme(StartWork& work, const AdvancedThemePlan& plan, const StartSink& sink);
+
+// The reload, split for a window that reads the new theme's values beside it: the one long read
+// (ReadThemeValues, on a connection of its own) comes first and is handed in; nothing of
+// StartWork is touched before Finish, so a read that is stopped and never handed in leaves the
+// theme, its map files, _MapData, the layers and the legend as they were.
+class ReloadSteps {
+ public:
+  ReloadSteps(const StartWork& work, AdvancedThemePlan plan, const StartSink& sink)
+      : work_(work), plan_(std::move(plan)), sink_(sink) {}
+
+  // The new theme's values are to be read first: read them from ReadInput and hand them in.
+  bool ReadsFirst() const { return plan_.reloadLayers && plan_.newTheme && !read_; }
+  // What the read starts from: the plan's theme.
+  ThemeValues ReadInput() const;
+  void TakeRead(ThemeValues values);
+  // The rest of ReloadTheme, on the window's thread (not while ReadsFirst); runs once.
+  bool Finish();
+
+ private:
+  StartWork work_;
+  AdvancedThemePlan plan_;
+  StartSink sink_;
+  std::optional<ThemeValues> read_;
+  bool finished_ = false;
+};
 
 }  // namespace qv::mapwizard

@@ -62,6 +62,8 @@ frmMAPAdvanced::frmMAPAdvanced(QWidget* owner, sql::Connection& cn, const DataFi
   cmdBrowse = new QPushButton(QStringLiteral("..."), this);
   cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
   cmdBrowse->setFixedWidth(32);
+  // Its caption is dots: a screen reader hears what it does.
+  cmdBrowse->setAccessibleName(GetStringOr(QStringLiteral("BROWSE"), QStringLiteral("Browse")));
   framIndicator = Frame(this, QStringLiteral("framIndicator"), lvIndicators);
   framSubpop = Frame(this, QStringLiteral("framSubpop"), lvSubPops);
   framUnit = Frame(this, QStringLiteral("framUnit"), lvUnits);

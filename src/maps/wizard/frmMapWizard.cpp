@@ -183,6 +183,10 @@ frmMapWizard::frmMapWizard(const DataFilter& filter, QWidget* parent)
   lblDecimal = new QLabel(frmRange);
   lblMin = new QLabel(frmRange);
   lblMax = new QLabel(frmRange);
+  for (const auto& [label, name] : {std::pair{lblMoBreak, "lblMoBreak"}, std::pair{lblNoBreaks, "lblNoBreaks"},
+                                     std::pair{lblDecimal, "lblDecimal"}, std::pair{lblMin, "lblMin"},
+                                     std::pair{lblMax, "lblMax"}})
+    label->setObjectName(QString::fromLatin1(name));
   lblMoBreak->setBuddy(cboBBreak);
   lblNoBreaks->setBuddy(txtBreakCount);
   lblDecimal->setBuddy(txtDec);
@@ -341,6 +345,7 @@ frmMapWizard::frmMapWizard(const DataFilter& filter, QWidget* parent)
   tools = new mapdisplay::MapTools(
       *Map1, toolBar, maps::MapModule().layers, [this] { RenderLabels(); },
       []() -> sql::Connection& { return cnQuorSel(); }, &ShowLayerLabels);
+  tools->setObjectName(QStringLiteral("tools"));
   options->addWidget(toolBar);
   SSCmdCustomize = new QPushButton(Text(QStringLiteral("SSCmdCustomize")), picMapOptions);
   SSCmdCustomize->setObjectName(QStringLiteral("SSCmdCustomize"));
@@ -361,6 +366,14 @@ frmMapWizard::frmMapWizard(const DataFilter& filter, QWidget* parent)
 
   loader_ = std::make_unique<mapdisplay::LayerLoader>(*Map1, this);
 
+  // Cancel while a theme reload reads stops the read; otherwise it asks as in every wizard.
+  disconnect(CmdCancel, &QPushButton::clicked, this, &WizardFrame::CmdCancel_Click);
+  connect(CmdCancel, &QPushButton::clicked, this, [this] {
+    if (reloading_)
+      StopReload();
+    else
+      CmdCancel_Click();
+  });
   connect(cmdApply, &QPushButton::clicked, this, &frmMapWizard::cmdApply_Click);
   connect(SSCmdCustomize, &QPushButton::clicked, this, [this] { maps::frmMAPCustomize::Show(LayerLink()); });
   connect(cmdAdvField, &QPushButton::clicked, this, [this] {
@@ -493,7 +506,11 @@ void frmMapWizard::StartNextPart() {
   // Closed meanwhile: the start runs no more.
   if (bUnloading || !start_) return;
   if (start_->ReadsFirst()) {
-    ReadThemeBeside();
+    ReadThemeBeside(start_->ReadInput(), [this](ThemeValues values) {
+      if (!start_) return;
+      start_->TakeRead(std::move(values));
+      StartNextPart();
+    });
     return;
   }
   start_->Step();
@@ -505,35 +522,37 @@ void frmMapWizard::StartNextPart() {
   QTimer::singleShot(0, this, [this] { StartNextPart(); });
 }
 
-void frmMapWizard::ReadThemeBeside() {
+void frmMapWizard::ReadThemeBeside(ThemeValues input, std::function<void(ThemeValues)> take,
+                                   std::function<void()> stopped) {
   sql::ReadWorker& reads = QuorSelReads();
-  // A page of rows the data view reads is short: the start waits for it.
+  // A page of rows the data view reads is short: this read waits for it.
   reads.Finish();
-  auto values = std::make_shared<ThemeValues>(start_->ReadInput());
+  auto values = std::make_shared<ThemeValues>(input);
+  auto readHere = [this, input] {
+    ThemeValues here = input;
+    ReadThemeValues(cnQuorSel(), filter_, here);
+    return here;
+  };
   const DataFilter filter = filter_;
   reading_ = true;
+  readStopped_ = false;
   const bool started = reads.Run(
       this,
       [values, filter](sql::Connection& cn, sql::ReadProgress&) { return ReadThemeValues(cn, filter, *values); },
-      [this, values](const sql::ReadWorker::Outcome& outcome) {
+      [this, values, readHere, take, stopped](const sql::ReadWorker::Outcome& outcome) {
         reading_ = false;
-        if (bUnloading || !start_) return;
-        if (outcome.cancelled) {
-          // Stopped, though the window stays (the working database was replaced): read it here.
-          ThemeValues again = start_->ReadInput();
-          ReadThemeValues(cnQuorSel(), filter_, again);
-          *values = std::move(again);
+        if (bUnloading) return;
+        if (outcome.cancelled && readStopped_ && stopped) {
+          stopped();
+          return;
         }
-        start_->TakeRead(std::move(*values));
-        StartNextPart();
+        // Stopped by another than the user (the working database was replaced): read it here.
+        take(outcome.cancelled ? readHere() : std::move(*values));
       });
   if (started) return;
   // No worker to read on (no working database of its own): the values are read here.
   reading_ = false;
-  ThemeValues here = start_->ReadInput();
-  ReadThemeValues(cnQuorSel(), filter_, here);
-  start_->TakeRead(std::move(here));
-  StartNextPart();
+  take(readHere());
 }
 
 void frmMapWizard::StartFinished() {
@@ -784,17 +803,73 @@ void frmMapWizard::cmdAdvanced_Click() {
 }
 
 void frmMapWizard::ApplyAdvancedTheme(const AdvancedChoice& choice) {
-  Hourglass wait;
   const AdvancedThemePlan plan =
       PlanAdvancedTheme(theme, vMapData, choice, loader_->iMapLabelFlag1 && loader_->iMapLabelFlag2);
-  StartWork work = Work();
-  if (!ReloadTheme(work, plan, Sink())) return;
+  reloadNewTheme_ = plan.newTheme;
+  reload_ = std::make_unique<ReloadSteps>(Work(), plan, Sink());
+  if (reload_->ReadsFirst())
+    ReadReloadBeside();
+  else
+    FinishReload();
+}
+
+void frmMapWizard::ReadReloadBeside() {
+  SetReloading(true);
+  ReadThemeBeside(
+      reload_->ReadInput(),
+      [this](ThemeValues values) {
+        SetReloading(false);
+        if (!reload_) return;
+        reload_->TakeRead(std::move(values));
+        FinishReload();
+      },
+      [this] {
+        // Nothing of the reload was written: the theme, its maps, the legend and the map stay.
+        SetReloading(false);
+        reload_.reset();
+        StatusBar1->SetPanelText(1, GetString(QStringLiteral("MAP RELOAD STOPPED")));
+      });
+}
+
+void frmMapWizard::FinishReload() {
+  const std::unique_ptr<ReloadSteps> steps = std::move(reload_);
+  if (!steps) return;
+  Hourglass wait;
+  if (!steps->Finish()) return;
   // The per-layer settings are kept through a new theme, and made again for the new layers.
-  if (plan.newTheme) bResetLayerArrays = false;
+  if (reloadNewTheme_) bResetLayerArrays = false;
   LayersCustomized = false;
   // The map shows the legend as it stands.
   SaveData();
   grdClassBreaks->setCurrentIndex(legend_->index(0, 0));
+}
+
+void frmMapWizard::SetReloading(bool on) {
+  // While the new theme's values are read, nothing that would read or change the theme can
+  // start: the theme's step and Next wait; Cancel and Esc stop the read.
+  if (on) nextWasEnabled_ = CmdNext->isEnabled();
+  reloading_ = on;
+  Frame[0]->setEnabled(!on);
+  CmdNext->setEnabled(on ? false : nextWasEnabled_);
+  SetProcessing(on);
+  if (on)
+    reloadWait_ = std::make_unique<Hourglass>();
+  else
+    reloadWait_.reset();
+}
+
+void frmMapWizard::StopReload() {
+  if (!reloading_ || !reading_) return;
+  readStopped_ = true;
+  QuorSelReads().Cancel();
+}
+
+void frmMapWizard::reject() {
+  if (reloading_) {
+    StopReload();
+    return;
+  }
+  WizardFrame::reject();
 }
 
 void frmMapWizard::ShowThemeTexts(const ThemeTexts& texts) {
@@ -818,8 +893,7 @@ void frmMapWizard::SavePalleteLabel() {
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".plf");
   const Error e = SavePalette(*legend_, txtBreakCount->text(), grdClassBreaks->font(), path);
   if (!e.ok()) {
-    ReportError(e.code, e.description, QStringLiteral("SavePalleteLabel"));
-    ShowMessage(QStringLiteral("PALETTE NOT SAVED"), msg::kOK, msg::kExclamation);
+    ReportFailure({e, QStringLiteral("SavePalleteLabel"), QStringLiteral("PALETTE NOT SAVED"), msg::kExclamation});
     return;
   }
   maps::MapModule().sPaletteFolder = QFileInfo(path).absolutePath();  // where the picker's Browse starts
@@ -839,8 +913,7 @@ void frmMapWizard::SSCmdLoadPalette_Click() {
   // The whole file is checked first: a damaged one changes nothing and says so.
   const Error e = LoadPaletteLabel(*legend_, picker.sTemplateFile, modes);
   if (!e.ok()) {
-    ReportError(e.code, e.description, QStringLiteral("LoadPaletteLabel"));
-    ShowMessage(QStringLiteral("PALETTE NOT LOADED"), msg::kOK, msg::kExclamation);
+    ReportFailure({e, QStringLiteral("LoadPaletteLabel"), QStringLiteral("PALETTE NOT LOADED"), msg::kExclamation});
   }
 }
 
@@ -961,16 +1034,15 @@ bool frmMapWizard::PrintMap() {
   const mapdisplay::MapLayoutResult made = mapdisplay::PrintMap(cnQuorSel(), in, [this](int v) { SetProgress(v); });
   if (!made.ok) {
     EndProgress();
-    ReportError(made.error.code, made.error.description, QStringLiteral("PrintMap"));
-    ShowMessage(made.messageKey.isEmpty() ? QStringLiteral("045") : made.messageKey, msg::kOK, msg::kInformation);
+    ReportFailure({made.error, QStringLiteral("PrintMap"),
+                   made.messageKey.isEmpty() ? QStringLiteral("045") : made.messageKey, msg::kInformation});
     return false;
   }
   StartExcel(true);
   const Result<sheet::Workbook*> opened = Excel().oExcelApp->Open(made.file);
   if (!opened.ok()) {
     EndProgress();
-    ReportError(opened.error().code, opened.error().description, QStringLiteral("PrintMap"));
-    ShowMessage(QStringLiteral("045"), msg::kOK, msg::kInformation);
+    ReportFailure({opened.error(), QStringLiteral("PrintMap"), QStringLiteral("045"), msg::kInformation});
     return false;
   }
   Excel().vExcelWorkbook = opened.value();
@@ -1025,8 +1097,11 @@ bool frmMapWizard::PrepareHandOff(GalleryHandOff& handOff) {
     // The gallery copies the file: it must hold what the preview shows.
     saved = wb->Save();
   }
-  if (!wb || !saved.ok()) {
-    if (!saved.ok()) ReportError(saved.code, saved.description, QStringLiteral("CmdNext_Click"));
+  if (!saved.ok()) {
+    ReportFailure({saved, QStringLiteral("CmdNext_Click"), QStringLiteral("MAP NOT SAVED"), msg::kExclamation});
+    return false;
+  }
+  if (!wb) {
     ShowMessage(QStringLiteral("MAP NOT SAVED"), msg::kOK, msg::kExclamation);
     return false;
   }
@@ -1177,6 +1252,8 @@ void frmMapWizard::ReleaseWork() {
   if (reading_) QuorSelReads().Cancel();
   start_.reset();
   startWait_.reset();
+  reload_.reset();
+  reloadWait_.reset();
   bStopDrawing = true;
   Map1->stopDrawing();
   iWizardStep = 0;

@@ -21,8 +21,10 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/SelectionData.h"
 #include "maps/display/LayerLoading.h"
@@ -63,6 +65,7 @@ struct ThemeTexts;
 struct StartWork;
 struct StartSink;
 class StartSteps;
+class ReloadSteps;
 class frmMAPFrom_To;
 class frmMAPSizeCustomize;
 class frmMAPLabelCustomize;
@@ -78,6 +81,44 @@ class frmMapWizard : public ui::WizardFrame {
   // Opens the wizard modally for the data view (through the responder, key "frmMapWizard").
   static void Open(QWidget* dataView, const DataFilter& filter);
 
+  // What the wizard stands at, as its steps and dialogs have left it. The controls are the
+  // window's own: a caller reaches them as the user does, by their object and accessible names.
+  // The start has run whole: the legend is shown, classified, on its editing mode.
+  bool Started() const { return bFormActivated; }
+  // The theme (indicator, subgroup, unit, base map) the map shows.
+  const MapTheme& Theme() const { return theme; }
+  // The theme layers' shape kind (polygons, points or both), once they are loaded.
+  int ThemeShapeKind() const { return lThemeShapeKind; }
+  // The layout the map is placed and printed in: "Square", "Vertical" or "Horizontal".
+  const QString& MapLayout() const { return sMapLayout; }
+  // The theme layers' label settings are current (made at step 3 or in the layer dialogs); a
+  // new label field or label font makes them again at the next Next of step 2.
+  bool LabelSettingsCurrent() const { return LayersCustomized; }
+  // The map's labels are on (the tool bar's label button, or the layer dialogs).
+  bool LabelsShown() const { return ShowLayerLabels; }
+  // The labels show each area's advanced label text, of these fields in label order.
+  bool AdvancedLabels() const { return UseAdvancedLabels; }
+  const std::vector<maps::AdvancedField>& AdvancedLabelFields() const { return lv1; }
+  // A theme reload of the advanced dialog is reading the new theme's values beside the window;
+  // Esc or Cancel stops it, leaving the theme as it was.
+  bool Reloading() const { return reloading_; }
+
+  // Escape stops a theme reload under way; otherwise it asks as Cancel does.
+  void reject() override;
+
+ protected:
+  bool ValidateStep(int step) override;
+  bool PrepareStep(int step) override;
+  void DisplayStep(int step) override;
+  void LeaveBack(int step) override;
+  bool PrepareHandOff(GalleryHandOff& handOff) override;
+  void ReleaseWork() override;
+  void ArrangeControls() override;
+  void showEvent(QShowEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
   // The theme and the window's state.
   MapTheme theme;
   MapFileTable& vMapData;  // the map subsystem's (MapWizardShared), emptied at the close
@@ -89,15 +130,15 @@ class frmMapWizard : public ui::WizardFrame {
   bool LayersCustomized = false;   // the per-layer label settings are current (no defaults at step 2)
   bool UseAdvancedLabels = false;  // labels show each area's advanced label text
   std::vector<maps::AdvancedField> lv1;  // the advanced label fields chosen, in label order
-  // What the layer and label dialogs reach of this window.
-  maps::MapWindowLink LayerLink();
   bool bResetLayerArrays = true;   // the per-layer settings are made afresh at the next defaults
   bool bLabelFontMode = false;     // the label font button's dialog is open
   QString sMapLayout = QStringLiteral("Square");  // "Square", "Vertical" or "Horizontal"
   int lThemeShapeKind = 0;
   QString sMapsFolder;
   MissingSymbol missing;  // lMissingColor, iMissingPStyle, iMissingStyle, iMissingSize
-  MapLegend& legend() { return *legend_; }
+
+  // What the layer and label dialogs reach of this window.
+  maps::MapWindowLink LayerLink();
 
   // The classification: the settings boxes into the legend, the legend into the grid.
   void cmdApply_Click();
@@ -177,25 +218,16 @@ class frmMapWizard : public ui::WizardFrame {
   QPushButton* cmdExport = nullptr;       // the export as a GIS project; never while map files are kept marked
   ui::WizardPreview* fraExcel = nullptr;  // the Preview panel's frame: the layout workbook
 
- protected:
-  bool ValidateStep(int step) override;
-  bool PrepareStep(int step) override;
-  void DisplayStep(int step) override;
-  void LeaveBack(int step) override;
-  bool PrepareHandOff(GalleryHandOff& handOff) override;
-  void ReleaseWork() override;
-  void ArrangeControls() override;
-  void showEvent(QShowEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   // The start: its parts one at a time, each at its own turn of the event loop, the theme's
   // values read on the worker meanwhile; closing the window stops it between two parts, and
   // stops the read.
   void StartSequence();
   void StartNextPart();
-  void ReadThemeBeside();
+  // The theme's values read from `input` on the worker (here, without one), handed to `take` on
+  // this thread; `stopped` instead when the user stopped the read (StopReload). Nothing follows
+  // once the window closes, which stops the read.
+  void ReadThemeBeside(ThemeValues input, std::function<void(ThemeValues)> take,
+                       std::function<void()> stopped = nullptr);
   void StartFinished();
   void SetWizardCaptions();
   void NameControls();  // the accessible names, from the captions
@@ -218,6 +250,11 @@ class frmMapWizard : public ui::WizardFrame {
   // give back.
   StartWork Work();
   StartSink Sink();
+  // The advanced theme's reload: the new theme's values read on the worker, then the rest here.
+  void ReadReloadBeside();
+  void FinishReload();
+  void SetReloading(bool on);
+  void StopReload();
   void SSCmdLoadPalette_Click();
 
   DataFilter filter_;
@@ -231,7 +268,13 @@ class frmMapWizard : public ui::WizardFrame {
   bool starting_ = false;
   std::unique_ptr<StartSteps> start_;  // while the start runs
   std::unique_ptr<Hourglass> startWait_;
-  bool reading_ = false;               // the start's read runs on the worker
+  bool reading_ = false;               // the theme's values are read on the worker
+  bool readStopped_ = false;           // the user stopped that read
+  std::unique_ptr<ReloadSteps> reload_;  // while an advanced theme's reload runs
+  std::unique_ptr<Hourglass> reloadWait_;
+  bool reloading_ = false;       // its read runs on the worker
+  bool reloadNewTheme_ = false;
+  bool nextWasEnabled_ = true;
   bool syncing_ = false;
 };
 

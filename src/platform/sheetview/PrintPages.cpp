@@ -2,8 +2,11 @@
 #include "platform/sheetview/PrintPages.h"
 
 #include <QFile>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+
+#include <algorithm>
 
 #include "platform/fs/PendingFile.h"
 #include "platform/sheet/Workbook.h"
@@ -102,47 +105,6 @@ bool SheetPages::DrawPage(QPainter& p, const QPaintDevice* device, int index) {
   return true;
 }
 
-Error PrintPages(PageSource& source, QPrinter* printer, int from, int to, const PrintProgress& progress) {
-  QPageLayout layout = printer->pageLayout();
-  source.ApplyPageSetup(layout);
-  printer->setPageLayout(layout);
-  const QRectF page = printer->pageLayout().paintRectPoints();
-  const int count = source.Paginate(page.size());
-  if (count <= 0) return Error(kErrApplication, QStringLiteral("there is nothing to print"));
-  const int first = from > 0 ? std::min(from, count) : 1;
-  const int last = to > 0 ? std::clamp(to, first, count) : count;
-  QPainter p;
-  if (!p.begin(printer)) return Error(kErrDeviceUnavailable, QStringLiteral("the printer could not be started"));
-  const double unit = printer->resolution() / 72.0;  // device pixels per point
-  // The painter's origin is the printable area's corner on a printer that leaves its margins
-  // out, the paper's corner on one that draws on the full page.
-  const QPointF origin = printer->fullPage() ? page.topLeft() : QPointF();
-  for (int n = first; n <= last; ++n) {
-    if (n > first && !printer->newPage()) {
-      p.end();
-      return Error(kErrPathFileAccess, QStringLiteral("the printer refused a new page"));
-    }
-    p.save();
-    p.scale(unit, unit);
-    p.translate(origin);
-    const bool drawn = source.DrawPage(p, printer, n - 1);
-    p.restore();
-    if (!drawn) {
-      printer->abort();
-      p.end();
-      const Error e = source.LastError();
-      return e.ok() ? Error(kErrApplication, QStringLiteral("page %1 could not be drawn").arg(n)) : e;
-    }
-    if (progress && !progress(n - first + 1, last - first + 1)) {
-      printer->abort();
-      p.end();
-      return Error(kErrPrintCancelled, QStringLiteral("the printout was cancelled"));
-    }
-  }
-  if (!p.end()) return Error(kErrPathFileAccess, QStringLiteral("the printout could not be finished"));
-  return Error();
-}
-
 namespace {
 
 // The printer does not report a write that failed on the way (a full disk); a PDF written
@@ -156,19 +118,115 @@ bool PdfWrittenToItsEnd(const QString& path) {
 
 }  // namespace
 
+PagePrinter::PagePrinter(PageSource& source, QPrinter* printer, int from, int to, QString pdfPath)
+    : source_(source), printer_(printer), from_(from), to_(to), pdfPath_(std::move(pdfPath)) {}
+
+PagePrinter::~PagePrinter() { Abort(); }
+
+Error PagePrinter::Start() {
+  if (started_) return Error();
+  if (!pdfPath_.isEmpty()) {
+    pending_ = std::make_unique<fs::PendingFile>(pdfPath_);
+    if (Error e = pending_->Create(); !e.ok()) return Fail(e);
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setOutputFileName(pending_->Path());
+  }
+  QPageLayout layout = printer_->pageLayout();
+  source_.ApplyPageSetup(layout);
+  printer_->setPageLayout(layout);
+  const QRectF page = printer_->pageLayout().paintRectPoints();
+  const int count = source_.Paginate(page.size());
+  if (count <= 0) return Fail(Error(kErrApplication, QStringLiteral("there is nothing to print")));
+  first_ = from_ > 0 ? std::min(from_, count) : 1;
+  last_ = to_ > 0 ? std::clamp(to_, first_, count) : count;
+  next_ = first_;
+  painter_ = std::make_unique<QPainter>();
+  if (!painter_->begin(printer_))
+    return Fail(Error(kErrDeviceUnavailable, QStringLiteral("the printer could not be started")));
+  unit_ = printer_->resolution() / 72.0;  // device pixels per point
+  // The painter's origin is the printable area's corner on a printer that leaves its margins
+  // out, the paper's corner on one that draws on the full page.
+  origin_ = printer_->fullPage() ? page.topLeft() : QPointF();
+  started_ = true;
+  return Error();
+}
+
+Error PagePrinter::PrintNext() {
+  if (!started_ || ended_ || next_ > last_) return Error();
+  if (next_ > first_ && !printer_->newPage())
+    return Fail(Error(kErrPathFileAccess, QStringLiteral("the printer refused a new page")));
+  QPainter& p = *painter_;
+  p.save();
+  p.scale(unit_, unit_);
+  p.translate(origin_);
+  const bool drawn = source_.DrawPage(p, printer_, next_ - 1);
+  p.restore();
+  if (!drawn) {
+    const Error e = source_.LastError();
+    return Fail(e.ok() ? Error(kErrApplication, QStringLiteral("page %1 could not be drawn").arg(next_)) : e);
+  }
+  ++next_;
+  return Error();
+}
+
+Error PagePrinter::Finish() {
+  if (!AtEnd() || ended_) return Error(kErrApplication, QStringLiteral("the printout is not whole"));
+  ended_ = true;
+  const bool ended = painter_->end();
+  painter_.reset();
+  // The printer keeps the pending name; the next printout through it must name its own file.
+  if (pending_) printer_->setOutputFileName(pdfPath_);
+  // Whatever fails from here leaves the target as it was: the pending file goes with the object.
+  const std::unique_ptr<fs::PendingFile> pending = std::move(pending_);
+  if (!ended) return Error(kErrPathFileAccess, QStringLiteral("the printout could not be finished"));
+  if (!pending) return Error();
+  if (!PdfWrittenToItsEnd(pending->Path()))
+    return Error(kErrPathFileAccess, QStringLiteral("the PDF file could not be written whole"));
+  return pending->Commit();
+}
+
+void PagePrinter::Abort() {
+  if (ended_) return;
+  ended_ = true;
+  if (painter_ && painter_->isActive()) {
+    printer_->abort();
+    painter_->end();
+  }
+  painter_.reset();
+  if (pending_) printer_->setOutputFileName(pdfPath_);
+  pending_.reset();  // the pending file goes; the target stays as it was
+}
+
+Error PagePrinter::Fail(Error e) {
+  Abort();
+  return e;
+}
+
+namespace {
+
+Error PrintAll(PagePrinter& out, const PrintProgress& progress) {
+  if (Error e = out.Start(); !e.ok()) return e;
+  while (!out.AtEnd()) {
+    if (Error e = out.PrintNext(); !e.ok()) return e;
+    if (progress && !progress(out.Done(), out.Total())) {
+      out.Abort();
+      return Error(kErrPrintCancelled, QStringLiteral("the printout was cancelled"));
+    }
+  }
+  return out.Finish();
+}
+
+}  // namespace
+
+Error PrintPages(PageSource& source, QPrinter* printer, int from, int to, const PrintProgress& progress) {
+  PagePrinter out(source, printer, from, to);
+  return PrintAll(out, progress);
+}
+
 Error PrintPagesToPdf(PageSource& source, QPrinter* printer, const QString& path, int from, int to,
                       const PrintProgress& progress) {
-  fs::PendingFile pending(path);
-  if (Error e = pending.Create(); !e.ok()) return e;
-  printer->setOutputFormat(QPrinter::PdfFormat);
-  printer->setOutputFileName(pending.Path());
-  const Error printed = PrintPages(source, printer, from, to, progress);
-  // The printer keeps the pending name; the next printout through it must name its own file.
-  printer->setOutputFileName(path);
-  if (!printed.ok()) return printed;
-  if (!PdfWrittenToItsEnd(pending.Path()))
-    return Error(kErrPathFileAccess, QStringLiteral("the PDF file could not be written whole"));
-  return pending.Commit();
+  PagePrinter out(source, printer, from, to, path);
+  return PrintAll(out, progress);
 }
 
 }  // namespace qv::sheet

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QPageLayout>
+#include <QPointF>
+#include <QString>
 #include <QSizeF>
 #include <functional>
 #include <memory>
@@ -14,6 +16,10 @@
 class QPainter;
 class QPaintDevice;
 class QPrinter;
+
+namespace qv::fs {
+class PendingFile;
+}
 
 namespace qv::sheet {
 
@@ -56,10 +62,52 @@ class SheetPages : public PageSource {
 // Told after each page printed (done of total); false stops the printout.
 using PrintProgress = std::function<bool(int done, int total)>;
 
+inline constexpr long kErrPrintCancelled = 18;  // the user interrupted
+
+// A printout drawn a page at a time, so that its caller can give the event loop a turn between
+// pages and stop between any two of them: Start lays the source out on the printer's paper
+// (the source's page setup) and opens the printer, PrintNext draws one page, Finish ends the
+// printout once every page is drawn. With a PDF path the printer writes a pending file beside
+// it, which Finish puts in the path's place only when the PDF is whole. Abort (or a printout
+// destroyed before Finish) aborts the printer and leaves no file; the target stays as it was.
+// The printer and the source must outlive the printout, and it draws on the printer's thread.
+class PagePrinter {
+ public:
+  // The pages `from` to `to` (from 1; 0 and 0 for all) of `source` on `printer`.
+  PagePrinter(PageSource& source, QPrinter* printer, int from = 0, int to = 0, QString pdfPath = QString());
+  ~PagePrinter();
+  PagePrinter(const PagePrinter&) = delete;
+  PagePrinter& operator=(const PagePrinter&) = delete;
+
+  Error Start();
+  // Draws the next page; a page that could not be drawn gives the source's error and aborts.
+  Error PrintNext();
+  // After the last page: ends the printout and, for a PDF, commits its file.
+  Error Finish();
+  void Abort();
+
+  int Done() const { return next_ - first_; }
+  int Total() const { return last_ - first_ + 1; }
+  bool AtEnd() const { return started_ && next_ > last_; }
+
+ private:
+  Error Fail(Error e);
+
+  PageSource& source_;
+  QPrinter* printer_;
+  int from_, to_;
+  QString pdfPath_;
+  std::unique_ptr<fs::PendingFile> pending_;
+  std::unique_ptr<QPainter> painter_;
+  QPointF origin_;
+  double unit_ = 1.0;
+  int first_ = 1, last_ = 0, next_ = 1;
+  bool started_ = false, ended_ = false;
+};
+
 // The pages `from` to `to` (from 1; 0 and 0 for all) of `source` on `printer`, one after
 // another: the source's page setup on the printer's paper. A stop asked by `progress` aborts the
 // printer and gives error kErrPrintCancelled; a page that could not be drawn, the source's error.
-inline constexpr long kErrPrintCancelled = 18;  // the user interrupted
 Error PrintPages(PageSource& source, QPrinter* printer, int from = 0, int to = 0, const PrintProgress& progress = {});
 
 // The same into a PDF file at `path`, written through a pending file: the target is replaced

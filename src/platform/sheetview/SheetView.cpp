@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 #include "platform/fs/PendingFile.h"
 #include "platform/sheetview/PrintPages.h"
@@ -345,6 +346,16 @@ void SheetView::SetZoomCaption(const QString& caption) {
   zoomLabel_->setBuddy(caption.isEmpty() ? nullptr : zoomBox_);
   zoomLabel_->setVisible(!caption.isEmpty());
   zoomBox_->setAccessibleName(caption.isEmpty() ? QStringLiteral("Zoom") : QString(caption).remove(QLatin1Char('&')));
+}
+
+void SheetView::SetPartNames(const PartNames& names) {
+  const std::pair<QWidget*, const QString*> parts[] = {{canvas_, &names.cells},
+                                                       {nameBox_, &names.address},
+                                                       {formulaEdit_, &names.contents},
+                                                       {tabs_, &names.sheets},
+                                                       {status_, &names.status}};
+  for (const auto& [part, name] : parts)
+    if (!name->isEmpty()) part->setAccessibleName(*name);
 }
 
 void SheetView::SetZoom(double factor) {

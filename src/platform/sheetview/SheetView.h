@@ -52,6 +52,16 @@ class SheetView : public QWidget {
   // box is named by its label, never by a name of its own); in the host's language. Until it is
   // given the box has no label.
   void SetZoomCaption(const QString& caption);
+  // The names a screen reader hears for the view's own parts, in the host's language; an empty
+  // one keeps the English name the part has until then.
+  struct PartNames {
+    QString cells;     // the cells ("Sheet cells")
+    QString address;   // the formula bar's cell address ("Cell address")
+    QString contents;  // the formula bar's field ("Cell contents")
+    QString sheets;    // the sheet tabs ("Sheets")
+    QString status;    // the status line ("Status")
+  };
+  void SetPartNames(const PartNames& names);
 
   // The words booleans show in, in the cells, the editor and the formula bar, and that typing
   // reads back as booleans; TRUE and FALSE until set.

@@ -35,6 +35,15 @@ QByteArrayView RowView::Utf8(int column) const {
   return bytes ? QByteArrayView(bytes, sqlite3_column_bytes(stmt, column)) : QByteArrayView();
 }
 
+QByteArrayView RowView::Utf8Value(int column) const {
+  sqlite3_stmt* stmt = statement_.Handle();
+  if (!stmt) return {};
+  sqlite3_value* value = sqlite3_column_value(stmt, column);
+  // The pointer first, then the size: asking for the text may convert the value in place.
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+  return bytes ? QByteArrayView(bytes, sqlite3_value_bytes(value)) : QByteArrayView();
+}
+
 QVariant RowView::Value(int column) const { return statement_.Value(column); }
 
 RowView::Number RowView::NumberOf(int column) const {

@@ -27,6 +27,10 @@ class RowView {
   double Double(int column) const;
   // A text's (or blob's) bytes, UTF-8 for a text; valid until the statement steps again.
   QByteArrayView Utf8(int column) const;
+  // The same bytes read through the column's value: the statement is asked once, where Utf8
+  // asks it for the text and then for its size, through its checks twice. For readers of many
+  // texts a row.
+  QByteArrayView Utf8Value(int column) const;
   // The value as Statement::Value gives it, for the rare value a reader does not take apart.
   QVariant Value(int column) const;
 

@@ -39,14 +39,14 @@ struct Fonts {
 Fonts ReadFonts() {
   const AppState& a = App();
   Fonts f;
-  f.productName = PrefsRef().sFontName.isEmpty() ? QStringLiteral("Arial") : PrefsRef().sFontName;
-  f.productSize = PrefsRef().iFontSize > 0 ? PrefsRef().iFontSize : 10;
-  f.italic = PrefsRef().iFontStyle == 1 || PrefsRef().iFontStyle == 3;
-  f.bold = PrefsRef().iFontStyle == 2 || PrefsRef().iFontStyle == 3;
-  f.defaultName = SettingsRef().sDefaultFont.isEmpty() ? f.productName : SettingsRef().sDefaultFont;
-  f.defaultSize = SettingsRef().iDefaultFontSize > 0 ? SettingsRef().iDefaultFontSize : f.productSize;
-  f.sizedChoice = SettingsRef().bUseDefaultFontSize ? f.defaultSize : f.productSize;
-  f.nonEnglish = a.sLanguageCode.trimmed() != SettingsRef().sEnglishColumn;
+  f.productName = a.sFontName.isEmpty() ? QStringLiteral("Arial") : a.sFontName;
+  f.productSize = a.iFontSize > 0 ? a.iFontSize : 10;
+  f.italic = a.iFontStyle == 1 || a.iFontStyle == 3;
+  f.bold = a.iFontStyle == 2 || a.iFontStyle == 3;
+  f.defaultName = a.sDefaultFont.isEmpty() ? f.productName : a.sDefaultFont;
+  f.defaultSize = a.iDefaultFontSize > 0 ? a.iDefaultFontSize : f.productSize;
+  f.sizedChoice = a.bUseDefaultFontSize ? f.defaultSize : f.productSize;
+  f.nonEnglish = a.sLanguageCode.trimmed() != a.sEnglishColumn;
   return f;
 }
 
@@ -112,27 +112,42 @@ QString HeadingKey(const QString& column) {
 }  // namespace
 
 GraphBuildResult ShowXLS(sql::Connection& cn, const GraphBuildInput& in, const GraphBuildProgress& progress) {
+  if (progress.main) progress.main(5);
+  // Value columns are named by the numbers of the work tables: no table on stale ones.
+  if (const Error e = CreateDistinctIUSTables(cn, App().bIUSSelectionChanged); !e.ok()) {
+    GraphBuildResult out;
+    out.error = e;
+    return out;
+  }
+  return BuildGraphWorkbook(cn, in, progress);
+}
+
+GraphBuildResult BuildGraphWorkbook(sql::Connection& cn, const GraphBuildInput& in, const GraphBuildProgress& progress) {
   auto mainBar = [&](int v) {
     if (progress.main) progress.main(v);
   };
   auto childBar = [&](int v, int max) {
     if (progress.child) progress.child(v, max);
   };
+  const auto stopped = [&] { return progress.stopped && progress.stopped(); };
   GraphBuildResult out;
+  // A stop ends the build where it stands; the file made so far goes.
+  const auto stop = [&out](const QString& made) {
+    if (!made.isEmpty()) fs::RemoveFile(made);
+    out.status = GraphBuildStatus::Failed;
+    out.error = Error(kErrCancelled, QStringLiteral("the graph was stopped"));
+    return std::move(out);
+  };
   const Fonts fonts = ReadFonts();
 
   // The crosstab of the selection.
-  mainBar(5);
-  // Value columns are named by the numbers of the work tables: no table on stale ones.
-  if (const Error e = CreateDistinctIUSTables(cn, CrosstabWorkStateRef().bIUSSelectionChanged); !e.ok()) {
-    out.error = e;
-    return out;
-  }
   mainBar(20);
   const FieldPlacement placement = Build_Records(cn, in.xKeys, in.yKeys, in.filter);
+  if (stopped()) return stop(QString());
   mainBar(40);
-  const GraphQuery query = BuildCrosstabQuery(in.xKeys, in.yKeys, placement, PrefsRef().bShowFootnotes, in.filter);
+  const GraphQuery query = BuildCrosstabQuery(in.xKeys, in.yKeys, placement, App().bShowFootnotes, in.filter);
   sql::Recordset rs = RunCrosstab(cn, query);
+  if (stopped()) return stop(QString());
   if (!rs.IsOpen() || rs.Eof()) {
     if (!rs.IsOpen()) ReportSqlError(cn.LastError(), QStringLiteral("ShowXLS"), false);
     out.status = GraphBuildStatus::NoData;
@@ -217,6 +232,7 @@ GraphBuildResult ShowXLS(sql::Connection& cn, const GraphBuildInput& in, const G
   int row = 4;
   int done = 0;
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++row) {
+    if (stopped()) return stop(file);
     for (int j = 1; j <= F; ++j) {
       const QVariant v = rs.Value(j - 1);
       if (j <= C) {
@@ -316,6 +332,7 @@ GraphBuildResult ShowXLS(sql::Connection& cn, const GraphBuildInput& in, const G
   QVector<QVector<QVariant>> block;
   block.reserve(M);
   for (int i = 0; list.IsOpen() && !list.Eof(); list.MoveNext(), ++i) {
+    if (stopped()) return stop(file);
     QVector<QVariant> line(8);
     // Periods, codes and names stay the text they are, as in the table: a period 2010.10 or an
     // area named TRUE is never read as a number or a truth value.
@@ -356,6 +373,7 @@ GraphBuildResult ShowXLS(sql::Connection& cn, const GraphBuildInput& in, const G
   s3.SetValue(1, 2, App().sDatabasePath);
   const int afterSheet3 = WriteSources(cn, s3, 3, in.filter, fonts);
   ProductBoldItalic(s3, {1, 1, afterSheet3, 2}, fonts);
+  if (stopped()) return stop(file);
 
   wb->SetActiveSheet(0);
   if (const qv::Error e = wb->Save(); !e.ok()) {

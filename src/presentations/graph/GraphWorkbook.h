@@ -51,10 +51,19 @@ struct GraphBuildResult {
 struct GraphBuildProgress {
   std::function<void(int)> main;
   std::function<void(int value, int maximum)> child;
+  // True once the build is to stop (may be empty): asked between rows and pieces of the build
+  // that are not statements, which the stop interrupts itself.
+  std::function<bool()> stopped;
 };
 
 // Builds the workbook; the work tables of the crosstab are refilled first when the indicator
 // selection changed.
 GraphBuildResult ShowXLS(sql::Connection& cn, const GraphBuildInput& input, const GraphBuildProgress& progress = {});
+
+// The build without the refill (done before, through the working database's own connection):
+// it only reads through `cn`, so it runs on the read worker. A stopped build is Failed with
+// ErrorCode::Cancelled and leaves no file.
+GraphBuildResult BuildGraphWorkbook(sql::Connection& cn, const GraphBuildInput& input,
+                                    const GraphBuildProgress& progress = {});
 
 }  // namespace qv::graph

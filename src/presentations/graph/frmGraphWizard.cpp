@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "components/tooltip/clsToolTip.h"
+#include "core/CrosstabKeys.h"
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/ExcelHelpers.h"
@@ -24,12 +25,15 @@
 #include "core/Twips.h"
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
+#include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
+#include "platform/sql/Connection.h"
 #include "presentations/graph/GraphChart.h"
 #include "presentations/graph/GraphLayoutFile.h"
 #include "presentations/graph/GraphWorkbook.h"
 #include "presentations/graph/frmChartDialog.h"
 #include "presentations/layouts/FieldListKeys.h"
+#include "presentations/layouts/StepWork.h"
 #include "presentations/layouts/frmLoadRC.h"
 #include "ui/Captions.h"
 #include "ui/DialogTips.h"
@@ -288,10 +292,8 @@ void frmGraphWizard::CmdSave_Click() {
       QDir(folder).filePath(QStringLiteral("Default.xyf")), QStringLiteral("Rows and Columns (*.xyf)"));
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".xyf");
-  if (const Error e = SaveLayoutFile(path, XKeys(), YKeys()); !e.ok()) {
-    ReportError(e, QStringLiteral("SaveLayoutFile"), false);
-    ShowMessage(QStringLiteral("GRAPH LAYOUT NOT SAVED"), msg::kOK, msg::kExclamation);
-  }
+  if (const Error e = SaveLayoutFile(path, XKeys(), YKeys()); !e.ok())
+    ReportFailure({e, QStringLiteral("SaveLayoutFile"), QStringLiteral("GRAPH LAYOUT NOT SAVED")});
 }
 
 void frmGraphWizard::CmdLoad_Click() {
@@ -335,14 +337,31 @@ bool frmGraphWizard::PrepareStep(int step) {
   if (step != 3) return true;
   DeleteTempFiles();
   BeginProgress(100);
-  ShowXLS();
+  SetProgress(5);
+  // Value columns are named by the numbers of the work tables: no table on stale ones. They are
+  // written here, through the working database's own connection; the worker only reads them.
+  if (const Error e = CreateDistinctIUSTables(); !e.ok()) {
+    GraphBuildResult failed;
+    failed.error = e;
+    return Built(failed);
+  }
+  return ShowXLS();
+}
+
+bool frmGraphWizard::Built(const GraphBuildResult& r) {
   EndProgress();
+  ApplyBuild(r);
+  if (IsClosing()) return false;
   if (!bGraphReady) {
     bGraphReady = true;
     CmdNext->setFocus();
     return false;
   }
   return true;
+}
+
+void frmGraphWizard::StopStepWork() {
+  if (work_) work_->Stop();
 }
 
 bool frmGraphWizard::EnterStep(int step) {
@@ -352,7 +371,7 @@ bool frmGraphWizard::EnterStep(int step) {
   return shown;
 }
 
-void frmGraphWizard::ShowXLS() {
+bool frmGraphWizard::ShowXLS() {
   GraphBuildInput in;
   in.xKeys = XKeys();
   in.yKeys = YKeys();
@@ -363,6 +382,46 @@ void frmGraphWizard::ShowXLS() {
   in.templatePath = App().sAppPath + QStringLiteral("/Bin/Template/GraphTmp.xlsx");
   in.folder = App().sTempPath;
   in.baseName = sGraphBaseName;
+  // What the worker reads and makes, shared with it: nothing of the window's.
+  struct Made {
+    GraphBuildResult result;
+    std::unique_ptr<sheet::Workbook> workbook;
+    bool ready = false;
+  };
+  auto made = std::make_shared<Made>();
+  const auto job = [in, made](sql::Connection& cn, sql::ReadProgress& progress) -> Error {
+    GraphBuildProgress told;
+    told.main = [&progress](int v) { progress.Set(v, 100); };
+    told.stopped = [&progress] { return progress.Cancelled(); };
+    made->result = BuildGraphWorkbook(cn, in, told);
+    // The preview's workbook is read here too: at a million rows its data sheet is long to read.
+    if (made->result.status == GraphBuildStatus::Ready && !progress.Cancelled())
+      made->workbook = sheet::Workbook::Open(made->result.file).value();
+    if (!progress.Cancelled()) return Error();
+    if (made->result.status == GraphBuildStatus::Ready) fs::RemoveFile(made->result.file);
+    return layouts::StepWork::Stopped();
+  };
+  const auto done = [this, made](const layouts::StepWork::Outcome& outcome) {
+    if (outcome.cancelled) {
+      // Nothing of the stopped build stays: no workbook in the folder, the wizard on its options.
+      EndProgress();
+      if (made->result.status == GraphBuildStatus::Ready) fs::RemoveFile(made->result.file);
+      ResumeStep(false);
+      StatusBar1->SetPanelText(1, GetString(QStringLiteral("WIZARD WORK STOPPED")));
+      return;
+    }
+    built_ = std::move(made->workbook);
+    made->ready = Built(made->result);
+    ResumeStep(made->ready);
+  };
+  if (!work_) work_ = new layouts::StepWork(this);
+  switch (work_->Start(job, done)) {
+    case layouts::StepWork::Started::Ended: return made->ready;
+    case layouts::StepWork::Started::Beside: DeferStep(); return true;
+    case layouts::StepWork::Started::Refused: break;
+  }
+  // No worker to build on (no working database of its own, or another read runs): built here,
+  // with the second bar showing the rows as they are written.
   GraphBuildProgress progress;
   progress.main = [this](int v) { SetProgress(v); };
   progress.child = [this](int v, int max) {
@@ -374,7 +433,10 @@ void frmGraphWizard::ShowXLS() {
       SetProgressValue(v, PB_Child);
     }
   };
-  const GraphBuildResult r = graph::ShowXLS(cnQuorSel(), in, progress);
+  return Built(BuildGraphWorkbook(cnQuorSel(), in, progress));
+}
+
+void frmGraphWizard::ApplyBuild(const GraphBuildResult& r) {
   sGraphFile = r.file;
   sChartRangeStart = r.chartRangeStart;
   sChartRangeEnd = r.chartRangeEnd;
@@ -389,8 +451,7 @@ void frmGraphWizard::ShowXLS() {
       return;
     case GraphBuildStatus::Failed:
       // A workbook that could not be made is never shown: the wizard stays on its options.
-      ReportError(r.error, QStringLiteral("ShowXLS"), false);
-      ShowMessage(QStringLiteral("045"), msg::kOK, msg::kInformation);
+      ReportFailure({r.error, QStringLiteral("ShowXLS"), QStringLiteral("045"), msg::kInformation});
       break;
   }
   bGraphReady = false;
@@ -398,12 +459,13 @@ void frmGraphWizard::ShowXLS() {
 
 bool frmGraphWizard::ShowPreview() {
   StartExcel(true);
-  const qv::Result<sheet::Workbook*> opened = Excel().oExcelApp->Open(sGraphFile);
+  // The workbook the build read beside the window, else read now.
+  const qv::Result<sheet::Workbook*> opened =
+      built_ ? qv::Result<sheet::Workbook*>(Excel().oExcelApp->Adopt(std::move(built_))) : Excel().oExcelApp->Open(sGraphFile);
   sheet::Workbook* wb = opened.value();
   Excel().vExcelWorkbook = wb;
   if (!opened.ok()) {
-    ReportError(opened.error(), QStringLiteral("CmdNext_Click"), false);
-    ShowMessage(QStringLiteral("045"), msg::kOK, msg::kInformation);
+    ReportFailure({opened.error(), QStringLiteral("CmdNext_Click"), QStringLiteral("045"), msg::kInformation});
     return false;
   }
   sheet::Range range;
@@ -422,8 +484,7 @@ bool frmGraphWizard::ShowPreview() {
   }
   if (!charted) NameGraphSheet(*wb);
   if (const qv::Error e = wb->Save(); !e.ok()) {
-    ReportError(e, QStringLiteral("CmdNext_Click"), false);
-    ShowMessage(QStringLiteral("045"), msg::kOK, msg::kInformation);
+    ReportFailure({e, QStringLiteral("CmdNext_Click"), QStringLiteral("045"), msg::kInformation});
     excelView->SetWorkbook(nullptr);
     Excel().oExcelApp->Close(wb, false);
     Excel().vExcelWorkbook = nullptr;
@@ -446,8 +507,7 @@ bool frmGraphWizard::PrepareHandOff(GalleryHandOff& h) {
     if (wb) saved = wb->Save();
   }
   if (!wb || !saved.ok()) {
-    ReportError(saved, QStringLiteral("CmdNext_Click"), false);
-    ShowMessage(QStringLiteral("045"), msg::kOK, msg::kInformation);
+    ReportFailure({saved, QStringLiteral("CmdNext_Click"), QStringLiteral("045"), msg::kInformation});
     return false;
   }
   h.presentationType = QStringLiteral("G");
@@ -465,6 +525,8 @@ void frmGraphWizard::LeaveBack(int step) {
 }
 
 void frmGraphWizard::ReleaseWork() {
+  StopStepWork();
+  built_.reset();
   excelView->SetWorkbook(nullptr);
   CloseExcel();
 }

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "presentations/graph/GraphFields.h"
+#include "presentations/graph/GraphWorkbook.h"
 #include "ui/WizardFrame.h"
 #include "ui/WizardPreview.h"
 
@@ -29,9 +30,13 @@ class QToolButton;
 
 namespace qv {
 class clsToolTip;
+namespace layouts {
+class StepWork;
+}
 namespace sheet {
 class SheetView;
-}
+class Workbook;
+}  // namespace sheet
 namespace ui {
 class KeyedListView;
 }
@@ -104,6 +109,7 @@ class frmGraphWizard : public ui::WizardFrame {
   void LeaveBack(int step) override;
   bool PrepareHandOff(GalleryHandOff& handOff) override;
   void ReleaseWork() override;
+  void StopStepWork() override;
   void ArrangeControls() override;
 
  private:
@@ -111,12 +117,20 @@ class frmGraphWizard : public ui::WizardFrame {
   void SetControlCaptions();
   void ApplyToolTips();
   void FitListHeaders();
-  void ShowXLS();
+  // Starts the build of the graph workbook on the read worker; the preview shows once it has
+  // arrived (Built). False when it failed at once.
+  bool ShowXLS();
+  // Takes the build's outcome: true when the workbook is ready to preview; otherwise the user
+  // has been told why (or the wizard closed, for want of its template).
+  bool Built(const GraphBuildResult& r);
+  void ApplyBuild(const GraphBuildResult& r);
   bool ShowPreview();
   void SetSortPicture();
 
   DataFilter filter_;
   int rowFields_ = 0;  // row-heading columns of the built table
+  layouts::StepWork* work_ = nullptr;         // the build running on the worker, a child of the window
+  std::unique_ptr<sheet::Workbook> built_;  // the workbook the build read, until the preview takes it
   std::unique_ptr<clsToolTip> oToolTip;
 };
 

@@ -755,14 +755,10 @@ TableRecords WorkbookRecords(const TableQueryResult& result, const TableLayout& 
 }
 
 bool MakeTableWorkbook(const TableBuildRequest& request, TableBuildResult& result) {
-  sql::Connection& cn = cnQuorSel();
+  sql::Connection& cn = request.connection ? *request.connection : cnQuorSel();
   const auto progress = [&](int percent) {
     if (request.progress) request.progress(percent);
   };
-  if (const Error e = CreateDistinctIUSTables(); !e.ok()) {
-    result.error = e;
-    return false;
-  }
   progress(5);
   const TableQueryResult query = BuildTableRecords(cn, request.layout, request.dataFilter, request.showFootnotes);
   if (!query.error.ok()) {
@@ -770,12 +766,13 @@ bool MakeTableWorkbook(const TableBuildRequest& request, TableBuildResult& resul
     return false;
   }
   progress(10);
-  const TableBuild built = ShowXLS(cn, WorkbookRecords(query, request.layout), request.options, request.dataFilter,
-                                   request.baseName, request.tempFolder, progress);
+  const TableBuild built = BuildTableFile(cn, WorkbookRecords(query, request.layout), request.options,
+                                         request.dataFilter, request.baseName, request.tempFolder, progress,
+                                         request.stopped);
   result.fileName = built.fileName;
   result.filePath = built.filePath;
   result.error = built.error;
-  result.reported = !built.ok && !built.messageKey.isEmpty();
+  result.messageKey = built.messageKey;
   return built.ok;
 }
 

@@ -142,6 +142,12 @@ struct TableBuildRequest {
   QString tempFolder;                          // where the workbook is written
   QString baseName = QStringLiteral("Table");  // the workbook's base name, before it is made unique
   std::function<void(int percent)> progress;   // may be empty
+  // The connection the build reads through (the read worker's, on its thread); the working
+  // database's own when null.
+  sql::Connection* connection = nullptr;
+  // True once the build is to stop (may be empty): asked between the pieces of the build that
+  // are not statements, which the stop interrupts itself.
+  std::function<bool()> stopped;
 };
 
 struct TableBuildResult {
@@ -149,11 +155,14 @@ struct TableBuildResult {
   QString filePath;       // its full path
   qv::Error error;        // why the build failed; empty on success
   bool reported = false;  // the failure has been shown to the user already
+  QString messageKey;     // the message that tells the failure, when the build chose one
 };
 
-// Builds the table workbook of the selection on the working database: the work tables of the
-// indicators, units and subgroups, the records, the statement and the workbook (ShowXLS).
-// True when the workbook was written whole; a failed build leaves no file and has said why.
+// Builds the table workbook of the selection on the working database (the work tables of the
+// indicators, units and subgroups refilled before, CreateDistinctIUSTables): the records, the
+// statement and the workbook (BuildTableFile). Shows nothing, so it runs on the read worker.
+// True when the workbook was written whole; a failed or stopped build leaves no file and names
+// the message that tells why.
 bool MakeTableWorkbook(const TableBuildRequest& request, TableBuildResult& result);
 
 // What builds the workbook for the wizard: MakeTableWorkbook unless another maker is bound

@@ -647,9 +647,9 @@ std::unique_ptr<sheet::Workbook> BuildTableWorkbook(const TableContent& content,
   return wb;
 }
 
-TableBuild ShowXLS(sql::Connection& cn, const TableRecords& records, const TableOptions& options,
-                   const DataFilter& dataFilter, const QString& baseName, const QString& folder,
-                   const std::function<void(int)>& progress) {
+TableBuild BuildTableFile(sql::Connection& cn, const TableRecords& records, const TableOptions& options,
+                          const DataFilter& dataFilter, const QString& baseName, const QString& folder,
+                          const std::function<void(int)>& progress, const std::function<bool()>& stopped) {
   TableBuild build;
   auto step = [&](int v) {
     if (progress) progress(v);
@@ -658,9 +658,10 @@ TableBuild ShowXLS(sql::Connection& cn, const TableRecords& records, const Table
     build.ok = false;
     build.messageKey = key;
     build.error = error;
-    ShowMessage(key, msg::kOK, msg::kInformation);
     return build;
   };
+  const auto stoppedNow = [&] { return stopped && stopped(); };
+  const Error stop(kErrCancelled, QStringLiteral("the table was stopped"));
   step(40);
   if (records.rows.isEmpty()) return fail(QStringLiteral("256"), Error());
   if (records.rowFields < 1 || records.rowFields > records.fields.size())
@@ -669,9 +670,11 @@ TableBuild ShowXLS(sql::Connection& cn, const TableRecords& records, const Table
   step(55);
   TableContent content;
   if (const Error e = ReadTableContent(cn, records, dataFilter, &content); !e.ok())
-    return fail(QStringLiteral("045"), e);
+    return e.code == kErrCancelled ? fail(QString(), e) : fail(QStringLiteral("045"), e);
+  if (stoppedNow()) return fail(QString(), stop);
   step(65);
   auto wb = BuildTableWorkbook(content, options, {});
+  if (stoppedNow()) return fail(QString(), stop);
   step(85);
 
   const QString dir = folder.isEmpty() ? App().sTempPath : folder;
@@ -686,6 +689,14 @@ TableBuild ShowXLS(sql::Connection& cn, const TableRecords& records, const Table
   build.fileName = QFileInfo(name).completeBaseName();
   build.filePath = path;
   step(100);
+  return build;
+}
+
+TableBuild ShowXLS(sql::Connection& cn, const TableRecords& records, const TableOptions& options,
+                   const DataFilter& dataFilter, const QString& baseName, const QString& folder,
+                   const std::function<void(int)>& progress) {
+  const TableBuild build = BuildTableFile(cn, records, options, dataFilter, baseName, folder, progress, {});
+  if (!build.ok && !build.messageKey.isEmpty()) ShowMessage(build.messageKey, msg::kOK, msg::kInformation);
   return build;
 }
 

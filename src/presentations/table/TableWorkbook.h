@@ -100,8 +100,14 @@ struct TableBuild {
 };
 
 // Builds the table workbook of `records` under a new name made from `baseName` in `folder`
-// (the temporary folder when blank) and tells the user when it cannot (message shown through
-// the message routine). `progress` gets the stage values 5..100.
+// (the temporary folder when blank), showing nothing (for the read worker): a failure names its
+// message in `messageKey`. `progress` gets the stage values 40..100; once `stopped` answers true
+// the build ends between two of its pieces with ErrorCode::Cancelled and writes no file.
+TableBuild BuildTableFile(sql::Connection& cn, const TableRecords& records, const TableOptions& options,
+                          const DataFilter& dataFilter, const QString& baseName, const QString& folder,
+                          const std::function<void(int)>& progress, const std::function<bool()>& stopped);
+
+// BuildTableFile, telling the user when it cannot (message shown through the message routine).
 TableBuild ShowXLS(sql::Connection& cn, const TableRecords& records, const TableOptions& options,
                    const DataFilter& dataFilter, const QString& baseName = QStringLiteral("Table"),
                    const QString& folder = QString(), const std::function<void(int)>& progress = {});

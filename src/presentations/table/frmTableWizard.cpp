@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "components/tooltip/clsToolTip.h"
+#include "core/CrosstabKeys.h"
 #include "core/Database.h"
 #include "core/Language.h"
 #include "core/Pictures.h"
@@ -19,9 +20,12 @@
 #include "core/State.h"
 #include "core/Twips.h"
 #include "core/TextHelpers.h"
+#include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
+#include "platform/sql/Connection.h"
+#include "presentations/layouts/StepWork.h"
 #include "ui/Captions.h"
 #include "ui/DialogTips.h"
 #include "ui/Hourglass.h"
@@ -105,9 +109,9 @@ bool frmTableWizard::ValidateStep(int step) {
 
 bool frmTableWizard::PrepareStep(int step) {
   if (step == 2) {
-    if (!bTitlesDefaulted) SetDefaultTitles();
     bStepSucceeded = true;
     bColorRangesStale = true;
+    if (!bTitlesDefaulted) return ProposeTitles();
   } else if (step == 3) {
     bStepSucceeded = BuildPreview();
   }
@@ -144,19 +148,74 @@ bool frmTableWizard::BuildPreview() {
     }
     bColorRangesStale = false;
   }
-  const TableWorkbookMaker maker = TableWorkbookMakerFor();
-  BeginProgress(100);
-  TableBuildRequest request = BuildRequest();
-  request.progress = [this](int percent) { SetProgress(percent); };
-  TableBuildResult result;
-  const bool built = maker(request, result);
-  EndProgress();
-  if (built) {
-    workbook_ = sheet::Workbook::Open(result.filePath).value();
-    if (!workbook_) result.reported = false;
+  // The work tables the columns are numbered by are written here, through the working database's
+  // own connection; the worker only reads them.
+  if (!CreateDistinctIUSTables().ok()) {
+    ShowMessage(QStringLiteral("TABLE NOT BUILT"), msg::kOK, msg::kExclamation);
+    return false;
   }
-  if (!built || !workbook_) {
-    if (!result.reported) ShowMessage(QStringLiteral("TABLE NOT BUILT"), msg::kOK, msg::kExclamation);
+  BeginProgress(100);
+  // What the worker reads and makes, shared with it: nothing of the window's.
+  struct Made {
+    TableBuildRequest request;
+    ColorCoding coding;
+    TableBuildResult result;
+    bool built = false;
+    std::unique_ptr<sheet::Workbook> workbook;
+    bool shown = false;
+  };
+  auto made = std::make_shared<Made>();
+  made->request = BuildRequest();
+  made->coding = coding_;
+  made->request.options.coding = &made->coding;
+  const auto job = [maker = TableWorkbookMakerFor(), made](sql::Connection& cn, sql::ReadProgress& progress) -> Error {
+    TableBuildRequest& r = made->request;
+    r.connection = &cn;
+    r.progress = [&progress](int percent) { progress.Set(percent, 100); };
+    r.stopped = [&progress] { return progress.Cancelled(); };
+    made->built = maker(r, made->result);
+    r.progress = nullptr;
+    r.stopped = nullptr;
+    // The preview's workbook is read here too: at a million rows its data sheet is long to read.
+    if (made->built && !progress.Cancelled()) made->workbook = sheet::Workbook::Open(made->result.filePath).value();
+    if (!progress.Cancelled()) return Error();
+    if (made->built) fs::RemoveFile(made->result.filePath);
+    return layouts::StepWork::Stopped();
+  };
+  const auto done = [this, made](const layouts::StepWork::Outcome& outcome) {
+    EndProgress();
+    if (outcome.cancelled) {
+      // Nothing of the stopped build stays: no workbook in the folder, the wizard on its step.
+      if (made->built && !made->result.filePath.isEmpty()) fs::RemoveFile(made->result.filePath);
+      ResumeStep(false);
+      StatusBar1->SetPanelText(1, GetString(QStringLiteral("WIZARD WORK STOPPED")));
+      return;
+    }
+    made->shown = ShowBuilt(made->built && outcome.Ok(), made->result, std::move(made->workbook));
+    bStepSucceeded = made->shown;
+    ResumeStep(made->shown);
+  };
+  if (!work_) work_ = new layouts::StepWork(this);
+  switch (work_->Start(job, done)) {
+    case layouts::StepWork::Started::Ended: return made->shown;
+    case layouts::StepWork::Started::Beside: DeferStep(); return true;
+    case layouts::StepWork::Started::Refused: break;
+  }
+  // No worker to build on (no working database of its own, or another read runs): built here.
+  sql::ReadProgress here;
+  const Error e = job(cnQuorSel(), here);
+  done({e, false});
+  return made->shown;
+}
+
+bool frmTableWizard::ShowBuilt(bool built, TableBuildResult& result, std::unique_ptr<sheet::Workbook> workbook) {
+  workbook_ = built ? std::move(workbook) : nullptr;
+  if (!workbook_) {
+    // The build's own message where it chose one; a file made but unreadable is no table either.
+    if (!built && !result.reported && !result.messageKey.isEmpty())
+      ShowMessage(result.messageKey, msg::kOK, msg::kInformation);
+    else if (built || !result.reported)
+      ShowMessage(QStringLiteral("TABLE NOT BUILT"), msg::kOK, msg::kExclamation);
     return false;
   }
   sTableFileName = result.fileName;
@@ -165,6 +224,10 @@ bool frmTableWizard::BuildPreview() {
   fraExcel->setVisible(true);
   CmdNext->setFocus();
   return true;
+}
+
+void frmTableWizard::StopStepWork() {
+  if (work_) work_->Stop();
 }
 
 bool frmTableWizard::SavePreview() {
@@ -186,6 +249,7 @@ void frmTableWizard::LeaveBack(int step) {
 }
 
 void frmTableWizard::ReleaseWork() {
+  StopStepWork();
   ClosePreview();
   bTitlesDefaulted = false;
   bFormatTable = false;
@@ -233,16 +297,68 @@ TableBuildRequest frmTableWizard::BuildRequest() const {
 
 // --- Texts and fonts ---------------------------------------------------------------------
 
+namespace {
+
+// The first two of the indicator, area name, period, unit and subgroup that take one value in
+// the selected data, as display texts; fewer when fewer do. Empty when stopped.
+QStringList ProposedTitles(sql::Connection& cn, const DataFilter& dataFilter, sql::ReadProgress* progress) {
+  QStringList found;
+  int asked = 0;
+  for (int field : {kIndicator, kAreaName, kTime, kUnit, kSubpop}) {
+    const QString value = GetDistinctVal(cn, field, dataFilter);
+    if (progress) {
+      if (progress->Cancelled()) return {};
+      progress->Set(++asked, 5);
+    }
+    if (value.trimmed().isEmpty()) continue;
+    found << value;
+    if (found.size() == 2) break;
+  }
+  return found;
+}
+
+}  // namespace
+
 void frmTableWizard::SetDefaultTitles() {
   bTitlesDefaulted = true;
   if (LVAvailable->Items().Count() == 0) return;
-  int found = 0;
-  for (int field : {kIndicator, kAreaName, kTime, kUnit, kSubpop}) {
-    const QString value = GetDistinctVal(cnQuorSel(), field, dataFilter_);
-    if (value.trimmed().isEmpty()) continue;
-    (found == 0 ? txtTitle : txtSubTitle)->setText(value);
-    if (++found == 2) break;
+  ShowTitles(ProposedTitles(cnQuorSel(), dataFilter_, nullptr));
+}
+
+void frmTableWizard::ShowTitles(const QStringList& titles) {
+  bTitlesDefaulted = true;
+  if (!titles.isEmpty()) txtTitle->setText(titles[0]);
+  if (titles.size() > 1) txtSubTitle->setText(titles[1]);
+}
+
+bool frmTableWizard::ProposeTitles() {
+  if (LVAvailable->Items().Count() == 0) {
+    bTitlesDefaulted = true;
+    return true;
   }
+  // At a million rows a field of one value is read whole: the titles are found on the worker.
+  auto titles = std::make_shared<QStringList>();
+  const auto job = [titles, filter = dataFilter_](sql::Connection& cn, sql::ReadProgress& progress) -> Error {
+    *titles = ProposedTitles(cn, filter, &progress);
+    return progress.Cancelled() ? layouts::StepWork::Stopped() : Error();
+  };
+  const auto done = [this, titles](const layouts::StepWork::Outcome& outcome) {
+    if (outcome.cancelled) {
+      ResumeStep(false);
+      StatusBar1->SetPanelText(1, GetString(QStringLiteral("WIZARD WORK STOPPED")));
+      return;
+    }
+    ShowTitles(*titles);
+    ResumeStep(true);
+  };
+  if (!work_) work_ = new layouts::StepWork(this);
+  switch (work_->Start(job, done)) {
+    case layouts::StepWork::Started::Ended: return true;
+    case layouts::StepWork::Started::Beside: DeferStep(); return true;
+    case layouts::StepWork::Started::Refused: break;
+  }
+  SetDefaultTitles();
+  return true;
 }
 
 void frmTableWizard::PickTextFont(QLineEdit* box) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -29,6 +30,9 @@ namespace sheet {
 class SheetView;
 class Workbook;
 }  // namespace sheet
+namespace layouts {
+class StepWork;
+}
 namespace ui {
 class KeyedListView;
 class WizardPreview;
@@ -60,6 +64,7 @@ class frmTableWizard : public ui::WizardFrame {
   TableLayout CurrentLayout() const;
 
   // --- Texts and fonts -----------------------------------------------------------------------
+  // Proposes the title and subtitle from the data, here; ProposeTitles does it on the worker.
   void SetDefaultTitles();
   void PickTextFont(QLineEdit* box);
   void SetFontCaptions();
@@ -134,6 +139,7 @@ class frmTableWizard : public ui::WizardFrame {
   void LeaveBack(int step) override;
   bool PrepareHandOff(GalleryHandOff& handOff) override;
   void ReleaseWork() override;
+  void StopStepWork() override;
   void ArrangeControls() override { ResizeWizardControls(); }
   // A list's column follows the list's own size, which its splitter settles after the window's.
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -141,7 +147,13 @@ class frmTableWizard : public ui::WizardFrame {
  private:
   void Initialize();
   void BuildControls();
+  // Starts proposing the titles on the read worker; step 2 shows once they have arrived.
+  bool ProposeTitles();
+  void ShowTitles(const QStringList& titles);
+  // Starts the build of the table on the read worker; the step shows once it has arrived.
   bool BuildPreview();
+  // Shows the built workbook in the preview, or tells why there is none; false then.
+  bool ShowBuilt(bool built, TableBuildResult& result, std::unique_ptr<sheet::Workbook> workbook);
   bool SavePreview();
   void ClosePreview();
   void FitListColumns();
@@ -149,6 +161,7 @@ class frmTableWizard : public ui::WizardFrame {
   void ListDoubleClicked(ui::KeyedListView* list);
 
   std::unique_ptr<sheet::Workbook> workbook_;
+  layouts::StepWork* work_ = nullptr;  // the build running on the worker, a child of the window
   ColorCoding coding_;
   std::unique_ptr<clsToolTip> oToolTip;
 };

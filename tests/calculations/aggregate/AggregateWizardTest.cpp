@@ -29,7 +29,9 @@
 #include "ui/KeyedListView.h"
 #include "support/UnbindWizards.h"
 #include "ui/WizardPreview.h"
+#include "support/FindChild.h"
 
+using qv::test::Child;
 using namespace qv;
 using namespace qv::calc;
 
@@ -45,7 +47,7 @@ int IndexOfText(const ui::KeyedListView* list, const QString& text) {
 }
 
 void Choose(frmCalculates& c, const QString& text) {
-  ui::KeyedListView* list = c.lstAvailable_Step1[0];
+  ui::KeyedListView* list = Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0");
   const int i = IndexOfText(list, text);
   QVERIFY2(i > 0, qPrintable(text));
   const QPoint at = list->visualRect(list->model()->index(i - 1, 0)).center();
@@ -55,7 +57,7 @@ void Choose(frmCalculates& c, const QString& text) {
 
 // The workbook the preview step shows.
 sheet::Workbook* Shown(frmCalculates& c) {
-  auto* preview = c.picXLS_LOG_Container->findChild<ui::WizardPreview*>();
+  auto* preview = Child<QWidget>(&c, "picXLS_LOG_Container")->findChild<ui::WizardPreview*>();
   return preview && preview->isVisible() ? preview->View()->GetWorkbook() : nullptr;
 }
 
@@ -64,13 +66,13 @@ sheet::Workbook* Shown(frmCalculates& c) {
 void ToIndexPreview(frmCalculates& c, const std::function<void()>& onWeights = {}) {
   Choose(c, kPop);
   Choose(c, kImr);
-  c.cmdNavigators[2]->click();
+  Child<QPushButton>(&c, "CmdNext")->click();
   if (onWeights) onWeights();
-  c.cmdNavigators[2]->click();
-  c.txtScaleMin->setText("0");
-  c.txtScaleMax->setText("100");
-  c.txtDecimals->setText("1");
-  c.cmdNavigators[2]->click();
+  Child<QPushButton>(&c, "CmdNext")->click();
+  Child<QLineEdit>(&c, "txtScaleMin")->setText("0");
+  Child<QLineEdit>(&c, "txtScaleMax")->setText("100");
+  Child<QLineEdit>(&c, "txtDecimals")->setText("1");
+  Child<QPushButton>(&c, "CmdNext")->click();
 }
 
 struct Opened {
@@ -91,7 +93,7 @@ struct Opened {
   bool Run(int type, responder::ScopedResponder& r, const std::function<void(frmCalculates&)>& drive) {
     r.Queue("CALC CANCEL", "Yes");
     return qv::test::OpenCalcWizard(data.get(), type, r, drive, [](frmCalculates& wizard) {
-      if (wizard.isVisible()) wizard.cmdNavigators[0]->click();
+      if (wizard.isVisible()) Child<QPushButton>(&wizard, "CmdCancel")->click();
     });
   }
 };
@@ -106,22 +108,22 @@ class AggregateWizardTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     QVERIFY(o.Run(4, r, [&](frmCalculates& c) {
       Choose(c, kPop);
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.grdUnit->rowCount(), 1);
-      c.rtbTUnit->setText("Millions");  // nothing is taken as the target unit until typed
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(Child<QTableWidget>(&c, "grdUnit")->rowCount(), 1);
+      Child<QLineEdit>(&c, "rtbTUnit")->setText("Millions");  // nothing is taken as the target unit until typed
       // A factor that is not a number: the factor step says so, and so does the preview when
       // asked all the same; nothing is shown.
-      c.grdUnit->item(0, 1)->setText("1/1000");
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.iStep, 1);
+      Child<QTableWidget>(&c, "grdUnit")->item(0, 1)->setText("1/1000");
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 1);
       QVERIFY(!c.PreviewStep(*c.Kind()));
       QCOMPARE(Shown(c), nullptr);
       QVERIFY(!QFile::exists(Calc().sCalcLogFile));
-      c.grdUnit->item(0, 1)->setText("0.001");
-      c.cmdNavigators[2]->click();
-      c.txtDecimals->setText("4");
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.iStep, 3);
+      Child<QTableWidget>(&c, "grdUnit")->item(0, 1)->setText("0.001");
+      Child<QPushButton>(&c, "CmdNext")->click();
+      Child<QLineEdit>(&c, "txtDecimals")->setText("4");
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 3);
       sheet::Workbook* wb = Shown(c);
       QVERIFY(wb);
       QVERIFY(QFile::exists(Calc().sCalcLogFile));
@@ -138,14 +140,14 @@ class AggregateWizardTest : public qv::test::QtStateTest {
       QVERIFY(c.grab().save(test::AppFixture::binDir() + "/calc-transform-preview.png"));
       // The rows go on to the data entry step as they are.
       const std::vector<CalcLogRow> handed = Calc().vCalcLog;
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.iStep, 4);
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 4);
       QVERIFY(DataEntryView(c) && DataEntryView(c)->GetWorkbook());
       QCOMPARE(Calc().vCalcLog.size(), handed.size());
       for (size_t i = 0; i < handed.size(); ++i) QCOMPARE(Calc().vCalcLog[i].value, handed[i].value);
-      c.cmdNavigators[1]->click();
+      Child<QPushButton>(&c, "CmdBack")->click();
       // Back leaves the preview empty.
-      c.cmdNavigators[1]->click();
+      Child<QPushButton>(&c, "CmdBack")->click();
       QCOMPARE(Shown(c), nullptr);
     }));
     QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "CALC FACTOR NOT NUMBER", "CALC FACTOR NOT NUMBER", "CALC CANCEL"}));
@@ -159,16 +161,16 @@ class AggregateWizardTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     QVERIFY(o.Run(4, r, [&](frmCalculates& c) {
       Choose(c, kPop);
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.iStep, 1);
-      c.rtbTUnit->setText("Millions");
-      c.grdUnit->item(0, 1)->setText("0.001");
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.iStep, 2);
-      const int decimals = c.txtDecimals->text().toInt();
-      QVERIFY2(decimals > 0, qPrintable(c.txtDecimals->text()));
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.iStep, 3);
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 1);
+      Child<QLineEdit>(&c, "rtbTUnit")->setText("Millions");
+      Child<QTableWidget>(&c, "grdUnit")->item(0, 1)->setText("0.001");
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 2);
+      const int decimals = Child<QLineEdit>(&c, "txtDecimals")->text().toInt();
+      QVERIFY2(decimals > 0, qPrintable(Child<QLineEdit>(&c, "txtDecimals")->text()));
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 3);
       const QStringList rows = test::DataViewFixture::Rows(
           "SELECT printf('%.15g', DataValue * 0.001) FROM _Data WHERE Indicator = 'Total population' ORDER BY rowid");
       QCOMPARE(int(Calc().vCalcLog.size()), rows.size());
@@ -192,12 +194,12 @@ class AggregateWizardTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     QVERIFY(o.Run(5, r, [&](frmCalculates& c) {
       Choose(c, kPop);
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.txtDLevel->text(), "4");
-      QVERIFY(c.chkLevel[2]->isChecked());
-      c.chkLevel[0]->click();
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.iStep, 3);
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(Child<QLineEdit>(&c, "txtDLevel")->text(), "4");
+      QVERIFY(Child<QCheckBox>(&c, "chkLevel2")->isChecked());
+      Child<QCheckBox>(&c, "chkLevel0")->click();
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 3);
       sheet::Workbook* wb = Shown(c);
       QVERIFY(wb);
       // Each level sums every area below it once, whatever its level: the highest areas below
@@ -231,8 +233,8 @@ class AggregateWizardTest : public qv::test::QtStateTest {
       QCOMPARE(Calc().iCalcOption, 3);
       QVERIFY(!c.Input().resultUnit.isEmpty());
       QVERIFY(c.grab().save(test::AppFixture::binDir() + "/calc-subtotal-preview.png"));
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.iStep, 4);
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 4);
       QCOMPARE(int(Calc().vCalcLog.size()), test::DataViewFixture::Rows("SELECT COUNT(*) FROM SubWiz WHERE length(AreaId) IN (3, 9)")
                                                      .value(0)
                                                      .toInt());
@@ -244,7 +246,7 @@ class AggregateWizardTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     QVERIFY(o.Run(3, r, [&](frmCalculates& c) {
       ToIndexPreview(c);
-      QCOMPARE(c.iStep, 3);
+      QCOMPARE(c.ShownStep(), 3);
       sheet::Workbook* wb = Shown(c);
       QVERIFY(wb);
       const sheet::Sheet& s = *wb->SheetAt(0);
@@ -272,22 +274,22 @@ class AggregateWizardTest : public qv::test::QtStateTest {
       // The user types another number of decimals into the log: the index is rounded again at
       // once; the data entry step takes the decimals and each area's index by its code, and the
       // change stays in the saved log.
-      auto* view = c.picXLS_LOG_Container->findChild<sheet::SheetView*>();
+      auto* view = Child<QWidget>(&c, "picXLS_LOG_Container")->findChild<sheet::SheetView*>();
       QVERIFY(view->TypeIntoCell(7, 5, "0").ok());
       const double rounded = s.GetValue(16, 7).number;
       QCOMPARE(rounded, std::round(rounded));
       const QString log = Calc().sCalcLogFile;
       QStringList shownValues;
       for (int i = 0; i < areas.size(); ++i) shownValues << s.DisplayText(16 + i, 7);
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.iStep, 4);
-      QCOMPARE(c.txtDecimals->text(), "0");
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 4);
+      QCOMPARE(Child<QLineEdit>(&c, "txtDecimals")->text(), "0");
       for (int i = 0; i < areas.size(); ++i) {
         QCOMPARE(Calc().vCalcLog[size_t(i)].areaId, areas[i]);
         QCOMPARE(Calc().vCalcLog[size_t(i)].value, shownValues[i]);
       }
-      c.cmdNavigators[1]->click();
-      c.cmdNavigators[1]->click();
+      Child<QPushButton>(&c, "CmdBack")->click();
+      Child<QPushButton>(&c, "CmdBack")->click();
       QCOMPARE(Shown(c), nullptr);
       std::unique_ptr<sheet::Workbook> saved = sheet::Workbook::Open(log).value();
       QVERIFY(saved);
@@ -306,16 +308,16 @@ class AggregateWizardTest : public qv::test::QtStateTest {
     QVERIFY(o.Run(3, r, [&](frmCalculates& c) {
       ToIndexPreview(c, [&] {
         // Infant mortality counts downwards.
-        QTableWidgetItem* high = c.grdW->item(1, 2);
+        QTableWidgetItem* high = Child<QTableWidget>(&c, "grdW")->item(1, 2);
         QVERIFY(high);
-        QTest::mouseClick(c.grdW->viewport(), Qt::LeftButton, {}, c.grdW->visualItemRect(high).center());
-        QCOMPARE(c.grdW->item(1, 3)->text(), QString("0"));
+        QTest::mouseClick(Child<QTableWidget>(&c, "grdW")->viewport(), Qt::LeftButton, {}, Child<QTableWidget>(&c, "grdW")->visualItemRect(high).center());
+        QCOMPARE(Child<QTableWidget>(&c, "grdW")->item(1, 3)->text(), QString("0"));
       });
-      QCOMPARE(c.iStep, 3);
+      QCOMPARE(c.ShownStep(), 3);
       sheet::Workbook* wb = Shown(c);
       QVERIFY(wb);
       const sheet::Sheet& s = *wb->SheetAt(0);
-      auto* view = c.picXLS_LOG_Container->findChild<sheet::SheetView*>();
+      auto* view = Child<QWidget>(&c, "picXLS_LOG_Container")->findChild<sheet::SheetView*>();
       auto* canvas = view->findChild<QAbstractScrollArea*>();
       const auto shown = [&](int row, int col) {
         return sheet::ShownCellText(s, row, col, s.ColumnPoints(col), canvas->viewport(), view->GetBooleanWords());
@@ -334,8 +336,8 @@ class AggregateWizardTest : public qv::test::QtStateTest {
       }
       QCOMPARE(indexes.size(), int(Calc().vCalcLog.size()));
       QVERIFY(indexes.contains(0.0) && indexes.contains(100.0));
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.iStep, 4);
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 4);
       for (int i = 0; i < indexes.size(); ++i) QCOMPARE(Calc().vCalcLog[size_t(i)].value.toDouble(), indexes[i]);
     }));
   }

@@ -24,7 +24,7 @@
 #include "calculations/output/LogReaders.h"
 #include "calculations/work/CalcData.h"
 #include "calculations/work/CalcKind.h"
-#include "calculations/wizard/KindTable.h"
+#include "calculations/kinds/CalcKinds.h"
 #include "calculations/work/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "calculations/OpenCalcWizard.h"
@@ -40,6 +40,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
 #include "shell/frmMain.h"
+#include "support/MainWindowControls.h"
 #include "support/KillMidWrite.h"
 #include "support/MainWindowStart.h"
 #include "ui/DataGridView.h"
@@ -47,7 +48,10 @@
 #include "ui/KeyedListView.h"
 #include "ui/PanelStatusBar.h"
 #include "support/UnbindWizards.h"
+#include "dataview/DataViewControls.h"
+#include "support/FindChild.h"
 
+using qv::test::Child;
 using namespace qv;
 using namespace qv::calc;
 
@@ -143,7 +147,7 @@ QString DoubledPoints(const QString& db) {
 sheet::SheetView* WalkKeepingDefaults(frmCalculates& c, const QString& indicator,
                                       const std::function<void(frmCalculates&)>& second = {}) {
   c.show();
-  ui::KeyedListView* list = c.lstAvailable_Step1[0];
+  ui::KeyedListView* list = Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0");
   int index = 0;
   for (int i = 1; i <= list->Items().Count(); ++i)
     if (list->Items().Text(i) == indicator) index = i;
@@ -151,32 +155,33 @@ sheet::SheetView* WalkKeepingDefaults(frmCalculates& c, const QString& indicator
   const QPoint at = list->visualRect(list->model()->index(index - 1, 0)).center();
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-  c.cmdNavigators[2]->click();
-  if (c.iStep == 1) {
+  Child<QPushButton>(&c, "CmdNext")->click();
+  if (c.ShownStep() == 1) {
     if (second) second(c);
-    c.cmdNavigators[2]->click();
+    Child<QPushButton>(&c, "CmdNext")->click();
   }
-  if (c.iStep != 2) return nullptr;
-  c.txtDecimals->setText("2");
-  c.cmdNavigators[2]->click();
-  c.cmdNavigators[2]->click();
-  return c.iStep == 4 ? DataEntryView(c) : nullptr;
+  if (c.ShownStep() != 2) return nullptr;
+  Child<QLineEdit>(&c, "txtDecimals")->setText("2");
+  Child<QPushButton>(&c, "CmdNext")->click();
+  Child<QPushButton>(&c, "CmdNext")->click();
+  return c.ShownStep() == 4 ? DataEntryView(c) : nullptr;
 }
 
 // The first two series of the first indicator, each with its first source.
 const char* const kFirstTwoSeries =
     "IUS.IUSNId IN (1, 2) AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source WHERE IUSNId = IUS.IUSNId)";
 
-// The wizard's windows installed with every kind writing the fixed log rows and the 100 minus
-// kind chosen, as the data view leaves them on opening the wizard.
-void PrepareRowsWizard(frmData& data) {
+// The kind the wizard is opened on: the 100 minus kind, as the data view's list gives it.
+constexpr int kHundredMinus = 1;
+
+// The wizard's windows installed with every kind writing the fixed log rows.
+void PrepareRowsWizard() {
   qv::test::UnbindWizards();
   InstallSubsystemWindows();
   BindCalculationKinds([](const QString& name) -> CalculationKindMaker {
     if (name.isEmpty()) return {};
     return [] { return std::make_unique<RowsKind>(); };
   });
-  data.iCalcType = 1;
 }
 
 }  // namespace
@@ -190,31 +195,31 @@ class CalcOutputTest : public qv::test::QtStateTest {
     sheet::SheetView* view = WalkToDataEntry(c);
     QVERIFY(view);
     QVERIFY(view->TypeIntoCell(12, 4, "8.5").ok());  // the user corrects a value
-    c->cmdNavigators[3]->click();
+    Child<QPushButton>(c, "CmdFinish")->click();
     QVERIFY(c->isVisible());
-    c->cmdNavigators[3]->click();
+    Child<QPushButton>(c, "CmdFinish")->click();
     QVERIFY(c->isVisible());
     *drove = true;
-    c->cmdNavigators[3]->click();
+    Child<QPushButton>(c, "CmdFinish")->click();
   }
 
   // Chooses the first indicator, names the new one and steps to the data entry sheet; its view.
   // `firstArea`: the area code the sheet's first row must hold (empty: any).
   static sheet::SheetView* WalkToDataEntry(frmCalculates* c, const QString& firstArea = "001001") {
     c->show();
-    ui::KeyedListView* list = c->lstAvailable_Step1[0];
+    ui::KeyedListView* list = Child<qv::ui::KeyedListView>(c, "lstAvailable_Step1_0");
     if (!(list->Items().Count() > 0)) return nullptr;
     const QPoint at = list->visualRect(list->model()->index(0, 0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    if (c->lstSelected_Step1[0]->Items().Count() != 1) return nullptr;
-    c->cmdNavigators[2]->click();  // Save As
-    c->cmbSector->setCurrentText("Health");
-    c->cmbClass->setCurrentText("Derived");
-    c->cmbIndicator->setCurrentText("Hundred minus test");
-    c->txtUnit->setText("Percent");
-    c->txtDecimals->setText("2");
-    for (int i = 0; i < 3 && !DataEntryView(*c); ++i) c->cmdNavigators[2]->click();
+    if (Child<qv::ui::KeyedListView>(c, "lstSelected_Step1_0")->Items().Count() != 1) return nullptr;
+    Child<QPushButton>(c, "CmdNext")->click();  // Save As
+    Child<QComboBox>(c, "cmbSector")->setCurrentText("Health");
+    Child<QComboBox>(c, "cmbClass")->setCurrentText("Derived");
+    Child<QComboBox>(c, "cmbIndicator")->setCurrentText("Hundred minus test");
+    Child<QLineEdit>(c, "txtUnit")->setText("Percent");
+    Child<QLineEdit>(c, "txtDecimals")->setText("2");
+    for (int i = 0; i < 3 && !DataEntryView(*c); ++i) Child<QPushButton>(c, "CmdNext")->click();
     sheet::SheetView* view = DataEntryView(*c);
     if (!(view && view->isVisible())) return nullptr;
     if (view->GetWorkbook()->SheetAt(0)->GetValue(11, 2).text.isEmpty()) return nullptr;
@@ -240,7 +245,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
       ran = true;
       return QVariant();
     });
-    data->lstCalculate->SetSelectedItem(2);  // "C1", the second choice
+    CalculateListOf(*data)->SetSelectedItem(2);  // "C1", the second choice
     data->lstCalculate_DblClick();
     return ran;
   }
@@ -332,6 +337,38 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QCOMPARE(e.data[0][0].toString(), QString("2000"));
     QCOMPARE(e.data[1][3].toDouble(), 12.35);
     QVERIFY(!e.data[4][0].isValid());
+  }
+
+  // The data entry sheet is named in the interface language, as a spreadsheet reading the file
+  // (GDAL's XLSX reader) lists it, and is still read back: by its place, not by its name.
+  void theDataEntrySheetIsNamedInTheInterfaceLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("English") << "English [en]" << "Sheet1";
+    QTest::newRow("French") << "French [fr]" << "Feuil1";
+  }
+  void theDataEntrySheetIsNamedInTheInterfaceLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, sheet);
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    App().sLanguageCode = language;
+    ReadTranslateFile();
+    const std::vector<CalcLogRow> rows{{"2000", "004", "Area 4", "12.5", "Total", "Src_A"}};
+    const DataEntryHeader header{"Health", "Derived", "Rate A", "Percent"};
+    QString path;
+    QVERIFY(Fill_VALUES_IN_EXCEL(rows, header, header.indicator, header.unit, fx.fx.app.path("Spreadsheets"), &path)
+                .ok());
+    QProcess ogrinfo;
+    ogrinfo.start("ogrinfo", {"-ro", "-q", path});
+    QVERIFY2(ogrinfo.waitForFinished(60000) && ogrinfo.exitCode() == 0, qPrintable(ogrinfo.readAllStandardError()));
+    const QString layers = QString::fromUtf8(ogrinfo.readAllStandardOutput());
+    QVERIFY2(layers.contains(QStringLiteral("1: %1").arg(sheet)), qPrintable(layers));
+    auto wb = sheet::Workbook::Open(path);
+    QVERIFY(wb.ok());
+    const CalcEntry e = ReadDataEntrySheet(*wb.value()->SheetAt(0));
+    QCOMPARE(e.indicator.toString(), QString("Rate A"));
+    QCOMPARE(e.data[0][3].toDouble(), 12.5);
   }
 
   // The readers on small logs written at the preview's places.
@@ -568,12 +605,12 @@ class CalcOutputTest : public qv::test::QtStateTest {
       QCOMPARE(view->GetWorkbook()->SheetAt(0)->GetValue(5, 2).text, "100 - " + literacy);
       QVERIFY(view->TypeIntoCell(5, 2, literacy).ok());
       QCOMPARE(view->GetWorkbook()->SheetAt(0)->GetValue(7, 2).text, GetString("PERCENT"));
-      QTest::mouseClick(c.chkSaveAs, Qt::LeftButton);
-      QVERIFY(c.chkSaveAs->isChecked());
-      c.cmdNavigators[3]->click();
+      QTest::mouseClick(Child<QCheckBox>(&c, "chkSaveAs"), Qt::LeftButton);
+      QVERIFY(Child<QCheckBox>(&c, "chkSaveAs")->isChecked());
+      Child<QPushButton>(&c, "CmdFinish")->click();
       refused = c.isVisible() && !r.ShownKeys().contains("BuildDatabase");
       QVERIFY(view->TypeIntoCell(5, 2, "Illiteracy rate of 15-24 year-olds").ok());
-      c.cmdNavigators[3]->click();
+      Child<QPushButton>(&c, "CmdFinish")->click();
       written = !c.isVisible();
     }));
     QVERIFY(refused);
@@ -616,11 +653,11 @@ class CalcOutputTest : public qv::test::QtStateTest {
       QVERIFY(view->TypeIntoCell(5, 2, literacy).ok());
       question = GetString("CALC ENTRY SOURCE NAME").arg(literacy + ", " + GetString("PERCENT") + ", " + subgroups[0]);
       r.Queue(question, "No");
-      c.cmdNavigators[3]->click();
+      Child<QPushButton>(&c, "CmdFinish")->click();
       afterNo << QString("%1|%2|%3").arg(c.isVisible()).arg(r.ShownKeys().contains("BuildDatabase")).arg(c.StatusBar1->PanelText(1));
       r.Queue(question, "Yes");
       r.Queue("BuildDatabase", target);
-      c.cmdNavigators[3]->click();
+      Child<QPushButton>(&c, "CmdFinish")->click();
       written = !c.isVisible();
     }));
     QCOMPARE(afterNo, QStringList{"1|0|"});
@@ -654,17 +691,17 @@ class CalcOutputTest : public qv::test::QtStateTest {
     bool written = false;
     QVERIFY(test::OpenCalcWizard(data.get(), 4, r, [&](frmCalculates& c) {
       sheet::SheetView* view = WalkKeepingDefaults(c, population, [&](frmCalculates& u) {
-        QCOMPARE(u.rtbTUnit->text(), QString());
-        QCOMPARE(u.grdUnit->item(0, 0)->text(), own);
-        u.grdUnit->item(0, 1)->setText("1000");
-        u.rtbTUnit->setText(own);
-        u.cmdNavigators[2]->click();
-        QCOMPARE(u.iStep, 1);
-        u.rtbTUnit->setText("Number");
+        QCOMPARE(Child<QLineEdit>(&u, "rtbTUnit")->text(), QString());
+        QCOMPARE(Child<QTableWidget>(&u, "grdUnit")->item(0, 0)->text(), own);
+        Child<QTableWidget>(&u, "grdUnit")->item(0, 1)->setText("1000");
+        Child<QLineEdit>(&u, "rtbTUnit")->setText(own);
+        Child<QPushButton>(&u, "CmdNext")->click();
+        QCOMPARE(u.ShownStep(), 1);
+        Child<QLineEdit>(&u, "rtbTUnit")->setText("Number");
       });
       QVERIFY(view);
-      QTest::mouseClick(c.chkSaveAs, Qt::LeftButton);
-      c.cmdNavigators[3]->click();
+      QTest::mouseClick(Child<QCheckBox>(&c, "chkSaveAs"), Qt::LeftButton);
+      Child<QPushButton>(&c, "CmdFinish")->click();
       written = !c.isVisible();
     }));
     QVERIFY2(written, qPrintable(r.ShownKeys().join(" | ")));
@@ -824,7 +861,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QVERIFY(fx.Select(kFirstTwoSeries,
                       "1 = 1", "1 = 1"));
     auto data = std::make_unique<frmData>();
-    PrepareRowsWizard(*data);
+    PrepareRowsWizard();
     const QString target = fx.fx.app.path("Wizard.mdb");
     responder::ScopedResponder r;
     r.Queue("BuildDatabase", QVariant());          // first Finish: cancelled
@@ -838,7 +875,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     });
     const WizardOpener open = DataViewWizardsRef().calculation;
     QVERIFY(open);
-    open(data.get(), data->iCalcType);
+    open(data.get(), kHundredMinus);
     QVERIFY(drove);
     QCOMPARE(r.ShownKeys().filter("BuildDatabase").size(), 3);
     QVERIFY(r.ShownKeys().contains("012"));
@@ -872,7 +909,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     frmData* data = DataViewInMainWindow(*w);
     QVERIFY(data);
     const QString sample = App().sDatabasePath;
-    const QString shown = w->cmbAddress->currentText();
+    const QString shown = test::AddressBox(*w)->currentText();
     QVERIFY(!shown.isEmpty());
 
     // A Finish that cannot write: the box, the wizard stays, and after it the sample stays open.
@@ -882,15 +919,15 @@ class CalcOutputTest : public qv::test::QtStateTest {
     bool failed = false;
     QVERIFY(RunHundredMinus(data, r, [&](frmCalculates& c) {
       QVERIFY(WalkToDataEntry(&c, QString()));
-      c.cmdNavigators[3]->click();
-      failed = c.isVisible() && c.sOutputDatabase.isEmpty();
-      c.cmdNavigators[0]->click();
+      Child<QPushButton>(&c, "CmdFinish")->click();
+      failed = c.isVisible() && c.OutputDatabase().isEmpty();
+      Child<QPushButton>(&c, "CmdCancel")->click();
     }));
     QVERIFY2(failed, qPrintable(r.ShownKeys().join(", ")));
     QVERIFY(r.ShownKeys().contains("CALC OUTPUT FAILED"));
     QTest::qWait(50);
     QCOMPARE(App().sDatabasePath, sample);
-    QCOMPARE(w->cmbAddress->currentText(), shown);
+    QCOMPARE(test::AddressBox(*w)->currentText(), shown);
     QCOMPARE(w->LoadedChild("frmData"), data);
     QVERIFY(!QFile::exists(app.path("no such folder/Calc.mdb")));
 
@@ -907,15 +944,15 @@ class CalcOutputTest : public qv::test::QtStateTest {
         if (sheet->GetValue(row, 4).IsNumber())
           preview << sheet->GetValue(row, 1).text + "|" + sheet->GetValue(row, 2).text + "|" +
                          QString::number(sheet->GetValue(row, 4).number, 'f', 6);
-      if (withView) QTest::mouseClick(c.chkSaveAs, Qt::LeftButton);
-      QCOMPARE(c.chkSaveAs->isChecked(), withView);
-      c.cmdNavigators[3]->click();
+      if (withView) QTest::mouseClick(Child<QCheckBox>(&c, "chkSaveAs"), Qt::LeftButton);
+      QCOMPARE(Child<QCheckBox>(&c, "chkSaveAs")->isChecked(), withView);
+      Child<QPushButton>(&c, "CmdFinish")->click();
       QVERIFY(!c.isVisible());
     }));
     QVERIFY(preview.size() > 1);
     preview.sort();
     QTRY_COMPARE(App().sDatabasePath, target);
-    QCOMPARE(w->cmbAddress->currentText(), target);
+    QCOMPARE(test::AddressBox(*w)->currentText(), target);
     QVERIFY(!w->LoadedChild("frmData"));
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
     QCOMPARE(NavigationStateRef().iCurrentStep, 0);
@@ -951,7 +988,6 @@ class CalcOutputTest : public qv::test::QtStateTest {
     auto data = std::make_unique<frmData>();
     qv::test::UnbindWizards();
     InstallSubsystemWindows();
-    data->iCalcType = 1;
     const QString bare = fx.fx.app.path("Hundred minus");
     responder::ScopedResponder r;
     r.Queue("BuildDatabase", bare);
@@ -959,11 +995,11 @@ class CalcOutputTest : public qv::test::QtStateTest {
     r.QueueAction("frmCalculates", [&](QWidget* w) -> QVariant {
       auto* c = qobject_cast<frmCalculates*>(w);
       walked = WalkToDataEntry(c, QString()) != nullptr;
-      c->cmdNavigators[3]->click();
+      Child<QPushButton>(c, "CmdFinish")->click();
       written = !c->isVisible();
       return QVariant();
     });
-    DataViewWizardsRef().calculation(data.get(), data->iCalcType);
+    DataViewWizardsRef().calculation(data.get(), kHundredMinus);
     QVERIFY(walked);
     QVERIFY2(written, qPrintable(r.ShownKeys().join(" | ")));
     const QList<responder::Request> asked = [&] {
@@ -992,7 +1028,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok());
     QVERIFY(fx.Select(kFirstTwoSeries, "1 = 1", "1 = 1"));
     auto data = std::make_unique<frmData>();
-    PrepareRowsWizard(*data);
+    PrepareRowsWizard();
     const QString bare = fx.fx.app.path("Out");
     {
       QFile existing(bare + ".mdb");
@@ -1012,14 +1048,14 @@ class CalcOutputTest : public qv::test::QtStateTest {
       auto* c = qobject_cast<frmCalculates*>(w);
       if (!WalkToDataEntry(c)) return QVariant();
       for (int refused = 0; refused < 2; ++refused) {
-        c->cmdNavigators[3]->click();
+        Child<QPushButton>(c, "CmdFinish")->click();
         afterRefusals << QString("%1|%2").arg(c->isVisible()).arg(c->StatusBar1->PanelText(1));
       }
-      c->cmdNavigators[3]->click();
+      Child<QPushButton>(c, "CmdFinish")->click();
       written = !c->isVisible();
       return QVariant();
     });
-    DataViewWizardsRef().calculation(data.get(), data->iCalcType);
+    DataViewWizardsRef().calculation(data.get(), kHundredMinus);
     QCOMPARE(afterRefusals, (QStringList{"1|", "1|"}));
     QCOMPARE(r.ShownKeys().filter("285").size(), 2);
     QVERIFY2(written, qPrintable(r.ShownKeys().join(" | ")));
@@ -1039,7 +1075,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok());
     QVERIFY(fx.Select(kFirstTwoSeries, "1 = 1", "1 = 1"));
     auto data = std::make_unique<frmData>();
-    PrepareRowsWizard(*data);
+    PrepareRowsWizard();
     const QString target = fx.fx.app.path("Corrected.mdb");
     responder::ScopedResponder r;
     r.Queue("CALC ENTRY EMPTY", "OK");
@@ -1050,20 +1086,20 @@ class CalcOutputTest : public qv::test::QtStateTest {
       QVERIFY(view);
       QVERIFY(view->TypeIntoCell(11, 4, "").ok());
       QVERIFY(view->TypeIntoCell(12, 4, "n/a").ok());
-      c->cmdNavigators[3]->click();
+      Child<QPushButton>(c, "CmdFinish")->click();
       refused =
           c->isVisible() && r.ShownKeys().contains("CALC ENTRY EMPTY") && !r.ShownKeys().contains("BuildDatabase");
       QVERIFY(view->TypeIntoCell(11, 4, "3.5").ok());
       QVERIFY(view->TypeIntoCell(12, 4, "4.25").ok());
-      QTest::mouseClick(c->chkSaveAs, Qt::LeftButton);
-      c->cmdNavigators[3]->click();
+      QTest::mouseClick(Child<QCheckBox>(c, "chkSaveAs"), Qt::LeftButton);
+      Child<QPushButton>(c, "CmdFinish")->click();
       written = !c->isVisible();
     };
     r.QueueAction("frmCalculates", [&](QWidget* w) -> QVariant {
       drive(qobject_cast<frmCalculates*>(w));
       return QVariant();
     });
-    DataViewWizardsRef().calculation(data.get(), data->iCalcType);
+    DataViewWizardsRef().calculation(data.get(), kHundredMinus);
     QVERIFY(refused);
     QVERIFY2(written, qPrintable(r.ShownKeys().join(" | ")));
     QVERIFY(r.ShownKeys().contains("CALC VIEW ROWS SKIPPED"));
@@ -1103,9 +1139,9 @@ class CalcOutputTest : public qv::test::QtStateTest {
       c.show();
       WalkToDataEntry(&c, QString());
       for (int step : {4, 3}) {
-        if (step == 3) c.cmdNavigators[1]->click();
-        QCOMPARE(c.iStep, step);
-        QToolButton* print = printCommand(step == 3 ? c.picXLS_LOG_Container : c.picXLSContainer);
+        if (step == 3) Child<QPushButton>(&c, "CmdBack")->click();
+        QCOMPARE(c.ShownStep(), step);
+        QToolButton* print = printCommand(step == 3 ? Child<QWidget>(&c, "picXLS_LOG_Container") : Child<QWidget>(&c, "picXLSContainer"));
         QVERIFY(print);
         seen << QString("%1 normal %2").arg(step).arg(print->isVisibleTo(&c));
         c.showMaximized();
@@ -1115,7 +1151,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
         QTRY_VERIFY(!c.isMaximized());
         seen << QString("%1 restored %2").arg(step).arg(print->isVisibleTo(&c));
       }
-      c.cmdNavigators[0]->click();
+      Child<QPushButton>(&c, "CmdCancel")->click();
     }));
     QCOMPARE(seen, (QStringList{"4 normal 0", "4 maximised 1", "4 restored 0", "3 normal 0", "3 maximised 1",
                                 "3 restored 0"}));
@@ -1130,7 +1166,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QVERIFY(fx.Select(kFirstTwoSeries,
                       "1 = 1", "1 = 1"));
     auto data = std::make_unique<frmData>();
-    PrepareRowsWizard(*data);
+    PrepareRowsWizard();
     responder::ScopedResponder r;
     r.Queue("CALC CANCEL KEEPS", "Yes");
     bool walked = false;
@@ -1138,10 +1174,10 @@ class CalcOutputTest : public qv::test::QtStateTest {
       auto* c = qobject_cast<frmCalculates*>(w);
       sheet::SheetView* view = WalkToDataEntry(c);
       walked = view && view->TypeIntoCell(11, 4, "42").ok();
-      c->cmdNavigators[0]->click();
+      Child<QPushButton>(c, "CmdCancel")->click();
       return QVariant();
     });
-    DataViewWizardsRef().calculation(data.get(), data->iCalcType);
+    DataViewWizardsRef().calculation(data.get(), kHundredMinus);
     QVERIFY(walked);
     QVERIFY(!Excel().oExcelApp);
     auto saved = sheet::Workbook::Open(Calc().sCalcOutputFile);

@@ -35,7 +35,9 @@
 #include "ui/KeyedListView.h"
 #include "support/UnbindWizards.h"
 #include "SheetTestSupport.h"
+#include "support/FindChild.h"
 
+using qv::test::Child;
 using namespace qv;
 using namespace qv::calc;
 
@@ -111,16 +113,16 @@ QList<KindCase> Cases() {
   return {
       // Every value of a series with two sources: each row its own source's result.
       {1, "IUS.IUSNId IN (1, 2, 3)",
-       [](frmCalculates& c) { DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kLit, QString())); },
+       [](frmCalculates& c) { DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), ItemOf(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), kLit, QString())); },
        "Literacy gap",
        "SELECT AreaId, Subpop, TimePeriod, Source, printf('%.2f', ROUND(100 - DataValue, 2)) FROM _Data WHERE Indicator = '" +
            lit + "' AND DataValue IS NOT NULL"},
       // Urban over total population, per area; Maré, without an urban figure, has none.
       {0, "IUS.IUSNId IN (4, 5, 6)",
        [](frmCalculates& c) {
-         DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kPop, "Urban"));
-         c.cmdNavigators[2]->click();
-         DoubleClickItem(c.lstAvailable_Step1[1], ItemOf(c.lstAvailable_Step1[1], kPop, "Total"));
+         DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), ItemOf(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), kPop, "Urban"));
+         Child<QPushButton>(&c, "CmdNext")->click();
+         DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_1"), ItemOf(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_1"), kPop, "Total"));
        },
        "Urban share",
        kLatest + QString(", ") + v.arg(kPop, "Urban", kPop, "Total") +
@@ -129,7 +131,7 @@ QList<KindCase> Cases() {
       // Women's years less men's; an area missing either has no result.
       {2, "IUS.IUSNId IN (8, 9, 10)",
        [](frmCalculates& c) {
-         c.txtFormula->setPlainText("{" + kLife + "  ~  Female} - {" + kLife + "  ~  Male}");
+         Child<QPlainTextEdit>(&c, "txtFormula")->setPlainText("{" + kLife + "  ~  Female} - {" + kLife + "  ~  Male}");
        },
        "Life expectancy gap",
        kLatest + QString(", ") + v.arg(kLife, "Female", kLife, "Male") +
@@ -139,13 +141,13 @@ QList<KindCase> Cases() {
       // own subgroup, period and source.
       {4, "IUS.IUSNId IN (4, 5, 6)",
        [](frmCalculates& c) {
-         DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kPop, QString()));
-         c.cmdNavigators[2]->click();
-         QCOMPARE(c.iStep, 1);
-         QCOMPARE(c.grdUnit->rowCount(), 1);
-         QCOMPARE(c.grdUnit->item(0, 0)->text(), QString("Thousands"));
-         c.grdUnit->item(0, 1)->setText("1000");
-         c.rtbTUnit->setText("Persons");
+         DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), ItemOf(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), kPop, QString()));
+         Child<QPushButton>(&c, "CmdNext")->click();
+         QCOMPARE(c.ShownStep(), 1);
+         QCOMPARE(Child<QTableWidget>(&c, "grdUnit")->rowCount(), 1);
+         QCOMPARE(Child<QTableWidget>(&c, "grdUnit")->item(0, 0)->text(), QString("Thousands"));
+         Child<QTableWidget>(&c, "grdUnit")->item(0, 1)->setText("1000");
+         Child<QLineEdit>(&c, "rtbTUnit")->setText("Persons");
        },
        "Population in persons",
        "SELECT AreaId, Subpop, TimePeriod, Source, printf('%.2f', ROUND(DataValue * 1000, 2)) FROM _Data WHERE "
@@ -154,26 +156,26 @@ QList<KindCase> Cases() {
       // Values below 1 and below 0, named in Greek from the indicator to the source, into every
       // file on the way (the log, the data entry workbook, the new database).
       {1, "IUS.IUSNId = 11",
-       [](frmCalculates& c) { DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kMig, QString())); },
+       [](frmCalculates& c) { DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), ItemOf(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), kMig, QString())); },
        "100 μείον μετανάστευση",
        "SELECT AreaId, Subpop, TimePeriod, Source, printf('%.2f', ROUND(100 - DataValue, 2)) FROM _Data WHERE Indicator = '" +
            kMig + "' AND DataValue IS NOT NULL",
        true, kPerMille},
       {2, "IUS.IUSNId = 11",
-       [](frmCalculates& c) { c.txtFormula->setPlainText("{" + kMig + "  ~  " + kAll + "} / 4"); },
+       [](frmCalculates& c) { Child<QPlainTextEdit>(&c, "txtFormula")->setPlainText("{" + kMig + "  ~  " + kAll + "} / 4"); },
        "Τέταρτο της μετανάστευσης",
        kLatest + QString(", ") + v.arg(kMig, kAll, kMig, kAll) +
            "SELECT AreaId, 'Total', printf('%.2f', ROUND(a / 4, 2)) FROM V WHERE a IS NOT NULL",
        false, kPerMille},
       {4, "IUS.IUSNId = 11",
        [](frmCalculates& c) {
-         DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kMig, QString()));
-         c.cmdNavigators[2]->click();
-         QCOMPARE(c.iStep, 1);
-         QCOMPARE(c.grdUnit->rowCount(), 1);
-         QCOMPARE(c.grdUnit->item(0, 0)->text(), kPerMille);
-         c.grdUnit->item(0, 1)->setText("0.1");
-         c.rtbTUnit->setText("Ανά 100 κατοίκους");
+         DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), ItemOf(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), kMig, QString()));
+         Child<QPushButton>(&c, "CmdNext")->click();
+         QCOMPARE(c.ShownStep(), 1);
+         QCOMPARE(Child<QTableWidget>(&c, "grdUnit")->rowCount(), 1);
+         QCOMPARE(Child<QTableWidget>(&c, "grdUnit")->item(0, 0)->text(), kPerMille);
+         Child<QTableWidget>(&c, "grdUnit")->item(0, 1)->setText("0.1");
+         Child<QLineEdit>(&c, "rtbTUnit")->setText("Ανά 100 κατοίκους");
        },
        "Μετανάστευση ανά 100",
        "SELECT AreaId, Subpop, TimePeriod, Source, printf('%.2f', ROUND(DataValue * 0.1, 2)) FROM _Data WHERE "
@@ -182,9 +184,9 @@ QList<KindCase> Cases() {
       // A numerator whose latest values are older than the denominator's, and below 0.
       {0, "IUS.IUSNId IN (7, 11)",
        [](frmCalculates& c) {
-         DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kMig, kAll));
-         c.cmdNavigators[2]->click();
-         DoubleClickItem(c.lstAvailable_Step1[1], ItemOf(c.lstAvailable_Step1[1], "Mothers dying in childbirth", "Total"));
+         DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), ItemOf(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), kMig, kAll));
+         Child<QPushButton>(&c, "CmdNext")->click();
+         DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_1"), ItemOf(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_1"), "Mothers dying in childbirth", "Total"));
        },
        "Μετανάστευση προς θανάτους",
        kLatest + QString(", ") + v.arg(kMig, kAll, "Mothers dying in childbirth", "Total") +
@@ -252,18 +254,18 @@ QStringList ShownSubtotalAreas(const frmCalculates&) {
 }
 
 void NextToDataEntry(frmCalculates& c, const QString& indicator, const QString& unit = "Percent") {
-  for (int guard = 0; guard < 6 && c.iStep < 4; ++guard) {
-    if (c.iStep == 2) {
-      c.cmbSector->setEditText("Social");
-      c.cmbClass->setEditText("Derived");
-      c.cmbIndicator->setEditText(indicator);
-      c.txtUnit->setText(unit);
-      c.cmbSubpop->setEditText("Total");
-      c.txtDecimals->setText("2");
+  for (int guard = 0; guard < 6 && c.ShownStep() < 4; ++guard) {
+    if (c.ShownStep() == 2) {
+      Child<QComboBox>(&c, "cmbSector")->setEditText("Social");
+      Child<QComboBox>(&c, "cmbClass")->setEditText("Derived");
+      Child<QComboBox>(&c, "cmbIndicator")->setEditText(indicator);
+      Child<QLineEdit>(&c, "txtUnit")->setText(unit);
+      Child<QComboBox>(&c, "cmbSubpop")->setEditText("Total");
+      Child<QLineEdit>(&c, "txtDecimals")->setText("2");
     }
-    const int before = c.iStep;
-    c.cmdNavigators[2]->click();
-    if (c.iStep == before) return;
+    const int before = c.ShownStep();
+    Child<QPushButton>(&c, "CmdNext")->click();
+    if (c.ShownStep() == before) return;
   }
 }
 
@@ -300,7 +302,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
             k.choose(c);
             expected = test::DataViewFixture::Rows(k.sql);
             NextToDataEntry(c, k.indicator, k.unit);
-            QCOMPARE(c.iStep, 4);
+            QCOMPARE(c.ShownStep(), 4);
             if (k.type <= 2) {
               const QString copy = logs.filePath(QString("log%1.xlsx").arg(judged.size()));
               QVERIFY(QFile::copy(Calc().sCalcLogFile, copy));
@@ -308,7 +310,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
               QVERIFY(log.ok());
               judged.push_back({k, copy, k.type == 1 ? 4 : log.value()->SheetAt(0)->LastUsedColumn(), {}});
             }
-            c.cmdNavigators[3]->click();
+            Child<QPushButton>(&c, "CmdFinish")->click();
             QVERIFY2(!c.isVisible(), qPrintable(r.ShownKeys().join(", ")));
           },
           [](frmCalculates& c) {
@@ -389,12 +391,12 @@ class CalcUnevenTest : public qv::test::QtStateTest {
     QVERIFY(test::OpenCalcWizard(
         u.data.get(), 1, r,
         [&](frmCalculates& c) {
-          DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], indicator, QString()));
+          DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), ItemOf(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), indicator, QString()));
           NextToDataEntry(c, "Population gap");
-          QCOMPARE(c.iStep, 4);
-          QTest::mouseClick(c.chkSaveAs, Qt::LeftButton);
-          QVERIFY(c.chkSaveAs->isChecked());
-          c.cmdNavigators[3]->click();
+          QCOMPARE(c.ShownStep(), 4);
+          QTest::mouseClick(Child<QCheckBox>(&c, "chkSaveAs"), Qt::LeftButton);
+          QVERIFY(Child<QCheckBox>(&c, "chkSaveAs")->isChecked());
+          Child<QPushButton>(&c, "CmdFinish")->click();
           QVERIFY2(!c.isVisible(), qPrintable(r.ShownKeys().join(", ")));
         },
         [](frmCalculates& c) {
@@ -474,20 +476,20 @@ class CalcUnevenTest : public qv::test::QtStateTest {
       QVERIFY(test::OpenCalcWizard(
           u.data.get(), 3, r,
           [&](frmCalculates& c) {
-            if (k.showSubgroups) QTest::mouseClick(c.chkShowSubpop, Qt::LeftButton);
-            ui::KeyedListView* avl = c.lstAvailable_Step1[0];
+            if (k.showSubgroups) QTest::mouseClick(Child<QCheckBox>(&c, "chkShowSubpop"), Qt::LeftButton);
+            ui::KeyedListView* avl = Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0");
             DoubleClickItem(avl, ItemOf(avl, k.first, k.showSubgroups ? QString("Total") : QString()));
             DoubleClickItem(avl, ItemOf(avl, k.second, k.showSubgroups ? k.secondSubgroup : QString()));
-            QCOMPARE(c.lstSelected_Step1[0]->Items().Count(), 2);
-            c.cmdNavigators[2]->click();
-            QCOMPARE(c.iStep, 1);
-            QCOMPARE(c.grdW->rowCount(), 2);
-            QVERIFY(c.grdW->item(1, 0)->text().startsWith(k.second));
-            QTest::mouseClick(c.grdW->viewport(), Qt::LeftButton, {}, c.grdW->visualItemRect(c.grdW->item(1, 2)).center());
-            QCOMPARE(c.grdW->item(1, 3)->text(), QString("0"));
-            c.cmdNavigators[2]->click();
-            QCOMPARE(c.iStep, 2);
-            suggested = c.cmbSubpop->currentText();
+            QCOMPARE(Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_0")->Items().Count(), 2);
+            Child<QPushButton>(&c, "CmdNext")->click();
+            QCOMPARE(c.ShownStep(), 1);
+            QCOMPARE(Child<QTableWidget>(&c, "grdW")->rowCount(), 2);
+            QVERIFY(Child<QTableWidget>(&c, "grdW")->item(1, 0)->text().startsWith(k.second));
+            QTest::mouseClick(Child<QTableWidget>(&c, "grdW")->viewport(), Qt::LeftButton, {}, Child<QTableWidget>(&c, "grdW")->visualItemRect(Child<QTableWidget>(&c, "grdW")->item(1, 2)).center());
+            QCOMPARE(Child<QTableWidget>(&c, "grdW")->item(1, 3)->text(), QString("0"));
+            Child<QPushButton>(&c, "CmdNext")->click();
+            QCOMPARE(c.ShownStep(), 2);
+            suggested = Child<QComboBox>(&c, "cmbSubpop")->currentText();
             expected = test::DataViewFixture::Rows(
                 kLatest + QString(
                               ", E AS (SELECT AreaId, SUM(CASE WHEN Indicator = '%1' AND Subpop = 'Total' THEN "
@@ -501,14 +503,14 @@ class CalcUnevenTest : public qv::test::QtStateTest {
                               "100 ELSE (s - ls) / (hs - ls) * 100 END, 2)) FROM S, T")
                               .arg(QString(k.first).replace("'", "''"), k.second, k.secondSubgroup));
             NextToDataEntry(c, name);
-            QCOMPARE(c.iStep, 4);
+            QCOMPARE(c.ShownStep(), 4);
             // The log heads each indicator's column with the subgroup it counts with.
             auto log = sheet::Workbook::Open(Calc().sCalcLogFile);
             QVERIFY(log.ok());
             for (int col : {2, 4})
               headings << log.value()->SheetAt(0)->DisplayText(13, col) + " ~ " +
                               log.value()->SheetAt(0)->DisplayText(14, col);
-            c.cmdNavigators[3]->click();
+            Child<QPushButton>(&c, "CmdFinish")->click();
             QVERIFY2(!c.isVisible(), qPrintable(r.ShownKeys().join(", ")));
           },
           [](frmCalculates& c) {
@@ -567,19 +569,19 @@ class CalcUnevenTest : public qv::test::QtStateTest {
       QVERIFY(test::OpenCalcWizard(
           u.data.get(), k.type, r,
           [&](frmCalculates& c) {
-            ui::KeyedListView* avl = c.lstAvailable_Step1[0];
+            ui::KeyedListView* avl = Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0");
             if (k.type == 0) {
               DoubleClickItem(avl, ItemOf(avl, kLife, "Male"));
               DoubleClickItem(avl, ItemOf(avl, kMig, kAll));
-              c.cmdNavigators[2]->click();
-              DoubleClickItem(c.lstAvailable_Step1[1], ItemOf(c.lstAvailable_Step1[1], kLife, "Total"));
-              DoubleClickItem(c.lstAvailable_Step1[1], ItemOf(c.lstAvailable_Step1[1], kMig, kAll));
+              Child<QPushButton>(&c, "CmdNext")->click();
+              DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_1"), ItemOf(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_1"), kLife, "Total"));
+              DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_1"), ItemOf(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_1"), kMig, kAll));
             } else {
-              c.txtFormula->setPlainText("{" + kLife + "  ~  Male} + {" + kMig + "  ~  " + kAll + "}");
+              Child<QPlainTextEdit>(&c, "txtFormula")->setPlainText("{" + kLife + "  ~  Male} + {" + kMig + "  ~  " + kAll + "}");
             }
             expected = test::DataViewFixture::Rows(k.sql);
             NextToDataEntry(c, "Inputs");
-            QCOMPARE(c.iStep, 4);
+            QCOMPARE(c.ShownStep(), 4);
             shown = InputsSheetRows(Calc().sCalcLogFile, k.lastCol);
           },
           [](frmCalculates& c) {
@@ -630,13 +632,13 @@ class CalcUnevenTest : public qv::test::QtStateTest {
     QVERIFY(test::OpenCalcWizard(
         u.data.get(), 5, r,
         [&](frmCalculates& c) {
-          DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], indicator, QString()));
-          c.cmdNavigators[2]->click();
-          QCOMPARE(c.iStep, 1);
-          const int d = c.txtDLevel->text().toInt();
+          DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), ItemOf(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), indicator, QString()));
+          Child<QPushButton>(&c, "CmdNext")->click();
+          QCOMPARE(c.ShownStep(), 1);
+          const int d = Child<QLineEdit>(&c, "txtDLevel")->text().toInt();
           QCOMPARE(d, 4);
           for (int i = 0; i < d - 1; ++i)
-            if (!c.chkLevel[i]->isChecked()) c.chkLevel[i]->click();
+            if (!Child<QCheckBox>(&c, QStringLiteral("chkLevel%1").arg(i))->isChecked()) Child<QCheckBox>(&c, QStringLiteral("chkLevel%1").arg(i))->click();
           // Each level: the highest areas below each parent that have a latest value.
           for (int l = 1; l < d; ++l)
             expected << test::DataViewFixture::Rows(
@@ -648,7 +650,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
                                   "GROUP BY 1, 2")
                               .arg(3 * l));
           NextToDataEntry(c, QString());
-          QCOMPARE(c.iStep, 4);
+          QCOMPARE(c.ShownStep(), 4);
           QStringList handed;
           for (const CalcLogRow& row : Calc().vCalcLog)
             if (!row.areaId.isEmpty())
@@ -659,7 +661,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
           // The log's crosstab shows the same areas.
           shown = ShownSubtotalAreas(c);
           QVERIFY(!shown.isEmpty());
-          c.cmdNavigators[3]->click();
+          Child<QPushButton>(&c, "CmdFinish")->click();
           QVERIFY2(!c.isVisible(), qPrintable(r.ShownKeys().join(", ")));
         },
         [](frmCalculates& c) {

@@ -41,7 +41,9 @@
 #include "ui/KeyedListView.h"
 #include "ui/Messages.h"
 #include "support/UnbindWizards.h"
+#include "support/FindChild.h"
 
+using qv::test::Child;
 using namespace qv;
 using namespace qv::calc;
 using qv::sheet::test::ReadCsv;
@@ -100,11 +102,11 @@ struct Previews {
 
 // Next until the preview step (3) or until Next stops moving.
 void NextToPreview(frmCalculates& c) {
-  for (int guard = 0; guard < 5 && c.iStep < 3; ++guard) {
-    if (c.iStep == 2) c.txtDecimals->setText("2");
-    const int before = c.iStep;
-    c.cmdNavigators[2]->click();
-    if (c.iStep == before) return;
+  for (int guard = 0; guard < 5 && c.ShownStep() < 3; ++guard) {
+    if (c.ShownStep() == 2) Child<QLineEdit>(&c, "txtDecimals")->setText("2");
+    const int before = c.ShownStep();
+    Child<QPushButton>(&c, "CmdNext")->click();
+    if (c.ShownStep() == before) return;
   }
 }
 
@@ -128,15 +130,15 @@ QList<KindCase> Cases() {
              "AreaId) ";
   return {
       {1, "100 Minus", 11,
-       [](frmCalculates& c) { DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kImr, "")); },
+       [](frmCalculates& c) { DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), ItemOf(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), kImr, "")); },
        [](frmCalculates&) { return 4; },
        "SELECT AreaId, CASE WHEN DataValue IS NULL THEN '' ELSE ROUND(100 - DataValue, 2) END FROM _Data WHERE "
        "Indicator = '" + kImr + "' ORDER BY AreaId, 2"},
       {0, "Per cent", 13,
        [](frmCalculates& c) {
-         DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kImr, "Female"));
-         c.cmdNavigators[2]->click();
-         DoubleClickItem(c.lstAvailable_Step1[1], ItemOf(c.lstAvailable_Step1[1], kImr, "Total"));
+         DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), ItemOf(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), kImr, "Female"));
+         Child<QPushButton>(&c, "CmdNext")->click();
+         DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_1"), ItemOf(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_1"), kImr, "Total"));
        },
        [](frmCalculates&) { return 1 + 1 + 5; },
        latest + "SELECT AreaId, CASE WHEN f IS NULL OR COALESCE(t, 0) = 0 THEN '' ELSE ROUND(f * 100 / t, 2) END FROM V "
@@ -144,17 +146,17 @@ QList<KindCase> Cases() {
       {2, "Formula", 12,
        [](frmCalculates& c) {
          // Built with the buttons and the list: { {IMR ~ Female} + {IMR ~ Male} } / 2
-         ui::KeyedListView* avl = c.lstAvailable_Step1[0];
-         c.cmdOperators[5]->click();
+         ui::KeyedListView* avl = Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0");
+         Child<QPushButton>(&c, "cmdOperators5")->click();
          ClickItem(avl, ItemOf(avl, kImr, "Female"));
-         c.cmdOperators[0]->click();
+         Child<QPushButton>(&c, "cmdOperators0")->click();
          QTest::qWait(QApplication::doubleClickInterval() + 100);  // two clicks, not a double click
          ClickItem(avl, ItemOf(avl, kImr, "Male"));
-         c.cmdOperators[6]->click();
-         c.cmdOperators[2]->click();
-         c.txtFormula->setFocus();
-         c.txtFormula->moveCursor(QTextCursor::End);
-         QTest::keyClicks(c.txtFormula, "2");
+         Child<QPushButton>(&c, "cmdOperators6")->click();
+         Child<QPushButton>(&c, "cmdOperators2")->click();
+         Child<QPlainTextEdit>(&c, "txtFormula")->setFocus();
+         Child<QPlainTextEdit>(&c, "txtFormula")->moveCursor(QTextCursor::End);
+         QTest::keyClicks(Child<QPlainTextEdit>(&c, "txtFormula"), "2");
        },
        [](frmCalculates&) { return 2 + 3; },
        latest + "SELECT AreaId, CASE WHEN f IS NULL OR m IS NULL THEN '' ELSE ROUND((f + m) / 2, 2) END FROM V WHERE f "
@@ -223,21 +225,21 @@ class RatioPreviewTest : public qv::test::QtStateTest {
           QDir(Calc().sCalcOutputFolder).filePath(LogWorkbook::FileName(k.fileWord, Calc().sCalcParameter));
       QVERIFY(QDir().mkpath(blocked));
       NextToPreview(c);
-      QCOMPARE(c.iStep, 3);
-      auto* view = c.picXLS_LOG_Container->findChild<sheet::SheetView*>();
+      QCOMPARE(c.ShownStep(), 3);
+      auto* view = Child<QWidget>(&c, "picXLS_LOG_Container")->findChild<sheet::SheetView*>();
       QVERIFY(view && view->isVisible());
       QVERIFY(!view->Editable());
       QVERIFY(!ShownLog(c)->SheetAt(0)->GetValue(k.firstRow, 1).IsEmpty());
       QTRY_VERIFY(r.ShownKeys().contains("CALC LOG FAILED"));
       QVERIFY(view->Editable());
       QVERIFY(QFileInfo(blocked).isDir());
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.iStep, 3);
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 3);
       QVERIFY(r.ShownKeys().contains("FillStep5ForPERCENT"));
       // With the folder gone, Next writes the log and the data entry step reads it.
       QVERIFY(QDir(blocked).removeRecursively());
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.iStep, 4);
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 4);
       QVERIFY(QFileInfo(blocked).isFile());
     }));
     QCOMPARE(r.ShownKeys().filter("CALC LOG FAILED").size(), 1);
@@ -266,8 +268,8 @@ class RatioPreviewTest : public qv::test::QtStateTest {
     QVERIFY(p.Run(k.type, r, [&](frmCalculates& c) {
       k.choose(c);
       NextToPreview(c);
-      QCOMPARE(c.iStep, 3);
-      auto* view = c.picXLS_LOG_Container->findChild<sheet::SheetView*>();
+      QCOMPARE(c.ShownStep(), 3);
+      auto* view = Child<QWidget>(&c, "picXLS_LOG_Container")->findChild<sheet::SheetView*>();
       QVERIFY(view && view->isVisible());
       auto* canvas = view->findChild<QAbstractScrollArea*>();
       QVERIFY(canvas);
@@ -314,9 +316,9 @@ class RatioPreviewTest : public qv::test::QtStateTest {
     QVERIFY(p.Run(k.type, r, [&](frmCalculates& c) {
       k.choose(c);
       NextToPreview(c);
-      QCOMPARE(c.iStep, 3);
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.iStep, 4);
+      QCOMPARE(c.ShownStep(), 3);
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 4);
       file = Calc().sCalcLogFile;
     }));
     QVERIFY2(QFileInfo(file).fileName().startsWith(fileStart), qPrintable(file));
@@ -342,11 +344,11 @@ class RatioPreviewTest : public qv::test::QtStateTest {
                                           "' GROUP BY AreaId, Subpop, TimePeriod HAVING COUNT(DISTINCT Source) > 1)")
                   .value(0)
                   .toInt() > 0);
-      DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], indicator, ""));
+      DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), ItemOf(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), indicator, ""));
       NextToPreview(c);
-      QCOMPARE(c.iStep, 3);
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.iStep, 4);
+      QCOMPARE(c.ShownStep(), 3);
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 4);
       QStringList ours;
       for (const CalcLogRow& row : Calc().vCalcLog)
         if (!row.areaId.isEmpty()) ours << QStringList{row.areaId, row.subgroup, row.timePeriod, row.source, row.value}.join('|');
@@ -374,20 +376,20 @@ class RatioPreviewTest : public qv::test::QtStateTest {
     QStringList ours, inputs;
     responder::ScopedResponder r;
     QVERIFY(p.Run(1, r, [&](frmCalculates& c) {
-      DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kImr, ""));
-      for (int guard = 0; guard < 5 && c.iStep < 3; ++guard) {
-        if (c.iStep == 2) c.txtDecimals->setText("3");
-        c.cmdNavigators[2]->click();
+      DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), ItemOf(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), kImr, ""));
+      for (int guard = 0; guard < 5 && c.ShownStep() < 3; ++guard) {
+        if (c.ShownStep() == 2) Child<QLineEdit>(&c, "txtDecimals")->setText("3");
+        Child<QPushButton>(&c, "CmdNext")->click();
       }
-      QCOMPARE(c.iStep, 3);
+      QCOMPARE(c.ShownStep(), 3);
       QVERIFY(SaveShownLog(c).ok());
       QVERIFY(QFile::copy(Calc().sCalcLogFile, copy));
       // The inputs sheet's results (column I of the area blocks).
       const sheet::Sheet& in = *ShownLog(c)->SheetAt(1);
       for (int row = 11; row <= in.LastUsedRow(); ++row)
         if (!in.DisplayText(row, 9).isEmpty()) inputs << in.DisplayText(row, 9);
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.iStep, 4);
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 4);
       for (const CalcLogRow& row : Calc().vCalcLog)
         if (!row.areaId.isEmpty()) ours << row.areaId + "|" + row.value;
     }));
@@ -425,10 +427,10 @@ class RatioPreviewTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     r.Queue("108", "OK");
     QVERIFY(p.Run(2, r, [&](frmCalculates& c) {
-      c.txtFormula->setPlainText("{" + kImr + "  ~  Total} * 1000 / {" + pop + "  ~  Total}");
-      c.cmdValidate->click();
+      Child<QPlainTextEdit>(&c, "txtFormula")->setPlainText("{" + kImr + "  ~  Total} * 1000 / {" + pop + "  ~  Total}");
+      Child<QPushButton>(&c, "cmdValidate")->click();
       NextToPreview(c);
-      QCOMPARE(c.iStep, 3);
+      QCOMPARE(c.ShownStep(), 3);
       const QString latest =
           "WITH L AS (SELECT * FROM _Data d WHERE d.TimePeriod = (SELECT MAX(TimePeriod) FROM _Data e WHERE e.AreaId = "
           "d.AreaId AND e.Indicator = d.Indicator AND e.Subpop = d.Subpop)), V AS (SELECT AreaId, SUM(CASE WHEN "
@@ -452,8 +454,8 @@ class RatioPreviewTest : public qv::test::QtStateTest {
       QCOMPARE(ours, want);
       QCOMPARE(res.DisplayText(kFormulaNoResultRow, 1), GetString("FORMULA NO RESULT"));
       QCOMPARE(res.GetValue(kFormulaNoResultRow, 2).number, none.first().toDouble());
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.iStep, 4);
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 4);
       for (const CalcLogRow& row : Calc().vCalcLog)
         if (row.areaId == "002001" || row.areaId == "002002" || row.areaId == "001001")
           QVERIFY2(row.value.isEmpty(), qPrintable(row.areaId));
@@ -490,12 +492,12 @@ class RatioPreviewTest : public qv::test::QtStateTest {
         if (k.type == 2) {
           QCOMPARE(c.FormulaText().simplified(), ("{ {" + kImr + " ~ Female} + {" + kImr + " ~ Male} } / 2").simplified());
           QVERIFY(c.FormulaText().contains("{" + kImr + "  ~  Male}"));
-          c.cmdValidate->click();
+          Child<QPushButton>(&c, "cmdValidate")->click();
         }
         NextToPreview(c);
-        QCOMPARE(c.iStep, 3);
+        QCOMPARE(c.ShownStep(), 3);
         // What the user sees: the log on its result sheet, inside the preview container.
-        auto* view = c.picXLS_LOG_Container->findChild<sheet::SheetView*>();
+        auto* view = Child<QWidget>(&c, "picXLS_LOG_Container")->findChild<sheet::SheetView*>();
         QVERIFY(view && view->isVisible());
         QVERIFY(view->GetWorkbook() == ShownLog(c));
         QCOMPARE(view->CurrentSheet(), 0);

@@ -2,6 +2,7 @@
 // and where the check stopped, with no window.
 #include <gtest/gtest.h>
 
+#include "calculations/kinds/CalcKinds.h"
 #include "calculations/work/KindSteps.h"
 
 using namespace qv::calc;
@@ -53,7 +54,7 @@ TEST(KindSteps, TheSecondStepIsCheckedFromTheInput) {
       {"no second step", 1, CalcInput(), "", F::None, -1},
   };
   for (const SecondStepCase& c : cases) {
-    const StepCheck check = CheckSecondStep(c.calcType, c.input);
+    const StepCheck check = CheckSecondStep(StepsOf(c.calcType), c.input);
     EXPECT_EQ(check.message, c.message) << c.name;
     EXPECT_EQ(check.focus, c.focus) << c.name;
     EXPECT_EQ(check.row, c.row) << c.name;
@@ -67,7 +68,7 @@ TEST(KindSteps, EachKindHasTheStepsItsWindowShows) {
   for (int t = 0; t < 6; ++t) {
     EXPECT_EQ(StepsOf(t).second, second[t]) << t;
     EXPECT_EQ(StepsOf(t).secondStepKey != nullptr, second[t] != SecondStep::None) << t;
-    EXPECT_EQ(StepsOf(t).saveAs, t != 5) << t;
+    EXPECT_EQ(StepsOf(t).HasSaveAs(), t != 5) << t;
   }
   EXPECT_EQ(&StepsOf(9), &StepsOf(0));
 }

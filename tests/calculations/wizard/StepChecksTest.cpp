@@ -4,6 +4,7 @@
 // operands put their text and the next insertion. Tables of cases.
 #include <gtest/gtest.h>
 
+#include "calculations/kinds/CalcKinds.h"
 #include "calculations/work/StepChecks.h"
 #include "support/StateTest.h"
 
@@ -75,7 +76,7 @@ TEST_F(StepChecksTest, TheSaveAsStepRefusesWithTheFieldToMend) {
       {"subtotal", kSubtotal, SaveAsFields{}, "", F::None},
   };
   for (const auto& c : cases) {
-    const SaveAsCheck check = CheckSaveAs(c.kind, c.fields);
+    const SaveAsCheck check = CheckSaveAs(StepsOf(c.kind), c.fields);
     EXPECT_EQ(check.message, QString(c.message)) << c.what;
     EXPECT_EQ(check.field, c.field) << c.what;
   }
@@ -101,7 +102,7 @@ TEST_F(StepChecksTest, TheTargetUnitMayNotBeASourceUnitThatIsConverted) {
     CalcInput in;
     in.targetUnit = c.target;
     in.factors = c.factors;
-    EXPECT_EQ(TargetUnitClash(c.kind, in), c.clash) << c.what;
+    EXPECT_EQ(TargetUnitClash(StepsOf(c.kind), in), c.clash) << c.what;
   }
 }
 

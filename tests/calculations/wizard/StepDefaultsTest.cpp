@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 
+#include "calculations/kinds/CalcKinds.h"
 #include "calculations/work/StepDefaults.h"
 #include "core/Language.h"
 #include "platform/sql/Connection.h"
@@ -136,7 +137,7 @@ TEST_F(StepDefaultsTest, TheSaveAsStepStartsFromTheSource) {
   };
   for (const auto& c : cases) {
     CalcSource source = c.source;
-    const SaveAsFields got = SaveAsDefaults(*cn, c.calcType, c.selected, c.withSubgroups, c.current, &source);
+    const SaveAsFields got = SaveAsDefaults(*cn, StepsOf(c.calcType), c.selected, c.withSubgroups, c.current, &source);
     const QStringList gotList{got.sector, got.className, got.indicator, got.unit, got.subgroup, got.decimals, got.scaleMin, got.scaleMax};
     const QStringList wantList{c.want.sector,  c.want.className, c.want.indicator, c.want.unit,
                                c.want.subgroup, c.want.decimals, c.want.scaleMin, c.want.scaleMax};
@@ -159,16 +160,16 @@ TEST_F(StepDefaultsTest, TheSuggestedNameSaysWhatWasComputed) {
       {4, {{kLe, "Total"}}, {}, kLe},  // its unit tells it from its source
       {1, {{QString(300, 'x'), "Total"}}, {}, "100 - " + QString(191, 'x') + "..."},
   };
-  for (const auto& c : cases) EXPECT_EQ(SuggestedIndicatorName(c.calcType, c.selected, c.denominators), c.want) << c.want.toStdString();
+  for (const auto& c : cases) EXPECT_EQ(SuggestedIndicatorName(StepsOf(c.calcType), c.selected, c.denominators), c.want) << c.want.toStdString();
   // The per cent's denominators reach the Save-As step; a typed name stays, one still as
   // suggested follows the choices.
   CalcSource source;
-  SaveAsFields got = SaveAsDefaults(*cn, 0, {{kLe, "Female"}}, true, {}, &source, {}, {{"Population", "Total"}});
+  SaveAsFields got = SaveAsDefaults(*cn, StepsOf(0), {{kLe, "Female"}}, true, {}, &source, {}, {{"Population", "Total"}});
   EXPECT_EQ(got.indicator, kLe + " / Population");
-  got = SaveAsDefaults(*cn, 0, {{kLe, "Female"}}, true, got, &source, {}, {{"Births", "Total"}});
+  got = SaveAsDefaults(*cn, StepsOf(0), {{kLe, "Female"}}, true, got, &source, {}, {{"Births", "Total"}});
   EXPECT_EQ(got.indicator, kLe + " / Births");
   got.indicator = "Mine";
-  got = SaveAsDefaults(*cn, 0, {{kLe, "Female"}}, true, got, &source, {}, {{"Population", "Total"}});
+  got = SaveAsDefaults(*cn, StepsOf(0), {{kLe, "Female"}}, true, got, &source, {}, {{"Population", "Total"}});
   EXPECT_EQ(got.indicator, "Mine");
   // A formula over one subgroup names its indicators as the formula reads; over several its
   // subgroup says it.

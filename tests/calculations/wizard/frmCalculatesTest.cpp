@@ -32,10 +32,11 @@
 
 #include "app/Wiring.h"
 #include "calculations/work/CalcKind.h"
-#include "calculations/wizard/KindTable.h"
+#include "calculations/kinds/CalcKinds.h"
 #include "calculations/work/CalcState.h"
 #include "calculations/OpenCalcWizard.h"
 #include "calculations/wizard/frmCalculates.h"
+#include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/Twips.h"
@@ -47,10 +48,14 @@
 #include "support/StateReset.h"
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
+#include "ui/Messages.h"
 #include "ui/PopupOwners.h"
 #include "ui/StepWindow.h"
 #include "support/UnbindWizards.h"
+#include "dataview/DataViewControls.h"
+#include "support/FindChild.h"
 
+using qv::test::Child;
 using namespace qv;
 using namespace qv::calc;
 
@@ -185,7 +190,7 @@ struct Wizard {
     r.Queue("CALC CANCEL", "Yes");
     return Run(type, r, [&](frmCalculates& c) {
       drive(c);
-      if (c.isVisible()) c.cmdNavigators[0]->click();
+      if (c.isVisible()) Child<QPushButton>(&c, "CmdCancel")->click();
     });
   }
 };
@@ -193,24 +198,24 @@ struct Wizard {
 // Chooses the first input of the kind (and the denominator of a per cent), with what the
 // first step needs to pass its check.
 void ChooseInputs(frmCalculates& w) {
-  DoubleClickItem(w.lstAvailable_Step1[0], IndexOfText(w.lstAvailable_Step1[0], kImr));
-  if (w.iCalcType == 2)
-    w.txtFormula->setPlainText("{" + kImr + "  ~  Female} * 2 + {" + kImr + "  ~  Male}");
+  DoubleClickItem(Child<qv::ui::KeyedListView>(&w, "lstAvailable_Step1_0"), IndexOfText(Child<qv::ui::KeyedListView>(&w, "lstAvailable_Step1_0"), kImr));
+  if (w.CalcType() == 2)
+    Child<QPlainTextEdit>(&w, "txtFormula")->setPlainText("{" + kImr + "  ~  Female} * 2 + {" + kImr + "  ~  Male}");
 }
 
 // Infant mortality and literacy chosen as the inputs, then on to the next step.
 void ChooseBothAndGoOn(frmCalculates& w) {
   ChooseInputs(w);
-  DoubleClickItem(w.lstAvailable_Step1[0], IndexOfText(w.lstAvailable_Step1[0], kLit));
-  w.cmdNavigators[2]->click();
+  DoubleClickItem(Child<qv::ui::KeyedListView>(&w, "lstAvailable_Step1_0"), IndexOfText(Child<qv::ui::KeyedListView>(&w, "lstAvailable_Step1_0"), kLit));
+  Child<QPushButton>(&w, "CmdNext")->click();
 }
 
 // Gives the second step valid contents.
 void FillSecondStep(frmCalculates& w) {
-  if (w.iCalcType == 0) DoubleClickItem(w.lstAvailable_Step1[1], 1);
-  if (w.iCalcType == 4) {
-    w.rtbTUnit->setText("Deaths per 1,000,000 live births");
-    for (int r = 0; r < w.grdUnit->rowCount(); ++r) w.grdUnit->item(r, 1)->setText("1000");
+  if (w.CalcType() == 0) DoubleClickItem(Child<qv::ui::KeyedListView>(&w, "lstAvailable_Step1_1"), 1);
+  if (w.CalcType() == 4) {
+    Child<QLineEdit>(&w, "rtbTUnit")->setText("Deaths per 1,000,000 live births");
+    for (int r = 0; r < Child<QTableWidget>(&w, "grdUnit")->rowCount(); ++r) Child<QTableWidget>(&w, "grdUnit")->item(r, 1)->setText("1000");
   }
 }
 
@@ -221,7 +226,7 @@ namespace {
 // The rows the data grid shows, by plain SQL over Data for the row numbers it holds: indicator,
 // subgroup, source, period, area and value, sorted.
 QStringList RowsTheGridShows(frmData& data) {
-  const ui::DataGridModel& g = data.DataGrid->Grid();
+  const ui::DataGridModel& g = DataGridOf(data)->Grid();
   // Every row read, as scrolling through the grid reads it.
   for (int r = 0; r < g.MaxRows(); ++r) g.data(g.index(r, 0), Qt::DisplayRole);
   QStringList ids;
@@ -247,8 +252,8 @@ QStringList RowsOfTheWizard() {
 // Excludes the first selected series of subgroup `subgroup` on the data view's subgroup page,
 // as the Delete key in its selected list does.
 void ExcludeSubgroup(frmData& data, const QString& subgroup) {
-  QTest::mouseClick(data.lblDataOptions[4], Qt::LeftButton);
-  ui::KeyedListView* view = data.lstSelected[2];
+  QTest::mouseClick(DataOptionOf(data, 4), Qt::LeftButton);
+  ui::KeyedListView* view = SelectedListOf(data, 2);
   int at = 0;
   for (int i = view->Items().Count(); i >= 1; --i)
     if (view->Items().Text(i, 1) == subgroup) at = i;
@@ -262,8 +267,8 @@ void ExcludeSubgroup(frmData& data, const QString& subgroup) {
 
 // Removes the grid's rows `first` to `last` (1-based) as a click, a Shift+click and Delete do.
 void DeleteGridRows(frmData& data, int first, int last) {
-  QTest::mouseClick(data.lblDataOptions[0], Qt::LeftButton);
-  ui::DataGridView* grid = data.DataGrid;
+  QTest::mouseClick(DataOptionOf(data, 0), Qt::LeftButton);
+  ui::DataGridView* grid = DataGridOf(data);
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                     grid->visualRect(grid->model()->index(first - 1, 0)).center());
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier,
@@ -314,21 +319,21 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       QCOMPARE(c.windowTitle(), title);
       QStringList expected = test::DataViewFixture::Rows(keys);
       expected.sort();
-      QCOMPARE(SortedKeys(c.lstAvailable_Step1[0]), expected);
-      QCOMPARE(SortedKeys(c.lstAvailable_Step1[1]), expected);
-      QVERIFY(Texts(c.lstAvailable_Step1[0]).contains(kPop));
-      QCOMPARE(c.lstAvailable_Step1[0]->Items().ColumnCount(), type == 0 || type == 2 ? 2 : 1);
-      QCOMPARE(c.lstSelected_Step1[0]->Items().Count(), 0);
-      QCOMPARE(c.lstAvailable_Step1[0]->MultiSelect(), !single);
-      QVERIFY(c.lstSelected_Step1[0]->MultiSelect());
-      QVERIFY(c.frameContainer_Step[0]->isVisible());
-      QCOMPARE(c.chkShowSubpop->isVisible(), type == 3);
-      QCOMPARE(c.picvalidate->isVisible(), type == 2);
-      QVERIFY(!c.cmdNavigators[1]->isEnabled());
-      QVERIFY(!c.cmdNavigators[2]->isEnabled());
-      QVERIFY(!c.cmdNavigators[3]->isEnabled());
+      QCOMPARE(SortedKeys(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0")), expected);
+      QCOMPARE(SortedKeys(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_1")), expected);
+      QVERIFY(Texts(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0")).contains(kPop));
+      QCOMPARE(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0")->Items().ColumnCount(), type == 0 || type == 2 ? 2 : 1);
+      QCOMPARE(Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_0")->Items().Count(), 0);
+      QCOMPARE(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0")->MultiSelect(), !single);
+      QVERIFY(Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_0")->MultiSelect());
+      QVERIFY(Child<QFrame>(&c, "frameContainer_Step0")->isVisible());
+      QCOMPARE(Child<QCheckBox>(&c, "chkShowSubpop")->isVisible(), type == 3);
+      QCOMPARE(Child<QWidget>(&c, "picvalidate")->isVisible(), type == 2);
+      QVERIFY(!Child<QPushButton>(&c, "CmdBack")->isEnabled());
+      QVERIFY(!Child<QPushButton>(&c, "CmdNext")->isEnabled());
+      QVERIFY(!Child<QPushButton>(&c, "CmdFinish")->isEnabled());
       QVERIFY(c.grab().save(test::AppFixture::binDir() + QString("/calc-wizard-%1.png").arg(type)));
-      c.cmdNavigators[0]->click();
+      Child<QPushButton>(&c, "CmdCancel")->click();
     }));
     QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "CALC CANCEL"}));
     // The rows the data view shows were copied once; the next opening reuses them.
@@ -364,7 +369,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QVERIFY(expected.size() >= 5);
     QVERIFY(expected.join('\n').contains(QString::fromUtf8("Καθαρή μετανάστευση")));
     QVERIFY(w.RunAndCancel(type, [&](frmCalculates& c) {
-      for (ui::KeyedListView* list : {c.lstAvailable_Step1[0], c.lstAvailable_Step1[1]}) {
+      for (ui::KeyedListView* list : {Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_1")}) {
         const ui::KeyedListModel& items = list->Items();
         QStringList shown;
         for (int i = 1; i <= items.Count(); ++i)
@@ -405,38 +410,38 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       const auto shown = [&] { return c.windowTitle().section(" - ", 2); };
       const QString of = QString(" of %1 - ").arg(steps.size());
       ChooseInputs(c);
-      QVERIFY(c.cmdNavigators[2]->isEnabled());
+      QVERIFY(Child<QPushButton>(&c, "CmdNext")->isEnabled());
       QStringList forward{shown()};
       for (int i = 1; i < steps.size(); ++i) {
-        c.cmdNavigators[2]->click();
+        Child<QPushButton>(&c, "CmdNext")->click();
         forward << shown();
         QVERIFY2(c.windowTitle().contains(QString("Step %1").arg(i + 1) + of), qPrintable(c.windowTitle()));
         if (forward.last() == "Denominator" || forward.last() == "Unit Conversion Factors") FillSecondStep(c);
-        QVERIFY(c.cmdNavigators[1]->isEnabled());
+        QVERIFY(Child<QPushButton>(&c, "CmdBack")->isEnabled());
       }
       QCOMPARE(forward, steps);
-      QVERIFY(!c.cmdNavigators[2]->isEnabled());
-      QVERIFY(c.cmdNavigators[3]->isEnabled());
+      QVERIFY(!Child<QPushButton>(&c, "CmdNext")->isEnabled());
+      QVERIFY(Child<QPushButton>(&c, "CmdFinish")->isEnabled());
       // Cancel on the last step asks the question that says what is kept; No keeps everything
       // as it was.
-      c.cmdNavigators[0]->click();
+      Child<QPushButton>(&c, "CmdCancel")->click();
       QVERIFY(c.isVisible());
-      QCOMPARE(c.iStep, 4);
+      QCOMPARE(c.ShownStep(), 4);
       QStringList backward{shown()};
       for (int i = 1; i < steps.size(); ++i) {
-        c.cmdNavigators[1]->click();
+        Child<QPushButton>(&c, "CmdBack")->click();
         backward << shown();
       }
       std::reverse(backward.begin(), backward.end());
       QCOMPARE(backward, steps);
-      QCOMPARE(c.iStep, 0);
-      QVERIFY(!c.cmdNavigators[1]->isEnabled());
+      QCOMPARE(c.ShownStep(), 0);
+      QVERIFY(!Child<QPushButton>(&c, "CmdBack")->isEnabled());
       // The choice is kept: Next is on again at once.
-      QCOMPARE(c.lstSelected_Step1[0]->Items().Count(), 1);
-      QVERIFY(c.cmdNavigators[2]->isEnabled());
-      c.cmdNavigators[0]->click();
+      QCOMPARE(Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_0")->Items().Count(), 1);
+      QVERIFY(Child<QPushButton>(&c, "CmdNext")->isEnabled());
+      Child<QPushButton>(&c, "CmdCancel")->click();
       QVERIFY(c.isVisible());
-      c.cmdNavigators[0]->click();
+      Child<QPushButton>(&c, "CmdCancel")->click();
       QVERIFY(!c.isVisible());
     }));
     QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "CALC CANCEL KEEPS", "CALC CANCEL", "CALC CANCEL"}));
@@ -449,19 +454,19 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QVERIFY(w.ok());
     QVERIFY(w.RunAndCancel(3, [&](frmCalculates& c) {
       ChooseBothAndGoOn(c);
-      QCOMPARE(c.grdW->rowCount(), 2);
-      c.grdW->item(0, 1)->setText("70");
-      c.grdW->item(1, 1)->setText("30");
-      c.cmdNavigators[2]->click();
-      c.cmbIndicator->setEditText("My index");
-      c.cmdNavigators[1]->click();
-      QCOMPARE(c.grdW->item(0, 1)->text(), QString("70"));
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.cmbIndicator->currentText(), QString("My index"));
-      c.cmdNavigators[1]->click();
-      c.cmdNavigators[1]->click();
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.grdW->item(0, 1)->text(), QString("50"));
+      QCOMPARE(Child<QTableWidget>(&c, "grdW")->rowCount(), 2);
+      Child<QTableWidget>(&c, "grdW")->item(0, 1)->setText("70");
+      Child<QTableWidget>(&c, "grdW")->item(1, 1)->setText("30");
+      Child<QPushButton>(&c, "CmdNext")->click();
+      Child<QComboBox>(&c, "cmbIndicator")->setEditText("My index");
+      Child<QPushButton>(&c, "CmdBack")->click();
+      QCOMPARE(Child<QTableWidget>(&c, "grdW")->item(0, 1)->text(), QString("70"));
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(Child<QComboBox>(&c, "cmbIndicator")->currentText(), QString("My index"));
+      Child<QPushButton>(&c, "CmdBack")->click();
+      Child<QPushButton>(&c, "CmdBack")->click();
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(Child<QTableWidget>(&c, "grdW")->item(0, 1)->text(), QString("50"));
     }));
   }
 
@@ -499,56 +504,56 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     for (int i = 0; i < 3; ++i) r.Queue("102", "OK");
     r.Queue("CALC CANCEL", "Yes");
     QVERIFY(w.Run(3, r, [&](frmCalculates& c) {
-      DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kImr));
-      QTest::mouseClick(c.chkShowSubpop, Qt::LeftButton);
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.grdW->rowCount(), 3);
-      QVERIFY(c.grdW->item(0, 0)->text().startsWith(kImr + " ~ "));
-      QCOMPARE(c.grdW->item(2, 1)->text(), QString("34"));
-      const auto cellCentre = [&](int row, int col) { return c.grdW->visualItemRect(c.grdW->item(row, col)).center(); };
-      QTest::mouseClick(c.grdW->viewport(), Qt::LeftButton, {}, cellCentre(0, 1));
-      auto* editor = c.grdW->findChild<QLineEdit*>("txtFill");
+      DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), IndexOfText(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), kImr));
+      QTest::mouseClick(Child<QCheckBox>(&c, "chkShowSubpop"), Qt::LeftButton);
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(Child<QTableWidget>(&c, "grdW")->rowCount(), 3);
+      QVERIFY(Child<QTableWidget>(&c, "grdW")->item(0, 0)->text().startsWith(kImr + " ~ "));
+      QCOMPARE(Child<QTableWidget>(&c, "grdW")->item(2, 1)->text(), QString("34"));
+      const auto cellCentre = [&](int row, int col) { return Child<QTableWidget>(&c, "grdW")->visualItemRect(Child<QTableWidget>(&c, "grdW")->item(row, col)).center(); };
+      QTest::mouseClick(Child<QTableWidget>(&c, "grdW")->viewport(), Qt::LeftButton, {}, cellCentre(0, 1));
+      auto* editor = Child<QTableWidget>(&c, "grdW")->findChild<QLineEdit*>("txtFill");
       QVERIFY(editor);
       editor->selectAll();
       QTest::keyClicks(editor, "12.5.-a");
       QCOMPARE(editor->text(), QString("12.5"));
       QTest::keyClick(editor, Qt::Key_Return);
-      QCOMPARE(c.grdW->item(0, 1)->text(), QString("12.5"));
-      QCOMPARE(c.grdW->currentRow(), 1);
+      QCOMPARE(Child<QTableWidget>(&c, "grdW")->item(0, 1)->text(), QString("12.5"));
+      QCOMPARE(Child<QTableWidget>(&c, "grdW")->currentRow(), 1);
       // Directions: twice back to high.
-      QTest::mouseClick(c.grdW->viewport(), Qt::LeftButton, {}, cellCentre(1, 2));
-      QCOMPARE(c.grdW->item(1, 3)->text(), QString("0"));
-      QCOMPARE(c.grdW->item(1, 2)->data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
-      QTest::mouseClick(c.grdW->viewport(), Qt::LeftButton, {}, cellCentre(1, 2));
-      QCOMPARE(c.grdW->item(1, 3)->text(), QString("1"));
-      c.grdW->item(2, 1)->setText("");
-      QTest::mouseClick(c.grdW->viewport(), Qt::LeftButton, {}, cellCentre(2, 2));
-      QCOMPARE(c.grdW->item(2, 3)->text(), QString("1"));
+      QTest::mouseClick(Child<QTableWidget>(&c, "grdW")->viewport(), Qt::LeftButton, {}, cellCentre(1, 2));
+      QCOMPARE(Child<QTableWidget>(&c, "grdW")->item(1, 3)->text(), QString("0"));
+      QCOMPARE(Child<QTableWidget>(&c, "grdW")->item(1, 2)->data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+      QTest::mouseClick(Child<QTableWidget>(&c, "grdW")->viewport(), Qt::LeftButton, {}, cellCentre(1, 2));
+      QCOMPARE(Child<QTableWidget>(&c, "grdW")->item(1, 3)->text(), QString("1"));
+      Child<QTableWidget>(&c, "grdW")->item(2, 1)->setText("");
+      QTest::mouseClick(Child<QTableWidget>(&c, "grdW")->viewport(), Qt::LeftButton, {}, cellCentre(2, 2));
+      QCOMPARE(Child<QTableWidget>(&c, "grdW")->item(2, 3)->text(), QString("1"));
       // The box drawn in the cell is the direction's picture: a click on the box itself or Space
       // turns it only as the flag turns, and never on a row without a weight.
-      const auto drawn = [&](int row) { return c.grdW->item(row, 2)->data(Qt::CheckStateRole).toInt(); };
+      const auto drawn = [&](int row) { return Child<QTableWidget>(&c, "grdW")->item(row, 2)->data(Qt::CheckStateRole).toInt(); };
       QStyleOptionViewItem option;
-      option.initFrom(c.grdW->viewport());
-      option.rect = c.grdW->visualItemRect(c.grdW->item(2, 2));
+      option.initFrom(Child<QTableWidget>(&c, "grdW")->viewport());
+      option.rect = Child<QTableWidget>(&c, "grdW")->visualItemRect(Child<QTableWidget>(&c, "grdW")->item(2, 2));
       option.features = QStyleOptionViewItem::HasCheckIndicator;
-      const QRect box = c.grdW->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, c.grdW);
-      QTest::mouseClick(c.grdW->viewport(), Qt::LeftButton, {}, box.center());
+      const QRect box = Child<QTableWidget>(&c, "grdW")->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, Child<QTableWidget>(&c, "grdW"));
+      QTest::mouseClick(Child<QTableWidget>(&c, "grdW")->viewport(), Qt::LeftButton, {}, box.center());
       QCOMPARE(drawn(2), int(Qt::Checked));
-      QCOMPARE(c.grdW->item(2, 3)->text(), QString("1"));
-      c.grdW->setCurrentCell(2, 2);
-      QTest::keyClick(c.grdW, Qt::Key_Space);
+      QCOMPARE(Child<QTableWidget>(&c, "grdW")->item(2, 3)->text(), QString("1"));
+      Child<QTableWidget>(&c, "grdW")->setCurrentCell(2, 2);
+      QTest::keyClick(Child<QTableWidget>(&c, "grdW"), Qt::Key_Space);
       QCOMPARE(drawn(2), int(Qt::Checked));
-      QCOMPARE(c.grdW->item(2, 3)->text(), QString("1"));
-      c.grdW->setCurrentCell(1, 2);
-      QTest::keyClick(c.grdW, Qt::Key_Space);
+      QCOMPARE(Child<QTableWidget>(&c, "grdW")->item(2, 3)->text(), QString("1"));
+      Child<QTableWidget>(&c, "grdW")->setCurrentCell(1, 2);
+      QTest::keyClick(Child<QTableWidget>(&c, "grdW"), Qt::Key_Space);
       QCOMPARE(drawn(1), int(Qt::Unchecked));
-      QCOMPARE(c.grdW->item(1, 3)->text(), QString("0"));
-      option.rect = c.grdW->visualItemRect(c.grdW->item(1, 2));
-      QTest::mouseClick(c.grdW->viewport(), Qt::LeftButton, {},
-                        c.grdW->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, c.grdW).center());
+      QCOMPARE(Child<QTableWidget>(&c, "grdW")->item(1, 3)->text(), QString("0"));
+      option.rect = Child<QTableWidget>(&c, "grdW")->visualItemRect(Child<QTableWidget>(&c, "grdW")->item(1, 2));
+      QTest::mouseClick(Child<QTableWidget>(&c, "grdW")->viewport(), Qt::LeftButton, {},
+                        Child<QTableWidget>(&c, "grdW")->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, Child<QTableWidget>(&c, "grdW")).center());
       QCOMPARE(drawn(1), int(Qt::Checked));
-      QCOMPARE(c.grdW->item(1, 3)->text(), QString("1"));
-      c.cmdNavigators[0]->click();
+      QCOMPARE(Child<QTableWidget>(&c, "grdW")->item(1, 3)->text(), QString("1"));
+      Child<QPushButton>(&c, "CmdCancel")->click();
     }));
     QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "102", "102", "102", "CALC CANCEL"}));
   }
@@ -561,27 +566,27 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QVERIFY(w.ok());
     QVERIFY(w.RunAndCancel(4, [&](frmCalculates& c) {
       ChooseInputs(c);
-      c.cmdNavigators[2]->click();
+      Child<QPushButton>(&c, "CmdNext")->click();
       const QStringList units = test::DataViewFixture::Rows("SELECT DISTINCT Unit FROM _Data WHERE Indicator = '" + kImr + "'");
-      QCOMPARE(c.grdUnit->rowCount(), units.size());
-      QCOMPARE(c.grdUnit->item(0, 0)->text(), units[0]);
-      QCOMPARE(c.grdUnit->item(0, 1)->text(), QString());
-      QCOMPARE(c.rtbTUnit->text(), QString());
-      QVERIFY(!(c.grdUnit->item(0, 0)->flags() & Qt::ItemIsEditable));
-      QTest::mouseClick(c.grdUnit->viewport(), Qt::LeftButton, {}, c.grdUnit->visualItemRect(c.grdUnit->item(0, 1)).center());
-      auto* editor = c.grdUnit->findChild<QLineEdit*>("txtFillUnit");
+      QCOMPARE(Child<QTableWidget>(&c, "grdUnit")->rowCount(), units.size());
+      QCOMPARE(Child<QTableWidget>(&c, "grdUnit")->item(0, 0)->text(), units[0]);
+      QCOMPARE(Child<QTableWidget>(&c, "grdUnit")->item(0, 1)->text(), QString());
+      QCOMPARE(Child<QLineEdit>(&c, "rtbTUnit")->text(), QString());
+      QVERIFY(!(Child<QTableWidget>(&c, "grdUnit")->item(0, 0)->flags() & Qt::ItemIsEditable));
+      QTest::mouseClick(Child<QTableWidget>(&c, "grdUnit")->viewport(), Qt::LeftButton, {}, Child<QTableWidget>(&c, "grdUnit")->visualItemRect(Child<QTableWidget>(&c, "grdUnit")->item(0, 1)).center());
+      auto* editor = Child<QTableWidget>(&c, "grdUnit")->findChild<QLineEdit*>("txtFillUnit");
       QVERIFY(editor);
       QTest::keyClicks(editor, "-2.5.x");
       QCOMPARE(editor->text(), QString("2.5"));
       // Shift+Tab from the factor being typed keeps it and reaches the target unit.
       QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
-      QTRY_COMPARE(c.focusWidget(), c.rtbTUnit);
-      QCOMPARE(c.grdUnit->item(0, 1)->text(), QString("2.5"));
-      c.rtbTUnit->setText("Per 100");
-      c.cmdNavigators[1]->click();
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.rtbTUnit->text(), QString("Per 100"));
-      QCOMPARE(c.grdUnit->item(0, 1)->text(), QString());
+      QTRY_COMPARE(c.focusWidget(), Child<QLineEdit>(&c, "rtbTUnit"));
+      QCOMPARE(Child<QTableWidget>(&c, "grdUnit")->item(0, 1)->text(), QString("2.5"));
+      Child<QLineEdit>(&c, "rtbTUnit")->setText("Per 100");
+      Child<QPushButton>(&c, "CmdBack")->click();
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(Child<QLineEdit>(&c, "rtbTUnit")->text(), QString("Per 100"));
+      QCOMPARE(Child<QTableWidget>(&c, "grdUnit")->item(0, 1)->text(), QString());
     }));
   }
 
@@ -604,17 +609,17 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     r.Queue("CALC CANCEL", "Yes");
     QVERIFY(w.Run(4, r, [&](frmCalculates& c) {
       ChooseInputs(c);
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.iStep, 1);
-      c.rtbTUnit->setText(" " + unit.toUpper() + " ");
-      c.grdUnit->item(0, 1)->setText("1000");
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.iStep, 1);
-      QCOMPARE(c.focusWidget(), c.rtbTUnit);
-      c.grdUnit->item(0, 1)->setText("1");
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.iStep, 2);
-      c.cmdNavigators[0]->click();
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 1);
+      Child<QLineEdit>(&c, "rtbTUnit")->setText(" " + unit.toUpper() + " ");
+      Child<QTableWidget>(&c, "grdUnit")->item(0, 1)->setText("1000");
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 1);
+      QCOMPARE(c.focusWidget(), Child<QLineEdit>(&c, "rtbTUnit"));
+      Child<QTableWidget>(&c, "grdUnit")->item(0, 1)->setText("1");
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 2);
+      Child<QPushButton>(&c, "CmdCancel")->click();
     }));
     QVERIFY2(shown.contains(unit), qPrintable(shown + " | " + r.ShownKeys().join(" | ")));
   }
@@ -644,24 +649,24 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QVERIFY(w.ok());
     QVERIFY(w.RunAndCancel(3, [&](frmCalculates& c) {
       ChooseBothAndGoOn(c);
-      QTest::mouseClick(c.grdW->viewport(), Qt::LeftButton, {}, c.grdW->visualItemRect(c.grdW->item(0, 1)).center());
+      QTest::mouseClick(Child<QTableWidget>(&c, "grdW")->viewport(), Qt::LeftButton, {}, Child<QTableWidget>(&c, "grdW")->visualItemRect(Child<QTableWidget>(&c, "grdW")->item(0, 1)).center());
       QLineEdit* editor = nullptr;
-      for (QLineEdit* e : c.grdW->findChildren<QLineEdit*>("txtFill"))
+      for (QLineEdit* e : Child<QTableWidget>(&c, "grdW")->findChildren<QLineEdit*>("txtFill"))
         if (e->isVisible()) editor = e;
       QVERIFY(editor);
       editor->selectAll();
       QTest::keyClicks(editor, "12,5,");
       QCOMPARE(editor->text(), weight);
-      c.cmdNavigators[2]->click();
-      c.txtScaleMin->clear();
-      QTest::keyClicks(c.txtScaleMin, "-5,5");
-      QCOMPARE(c.txtScaleMin->text(), scale);
+      Child<QPushButton>(&c, "CmdNext")->click();
+      Child<QLineEdit>(&c, "txtScaleMin")->clear();
+      QTest::keyClicks(Child<QLineEdit>(&c, "txtScaleMin"), "-5,5");
+      QCOMPARE(Child<QLineEdit>(&c, "txtScaleMin")->text(), scale);
     }));
     QVERIFY(w.RunAndCancel(4, [&](frmCalculates& c) {
       ChooseInputs(c);
-      c.cmdNavigators[2]->click();
-      QTest::mouseClick(c.grdUnit->viewport(), Qt::LeftButton, {}, c.grdUnit->visualItemRect(c.grdUnit->item(0, 1)).center());
-      auto* editor = c.grdUnit->findChild<QLineEdit*>("txtFillUnit");
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QTest::mouseClick(Child<QTableWidget>(&c, "grdUnit")->viewport(), Qt::LeftButton, {}, Child<QTableWidget>(&c, "grdUnit")->visualItemRect(Child<QTableWidget>(&c, "grdUnit")->item(0, 1)).center());
+      auto* editor = Child<QTableWidget>(&c, "grdUnit")->findChild<QLineEdit*>("txtFillUnit");
       QVERIFY(editor);
       QTest::keyClicks(editor, "0,1");
       QCOMPARE(editor->text(), factor);
@@ -684,7 +689,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       // A small screen's wizard.
       c.resize(640, 480);
       QApplication::processEvents();
-      ui::KeyedListView* list = c.lstAvailable_Step1[0];
+      ui::KeyedListView* list = Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0");
       QVERIFY(list->Items().Count() > 0);
       QVERIFY(list->isVisible());
       QHeaderView* header = list->header();
@@ -731,23 +736,23 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QVERIFY(w.RunAndCancel(3, [&](frmCalculates& c) {
       ChooseBothAndGoOn(c);
       QApplication::processEvents();
-      QHeaderView* header = c.grdW->horizontalHeader();
-      QCOMPARE(c.grdW->horizontalHeaderItem(2)->text(), GetString("INDEX GRID HIGH"));
+      QHeaderView* header = Child<QTableWidget>(&c, "grdW")->horizontalHeader();
+      QCOMPARE(Child<QTableWidget>(&c, "grdW")->horizontalHeaderItem(2)->text(), GetString("INDEX GRID HIGH"));
       QFont bold = header->font();
       bold.setBold(true);
       for (int col = 1; col <= 2; ++col) {
-        const QString head = c.grdW->horizontalHeaderItem(col)->text();
+        const QString head = Child<QTableWidget>(&c, "grdW")->horizontalHeaderItem(col)->text();
         QVERIFY2(header->sectionSize(col) > QFontMetrics(bold).horizontalAdvance(head), qPrintable(head));
       }
-      QCOMPARE(c.grdW->horizontalScrollBar()->maximum(), 0);
+      QCOMPARE(Child<QTableWidget>(&c, "grdW")->horizontalScrollBar()->maximum(), 0);
       QVERIFY(header->sectionSize(0) >= header->sectionSize(1));
-      QVERIFY(header->sectionViewportPosition(2) + header->sectionSize(2) <= c.grdW->viewport()->width());
+      QVERIFY(header->sectionViewportPosition(2) + header->sectionSize(2) <= Child<QTableWidget>(&c, "grdW")->viewport()->width());
     }));
     QVERIFY(w.RunAndCancel(0, [&](frmCalculates& c) {
       ChooseInputs(c);
-      c.cmdNavigators[2]->click();
+      Child<QPushButton>(&c, "CmdNext")->click();
       QApplication::processEvents();
-      for (ui::KeyedListView* list : {c.lstAvailable_Step1[1], c.lstSelected_Step1[1]}) {
+      for (ui::KeyedListView* list : {Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_1"), Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_1")}) {
         const int width = list->viewport()->width(), first = list->header()->sectionSize(0);
         // A list too narrow for its longest name scrolls sideways rather than cut it.
         QVERIFY2(first >= width / 2 - 1 &&
@@ -771,7 +776,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QVERIFY(w.RunAndCancel(type, [&](frmCalculates& c) {
       c.resize(TwipsToPx(12500), c.height());
       QApplication::processEvents();
-      ui::KeyedListView* list = c.lstAvailable_Step1[0];
+      ui::KeyedListView* list = Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0");
       const QFontMetrics fm(list->font());
       QStringList cut;
       for (int i = 1; i <= list->Items().Count(); ++i) {
@@ -809,7 +814,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
                       " - " + GetString(steps[i]);
     QVERIFY(w.RunAndCancel(type, [&](frmCalculates& c) {
       ChooseInputs(c);
-      if (type == 3) DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kLit));
+      if (type == 3) DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), IndexOfText(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), kLit));
       for (int i = 0; i < steps.size(); ++i) {
         seen << c.windowTitle();
         for (QWidget* control : c.findChildren<QWidget*>()) {
@@ -826,13 +831,13 @@ class frmCalculatesTest : public qv::test::QtStateTest {
           if (control->accessibleName().trimmed().isEmpty()) unnamed << control->objectName();
         }
         if (i + 1 < steps.size()) {
-          c.cmdNavigators[2]->click();
-          if (c.iStep == 1) FillSecondStep(c);
+          Child<QPushButton>(&c, "CmdNext")->click();
+          if (c.ShownStep() == 1) FillSecondStep(c);
         }
       }
-      QCOMPARE(c.cmdNavigators[3]->accessibleName(), GetString("CALC FINISH").remove('&'));
-      QCOMPARE(c.cmdNavigators[1]->accessibleName(), GetString("CALC BACK").remove('&').remove('<').trimmed());
-      QCOMPARE(c.cmdNavigators[2]->accessibleName(), GetString("CALC NEXT").remove('&').remove('>').trimmed());
+      QCOMPARE(Child<QPushButton>(&c, "CmdFinish")->accessibleName(), GetString("CALC FINISH").remove('&'));
+      QCOMPARE(Child<QPushButton>(&c, "CmdBack")->accessibleName(), GetString("CALC BACK").remove('&').remove('<').trimmed());
+      QCOMPARE(Child<QPushButton>(&c, "CmdNext")->accessibleName(), GetString("CALC NEXT").remove('&').remove('>').trimmed());
     }));
     QCOMPARE(seen, expected);
     unnamed.removeDuplicates();
@@ -846,27 +851,27 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QVERIFY(w.ok());
     QVERIFY(w.RunAndCancel(5, [&](frmCalculates& c) {
       ChooseInputs(c);
-      c.cmdNavigators[2]->click();
+      Child<QPushButton>(&c, "CmdNext")->click();
       const int level = test::DataViewFixture::Rows("SELECT MAX(LENGTH(AreaId)) / 3 FROM _Data WHERE Indicator = '" + kImr + "'")[0].toInt();
-      QCOMPARE(c.txtDLevel->text(), QString::number(level));
+      QCOMPARE(Child<QLineEdit>(&c, "txtDLevel")->text(), QString::number(level));
       for (int i = 0; i < 10; ++i) {
-        QCOMPARE(c.chkLevel[i]->isEnabled(), i < level - 1);
-        QCOMPARE(c.chkLevel[i]->isChecked(), i == level - 2);
+        QCOMPARE(Child<QCheckBox>(&c, QStringLiteral("chkLevel%1").arg(i))->isEnabled(), i < level - 1);
+        QCOMPARE(Child<QCheckBox>(&c, QStringLiteral("chkLevel%1").arg(i))->isChecked(), i == level - 2);
       }
       QCOMPARE(c.Input().source.indicator, kImr);
       QVERIFY(!c.Input().source.sector.isEmpty());
       QVERIFY(!c.Input().source.className.isEmpty());
       // Back and forth keeps the user's ticks; another indicator starts from the default again.
-      c.chkLevel[level - 2]->setChecked(false);
-      c.cmdNavigators[1]->click();
-      c.cmdNavigators[2]->click();
-      QVERIFY(!c.chkLevel[level - 2]->isChecked());
-      QVERIFY(c.chkLevel[level - 2]->isEnabled());
-      c.cmdNavigators[1]->click();
-      DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kLit));
-      c.cmdNavigators[2]->click();
+      Child<QCheckBox>(&c, QStringLiteral("chkLevel%1").arg(level - 2))->setChecked(false);
+      Child<QPushButton>(&c, "CmdBack")->click();
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QVERIFY(!Child<QCheckBox>(&c, QStringLiteral("chkLevel%1").arg(level - 2))->isChecked());
+      QVERIFY(Child<QCheckBox>(&c, QStringLiteral("chkLevel%1").arg(level - 2))->isEnabled());
+      Child<QPushButton>(&c, "CmdBack")->click();
+      DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), IndexOfText(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), kLit));
+      Child<QPushButton>(&c, "CmdNext")->click();
       QCOMPARE(c.Input().source.indicator, kLit);
-      QVERIFY(c.chkLevel[level - 2]->isChecked());
+      QVERIFY(Child<QCheckBox>(&c, QStringLiteral("chkLevel%1").arg(level - 2))->isChecked());
     }));
   }
 
@@ -899,44 +904,44 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       responder::ScopedResponder r;
       r.Queue("CALC CANCEL", "Yes");
       QVERIFY(w.Run(0, r, [&](frmCalculates& c) {
-        ui::KeyedListView* avl = c.lstAvailable_Step1[0];
+        ui::KeyedListView* avl = Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0");
         for (int i = 1; i <= avl->Items().Count(); ++i)
           if (avl->Items().Text(i) == kImr && avl->Items().Text(i, 1) != "Male") DoubleClickItem(avl, i);
-        c.cmdNavigators[2]->click();
-        DoubleClickItem(c.lstAvailable_Step1[1], 1);
-        c.cmdNavigators[2]->click();
+        Child<QPushButton>(&c, "CmdNext")->click();
+        DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_1"), 1);
+        Child<QPushButton>(&c, "CmdNext")->click();
         QVERIFY(c.windowTitle().endsWith("Save As"));
-        QVERIFY(c.cmbSubpop->currentText().contains("[Total]"));
-        QVERIFY(c.cmbSubpop->currentText().contains("] + ["));
-        QVERIFY(c.cmbSubpop->currentText().contains("[Female]"));
+        QVERIFY(Child<QComboBox>(&c, "cmbSubpop")->currentText().contains("[Total]"));
+        QVERIFY(Child<QComboBox>(&c, "cmbSubpop")->currentText().contains("] + ["));
+        QVERIFY(Child<QComboBox>(&c, "cmbSubpop")->currentText().contains("[Female]"));
         // The name says what was computed, not the numerator's name.
-        const QString denominator = c.lstSelected_Step1[1]->Items().Text(1);
+        const QString denominator = Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_1")->Items().Text(1);
         QVERIFY(!denominator.isEmpty());
-        QCOMPARE(c.cmbIndicator->currentText(), kImr + " / " + denominator);
-        QVERIFY(!c.cmbSector->currentText().isEmpty() && !c.cmbClass->currentText().isEmpty());
-        QCOMPARE(c.txtUnit->text(), GetString("PERCENT"));
-        QCOMPARE(c.txtDecimals->text(), QString("0"));
-        QVERIFY(!c.txtScaleMin->isVisible());
+        QCOMPARE(Child<QComboBox>(&c, "cmbIndicator")->currentText(), kImr + " / " + denominator);
+        QVERIFY(!Child<QComboBox>(&c, "cmbSector")->currentText().isEmpty() && !Child<QComboBox>(&c, "cmbClass")->currentText().isEmpty());
+        QCOMPARE(Child<QLineEdit>(&c, "txtUnit")->text(), GetString("PERCENT"));
+        QCOMPARE(Child<QLineEdit>(&c, "txtDecimals")->text(), QString("0"));
+        QVERIFY(!Child<QLineEdit>(&c, "txtScaleMin")->isVisible());
         // Only digits reach the decimals.
-        c.txtDecimals->setFocus();
-        c.txtDecimals->selectAll();
-        QTest::keyClicks(c.txtDecimals, "-.2x");
-        QCOMPARE(c.txtDecimals->text(), QString("2"));
+        Child<QLineEdit>(&c, "txtDecimals")->setFocus();
+        Child<QLineEdit>(&c, "txtDecimals")->selectAll();
+        QTest::keyClicks(Child<QLineEdit>(&c, "txtDecimals"), "-.2x");
+        QCOMPARE(Child<QLineEdit>(&c, "txtDecimals")->text(), QString("2"));
         // Typed entries stay; a new source brings its own name but keeps the unit typed.
-        c.txtUnit->setText("Ratio");
-        c.cmbIndicator->setEditText("My ratio");
-        c.cmdNavigators[1]->click();
-        c.cmdNavigators[2]->click();
-        QCOMPARE(c.cmbIndicator->currentText(), QString("My ratio"));
-        c.cmdNavigators[1]->click();
-        c.cmdNavigators[1]->click();
+        Child<QLineEdit>(&c, "txtUnit")->setText("Ratio");
+        Child<QComboBox>(&c, "cmbIndicator")->setEditText("My ratio");
+        Child<QPushButton>(&c, "CmdBack")->click();
+        Child<QPushButton>(&c, "CmdNext")->click();
+        QCOMPARE(Child<QComboBox>(&c, "cmbIndicator")->currentText(), QString("My ratio"));
+        Child<QPushButton>(&c, "CmdBack")->click();
+        Child<QPushButton>(&c, "CmdBack")->click();
         c.Lst_SEL_PopUpMenuOptions(0);
         DoubleClickItem(avl, IndexOfText(avl, kLit));
-        c.cmdNavigators[2]->click();
-        c.cmdNavigators[2]->click();
-        QCOMPARE(c.cmbIndicator->currentText(), kLit + " / " + denominator);
-        QCOMPARE(c.txtUnit->text(), QString("Ratio"));
-        c.cmdNavigators[0]->click();
+        Child<QPushButton>(&c, "CmdNext")->click();
+        Child<QPushButton>(&c, "CmdNext")->click();
+        QCOMPARE(Child<QComboBox>(&c, "cmbIndicator")->currentText(), kLit + " / " + denominator);
+        QCOMPARE(Child<QLineEdit>(&c, "txtUnit")->text(), QString("Ratio"));
+        Child<QPushButton>(&c, "CmdCancel")->click();
       }));
     }
     {
@@ -947,17 +952,17 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       responder::ScopedResponder r;
       r.Queue("CALC CANCEL", "Yes");
       QVERIFY(w.Run(1, r, [&](frmCalculates& c) {
-        ui::KeyedListView* avl = c.lstAvailable_Step1[0];
+        ui::KeyedListView* avl = Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0");
         DoubleClickItem(avl, IndexOfText(avl, kImr));
-        c.cmdNavigators[2]->click();
+        Child<QPushButton>(&c, "CmdNext")->click();
         QVERIFY(c.windowTitle().endsWith("Save As"));
-        QCOMPARE(c.cmbIndicator->currentText(), "100 - " + kImr);
-        c.cmdNavigators[1]->click();
+        QCOMPARE(Child<QComboBox>(&c, "cmbIndicator")->currentText(), "100 - " + kImr);
+        Child<QPushButton>(&c, "CmdBack")->click();
         c.Lst_SEL_PopUpMenuOptions(0);
         DoubleClickItem(avl, IndexOfText(avl, kLit));
-        c.cmdNavigators[2]->click();
-        QCOMPARE(c.cmbIndicator->currentText(), "100 - " + kLit);
-        c.cmdNavigators[0]->click();
+        Child<QPushButton>(&c, "CmdNext")->click();
+        QCOMPARE(Child<QComboBox>(&c, "cmbIndicator")->currentText(), "100 - " + kLit);
+        Child<QPushButton>(&c, "CmdCancel")->click();
       }));
     }
     {
@@ -966,12 +971,12 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       responder::ScopedResponder r;
       r.Queue("CALC CANCEL", "Yes");
       QVERIFY(w.Run(3, r, [&](frmCalculates& c) {
-        DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kImr));
-        DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kLit));
-        c.cmdNavigators[2]->click();
-        c.cmdNavigators[2]->click();
-        QCOMPARE(c.cmbIndicator->currentText(), GetString("LOG_INDEX"));
-        QCOMPARE(c.txtUnit->text(), GetString("LOG_INDEX"));
+        DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), IndexOfText(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), kImr));
+        DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), IndexOfText(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), kLit));
+        Child<QPushButton>(&c, "CmdNext")->click();
+        Child<QPushButton>(&c, "CmdNext")->click();
+        QCOMPARE(Child<QComboBox>(&c, "cmbIndicator")->currentText(), GetString("LOG_INDEX"));
+        QCOMPARE(Child<QLineEdit>(&c, "txtUnit")->text(), GetString("LOG_INDEX"));
         // Without its subgroups shown the index counts each indicator with one subgroup, its
         // Total, not the first indicator's three: the suggestion names that one.
         QCOMPARE(test::DataViewFixture::Rows("SELECT DISTINCT Subpop FROM _Data WHERE Indicator = '" + kImr +
@@ -979,11 +984,11 @@ class frmCalculatesTest : public qv::test::QtStateTest {
                  QString("Total, Female, Male"));
         QCOMPARE(test::DataViewFixture::Rows("SELECT DISTINCT Subpop FROM _Data WHERE Indicator = '" + kLit + "'"),
                  QStringList{"Total"});
-        QCOMPARE(c.cmbSubpop->currentText(), QString("Total"));
-        QVERIFY(c.txtScaleMin->isVisible());
-        QCOMPARE(c.txtScaleMin->text(), QString("0"));
-        QCOMPARE(c.txtScaleMax->text(), QString("100"));
-        c.cmdNavigators[0]->click();
+        QCOMPARE(Child<QComboBox>(&c, "cmbSubpop")->currentText(), QString("Total"));
+        QVERIFY(Child<QLineEdit>(&c, "txtScaleMin")->isVisible());
+        QCOMPARE(Child<QLineEdit>(&c, "txtScaleMin")->text(), QString("0"));
+        QCOMPARE(Child<QLineEdit>(&c, "txtScaleMax")->text(), QString("100"));
+        Child<QPushButton>(&c, "CmdCancel")->click();
       }));
     }
   }
@@ -998,11 +1003,11 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     r.Queue("CALC CANCEL", "Yes");
     QVERIFY(w.Run(1, r, [&](frmCalculates& c) {
       ChooseInputs(c);
-      c.cmdNavigators[2]->click();
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.iStep, 2);
+      Child<QPushButton>(&c, "CmdNext")->click();
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 2);
       QVERIFY(c.windowTitle().endsWith("Save As"));
-      c.cmdNavigators[0]->click();
+      Child<QPushButton>(&c, "CmdCancel")->click();
     }));
     QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "NOT YET AVAILABLE", "CALC CANCEL"}));
   }
@@ -1012,12 +1017,12 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     Wizard w;
     QVERIFY(w.ok());
     QVERIFY(w.RunAndCancel(3, [&](frmCalculates& c) {
-      ui::KeyedListView* avl = c.lstAvailable_Step1[0];
-      ui::KeyedListView* sel = c.lstSelected_Step1[0];
+      ui::KeyedListView* avl = Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0");
+      ui::KeyedListView* sel = Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_0");
       DoubleClickItem(avl, IndexOfText(avl, kImr));
       DoubleClickItem(avl, IndexOfText(avl, kImr));
       QCOMPARE(Texts(sel), QStringList{kImr});
-      QVERIFY(c.cmdNavigators[2]->isEnabled());
+      QVERIFY(Child<QPushButton>(&c, "CmdNext")->isEnabled());
       // Enter adds the current row.
       ClickItem(avl, IndexOfText(avl, kLit));
       avl->setFocus();
@@ -1037,11 +1042,11 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       QTest::keyClick(sel, Qt::Key_A, Qt::ControlModifier);
       QTest::keyClick(sel, Qt::Key_Left, Qt::ControlModifier);
       QCOMPARE(sel->Items().Count(), 0);
-      QVERIFY(!c.cmdNavigators[2]->isEnabled());
+      QVERIFY(!Child<QPushButton>(&c, "CmdNext")->isEnabled());
       // A drop moves the highlighted rows of the available list, whatever was dragged.
       avl->ClearHighlight();
       avl->SetHighlighted(IndexOfText(avl, kPop), true);
-      emit sel->dropped(c.lstSelected_Step1[1]);
+      emit sel->dropped(Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_1"));
       QCOMPARE(Texts(sel), QStringList{kPop});
       avl->ClearHighlight();
       emit sel->dropped(avl);
@@ -1049,7 +1054,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       // A double click on a selected row takes it back.
       DoubleClickItem(sel, 1);
       QCOMPARE(sel->Items().Count(), 0);
-      QVERIFY(!c.cmdNavigators[2]->isEnabled());
+      QVERIFY(!Child<QPushButton>(&c, "CmdNext")->isEnabled());
     }));
   }
 
@@ -1058,12 +1063,12 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     Wizard w;
     QVERIFY(w.ok());
     QVERIFY(w.RunAndCancel(1, [&](frmCalculates& c) {
-      ui::KeyedListView* avl = c.lstAvailable_Step1[0];
+      ui::KeyedListView* avl = Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0");
       DoubleClickItem(avl, IndexOfText(avl, kImr));
       DoubleClickItem(avl, IndexOfText(avl, kLit));
-      QCOMPARE(Texts(c.lstSelected_Step1[0]), QStringList{kLit});
+      QCOMPARE(Texts(Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_0")), QStringList{kLit});
       DoubleClickItem(avl, IndexOfText(avl, kLit));
-      QCOMPARE(Texts(c.lstSelected_Step1[0]), QStringList{kLit});
+      QCOMPARE(Texts(Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_0")), QStringList{kLit});
       avl->setFocus();
       QTest::keyClick(avl, Qt::Key_A, Qt::ControlModifier);
       QVERIFY(avl->Highlighted().size() <= 1);
@@ -1078,8 +1083,8 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     r.Queue("CALC CANCEL", "Yes");
     QVERIFY(w.Run(0, r, [&](frmCalculates& c) {
-      ui::KeyedListView* avl = c.lstAvailable_Step1[0];
-      ui::KeyedListView* sel = c.lstSelected_Step1[0];
+      ui::KeyedListView* avl = Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0");
+      ui::KeyedListView* sel = Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_0");
       const int rows = avl->Items().Count();
       // The selected list's menu on an empty list: entries 0 (for per cent), 5 and 9 as set.
       QTest::mousePress(sel->viewport(), Qt::RightButton, {}, QPoint(5, 5));
@@ -1102,24 +1107,24 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       w.host.choose = 3;
       QTest::mousePress(sel->viewport(), Qt::RightButton, {}, ItemCentre(sel, 1));
       // On the denominator step the commands reach the denominator's pair.
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.iStep, 1);
-      QVERIFY(!c.cmdNavigators[2]->isEnabled());
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 1);
+      QVERIFY(!Child<QPushButton>(&c, "CmdNext")->isEnabled());
       w.host.choose = 1;
-      c.lstAvailable_Step1[1]->SetHighlighted(1, true);
-      QTest::mousePress(c.lstAvailable_Step1[1]->viewport(), Qt::RightButton, {},
-                        ItemCentre(c.lstAvailable_Step1[1], 1));
-      QCOMPARE(c.lstSelected_Step1[1]->Items().Count(), 1);
+      Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_1")->SetHighlighted(1, true);
+      QTest::mousePress(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_1")->viewport(), Qt::RightButton, {},
+                        ItemCentre(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_1"), 1));
+      QCOMPARE(Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_1")->Items().Count(), 1);
       QCOMPARE(sel->Items().Count(), rows);
-      QVERIFY(c.cmdNavigators[2]->isEnabled());
+      QVERIFY(Child<QPushButton>(&c, "CmdNext")->isEnabled());
       w.host.choose = 0;
-      QTest::mousePress(c.lstSelected_Step1[1]->viewport(), Qt::RightButton, {}, QPoint(5, 5));
-      QCOMPARE(c.lstSelected_Step1[1]->Items().Count(), 0);
-      QVERIFY(!c.cmdNavigators[2]->isEnabled());
+      QTest::mousePress(Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_1")->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+      QCOMPARE(Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_1")->Items().Count(), 0);
+      QVERIFY(!Child<QPushButton>(&c, "CmdNext")->isEnabled());
       r.Queue("0", "OK");
       w.host.choose = 3;
-      QTest::mousePress(c.lstSelected_Step1[1]->viewport(), Qt::RightButton, {}, QPoint(5, 5));
-      c.cmdNavigators[0]->click();
+      QTest::mousePress(Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_1")->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+      Child<QPushButton>(&c, "CmdCancel")->click();
     }));
     QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", QString::number(5), "0", "CALC CANCEL"}));
   }
@@ -1142,18 +1147,18 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     r.Queue("CALC CANCEL", "Yes");
     QVERIFY(w.Run(type, r, [&](frmCalculates& c) {
-      QTest::mousePress(c.lstAvailable_Step1[0]->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+      QTest::mousePress(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0")->viewport(), Qt::RightButton, {}, QPoint(5, 5));
       QCOMPARE(w.host.enabledAtShow[0], on);
-      QTest::mousePress(c.lstSelected_Step1[0]->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+      QTest::mousePress(Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_0")->viewport(), Qt::RightButton, {}, QPoint(5, 5));
       QCOMPARE(w.host.enabledAtShow[0], on);
       // The formula's "select all" leaves the last row chosen.
       if (type == 2) {
         c.Lst_AVL_PopUpMenuOptions(0);
-        QCOMPARE(c.lstSelected_Step1[0]->Items().Count(), 1);
-        QCOMPARE(c.lstSelected_Step1[0]->Items().Key(1),
-                 c.lstAvailable_Step1[0]->Items().Key(c.lstAvailable_Step1[0]->Items().Count()));
+        QCOMPARE(Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_0")->Items().Count(), 1);
+        QCOMPARE(Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_0")->Items().Key(1),
+                 Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0")->Items().Key(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0")->Items().Count()));
       }
-      c.cmdNavigators[0]->click();
+      Child<QPushButton>(&c, "CmdCancel")->click();
     }));
   }
 
@@ -1162,7 +1167,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     Wizard w;
     QVERIFY(w.ok());
     QVERIFY(w.RunAndCancel(0, [&](frmCalculates& c) {
-      ui::KeyedListView* avl = c.lstAvailable_Step1[0];
+      ui::KeyedListView* avl = Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0");
       const ui::KeyedListModel& items = avl->Items();
       ClickHeader(avl, 2);
       QCOMPARE(items.SortKey(), 1);
@@ -1185,15 +1190,15 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     Wizard w;
     QVERIFY(w.ok());
     QVERIFY(w.RunAndCancel(3, [&](frmCalculates& c) {
-      ui::KeyedListView* sel = c.lstSelected_Step1[0];
-      DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kImr));
-      QTest::mouseClick(c.chkShowSubpop, Qt::LeftButton);
+      ui::KeyedListView* sel = Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_0");
+      DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), IndexOfText(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), kImr));
+      QTest::mouseClick(Child<QCheckBox>(&c, "chkShowSubpop"), Qt::LeftButton);
       QCOMPARE(sel->Items().ColumnCount(), 2);
-      QCOMPARE(c.lstAvailable_Step1[0]->Items().ColumnCount(), 2);
+      QCOMPARE(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0")->Items().ColumnCount(), 2);
       QStringList keys = sel->Items().Keys();
       keys.sort();
       QCOMPARE(keys, (QStringList{kImr + "{[~]}Female", kImr + "{[~]}Male", kImr + "{[~]}Total"}));
-      QTest::mouseClick(c.chkShowSubpop, Qt::LeftButton);
+      QTest::mouseClick(Child<QCheckBox>(&c, "chkShowSubpop"), Qt::LeftButton);
       QCOMPARE(sel->Items().ColumnCount(), 1);
       QCOMPARE(sel->Items().Keys(), QStringList{kImr});
     }));
@@ -1209,13 +1214,13 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       responder::ScopedResponder r;
       r.Queue("CALC CANCEL", "Yes");
       QVERIFY(w.Run(0, r, [&](frmCalculates& c) {
-        const ui::KeyedListModel& items = c.lstAvailable_Step1[0]->Items();
-        const int pop = IndexOfText(c.lstAvailable_Step1[0], kPop);
+        const ui::KeyedListModel& items = Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0")->Items();
+        const int pop = IndexOfText(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), kPop);
         QCOMPARE(items.ForeColor(pop, 0), on ? 255 : ui::kDefaultColor);
-        QCOMPARE(items.ForeColor(IndexOfText(c.lstAvailable_Step1[0], kImr), 0), ui::kDefaultColor);
-        DoubleClickItem(c.lstAvailable_Step1[0], pop);
-        QCOMPARE(c.lstSelected_Step1[0]->Items().ForeColor(1, 0), on ? 255 : ui::kDefaultColor);
-        c.cmdNavigators[0]->click();
+        QCOMPARE(items.ForeColor(IndexOfText(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), kImr), 0), ui::kDefaultColor);
+        DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), pop);
+        QCOMPARE(Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_0")->Items().ForeColor(1, 0), on ? 255 : ui::kDefaultColor);
+        Child<QPushButton>(&c, "CmdCancel")->click();
       }));
     }
   }
@@ -1229,7 +1234,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QTest::addColumn<QString>("key");     // empty: the step passes
     QTest::addColumn<QString>("focus");   // object name; empty: not checked
     using F = std::function<void(frmCalculates&)>;
-    const auto formula = [](const QString& f) { return F([f](frmCalculates& c) { c.txtFormula->setPlainText(f); }); };
+    const auto formula = [](const QString& f) { return F([f](frmCalculates& c) { Child<QPlainTextEdit>(&c, "txtFormula")->setPlainText(f); }); };
     const QString imrF = "{" + kImr + "  ~  Female}";
     QTest::newRow("formula: valid") << 2 << 0 << formula("(" + imrF + " + 1) * 2") << "" << "" << "";
     QTest::newRow("formula: unbalanced") << 2 << 0 << formula("{" + imrF + " * 2") << "OK" << "109" << "txtFormula";
@@ -1250,8 +1255,8 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QTest::newRow("formula: refused however closed") << 2 << 0 << formula(imrF + " +") << "Esc" << "109" << "";
     const auto weights = [](const QStringList& ws) {
       return F([ws](frmCalculates& c) {
-        c.grdW->setRowCount(ws.size());
-        for (int i = 0; i < ws.size(); ++i) c.grdW->setItem(i, 1, new QTableWidgetItem(ws[i]));
+        Child<QTableWidget>(&c, "grdW")->setRowCount(ws.size());
+        for (int i = 0; i < ws.size(); ++i) Child<QTableWidget>(&c, "grdW")->setItem(i, 1, new QTableWidgetItem(ws[i]));
       });
     };
     QTest::newRow("weights: one empty") << 3 << 1 << weights({"50", " ", "50"}) << "OK" << "102" << "grdW";
@@ -1267,8 +1272,8 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QTest::newRow("weights: 1e-12 over") << 3 << 1 << weights({"50.000000000001", "50"}) << "OK" << "104" << "grdW";
     const auto factor = [](const QString& f, const QString& target) {
       return F([f, target](frmCalculates& c) {
-        c.rtbTUnit->setText(target);
-        for (int i = 0; i < c.grdUnit->rowCount(); ++i) c.grdUnit->item(i, 1)->setText(f);
+        Child<QLineEdit>(&c, "rtbTUnit")->setText(target);
+        for (int i = 0; i < Child<QTableWidget>(&c, "grdUnit")->rowCount(); ++i) Child<QTableWidget>(&c, "grdUnit")->item(i, 1)->setText(f);
       });
     };
     QTest::newRow("units: no target") << 4 << 1 << factor("2", "  ") << "OK" << "110" << "rtbTUnit";
@@ -1280,47 +1285,47 @@ class frmCalculatesTest : public qv::test::QtStateTest {
                                                    << ""
                                                    << "";
     QTest::newRow("levels: none") << 5 << 1 << F([](frmCalculates& c) {
-      for (QCheckBox* b : c.chkLevel) b->setChecked(false);
+      for (int i = 0; i < 10; ++i) Child<QCheckBox>(&c, QStringLiteral("chkLevel%1").arg(i))->setChecked(false);
     }) << "OK" << "106" << "";
     QTest::newRow("levels: the first") << 5 << 1 << F([](frmCalculates& c) {
-      for (QCheckBox* b : c.chkLevel) b->setChecked(false);
-      c.chkLevel[0]->setChecked(true);
+      for (int i = 0; i < 10; ++i) Child<QCheckBox>(&c, QStringLiteral("chkLevel%1").arg(i))->setChecked(false);
+      Child<QCheckBox>(&c, "chkLevel0")->setChecked(true);
     }) << "" << "" << "";
-    const auto combo = [](QComboBox* frmCalculates::*box, const QString& t) {
-      return F([box, t](frmCalculates& c) { (c.*box)->setEditText(t); });
+    const auto combo = [](const char* box, const QString& t) {
+      return F([box, t](frmCalculates& c) { Child<QComboBox>(&c, box)->setEditText(t); });
     };
-    const auto line = [](QLineEdit* frmCalculates::*box, const QString& t) {
-      return F([box, t](frmCalculates& c) { (c.*box)->setText(t); });
+    const auto line = [](const char* box, const QString& t) {
+      return F([box, t](frmCalculates& c) { Child<QLineEdit>(&c, box)->setText(t); });
     };
-    QTest::newRow("save as: sector") << 0 << 2 << combo(&frmCalculates::cmbSector, " ") << "OK" << "014"
+    QTest::newRow("save as: sector") << 0 << 2 << combo("cmbSector", " ") << "OK" << "014"
                                      << "cmbSector";
-    QTest::newRow("save as: class") << 0 << 2 << combo(&frmCalculates::cmbClass, "") << "OK" << "015" << "cmbClass";
-    QTest::newRow("save as: indicator") << 0 << 2 << combo(&frmCalculates::cmbIndicator, "") << "OK" << "016"
+    QTest::newRow("save as: class") << 0 << 2 << combo("cmbClass", "") << "OK" << "015" << "cmbClass";
+    QTest::newRow("save as: indicator") << 0 << 2 << combo("cmbIndicator", "") << "OK" << "016"
                                         << "cmbIndicator";
-    QTest::newRow("save as: unit") << 0 << 2 << line(&frmCalculates::txtUnit, "") << "OK" << "017" << "txtUnit";
-    QTest::newRow("save as: subgroup") << 0 << 2 << combo(&frmCalculates::cmbSubpop, "") << "OK" << "020"
+    QTest::newRow("save as: unit") << 0 << 2 << line("txtUnit", "") << "OK" << "017" << "txtUnit";
+    QTest::newRow("save as: subgroup") << 0 << 2 << combo("cmbSubpop", "") << "OK" << "020"
                                        << "cmbSubpop";
-    QTest::newRow("save as: no subgroup for 100 minus") << 1 << 2 << combo(&frmCalculates::cmbSubpop, "") << ""
+    QTest::newRow("save as: no subgroup for 100 minus") << 1 << 2 << combo("cmbSubpop", "") << ""
                                                         << "" << "";
-    QTest::newRow("save as: sector too long") << 0 << 2 << combo(&frmCalculates::cmbSector, QString(49, 'x'))
+    QTest::newRow("save as: sector too long") << 0 << 2 << combo("cmbSector", QString(49, 'x'))
                                               << "OK" << "047" << "cmbSector";
-    QTest::newRow("save as: sector of 48") << 0 << 2 << combo(&frmCalculates::cmbSector, QString(48, 'x')) << ""
+    QTest::newRow("save as: sector of 48") << 0 << 2 << combo("cmbSector", QString(48, 'x')) << ""
                                            << "" << "";
-    QTest::newRow("save as: indicator too long") << 0 << 2 << combo(&frmCalculates::cmbIndicator, QString(201, 'x'))
+    QTest::newRow("save as: indicator too long") << 0 << 2 << combo("cmbIndicator", QString(201, 'x'))
                                                  << "OK" << "047" << "cmbIndicator";
-    QTest::newRow("save as: no decimals") << 0 << 2 << line(&frmCalculates::txtDecimals, "") << "OK" << "018"
+    QTest::newRow("save as: no decimals") << 0 << 2 << line("txtDecimals", "") << "OK" << "018"
                                           << "txtDecimals";
-    QTest::newRow("save as: scale min") << 3 << 2 << line(&frmCalculates::txtScaleMin, "a") << "OK" << "018"
+    QTest::newRow("save as: scale min") << 3 << 2 << line("txtScaleMin", "a") << "OK" << "018"
                                         << "txtScaleMin";
-    QTest::newRow("save as: scale max") << 3 << 2 << line(&frmCalculates::txtScaleMax, "") << "OK" << "018"
+    QTest::newRow("save as: scale max") << 3 << 2 << line("txtScaleMax", "") << "OK" << "018"
                                         << "txtScaleMax";
     QTest::newRow("save as: min above max") << 3 << 2 << F([](frmCalculates& c) {
-      c.txtScaleMin->setText("5");
-      c.txtScaleMax->setText("4");
+      Child<QLineEdit>(&c, "txtScaleMin")->setText("5");
+      Child<QLineEdit>(&c, "txtScaleMax")->setText("4");
     }) << "OK" << "105" << "txtScaleMax";
     QTest::newRow("save as: min equals max") << 3 << 2 << F([](frmCalculates& c) {
-      c.txtScaleMin->setText("100");
-      c.txtScaleMax->setText("100");
+      Child<QLineEdit>(&c, "txtScaleMin")->setText("100");
+      Child<QLineEdit>(&c, "txtScaleMax")->setText("100");
     }) << "" << "" << "";
   }
   void eachStepIsChecked() {
@@ -1338,19 +1343,19 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     r.Queue("*", "OK");
     QVERIFY(w.Run(type, r, [&](frmCalculates& c) {
       ChooseInputs(c);
-      if (type == 3 && step == 1) DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kLit));
-      while (c.iStep < step) {
-        c.cmdNavigators[2]->click();
-        if (c.iStep == 1) FillSecondStep(c);
+      if (type == 3 && step == 1) DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), IndexOfText(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), kLit));
+      while (c.ShownStep() < step) {
+        Child<QPushButton>(&c, "CmdNext")->click();
+        if (c.ShownStep() == 1) FillSecondStep(c);
       }
-      QCOMPARE(c.iStep, step);
+      QCOMPARE(c.ShownStep(), step);
       spoil(c);
       c.setFocus();
-      c.cmdNavigators[2]->click();
+      Child<QPushButton>(&c, "CmdNext")->click();
       if (key.isEmpty()) {
-        QVERIFY2(c.iStep > step, qPrintable(r.ShownKeys().join(' ')));
+        QVERIFY2(c.ShownStep() > step, qPrintable(r.ShownKeys().join(' ')));
       } else {
-        QCOMPARE(c.iStep, step);
+        QCOMPARE(c.ShownStep(), step);
         QCOMPARE(r.ShownKeys().last(), key);
         if (!focus.isEmpty()) {
           QVERIFY(c.focusWidget());
@@ -1358,8 +1363,8 @@ class frmCalculatesTest : public qv::test::QtStateTest {
           QVERIFY2(name == focus || c.focusWidget()->parentWidget()->objectName() == focus, qPrintable(name));
         }
       }
-      c.cmdNavigators[0]->click();
-      if (c.isVisible()) c.cmdNavigators[0]->click();
+      Child<QPushButton>(&c, "CmdCancel")->click();
+      if (c.isVisible()) Child<QPushButton>(&c, "CmdCancel")->click();
     }));
   }
 
@@ -1373,12 +1378,12 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QTest::newRow("rows deleted") << ViewChange([](frmData& d) { DeleteGridRows(d, 2, 5); }) << true;
     QTest::newRow("a subgroup excluded") << ViewChange([](frmData& d) { ExcludeSubgroup(d, "Female"); }) << true;
     QTest::newRow("most recent values") << ViewChange([](frmData& d) {
-      QTest::mouseClick(d.lblDataOptions[0], Qt::LeftButton);
-      QTest::mouseClick(d.cmdFilters, Qt::LeftButton);
+      QTest::mouseClick(DataOptionOf(d, 0), Qt::LeftButton);
+      QTest::mouseClick(FiltersButtonOf(d), Qt::LeftButton);
     }) << true;
     QTest::newRow("most recent, then a subgroup excluded") << ViewChange([](frmData& d) {
-      QTest::mouseClick(d.lblDataOptions[0], Qt::LeftButton);
-      QTest::mouseClick(d.cmdFilters, Qt::LeftButton);
+      QTest::mouseClick(DataOptionOf(d, 0), Qt::LeftButton);
+      QTest::mouseClick(FiltersButtonOf(d), Qt::LeftButton);
       ExcludeSubgroup(d, "Male");
     }) << true;
     QTest::newRow("removed rows restored") << ViewChange([](frmData& d) {
@@ -1402,14 +1407,14 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       bool ran = false;
       r.QueueAction("frmCalculates", [&](QWidget* c) -> QVariant {
         *rows = RowsOfTheWizard();
-        qobject_cast<frmCalculates*>(c)->cmdNavigators[0]->click();
+        Child<QPushButton>(c, "CmdCancel")->click();
         ran = true;
         return QVariant();
       });
-      QTest::mouseClick(data.lblDataOptions[6], Qt::LeftButton);
-      data.lstCalculate->SetSelectedItem(data.lstCalculate->Items().IndexOf("C0"));
-      data.lstCalculate->setFocus();
-      QTest::keyClick(data.lstCalculate, Qt::Key_Return);
+      QTest::mouseClick(DataOptionOf(data, 6), Qt::LeftButton);
+      CalculateListOf(data)->SetSelectedItem(CalculateListOf(data)->Items().IndexOf("C0"));
+      CalculateListOf(data)->setFocus();
+      QTest::keyClick(CalculateListOf(data), Qt::Key_Return);
       QVERIFY(ran);
     };
     QStringList before, after;
@@ -1440,19 +1445,19 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QVERIFY(("[" + subgroups.join("] + [") + "]").size() > 64);
     QVERIFY(w.RunAndCancel(3, [&](frmCalculates& c) {
       // The first indicator in the selected list's order is the one the subgroups come from.
-      DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], "Unemployment rate"));
-      DoubleClickItem(c.lstAvailable_Step1[0],
-                      IndexOfText(c.lstAvailable_Step1[0], "Women's share of wage employment"));
-      c.cmdNavigators[2]->click();
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.iStep, 2);
-      const QString suggested = c.cmbSubpop->currentText();
+      DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), IndexOfText(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), "Unemployment rate"));
+      DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"),
+                      IndexOfText(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), "Women's share of wage employment"));
+      Child<QPushButton>(&c, "CmdNext")->click();
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 2);
+      const QString suggested = Child<QComboBox>(&c, "cmbSubpop")->currentText();
       QVERIFY2(suggested.size() <= 64 && suggested.endsWith(" + ..."), qPrintable(suggested));
       const QStringList kept = suggested.chopped(6).split(" + ");
       QVERIFY(!kept.isEmpty());
       for (const QString& name : kept) QVERIFY2(subgroups.contains(name.mid(1).chopped(1)), qPrintable(name));
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.iStep, 3);
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 3);
     }));
     QCOMPARE(FitSubgroupName("[A] + [B]"), QString("[A] + [B]"));
     QCOMPARE(FitSubgroupName(QString(70, 'x')), QString(61, 'x') + "...");
@@ -1478,11 +1483,11 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     Wizard w;
     QVERIFY(w.ok());
     QVERIFY(w.RunAndCancel(2, [&](frmCalculates& c) {
-      c.txtFormula->setPlainText(formula);
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.iStep, 2);
-      QCOMPARE(c.cmbSubpop->currentText(), subgroup);
-      QCOMPARE(c.cmbIndicator->currentText(), indicator);
+      Child<QPlainTextEdit>(&c, "txtFormula")->setPlainText(formula);
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 2);
+      QCOMPARE(Child<QComboBox>(&c, "cmbSubpop")->currentText(), subgroup);
+      QCOMPARE(Child<QComboBox>(&c, "cmbIndicator")->currentText(), indicator);
     }));
   }
 
@@ -1500,18 +1505,45 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       for (const QLabel* l : box->findChildren<QLabel*>()) shown += l->text();
       box->close();
     });
-    w.data->iCalcType = 1;
-    DataViewWizardsRef().calculation(w.data.get(), w.data->iCalcType);
+    DataViewWizardsRef().calculation(w.data.get(), 1);
     QVERIFY2(shown.contains(GetString("CALC DATA FAILED")), qPrintable(shown));
     QVERIFY(calc::Calc().bCalcDataChanged);
     QVERIFY(cn.Execute("DROP TRIGGER temp.refuse"));
     responder::ScopedResponder r;
     r.Queue("CALC CANCEL", "Yes");
     QVERIFY(w.Run(1, r, [&](frmCalculates& c) {
-      QVERIFY(c.lstAvailable_Step1[0]->Items().Count() > 0);
-      c.cmdNavigators[0]->click();
+      QVERIFY(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0")->Items().Count() > 0);
+      Child<QPushButton>(&c, "CmdCancel")->click();
     }));
     QVERIFY(!calc::Calc().bCalcDataChanged);
+  }
+
+  // A working table that cannot be made is one report: recorded under its procedure with the
+  // message the user is shown, logged, and shown in that one box, with no error-number box before it.
+  void aFailedDataTableIsRecordedLoggedAndShownOnce() {
+    Wizard w;
+    QVERIFY(w.ok());
+    BindErrorDisplay();  // as the program's start does
+    sql::Connection& cn = cnQuorSel();
+    QVERIFY(cn.Execute("CREATE TEMP TRIGGER refuse BEFORE INSERT ON _Data BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    static QStringList log;
+    log.clear();
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+      if (type == QtWarningMsg) log << text;
+    });
+    responder::ScopedResponder r;
+    r.Queue("CALC DATA FAILED", "OK");
+    w.data->iCalcType = 1;
+    DataViewWizardsRef().calculation(w.data.get(), w.data->iCalcType);
+    qInstallMessageHandler(nullptr);
+    BindErrorSink({});
+    QVERIFY(cn.Execute("DROP TRIGGER temp.refuse"));
+    QCOMPARE(r.ShownKeys(), QStringList{"CALC DATA FAILED"});
+    const ErrorRecord e = LastError();
+    QCOMPARE(e.procedure, QString("CreateDataTable"));
+    QCOMPARE(e.messageKey, QString("CALC DATA FAILED"));
+    const QString line = QString("Error %1 in CreateDataTable: %2").arg(e.code).arg(e.description);
+    QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
   }
 
   // The formula editor: list clicks insert operands and the buttons operators where the caret was
@@ -1520,7 +1552,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     Wizard w;
     QVERIFY(w.ok());
     QVERIFY(w.RunAndCancel(2, [&](frmCalculates& c) {
-      ui::KeyedListView* avl = c.lstAvailable_Step1[0];
+      ui::KeyedListView* avl = Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0");
       const auto click = [&](const QString& subgroup) {
         int i = 1;
         while (i <= avl->Items().Count() && !(avl->Items().Text(i) == kImr && avl->Items().Text(i, 1) == subgroup)) ++i;
@@ -1528,35 +1560,35 @@ class frmCalculatesTest : public qv::test::QtStateTest {
         QTest::qWait(QApplication::doubleClickInterval() + 50);
         ClickItem(avl, i);
       };
-      QCOMPARE(c.cmdOperators[3]->text(), QString("X"));
-      QVERIFY(!c.cmdOperators[4]->isVisible());
-      QVERIFY(!c.cmdNavigators[2]->isEnabled());
+      QCOMPARE(Child<QPushButton>(&c, "cmdOperators3")->text(), QString("X"));
+      QVERIFY(!Child<QPushButton>(&c, "cmdOperators4")->isVisible());
+      QVERIFY(!Child<QPushButton>(&c, "CmdNext")->isEnabled());
       click("Female");
-      c.cmdOperators[1]->click();
+      Child<QPushButton>(&c, "cmdOperators1")->click();
       click("Male");
       const QString a = "{" + kImr + "  ~  Female} ", b = " {" + kImr + "  ~  Male} ";
       QCOMPARE(c.FormulaText(), a + " - " + b);
-      QCOMPARE(c.iFormulaInsertPos, int(c.FormulaText().size()) - 1);
-      QVERIFY(c.cmdNavigators[2]->isEnabled());
+      QCOMPARE(c.FormulaInsertPos(), int(c.FormulaText().size()) - 1);
+      QVERIFY(Child<QPushButton>(&c, "CmdNext")->isEnabled());
       // The caret put before the first operand by the user, then "{" from the bar: it goes there.
-      c.txtFormula->setFocus();
-      QTextCursor cur = c.txtFormula->textCursor();
+      Child<QPlainTextEdit>(&c, "txtFormula")->setFocus();
+      QTextCursor cur = Child<QPlainTextEdit>(&c, "txtFormula")->textCursor();
       cur.setPosition(0);
-      c.txtFormula->setTextCursor(cur);
-      c.cmdOperators[5]->setFocus();
-      c.cmdOperators[5]->click();
+      Child<QPlainTextEdit>(&c, "txtFormula")->setTextCursor(cur);
+      Child<QPushButton>(&c, "cmdOperators5")->setFocus();
+      Child<QPushButton>(&c, "cmdOperators5")->click();
       QVERIFY(c.FormulaText().startsWith(" { {" + kImr));
-      QCOMPARE(c.iFormulaInsertPos, 3);
+      QCOMPARE(c.FormulaInsertPos(), 3);
       // Clear empties the box, puts the caret first and turns Next off; blanks alone keep it off,
       // a line break counts as something.
-      c.cmdOperators[7]->click();
+      Child<QPushButton>(&c, "cmdOperators7")->click();
       QCOMPARE(c.FormulaText(), QString());
-      QCOMPARE(c.iFormulaInsertPos, 0);
-      QVERIFY(!c.cmdNavigators[2]->isEnabled());
-      c.txtFormula->setPlainText("   ");
-      QVERIFY(!c.cmdNavigators[2]->isEnabled());
-      c.txtFormula->setPlainText("\n");
-      QVERIFY(c.cmdNavigators[2]->isEnabled());
+      QCOMPARE(c.FormulaInsertPos(), 0);
+      QVERIFY(!Child<QPushButton>(&c, "CmdNext")->isEnabled());
+      Child<QPlainTextEdit>(&c, "txtFormula")->setPlainText("   ");
+      QVERIFY(!Child<QPushButton>(&c, "CmdNext")->isEnabled());
+      Child<QPlainTextEdit>(&c, "txtFormula")->setPlainText("\n");
+      QVERIFY(Child<QPushButton>(&c, "CmdNext")->isEnabled());
     }));
   }
 
@@ -1568,43 +1600,43 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     Wizard w;
     QVERIFY(w.ok());
     QVERIFY(w.RunAndCancel(2, [&](frmCalculates& c) {
-      QVERIFY(!c.lstSelected_Step1[0]->isVisible());
-      QVERIFY(c.lstAvailable_Step1[0]->isVisible());
-      QFrame* frame = c.frameContainer_Step[0];
-      const QRect list = c.picStep->geometry(), formula = c.FrameFormulaText->geometry();
+      QVERIFY(!Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_0")->isVisible());
+      QVERIFY(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0")->isVisible());
+      QFrame* frame = Child<QFrame>(&c, "frameContainer_Step0");
+      const QRect list = Child<QWidget>(&c, "picStep")->geometry(), formula = Child<QGroupBox>(&c, "FrameFormulaText")->geometry();
       QCOMPARE(formula.height(), 1530 / 15);
       QCOMPARE(formula.top() - list.bottom() - 1, 150 / 15);
       QCOMPARE(frame->height() - formula.bottom() - 1, 150 / 15);
       QCOMPARE(list.left(), 135 / 15);
       QCOMPARE(list.top(), 225 / 15);
-      QCOMPARE(c.lstAvailable_Step1[0]->width(), c.SSSplitter1->width());
+      QCOMPARE(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0")->width(), Child<QSplitter>(&c, "SSSplitter1")->width());
     }));
     QVERIFY(w.RunAndCancel(0, [&](frmCalculates& c) {
-      QVERIFY(c.lstSelected_Step1[0]->isVisible());
-      QVERIFY(!c.FrameFormulaText->isVisible());
-      QCOMPARE(c.frameContainer_Step[0]->height() - c.picStep->geometry().bottom() - 1, 225 / 15);
+      QVERIFY(Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_0")->isVisible());
+      QVERIFY(!Child<QGroupBox>(&c, "FrameFormulaText")->isVisible());
+      QCOMPARE(Child<QFrame>(&c, "frameContainer_Step0")->height() - Child<QWidget>(&c, "picStep")->geometry().bottom() - 1, 225 / 15);
     }));
     QVERIFY(w.RunAndCancel(3, [&](frmCalculates& c) {
       ChooseBothAndGoOn(c);
-      QCOMPARE(c.iStep, 1);
-      QTest::mouseClick(c.grdW->viewport(), Qt::LeftButton, {}, c.grdW->visualItemRect(c.grdW->item(1, 1)).center());
+      QCOMPARE(c.ShownStep(), 1);
+      QTest::mouseClick(Child<QTableWidget>(&c, "grdW")->viewport(), Qt::LeftButton, {}, Child<QTableWidget>(&c, "grdW")->visualItemRect(Child<QTableWidget>(&c, "grdW")->item(1, 1)).center());
       QLineEdit* editor = nullptr;
-      for (QLineEdit* e : c.grdW->findChildren<QLineEdit*>("txtFill"))
+      for (QLineEdit* e : Child<QTableWidget>(&c, "grdW")->findChildren<QLineEdit*>("txtFill"))
         if (e->isVisible()) editor = e;
       QVERIFY(editor);
       c.resize(c.width() + 200, c.height() + 120);
       QApplication::processEvents();
-      const QRect cell = c.grdW->visualRect(c.grdW->model()->index(1, 1));
+      const QRect cell = Child<QTableWidget>(&c, "grdW")->visualRect(Child<QTableWidget>(&c, "grdW")->model()->index(1, 1));
       QCOMPARE(editor->geometry().topLeft(), cell.topLeft());
       QCOMPARE(editor->geometry().width(), cell.width());
     }));
     QVERIFY(w.RunAndCancel(4, [&](frmCalculates& c) {
       ChooseInputs(c);
-      c.cmdNavigators[2]->click();
-      QCOMPARE(c.iStep, 1);
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 1);
       c.resize(c.width() + 200, c.height() + 120);
       QApplication::processEvents();
-      for (QLineEdit* e : c.grdUnit->findChildren<QLineEdit*>()) QVERIFY(!e->isVisible());
+      for (QLineEdit* e : Child<QTableWidget>(&c, "grdUnit")->findChildren<QLineEdit*>()) QVERIFY(!e->isVisible());
     }));
   }
 };

@@ -172,7 +172,9 @@ TEST_F(LanguageTest, AFailedLoadGivesWayToEnglishAndSaysSo) {
     EXPECT_EQ(App().lLocaleID, 1033);
     EXPECT_EQ(GetString("Comm_Back"), "Back");
     ASSERT_EQ(errors.size(), c.reports);
-    if (c.reports == 2) EXPECT_FALSE(errors.first().forced);
+    if (c.reports == 2) {
+      EXPECT_FALSE(errors.first().forced);
+    }
     EXPECT_EQ(errors.last().procedure, "ReadTranslateFile");
     EXPECT_TRUE(errors.last().forced);
     EXPECT_FALSE(errors.last().title.isEmpty());

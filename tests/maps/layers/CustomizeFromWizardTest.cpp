@@ -21,6 +21,7 @@
 #include "maps/wizard/frmMapWizard.h"
 #include "platform/mapcontrol/MapControl.h"
 #include "platform/responder/Responder.h"
+#include "support/FindChild.h"
 #include "support/StateReset.h"
 
 using namespace qv;
@@ -44,12 +45,14 @@ bool WriteTowns(const QString& path) {
 
 void ToMap(frmMapWizard& w) {
   w.show();
-  QTRY_VERIFY_WITH_TIMEOUT(w.bFormActivated, 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(w.Started(), 20000);
   QTest::mouseClick(w.CmdNext, Qt::LeftButton);
   QTest::mouseClick(w.CmdNext, Qt::LeftButton);
   QCOMPARE(w.iWizardStep, 3);
-  QVERIFY(w.SSCmdCustomize->isVisible());
+  QVERIFY(test::Child<QPushButton>(&w, "SSCmdCustomize")->isVisible());
 }
+
+mapcontrol::MapControl& MapOf(const frmMapWizard& w) { return *test::Child<mapcontrol::MapControl>(&w, "Map1"); }
 
 QStringList Names(const mapcontrol::MapControl& map) {
   QStringList n;
@@ -74,7 +77,7 @@ class CustomizeFromWizardTest : public qv::test::QtStateTest {
     {
       frmMapWizard w{DataFilter{}};
       ToMap(w);
-      before = Names(*w.Map1);
+      before = Names(MapOf(w));
       QVERIFY(!before.isEmpty());
       answers.Queue("cmdAddLayers", dir.filePath("Towns.shp"));
       answers.QueueAction("frmMAPCustomize", [](QWidget* d) {
@@ -86,23 +89,23 @@ class CustomizeFromWizardTest : public qv::test::QtStateTest {
         QTest::mouseClick(c->cmdDone, Qt::LeftButton);
         return QVariant();
       });
-      QTest::mouseClick(w.SSCmdCustomize, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(&w, "SSCmdCustomize"), Qt::LeftButton);
       QCOMPARE(answers.Unanswered(), QStringList());
-      QCOMPARE(Names(*w.Map1), QStringList(before.mid(0, 1)) << "Towns" << before.mid(1));
-      QVERIFY(w.LayersCustomized);
-      QVERIFY(maps::MapModule().layers.IsAlignedWith(w.Map1->layers()));
+      QCOMPARE(Names(MapOf(w)), QStringList(before.mid(0, 1)) << "Towns" << before.mid(1));
+      QVERIFY(w.LabelSettingsCurrent());
+      QVERIFY(maps::MapModule().layers.IsAlignedWith(MapOf(w).layers()));
     }
     QVERIFY(QFile::exists(App().sAppPath + "/Maps/LoadChkSHP.chk"));
     {
       frmMapWizard w{DataFilter{}};
       ToMap(w);
-      QCOMPARE(Names(*w.Map1), before);
+      QCOMPARE(Names(MapOf(w)), before);
       answers.QueueAction("frmMAPCustomize", [](QWidget* d) {
         QTest::mouseClick(static_cast<maps::frmMAPCustomize*>(d)->cmdDone, Qt::LeftButton);
         return QVariant();
       });
-      QTest::mouseClick(w.SSCmdCustomize, Qt::LeftButton);
-      QCOMPARE(Names(*w.Map1), QStringList{"Towns"} << before);
+      QTest::mouseClick(test::Child<QPushButton>(&w, "SSCmdCustomize"), Qt::LeftButton);
+      QCOMPARE(Names(MapOf(w)), QStringList{"Towns"} << before);
       QCOMPARE(maps::MapModule().layers.Entry(0).value()->keep, QString("1"));
       QCOMPARE(maps::MapModule().layers.Entry(0).value()->sourceFolder, QDir(dir.path()).absolutePath());
     }
@@ -117,7 +120,7 @@ class CustomizeFromWizardTest : public qv::test::QtStateTest {
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
     ToMap(w);
-    QVERIFY(!w.ShowLayerLabels);
+    QVERIFY(!w.LabelsShown());
     answers.QueueAction("frmMapLabels", [](QWidget* d) {
       auto* labels = static_cast<maps::frmMapLabels*>(d);
       labels->chkLabel->setChecked(true);
@@ -132,22 +135,22 @@ class CustomizeFromWizardTest : public qv::test::QtStateTest {
       QTest::mouseClick(c->cmdDone, Qt::LeftButton);
       return QVariant();
     });
-    QTest::mouseClick(w.SSCmdCustomize, Qt::LeftButton);
+    QTest::mouseClick(test::Child<QPushButton>(&w, "SSCmdCustomize"), Qt::LeftButton);
     QCOMPARE(answers.Unanswered(), QStringList());
-    QVERIFY(w.ShowLayerLabels);
-    QVERIFY(w.tools->CmdToolBar[7]->isVisible());
-    QVERIFY(!w.tools->CmdToolBar[6]->isVisible());
+    QVERIFY(w.LabelsShown());
+    QVERIFY(test::Child<QToolButton>(&w, "CmdToolBar_7")->isVisible());
+    QVERIFY(!test::Child<QToolButton>(&w, "CmdToolBar_6")->isVisible());
     QStringList drawn;
-    w.Map1->setLabelObserver([&](const mapcontrol::DrawnLabel& l) { drawn << l.text; });
-    w.Map1->refresh();
-    w.Map1->finishDrawing();  // the map draws in turns
+    MapOf(w).setLabelObserver([&](const mapcontrol::DrawnLabel& l) { drawn << l.text; });
+    MapOf(w).refresh();
+    MapOf(w).finishDrawing();  // the map draws in turns
     QVERIFY(!drawn.isEmpty());
     drawn.clear();
-    QTest::mouseClick(w.tools->CmdToolBar[7], Qt::LeftButton);
-    QVERIFY(!w.ShowLayerLabels);
-    QVERIFY(w.tools->CmdToolBar[6]->isVisible());
+    QTest::mouseClick(test::Child<QToolButton>(&w, "CmdToolBar_7"), Qt::LeftButton);
+    QVERIFY(!w.LabelsShown());
+    QVERIFY(test::Child<QToolButton>(&w, "CmdToolBar_6")->isVisible());
     QVERIFY(drawn.isEmpty());
-    w.Map1->setLabelObserver({});
+    MapOf(w).setLabelObserver({});
   }
 
   void advancedLabelsFromTheOptionsStep() {
@@ -157,9 +160,9 @@ class CustomizeFromWizardTest : public qv::test::QtStateTest {
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
     w.show();
-    QTRY_VERIFY_WITH_TIMEOUT(w.bFormActivated, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.Started(), 20000);
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QVERIFY(w.cmdAdvField->isVisible());
+    QVERIFY(test::Child<QPushButton>(&w, "cmdAdvField")->isVisible());
     answers.QueueAction("frmMAPAdvLbl", [](QWidget* d) {
       auto* a = static_cast<maps::frmMAPAdvLbl*>(d);
       a->Lst_SEL_PopUpMenuOptions(0);
@@ -170,9 +173,9 @@ class CustomizeFromWizardTest : public qv::test::QtStateTest {
       QTest::mouseClick(a->cmdOK, Qt::LeftButton);
       return QVariant();
     });
-    QTest::mouseClick(w.cmdAdvField, Qt::LeftButton);
-    QVERIFY(w.UseAdvancedLabels && !w.LayersCustomized);
-    QCOMPARE(w.lv1.size(), size_t(2));
+    QTest::mouseClick(test::Child<QPushButton>(&w, "cmdAdvField"), Qt::LeftButton);
+    QVERIFY(w.AdvancedLabels() && !w.LabelSettingsCurrent());
+    QCOMPARE(w.AdvancedLabelFields().size(), size_t(2));
     const QStringList rows = test::DataViewFixture::Rows(
         "SELECT COUNT(*) FROM _MapData WHERE DataValue IS NOT NULL AND "
         "AdvancedLabels <> trim(AreaName) || '  ' || trim(DataValue) || '  '");

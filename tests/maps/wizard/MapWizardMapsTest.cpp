@@ -23,6 +23,7 @@
 #include "maps/layers/frmMAPCustomize.h"
 #include "maps/wizard/frmMAPAdvanced.h"
 #include "maps/wizard/frmMapWizard.h"
+#include "maps/wizard/MapWizardControls.h"
 #include "platform/mapcontrol/MapControl.h"
 #include "platform/responder/Responder.h"
 #include "support/StateReset.h"
@@ -40,7 +41,7 @@ bool SelectWithMaps(test::DataViewFixture& fx, const QString& ius, const QString
 
 void Started(frmMapWizard& w) {
   w.show();
-  QTRY_VERIFY_WITH_TIMEOUT(w.bFormActivated, 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(w.Started(), 20000);
 }
 
 // The area codes of a shapefile's features, as GDAL's ogrinfo reads them; empty without ogrinfo.
@@ -72,9 +73,10 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
              (QStringList{"World.shp|1", "World.shp|2"}));
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
     Started(w);
-    QCOMPARE(w.Map1->layers().count(), 1);
-    QCOMPARE(w.vMapData.size(), size_t(1));
+    QCOMPARE(ctl.Map1->layers().count(), 1);
+    QCOMPARE(MapWizardShared().vMapData.size(), size_t(1));
 
     // Elements without data: the world map's features without a value in the theme.
     const QStringList codes = FeatureCodes(App().sAppPath + "/Maps/World.shp");
@@ -83,7 +85,7 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
     for (const QString& code : codes)
       without += test::DataViewFixture::Rows("SELECT count(*) FROM _MapData WHERE AreaID = '" + code +
                                              "' AND DataValue IS NOT NULL")[0] == "0";
-    MapLegend& l = w.legend();
+    MapLegend& l = ctl.legend();
     QCOMPARE(l.cellText(l.rows() - 1, 3), QString::number(without));
 
     // The advanced dialog lists the map once.
@@ -94,7 +96,7 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
       QTest::mouseClick(dialog->CmdCancel, Qt::LeftButton);
       return QVariant();
     });
-    QTest::mouseClick(w.cmdAdvanced, Qt::LeftButton);
+    QTest::mouseClick(ctl.cmdAdvanced, Qt::LeftButton);
     QCOMPARE(listed, QStringList{"World.shp"});
 
     // The map step: the layer window lists it once, and the GIS project holds one theme.
@@ -115,12 +117,12 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
       QTest::mouseClick(c->cmdDone, Qt::LeftButton);
       return QVariant();
     });
-    QTest::mouseClick(w.SSCmdCustomize, Qt::LeftButton);
+    QTest::mouseClick(ctl.SSCmdCustomize, Qt::LeftButton);
     QCOMPARE(rows, QStringList{"World"});
     QCOMPARE(cut, QStringList());
     QTemporaryDir out;
     answers.Queue("dlgCommonDialog", out.filePath("Two levels"));
-    QTest::mouseClick(w.cmdExport, Qt::LeftButton);
+    QTest::mouseClick(ctl.cmdExport, Qt::LeftButton);
     QFile project(out.filePath("Two_levels.apr"));
     QVERIFY(project.open(QIODevice::ReadOnly));
     QCOMPARE(project.readAll().count("(FTheme."), 1);
@@ -137,13 +139,14 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
     QVERIFY(SelectWithMaps(fx, "IUS.IUSNId = 1", "A.AreaLevel IN (3, 4)"));
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
     Started(w);
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(w.iWizardStep, 3);
     auto indexOf = [&](const QString& file) {
-      for (int i = 0; i < w.Map1->layers().count(); ++i)
-        if (QFileInfo(w.Map1->layers().item(i)->file()).fileName().compare(file, Qt::CaseInsensitive) == 0) return i;
+      for (int i = 0; i < ctl.Map1->layers().count(); ++i)
+        if (QFileInfo(ctl.Map1->layers().item(i)->file()).fileName().compare(file, Qt::CaseInsensitive) == 0) return i;
       return -1;
     };
     QCOMPARE(indexOf("Valdoria_Districts.shp"), 0);  // the districts on top, as loaded
@@ -158,20 +161,20 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
       QTest::mouseClick(c->cmdDone, Qt::LeftButton);
       return QVariant();
     });
-    QTest::mouseClick(w.SSCmdCustomize, Qt::LeftButton);
+    QTest::mouseClick(ctl.SSCmdCustomize, Qt::LeftButton);
     QCOMPARE(answers.Unanswered(), QStringList());
     QCOMPARE(indexOf("Valdoria.shp"), 0);
 
-    mapcontrol::MapLayer* provinces = w.Map1->layers().item(0);
+    mapcontrol::MapLayer* provinces = ctl.Map1->layers().item(0);
     provinces->visible = false;
-    w.Map1->refresh();
-    w.Map1->finishDrawing();  // the map draws in turns
-    const QImage beneath = w.Map1->shownImage();
+    ctl.Map1->refresh();
+    ctl.Map1->finishDrawing();  // the map draws in turns
+    const QImage beneath = ctl.Map1->shownImage();
     provinces->visible = true;
-    w.Map1->refresh();
-    w.Map1->finishDrawing();  // the map draws in turns
-    const QImage shown = w.Map1->shownImage();
-    const MapLegend& l = w.legend();
+    ctl.Map1->refresh();
+    ctl.Map1->finishDrawing();  // the map draws in turns
+    const QImage shown = ctl.Map1->shownImage();
+    const MapLegend& l = ctl.legend();
     const QColor missing = l.colour(l.rows() - 1);
     QSet<QRgb> classColours;
     for (int r = 1; r <= l.classCount(); ++r) classColours.insert(l.colour(r).rgb());
@@ -182,14 +185,14 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
       int lines = 0, classes = 0, other = 0, total = 0;
       // Every pixel of the province well inside it: the hatch's colour or a district's class.
       const mapcontrol::MapRect box = r.shape().bounds();
-      const QRect pixels = QRectF(w.Map1->toControlPixels({box.left, box.top}),
-                                  w.Map1->toControlPixels({box.right, box.bottom})).toRect();
+      const QRect pixels = QRectF(ctl.Map1->toControlPixels({box.left, box.top}),
+                                  ctl.Map1->toControlPixels({box.right, box.bottom})).toRect();
       for (int y = pixels.top(); y <= pixels.bottom(); ++y)
         for (int x = pixels.left(); x <= pixels.right(); ++x) {
           bool inside = true;
           for (int d = -3; d <= 3 && inside; d += 3)
             for (int e = -3; e <= 3 && inside; e += 3)
-              inside = r.shape().contains(w.Map1->toMapPoint((x + d) * 15.0, (y + e) * 15.0));
+              inside = r.shape().contains(ctl.Map1->toMapPoint((x + d) * 15.0, (y + e) * 15.0));
           if (!inside) continue;
           const QRgb c = shown.pixel(x, y) | 0xFF000000;
           ++total;
@@ -236,6 +239,7 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
     list.close();
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
     Started(w);
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
@@ -244,10 +248,10 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
       QTest::mouseClick(static_cast<maps::frmMAPCustomize*>(d)->cmdDone, Qt::LeftButton);
       return QVariant();
     });
-    QTest::mouseClick(w.SSCmdCustomize, Qt::LeftButton);
+    QTest::mouseClick(ctl.SSCmdCustomize, Qt::LeftButton);
     QCOMPARE(answers.ShownKeys(), (QStringList{"MAP KEPT LIST DAMAGED", "frmMAPCustomize"}));
     QStringList names;
-    for (int i = 0; i < w.Map1->layers().count(); ++i) names << w.Map1->layers().item(i)->name;
+    for (int i = 0; i < ctl.Map1->layers().count(); ++i) names << ctl.Map1->layers().item(i)->name;
     QCOMPARE(names, (QStringList{"Lakes", "World"}));
     w.CloseWizard(0);
   }
@@ -260,9 +264,10 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
     QVERIFY(SelectWithMaps(fx, "IUS.IUSNId = 1", "1 = 1"));
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
     Started(w);
     QCOMPARE(answers.ShownKeys(), QStringList());
-    QCOMPARE(w.Map1->layers().count(), 3);
+    QCOMPARE(ctl.Map1->layers().count(), 3);
     w.CloseWizard(0);
   }
 
@@ -275,12 +280,13 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
     QVERIFY(SelectWithMaps(fx, "IUS.IUSNId IN (2, 3)", "A.AreaLevel = 2"));
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
     Started(w);
     const QStringList first = test::DataViewFixture::Rows("SELECT DISTINCT SubPop FROM _MapData");
     QCOMPARE(first.size(), 1);
-    QCOMPARE(w.theme.ThemeSubgroup, first[0]);
+    QCOMPARE(w.Theme().ThemeSubgroup, first[0]);
     const QString unit = test::DataViewFixture::Rows("SELECT DISTINCT Unit FROM _MapData")[0];
-    QCOMPARE(w.txtMapSubTitle->text(), unit + ", " + first[0]);
+    QCOMPARE(ctl.txtMapSubTitle->text(), unit + ", " + first[0]);
 
     QString shownSubgroup, other;
     QStringList listed;
@@ -297,7 +303,7 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
       QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
       return QVariant();
     });
-    QTest::mouseClick(w.cmdAdvanced, Qt::LeftButton);
+    QTest::mouseClick(ctl.cmdAdvanced, Qt::LeftButton);
     QCOMPARE(shownSubgroup, first[0]);
     // The list offers each subgroup of the indicator, and no entry that would map them all in
     // one classification (an area showing one subgroup, its neighbour another).
@@ -305,7 +311,7 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
     QCOMPARE(listed, test::DataViewFixture::Rows("SELECT DISTINCT Subpop FROM _SelIUSNId ORDER BY Subpop"));
     QVERIFY(!other.isEmpty());
     QCOMPARE(test::DataViewFixture::Rows("SELECT DISTINCT SubPop FROM _MapData"), QStringList{other});
-    QCOMPARE(w.txtMapSubTitle->text(), unit + ", " + other);
+    QCOMPARE(ctl.txtMapSubTitle->text(), unit + ", " + other);
     w.CloseWizard(0);
   }
 };

@@ -30,6 +30,7 @@
 #include "maps/display/MapTools.h"
 #include "maps/wizard/frmMAPAdvanced.h"
 #include "maps/wizard/frmMapWizard.h"
+#include "maps/wizard/MapWizardControls.h"
 #include "platform/fs/Fs.h"
 #include "platform/mapcontrol/MapControl.h"
 #include "platform/responder/Responder.h"
@@ -138,9 +139,10 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     QVERIFY(!total.isEmpty());
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
     w.show();
-    QTRY_VERIFY_WITH_TIMEOUT(w.bFormActivated, 20000);
-    QVERIFY2(w.txtMapSubTitle->text().endsWith(total), qPrintable(w.txtMapSubTitle->text()));
+    QTRY_VERIFY_WITH_TIMEOUT(w.Started(), 20000);
+    QVERIFY2(ctl.txtMapSubTitle->text().endsWith(total), qPrintable(ctl.txtMapSubTitle->text()));
     QString shown;
     QImage drawn, alone;
     answers.QueueAction("frmMAPAdvanced", [&](QWidget* d) {
@@ -154,7 +156,7 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
       QTest::mouseClick(dialog->CmdCancel, Qt::LeftButton);
       return QVariant();
     });
-    QTest::mouseClick(w.cmdAdvanced, Qt::LeftButton);
+    QTest::mouseClick(ctl.cmdAdvanced, Qt::LeftButton);
     QCOMPARE(shown, total);
     QVERIFY(!drawn.isNull() && drawn != alone);
     w.CloseWizard(0);
@@ -176,11 +178,12 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     QVERIFY(SelectWithMaps(fx, "IUS.IUSNId = 10", "A.AreaLevel IN (2, 4)", "1 = 1"));
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
     w.show();
-    QTRY_VERIFY_WITH_TIMEOUT(w.bFormActivated, 20000);
-    QCOMPARE(w.Map1->layers().count(), 2);
-    QCOMPARE(QFileInfo(w.Map1->layers().item(0)->file()).fileName(), QString("BigTowns.shp"));  // on top
-    const MapLegend& legend = w.legend();
+    QTRY_VERIFY_WITH_TIMEOUT(w.Started(), 20000);
+    QCOMPARE(ctl.Map1->layers().count(), 2);
+    QCOMPARE(QFileInfo(ctl.Map1->layers().item(0)->file()).fileName(), QString("BigTowns.shp"));  // on top
+    const MapLegend& legend = ctl.legend();
     int classified = 0;
     for (int r = 1; r <= legend.classCount(); ++r) classified += legend.cellText(r, 3).toInt();
     QCOMPARE(classified, 5);  // the five countries
@@ -188,18 +191,18 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(w.iWizardStep, 3);  // the map
-    w.Map1->refresh();
-    w.Map1->finishDrawing();  // the map draws in turns
-    const QImage shown = w.Map1->shownImage();
+    ctl.Map1->refresh();
+    ctl.Map1->finishDrawing();  // the map draws in turns
+    const QImage shown = ctl.Map1->shownImage();
     QHash<int, int> drawn;  // class -> areas whose interior point shows its colour
-    for (int i = 0; i < w.Map1->layers().count(); ++i)
-      for (mapcontrol::Recordset r = w.Map1->layers().item(i)->records(); !r.eof(); r.moveNext()) {
+    for (int i = 0; i < ctl.Map1->layers().count(); ++i)
+      for (mapcontrol::Recordset r = ctl.Map1->layers().item(i)->records(); !r.eof(); r.moveNext()) {
         const std::optional<ThemeRow> row = RowOf(r.value("AREAID").toString().trimmed());
         const mapcontrol::MapPoint centre = r.shape().centroid();
         if (!row || row->breakValue <= 0 || !r.shape().contains(centre)) continue;
         // Around the interior point: a district without data over it is hatched, and the
         // country's class shows between the lines.
-        const QPoint at = w.Map1->toControlPixels(centre).toPoint();
+        const QPoint at = ctl.Map1->toControlPixels(centre).toPoint();
         bool seen = false;
         for (int dy = -3; dy <= 3 && !seen; ++dy)
           for (int dx = -3; dx <= 3 && !seen; ++dx) seen = shown.pixelColor(at + QPoint(dx, dy)) == legend.colour(row->breakValue);
@@ -222,13 +225,14 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     QVERIFY(SelectWithMaps(fx, "IUS.IUSNId IN (1, 2, 3)", "1 = 1", "1 = 1"));
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
     w.show();
-    QTRY_VERIFY_WITH_TIMEOUT(w.bFormActivated, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.Started(), 20000);
     // Every level names its map, in some spelling: nothing is asked, each map is one layer.
     QCOMPARE(answers.ShownKeys(), QStringList());
-    QCOMPARE(w.Map1->layers().count(), 3);
+    QCOMPARE(ctl.Map1->layers().count(), 3);
     QStringList files;
-    for (int i = 0; i < w.Map1->layers().count(); ++i) files << QFileInfo(w.Map1->layers().item(i)->file()).fileName();
+    for (int i = 0; i < ctl.Map1->layers().count(); ++i) files << QFileInfo(ctl.Map1->layers().item(i)->file()).fileName();
     QCOMPARE(files, (QStringList{"BigTowns.shp", "Orbis_Provinces.shp", "Orbis.shp"}));
     QCOMPARE(test::DataViewFixture::Rows("SELECT COUNT(DISTINCT SubPop) FROM _MapData"), QStringList{"1"});
 
@@ -236,8 +240,8 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     // every value): each feature GDAL reads from the three maps whose code has no value in the
     // theme. The regions have values but no feature on any map: they take nothing from it.
     int withoutData = 0, features = 0;
-    for (int i = 0; i < w.Map1->layers().count(); ++i)
-      for (const QString& code : FeatureCodes(w.Map1->layers().item(i)->file())) {
+    for (int i = 0; i < ctl.Map1->layers().count(); ++i)
+      for (const QString& code : FeatureCodes(ctl.Map1->layers().item(i)->file())) {
         ++features;
         if (cnQuorSel()
                 .Scalar("SELECT COUNT(*) FROM _MapData WHERE TRIM(AreaID) = ? COLLATE NOCASE AND DataValue IS NOT NULL",
@@ -248,18 +252,18 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     QCOMPARE(features, 16);
     QVERIFY(test::DataViewFixture::Rows("SELECT COUNT(*) FROM _MapData WHERE DataValue IS NOT NULL")[0].toInt() >
             features - withoutData);
-    const QModelIndex missingCount = w.grdClassBreaks->model()->index(w.grdClassBreaks->model()->rowCount() - 1, 3);
+    const QModelIndex missingCount = ctl.grdClassBreaks->model()->index(ctl.grdClassBreaks->model()->rowCount() - 1, 3);
     QCOMPARE(missingCount.data().toString(), QString::number(withoutData));
     // Each class counts the areas of the maps with a value between its bounds; the regions,
     // which no map draws, take no part in a class nor in the range.
     QStringList mapCodes;
-    for (int i = 0; i < w.Map1->layers().count(); ++i) mapCodes << FeatureCodes(w.Map1->layers().item(i)->file());
+    for (int i = 0; i < ctl.Map1->layers().count(); ++i) mapCodes << FeatureCodes(ctl.Map1->layers().item(i)->file());
     QVariantList codeParams;
     for (const QString& code : mapCodes) codeParams << code;
     const QString onMap = "TRIM(AreaID) COLLATE NOCASE IN (" + QStringList(mapCodes.size(), "?").join(", ") +
                           ") AND DataValue IS NOT NULL";
     {
-      const MapLegend& legend = w.legend();
+      const MapLegend& legend = ctl.legend();
       QCOMPARE(legend.cellText(1, 1).toDouble(),
                cnQuorSel().Scalar("SELECT MIN(CAST(DataValue AS REAL)) FROM _MapData WHERE " + onMap, codeParams).toDouble());
       QCOMPARE(legend.cellText(legend.classCount(), 2).toDouble(),
@@ -274,11 +278,11 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
 
     // Step 2: the data value as the label field; step 3: the map.
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    w.cmbLabelField->setCurrentIndex(w.cmbLabelField->findText(GetString("Comm_Datavalue")));
-    emit w.cmbLabelField->activated(w.cmbLabelField->currentIndex());
+    ctl.cmbLabelField->setCurrentIndex(ctl.cmbLabelField->findText(GetString("Comm_Datavalue")));
+    emit ctl.cmbLabelField->activated(ctl.cmbLabelField->currentIndex());
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(w.iWizardStep, 3);
-    const MapLegend& l = w.legend();
+    const MapLegend& l = ctl.legend();
     const QColor missing = l.colour(l.rows() - 1);
 
     // Each data layer with the layers above it hidden: the colour at each area's interior point,
@@ -290,34 +294,34 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     QStringList cutTexts;
     QString longestName;
     QImage longest;
-    for (int i = 0; i < w.Map1->layers().count(); ++i) {
-      for (int j = 0; j < w.Map1->layers().count(); ++j) w.Map1->layers().item(j)->visible = j > i;
-      w.Map1->refresh();
-      w.Map1->finishDrawing();  // the map draws in turns
-      const QImage beneath = w.Map1->shownImage();
-      w.Map1->layers().item(i)->visible = true;
-      w.Map1->refresh();
-      w.Map1->finishDrawing();  // the map draws in turns
-      const QImage shown = w.Map1->shownImage();
-      for (mapcontrol::Recordset r = w.Map1->layers().item(i)->records(); !r.eof(); r.moveNext()) {
+    for (int i = 0; i < ctl.Map1->layers().count(); ++i) {
+      for (int j = 0; j < ctl.Map1->layers().count(); ++j) ctl.Map1->layers().item(j)->visible = j > i;
+      ctl.Map1->refresh();
+      ctl.Map1->finishDrawing();  // the map draws in turns
+      const QImage beneath = ctl.Map1->shownImage();
+      ctl.Map1->layers().item(i)->visible = true;
+      ctl.Map1->refresh();
+      ctl.Map1->finishDrawing();  // the map draws in turns
+      const QImage shown = ctl.Map1->shownImage();
+      for (mapcontrol::Recordset r = ctl.Map1->layers().item(i)->records(); !r.eof(); r.moveNext()) {
         const QString code = r.value("AREAID").toString().trimmed();
         const mapcontrol::MapPoint centre = r.shape().centroid();
-        const QPoint at = w.Map1->toControlPixels(centre).toPoint();
+        const QPoint at = ctl.Map1->toControlPixels(centre).toPoint();
         if (!r.shape().contains(centre) || !shown.rect().contains(at)) continue;
         const std::optional<ThemeRow> row = RowOf(code);
         const bool classified = row && row->breakValue > 0;
         bool overData = false;  // inside an area of a layer beneath
-        for (int j = i + 1; j < w.Map1->layers().count() && !overData; ++j)
-          for (mapcontrol::Recordset b = w.Map1->layers().item(j)->records(); !b.eof() && !overData; b.moveNext())
+        for (int j = i + 1; j < ctl.Map1->layers().count() && !overData; ++j)
+          for (mapcontrol::Recordset b = ctl.Map1->layers().item(j)->records(); !b.eof() && !overData; b.moveNext())
             overData = b.shape().contains(centre);
         if (!classified && overData) {
           int lines = 0, through = 0;
           const QColor under = beneath.pixelColor(at);
-          QVERIFY2(under != missing && under != w.Map1->backColor(), qPrintable(code));
+          QVERIFY2(under != missing && under != ctl.Map1->backColor(), qPrintable(code));
           for (int dy = -4; dy <= 4; ++dy)
             for (int dx = -4; dx <= 4; ++dx) {
               const QPoint p = at + QPoint(dx, dy);
-              QVERIFY2(r.shape().contains(w.Map1->toMapPoint(p.x() * 15.0, p.y() * 15.0)),
+              QVERIFY2(r.shape().contains(ctl.Map1->toMapPoint(p.x() * 15.0, p.y() * 15.0)),
                        qPrintable(code + " is too small to look into"));
               lines += shown.pixelColor(p) == missing;
               through += shown.pixelColor(p) == beneath.pixelColor(p);
@@ -329,7 +333,7 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
         }
         ++painted;
 
-        QTest::mouseClick(w.tools->CmdToolBar[5], Qt::LeftButton);
+        QTest::mouseClick(ctl.tools->CmdToolBar[5], Qt::LeftButton);
         QString shownId;
         QStringList lines;
         answers.QueueAction("frmMAPIdentify", [&](QWidget* dialog) -> QVariant {
@@ -342,7 +346,7 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
           for (int k = 0; k < list->count(); ++k) lines << list->item(k)->text();
           return QDialog::Accepted;
         });
-        QTest::mouseClick(w.Map1, Qt::LeftButton, {}, at);
+        QTest::mouseClick(ctl.Map1, Qt::LeftButton, {}, at);
         if (row) {
           QCOMPARE(shownId, row->areaId);
           QVERIFY2(lines.contains(GetString("Comm_Datavalue") + " = " + row->value), qPrintable(lines.join('\n')));
@@ -360,23 +364,23 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     QVERIFY2(cutTexts.isEmpty(), qPrintable("cut in the identify window: " + cutTexts.join(" / ")));
     const QString artifacts = QDir(qEnvironmentVariable("QUORVEL_BIN_DIR", QDir::tempPath())).absoluteFilePath("../artifacts");
     QVERIFY(QDir().mkpath(artifacts) && longest.save(artifacts + "/identify-longest.png"));
-    for (int j = 0; j < w.Map1->layers().count(); ++j) w.Map1->layers().item(j)->visible = true;
+    for (int j = 0; j < ctl.Map1->layers().count(); ++j) ctl.Map1->layers().item(j)->visible = true;
 
     // The labels: each area's value from the theme, on its own layer (shown alone: where the
     // labels of several layers would overlap, the top layer's stand and the others give way).
     QMultiHash<int, QString> drawn;
-    QTest::mouseClick(w.tools->CmdToolBar[6], Qt::LeftButton);
-    w.Map1->setLabelObserver([&](const mapcontrol::DrawnLabel& d) { drawn.insert(d.layer, d.text); });
-    for (int i = 0; i < w.Map1->layers().count(); ++i) {
-      for (int j = 0; j < w.Map1->layers().count(); ++j) w.Map1->layers().item(j)->visible = j == i;
-      w.Map1->refresh();
-      w.Map1->finishDrawing();  // the map draws in turns
+    QTest::mouseClick(ctl.tools->CmdToolBar[6], Qt::LeftButton);
+    ctl.Map1->setLabelObserver([&](const mapcontrol::DrawnLabel& d) { drawn.insert(d.layer, d.text); });
+    for (int i = 0; i < ctl.Map1->layers().count(); ++i) {
+      for (int j = 0; j < ctl.Map1->layers().count(); ++j) ctl.Map1->layers().item(j)->visible = j == i;
+      ctl.Map1->refresh();
+      ctl.Map1->finishDrawing();  // the map draws in turns
     }
-    w.Map1->setLabelObserver({});
-    for (int j = 0; j < w.Map1->layers().count(); ++j) w.Map1->layers().item(j)->visible = true;
+    ctl.Map1->setLabelObserver({});
+    for (int j = 0; j < ctl.Map1->layers().count(); ++j) ctl.Map1->layers().item(j)->visible = true;
     int labelled = 0;
-    for (int i = 0; i < w.Map1->layers().count(); ++i)
-      for (mapcontrol::Recordset r = w.Map1->layers().item(i)->records(); !r.eof(); r.moveNext())
+    for (int i = 0; i < ctl.Map1->layers().count(); ++i)
+      for (mapcontrol::Recordset r = ctl.Map1->layers().item(i)->records(); !r.eof(); r.moveNext())
         if (const std::optional<ThemeRow> row = RowOf(r.value("AREAID").toString()); row && !row->value.isEmpty()) {
           QVERIFY2(drawn.contains(i, row->value), qPrintable(row->areaId + " " + row->value));
           ++labelled;
@@ -389,7 +393,7 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     QVERIFY(QDir(outRoot.path()).mkdir(QString::fromUtf8("Χάρτες")));
     const QDir out(outRoot.filePath(QString::fromUtf8("Χάρτες")));
     answers.Queue("dlgCommonDialog", out.filePath("Uneven map"));
-    QTest::mouseClick(w.cmdExport, Qt::LeftButton);
+    QTest::mouseClick(ctl.cmdExport, Qt::LeftButton);
     QFile project(out.filePath("Uneven_map.apr"));
     QVERIFY(project.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(project.readAll());
@@ -455,7 +459,7 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     // writes them.
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(w.iWizardStep, 4);
-    sheet::Workbook* wb = w.fraExcel->View()->GetWorkbook();
+    sheet::Workbook* wb = ctl.fraExcel->View()->GetWorkbook();
     QVERIFY(wb);
     QStringList listed;
     for (int r = 7; !wb->SheetAt(1)->ValueVariant(r, 2).toString().isEmpty(); ++r)

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
@@ -29,7 +30,11 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <functional>
+#include <utility>
 
+#include "core/Database.h"
+#include "core/ErrorReport.h"
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"
 #include "core/State.h"
@@ -49,7 +54,10 @@
 #include "support/SlowWorkerData.h"
 #include "support/StateReset.h"
 #include "ui/GalleryDialog.h"
+#include "ui/Messages.h"
+#include "ui/PanelStatusBar.h"
 #include "maps/wizard/frmMapWizard.h"
+#include "maps/wizard/MapWizardControls.h"
 #include "platform/mapcontrol/MapControl.h"
 #include "platform/responder/Responder.h"
 
@@ -66,7 +74,7 @@ bool SelectWithMaps(test::DataViewFixture& fx, const QString& areas) {
 
 void Started(frmMapWizard& w) {
   w.show();
-  QTRY_VERIFY_WITH_TIMEOUT(w.bFormActivated, 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(w.Started(), 20000);
 }
 
 // Whether `text` is drawn whole in `rect` of `shown`: as much ink (dark pixels) there as the
@@ -108,51 +116,52 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     responder::ScopedResponder answers;
     answers.Queue("MAP NO VALUES", "OK");
     frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
     Started(w);
     // The regions have their values; the map has none of them.
     QVERIFY(test::DataViewFixture::Rows("SELECT COUNT(*) FROM _MapData WHERE DataValue IS NOT NULL")[0].toInt() > 0);
     QCOMPARE(answers.ShownKeys(), QStringList{"MAP NO VALUES"});
-    QCOMPARE(w.Map1->layers().count(), 1);
-    const QString world = w.Map1->layers().item(0)->file();
+    QCOMPARE(ctl.Map1->layers().count(), 1);
+    const QString world = ctl.Map1->layers().item(0)->file();
     QProcess ogrinfo;
     ogrinfo.start("ogrinfo", {"-ro", "-so", "-al", world});
     QVERIFY(ogrinfo.waitForFinished(60000));
     const QString features = QString::fromUtf8(ogrinfo.readAllStandardOutput()).section("Feature Count: ", 1).section('\n', 0, 0);
     QVERIFY2(features.toInt() > 0, qPrintable(world));
-    auto legendShown = [&w] {
+    auto legendShown = [&ctl] {
       QStringList rows;
-      for (int r = 0; r < w.grdClassBreaks->model()->rowCount(); ++r) {
-        if (w.grdClassBreaks->isRowHidden(r)) continue;
+      for (int r = 0; r < ctl.grdClassBreaks->model()->rowCount(); ++r) {
+        if (ctl.grdClassBreaks->isRowHidden(r)) continue;
         QStringList cells;
-        for (int c = 0; c <= 3; ++c) cells << w.grdClassBreaks->model()->index(r, c).data().toString();
+        for (int c = 0; c <= 3; ++c) cells << ctl.grdClassBreaks->model()->index(r, c).data().toString();
         rows << cells.join('|');
       }
       return rows;
     };
     const QStringList expected{GetString("Missing Data") + "|||" + features};
-    QCOMPARE(w.legend().classCount(), 0);
+    QCOMPARE(ctl.legend().classCount(), 0);
     QCOMPARE(legendShown(), expected);
-    w.txtBreakCount->setText("5");
+    ctl.txtBreakCount->setText("5");
     answers.Queue("MAP NO VALUES", "OK");
-    QTest::mouseClick(w.cmdApply, Qt::LeftButton);
+    QTest::mouseClick(ctl.cmdApply, Qt::LeftButton);
     QCOMPARE(answers.ShownKeys(), (QStringList{"MAP NO VALUES", "MAP NO VALUES"}));
     QCOMPARE(legendShown(), expected);
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(w.iWizardStep, 3);
-    w.Map1->refresh();
-    w.Map1->finishDrawing();  // the map draws in turns
-    const QImage shown = w.Map1->shownImage();
-    const QColor missing = w.legend().colour(w.legend().rows() - 1);
+    ctl.Map1->refresh();
+    ctl.Map1->finishDrawing();  // the map draws in turns
+    const QImage shown = ctl.Map1->shownImage();
+    const QColor missing = ctl.legend().colour(ctl.legend().rows() - 1);
     int drawn = 0;
-    for (mapcontrol::Recordset r = w.Map1->layers().item(0)->records(); !r.eof(); r.moveNext()) {
-      const QPoint at = w.Map1->toControlPixels(r.shape().centroid()).toPoint();
+    for (mapcontrol::Recordset r = ctl.Map1->layers().item(0)->records(); !r.eof(); r.moveNext()) {
+      const QPoint at = ctl.Map1->toControlPixels(r.shape().centroid()).toPoint();
       if (!shown.rect().contains(at) || !r.shape().contains(r.shape().centroid())) continue;
       QCOMPARE(shown.pixelColor(at), missing);
       ++drawn;
     }
     QVERIFY(drawn >= 4);
-    const LayoutLegend layout = LayoutLegendEntries(w.legend(), w.grdClassBreaks->font());
+    const LayoutLegend layout = LayoutLegendEntries(ctl.legend(), ctl.grdClassBreaks->font());
     QVERIFY(layout.classes.empty());
     QCOMPARE(layout.missing.label, GetString("Missing Data"));
     w.CloseWizard(0);
@@ -164,43 +173,44 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
     Started(w);
-    QVERIFY(w.grdClassBreaks->isVisible());
-    QCOMPARE(w.legend().rows(), 7);
-    QCOMPARE(w.cboBBreak->currentData().toString(), kContinuous);
-    QVERIFY(!w.cmdApply->isEnabled());
-    QCOMPARE(w.lThemeShapeKind, int(kShapePolygons));
+    QVERIFY(ctl.grdClassBreaks->isVisible());
+    QCOMPARE(ctl.legend().rows(), 7);
+    QCOMPARE(ctl.cboBBreak->currentData().toString(), kContinuous);
+    QVERIFY(!ctl.cmdApply->isEnabled());
+    QCOMPARE(w.ThemeShapeKind(), int(kShapePolygons));
     QCOMPARE(w.windowTitle().right(12), QString(" - Map Theme"));
-    QVERIFY(!w.txtMapTitle->text().isEmpty());
+    QVERIFY(!ctl.txtMapTitle->text().isEmpty());
 
     // Typing another number of breaks enables Apply; typing the applied one back disables it.
-    w.txtBreakCount->setText("5");
-    QVERIFY(w.cmdApply->isEnabled());
-    w.txtBreakCount->setText("4");
-    QVERIFY(!w.cmdApply->isEnabled());
+    ctl.txtBreakCount->setText("5");
+    QVERIFY(ctl.cmdApply->isEnabled());
+    ctl.txtBreakCount->setText("4");
+    QVERIFY(!ctl.cmdApply->isEnabled());
     // A minimum that is no number: "231", and the grid stays.
-    const QString minimum = w.txtMinValue->text();
-    w.txtMinValue->setText("abc");
+    const QString minimum = ctl.txtMinValue->text();
+    ctl.txtMinValue->setText("abc");
     answers.Queue("231", "OK");
-    QTest::mouseClick(w.cmdApply, Qt::LeftButton);
+    QTest::mouseClick(ctl.cmdApply, Qt::LeftButton);
     QCOMPARE(answers.ShownKeys(), QStringList{"231"});
-    QCOMPARE(w.legend().rows(), 7);
-    w.txtMinValue->setText(minimum);
-    QVERIFY(!w.cmdApply->isEnabled());
+    QCOMPARE(ctl.legend().rows(), 7);
+    ctl.txtMinValue->setText(minimum);
+    QVERIFY(!ctl.cmdApply->isEnabled());
 
     // The colour of class 1 from the colour dialog, through a press on its cell.
     answers.Queue("dlgCommonDialog", QColor(0, 0, 0));
-    w.grdClassBreaks_MouseDown(1, 4, false);
-    QCOMPARE(w.legend().colour(1), QColor(0, 0, 1));
+    ctl.PressCell(1, 4);
+    QCOMPARE(ctl.legend().colour(1), QColor(0, 0, 1));
 
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(w.iWizardStep, 2);
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(w.iWizardStep, 3);
-    QTRY_VERIFY(!w.Map1->shownImage().isNull());
-    w.Map1->refresh();
-    w.Map1->finishDrawing();  // the map draws in turns
-    const QImage shown = w.Map1->shownImage();
+    QTRY_VERIFY(!ctl.Map1->shownImage().isNull());
+    ctl.Map1->refresh();
+    ctl.Map1->finishDrawing();  // the map draws in turns
+    const QImage shown = ctl.Map1->shownImage();
     // Each area of the world map at its interior point: its class's colour, or the missing one.
     const QHash<QString, int> classOf = [] {
       QHash<QString, int> h;
@@ -209,11 +219,11 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       return h;
     }();
     int checked = 0;
-    for (mapcontrol::Recordset r = w.Map1->layers().item(0)->records(); !r.eof(); r.moveNext()) {
+    for (mapcontrol::Recordset r = ctl.Map1->layers().item(0)->records(); !r.eof(); r.moveNext()) {
       const QString id = r.value("AREAID").toString();
       const int row = classOf.value(id, 0);
-      const QColor expected = row > 0 ? w.legend().colour(row) : w.legend().colour(w.legend().rows() - 1);
-      const QPoint at = w.Map1->toControlPixels(r.shape().centroid()).toPoint();
+      const QColor expected = row > 0 ? ctl.legend().colour(row) : ctl.legend().colour(ctl.legend().rows() - 1);
+      const QPoint at = ctl.Map1->toControlPixels(r.shape().centroid()).toPoint();
       if (!shown.rect().contains(at)) continue;
       QCOMPARE(shown.pixelColor(at), expected);
       ++checked;
@@ -225,17 +235,17 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     // Export from the map step: the project and its table (with its code page) side by side, under the name with
     // its blanks made "_"; the same name again gives "021" and nothing else.
     QTemporaryDir out;
-    QVERIFY(w.cmdExport->isVisible());
+    QVERIFY(ctl.cmdExport->isVisible());
     // The commands under the map each get the room their caption needs.
-    for (const QPushButton* b : w.picMapOptions->findChildren<QPushButton*>())
+    for (const QPushButton* b : ctl.picMapOptions->findChildren<QPushButton*>())
       if (b->isVisible()) QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
     answers.Queue("dlgCommonDialog", out.filePath("World map"));
-    QTest::mouseClick(w.cmdExport, Qt::LeftButton);
+    QTest::mouseClick(ctl.cmdExport, Qt::LeftButton);
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"World_map.apr", "World_map.cpg", "World_map.dbf"}));
     answers.Clear();
     answers.Queue("dlgCommonDialog", out.filePath("World map.apr"));
     answers.Queue("021", "OK");
-    QTest::mouseClick(w.cmdExport, Qt::LeftButton);
+    QTest::mouseClick(ctl.cmdExport, Qt::LeftButton);
     QCOMPARE(answers.ShownKeys(), (QStringList{"dlgCommonDialog", "021"}));
 
     // Cancel asks "007": No keeps the wizard, Yes closes it and empties the map.
@@ -246,8 +256,8 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     answers.Queue("007", "Yes");
     QTest::mouseClick(w.CmdCancel, Qt::LeftButton);
     QVERIFY(!w.isVisible());
-    QCOMPARE(w.Map1->layers().count(), 0);
-    QVERIFY(w.bUnloading);
+    QCOMPARE(ctl.Map1->layers().count(), 0);
+    QVERIFY(w.IsClosing());
   }
 
   // The start shows its progress in the wizard's status bar as it goes, part after part, and
@@ -258,6 +268,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
     QList<int> shown;
     bool hiddenWhileShown = false;
     connect(w.PB_Main, &QProgressBar::valueChanged, &w, [&](int value) {
@@ -268,7 +279,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QCOMPARE(shown, (QList<int>{1, 15, 25, 50, 70, 90, 99}));
     QVERIFY(!hiddenWhileShown);
     QVERIFY(!w.PB_Main->isVisible());
-    QVERIFY(w.grdClassBreaks->isVisible());
+    QVERIFY(ctl.grdClassBreaks->isVisible());
   }
 
   // The start's long read (the theme's values) runs beside the window, whose event loop turns
@@ -288,6 +299,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     responder::ScopedResponder answers;
     {
       frmMapWizard w{DataFilter{}};
+      const test::MapWizardControls ctl(w);
       int turns = 0;
       QTimer tick;
       connect(&tick, &QTimer::timeout, [&turns] { ++turns; });
@@ -295,13 +307,13 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       w.show();
       QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() >= 10 && turns >= 20, 20000);
       QVERIFY(QuorSelReads().Busy());
-      QVERIFY(!w.bFormActivated);
+      QVERIFY(!w.Started());
       QCOMPARE(w.PB_Main->value(), 25);
       answers.Queue("007", "Yes");
       QTest::mouseClick(w.CmdCancel, Qt::LeftButton);
       QVERIFY(!w.isVisible());
-      QVERIFY(w.bUnloading);
-      QCOMPARE(w.Map1->layers().count(), 0);
+      QVERIFY(w.IsClosing());
+      QCOMPARE(ctl.Map1->layers().count(), 0);
     }
     QTRY_VERIFY_WITH_TIMEOUT(!QuorSelReads().Busy(), 20000);
     const int stoppedAfter = slow.Reads();
@@ -311,10 +323,11 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     // The same start, not stopped, reads more rows, and fills _MapData.
     slow.ResetCount();
     frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
     Started(w);
     QVERIFY2(stoppedAfter < slow.Reads(), qPrintable(QString("%1 of %2").arg(stoppedAfter).arg(slow.Reads())));
     QVERIFY(test::DataViewFixture::Rows(mapData) != before);
-    QVERIFY(w.Map1->layers().count() > 0);
+    QVERIFY(ctl.Map1->layers().count() > 0);
   }
 
   // A typed number of breaks or decimals past its bounds is told in a box and changes nothing:
@@ -326,46 +339,47 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
     Started(w);
     QApplication::setActiveWindow(&w);
     const QStringList values = test::DataViewFixture::Rows("SELECT DataValue FROM _MapData ORDER BY _MapDataID");
-    const QString legendBefore = w.legend().cellText(1, 0);
+    const QString legendBefore = ctl.legend().cellText(1, 0);
     struct Typed {
       QLineEdit* box;
       const char* text;
       const char* key;
     };
-    for (const Typed& t : {Typed{w.txtBreakCount, "100000000", "MAP BREAKS RANGE"},
-                           Typed{w.txtDec, "400", "MAP DECIMALS RANGE"}}) {
+    for (const Typed& t : {Typed{ctl.txtBreakCount, "100000000", "MAP BREAKS RANGE"},
+                           Typed{ctl.txtDec, "400", "MAP DECIMALS RANGE"}}) {
       const QString kept = t.box->text();
       t.box->setFocus();
       t.box->selectAll();
       QTest::keyClicks(t.box, t.text);
-      QVERIFY(w.cmdApply->isEnabled());
+      QVERIFY(ctl.cmdApply->isEnabled());
       answers.Clear();
       answers.Queue(t.key, "OK");
-      QTest::mouseClick(w.cmdApply, Qt::LeftButton);
+      QTest::mouseClick(ctl.cmdApply, Qt::LeftButton);
       QCOMPARE(answers.ShownKeys(), QStringList{t.key});
       QVERIFY(!GetString(t.key).isEmpty());
-      QCOMPARE(w.legend().rows(), 7);
-      QCOMPARE(w.legend().cellText(1, 0), legendBefore);
-      QVERIFY(w.cmdApply->isEnabled());
+      QCOMPARE(ctl.legend().rows(), 7);
+      QCOMPARE(ctl.legend().cellText(1, 0), legendBefore);
+      QVERIFY(ctl.cmdApply->isEnabled());
       QCOMPARE(QApplication::focusWidget(), t.box);
       QCOMPARE(test::DataViewFixture::Rows("SELECT DataValue FROM _MapData ORDER BY _MapDataID"), values);
       t.box->setText(kept);
-      QVERIFY(!w.cmdApply->isEnabled());
+      QVERIFY(!ctl.cmdApply->isEnabled());
     }
     // A wide range: every bound and count shows whole on one line.
-    w.txtMinValue->setText("0");
-    w.txtMaxValue->setText("123456789012345");
-    QTest::mouseClick(w.cmdApply, Qt::LeftButton);
-    QVERIFY(!w.cmdApply->isEnabled());
-    QVERIFY(!w.grdClassBreaks->wordWrap());
-    const QFontMetrics fm(w.grdClassBreaks->font());
-    for (int r = 1; r < w.legend().rows(); ++r)
+    ctl.txtMinValue->setText("0");
+    ctl.txtMaxValue->setText("123456789012345");
+    QTest::mouseClick(ctl.cmdApply, Qt::LeftButton);
+    QVERIFY(!ctl.cmdApply->isEnabled());
+    QVERIFY(!ctl.grdClassBreaks->wordWrap());
+    const QFontMetrics fm(ctl.grdClassBreaks->font());
+    for (int r = 1; r < ctl.legend().rows(); ++r)
       for (int c = 1; c <= 3; ++c)
-        QVERIFY2(w.grdClassBreaks->columnWidth(c) > fm.horizontalAdvance(w.legend().cellText(r, c)),
-                 qPrintable(w.legend().cellText(r, c)));
+        QVERIFY2(ctl.grdClassBreaks->columnWidth(c) > fm.horizontalAdvance(ctl.legend().cellText(r, c)),
+                 qPrintable(ctl.legend().cellText(r, c)));
     w.CloseWizard(0);
   }
 
@@ -387,6 +401,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     });
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
     Started(w);
     auto caption = [](int n, const char* key) {
       QString name = GetString(key);
@@ -395,50 +410,50 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     };
     QCOMPARE(w.windowTitle(), caption(1, "MAP_STEP_THEME"));
     QVERIFY(!w.CmdBack->isEnabled() && w.CmdNext->isEnabled() && !w.CmdFinish->isEnabled());
-    QCOMPARE(w.lblMoBreak->text(), GetString("Method of Breaks"));
-    QCOMPARE(w.SSRibLayout[1]->property("Tag").toString(), GetString("Tall"));
+    QCOMPARE(ctl.lblMoBreak->text(), GetString("Method of Breaks"));
+    QCOMPARE(ctl.SSRibLayout[1]->property("Tag").toString(), GetString("Tall"));
     // The map tool bar keeps its tips when the window's tips are set.
-    QCOMPARE(w.tools->CmdToolBar[0]->property("Tag").toString(), GetString("Full Extent"));
-    if (!App().bUseCustomControls) QCOMPARE(w.tools->CmdToolBar[0]->toolTip(), GetString("Full Extent"));
-    QCOMPARE(w.SSCmdCustomize->property("Tag").toString(), GetString("MAP CUSTOMIZE"));
-    QVERIFY(w.cmbLabelField->count() == 0);
+    QCOMPARE(ctl.tools->CmdToolBar[0]->property("Tag").toString(), GetString("Full Extent"));
+    if (!App().bUseCustomControls) QCOMPARE(ctl.tools->CmdToolBar[0]->toolTip(), GetString("Full Extent"));
+    QCOMPARE(ctl.SSCmdCustomize->property("Tag").toString(), GetString("MAP CUSTOMIZE"));
+    QVERIFY(ctl.cmbLabelField->count() == 0);
 
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(w.windowTitle(), caption(2, "MAP_STEP_OPTIONS"));
     QVERIFY(w.CmdBack->isEnabled() && w.CmdNext->isEnabled() && !w.CmdFinish->isEnabled());
-    QCOMPARE(w.cmbLabelField->count(), 6);
-    QCOMPARE(w.cmbLabelField->currentText(), GetString("Comm_Area Name"));
-    QVERIFY(!w.picMapOptions->isVisible());
+    QCOMPARE(ctl.cmbLabelField->count(), 6);
+    QCOMPARE(ctl.cmbLabelField->currentText(), GetString("Comm_Area Name"));
+    QVERIFY(!ctl.picMapOptions->isVisible());
     // "Tall" makes the layout vertical, and the map takes its size at the next step.
-    QTest::mouseClick(w.SSRibLayout[1], Qt::LeftButton);
-    QCOMPARE(w.sMapLayout, QString("Vertical"));
-    w.cmbLabelField->setCurrentIndex(3);
+    QTest::mouseClick(ctl.SSRibLayout[1], Qt::LeftButton);
+    QCOMPARE(w.MapLayout(), QString("Vertical"));
+    ctl.cmbLabelField->setCurrentIndex(3);
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(w.windowTitle(), caption(3, "MAP_STEP_CUSTOMIZE"));
-    QVERIFY(w.picMapOptions->isVisible());
-    QCOMPARE(w.Map1->geometry().size(), QSize(TwipsToPx(3500), TwipsToPx(5420)));
+    QVERIFY(ctl.picMapOptions->isVisible());
+    QCOMPARE(ctl.Map1->geometry().size(), QSize(TwipsToPx(3500), TwipsToPx(5420)));
     maps::MapLayerState& layers = maps::MapModule().layers;
-    QVERIFY(layers.IsAlignedWith(w.Map1->layers()));
+    QVERIFY(layers.IsAlignedWith(ctl.Map1->layers()));
     QCOMPARE(layers.Entry(0).value()->labelField, GetString("Subpop"));
-    QVERIFY(w.LayersCustomized);
+    QVERIFY(w.LabelSettingsCurrent());
 
     // Back to step 1 and forward again: the list keeps its entries and the user's choice.
     QTest::mouseClick(w.CmdBack, Qt::LeftButton);
     QTest::mouseClick(w.CmdBack, Qt::LeftButton);
     QCOMPARE(w.iWizardStep, 1);
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.cmbLabelField->count(), 6);
-    QCOMPARE(w.cmbLabelField->currentIndex(), 3);
+    QCOMPARE(ctl.cmbLabelField->count(), 6);
+    QCOMPARE(ctl.cmbLabelField->currentIndex(), 3);
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(w.windowTitle(), caption(4, "Preview"));
     QVERIFY(w.CmdBack->isEnabled() && w.CmdNext->isEnabled() && !w.CmdFinish->isEnabled());
     // The layout workbook, built for the vertical layout, shows in the preview.
     QVERIFY(Excel().oExcelApp);
-    sheet::Workbook* wb = w.fraExcel->View()->GetWorkbook();
+    sheet::Workbook* wb = ctl.fraExcel->View()->GetWorkbook();
     QVERIFY(wb);
     QCOMPARE(QFileInfo(wb->Path()).completeBaseName(), QString("Map"));
-    QCOMPARE(wb->SheetAt(0)->ValueVariant(1, 1).toString(), w.txtMapTitle->text());
+    QCOMPARE(wb->SheetAt(0)->ValueVariant(1, 1).toString(), ctl.txtMapTitle->text());
 
     // The gallery is handed "M" and "Map"; its Back keeps step 4.
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
@@ -452,11 +467,11 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QTest::mouseClick(w.CmdBack, Qt::LeftButton);
     QCOMPARE(w.iWizardStep, 3);
     QVERIFY(!Excel().oExcelApp);
-    QVERIFY(!w.fraExcel->View()->GetWorkbook());
+    QVERIFY(!ctl.fraExcel->View()->GetWorkbook());
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(w.iWizardStep, 4);
     // No workbook left to save: a message, the step stays and the gallery is not shown.
-    w.fraExcel->View()->SetWorkbook(nullptr);
+    ctl.fraExcel->View()->SetWorkbook(nullptr);
     CloseExcel();
     answers.Queue("MAP NOT SAVED", "OK");
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
@@ -487,14 +502,15 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     PrefsRef().iFontSize = 9;
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
     Started(w);
-    QCOMPARE(w.txtMinValue->font().family(), QString("Liberation Mono"));
-    QCOMPARE(w.txtDec->font().family(), QString("Liberation Mono"));
-    QCOMPARE(w.txtMapTitle->font().pointSize(), 11);
-    QCOMPARE(w.txtMapSubTitle->font().pointSize(), 10);
+    QCOMPARE(ctl.txtMinValue->font().family(), QString("Liberation Mono"));
+    QCOMPARE(ctl.txtDec->font().family(), QString("Liberation Mono"));
+    QCOMPARE(ctl.txtMapTitle->font().pointSize(), 11);
+    QCOMPARE(ctl.txtMapSubTitle->font().pointSize(), 10);
     // The legend's words and numbers in the language's font; the missing row's label and the
     // colour and style cells keep the grid's.
-    const MapLegend& l = w.legend();
+    const MapLegend& l = ctl.legend();
     for (int r = 1; r <= l.rows() - 2; ++r)
       for (int c = 0; c <= 3; ++c) QCOMPARE(l.cell(r, c).font.value_or(QFont()).family(), QString("Liberation Mono"));
     for (int c = 1; c <= 3; ++c) QCOMPARE(l.cell(l.rows() - 1, c).font.value_or(QFont()).family(), QString("Liberation Mono"));
@@ -502,14 +518,14 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(!l.cell(1, 4).font && !l.cell(1, 5).font);
     // The count heading is a count's word, not the verb of the command.
     QCOMPARE(l.headerData(3, Qt::Horizontal).toString(), GetString("MAP COUNT"));
-    QVERIFY(w.txtMapTitle->font().bold() && w.txtMapSubTitle->font().bold());
+    QVERIFY(ctl.txtMapTitle->font().bold() && ctl.txtMapSubTitle->font().bold());
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    w.cmbLabelField->setCurrentIndex(0);
-    emit w.cmbLabelField->activated(0);
-    QVERIFY(!w.LayersCustomized);
+    ctl.cmbLabelField->setCurrentIndex(0);
+    emit ctl.cmbLabelField->activated(0);
+    QVERIFY(!w.LabelSettingsCurrent());
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(maps::MapModule().layers.LabelSymbol(0).value()->font.family(), QString("Liberation Mono"));
-    QCOMPARE(w.Map1->layers().item(0)->symbol().style, 0);  // polygons: solid fill
+    QCOMPARE(ctl.Map1->layers().item(0)->symbol().style, 0);  // polygons: solid fill
     w.CloseWizard(0);
     a.sLanguageCode = SettingsRef().sEnglishColumn;
   }
@@ -524,6 +540,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
     Started(w);
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QFont chosen("Liberation Serif", 15);
@@ -554,10 +571,10 @@ class frmMapWizardTest : public qv::test::QtStateTest {
         return QVariant();
       });
     };
-    for (const auto& [button, box] : {std::pair{w.cmdMapTitleFont, static_cast<QWidget*>(w.txtMapTitle)},
-                                      std::pair{w.cmdMapSubTitleFont, static_cast<QWidget*>(w.txtMapSubTitle)},
-                                      std::pair{w.cmdDisclaimerFont, static_cast<QWidget*>(w.txtDisclaimer)},
-                                      std::pair{w.cmdLegendTitleFont, static_cast<QWidget*>(w.txtLegendTitle)}}) {
+    for (const auto& [button, box] : {std::pair{ctl.cmdMapTitleFont, static_cast<QWidget*>(ctl.txtMapTitle)},
+                                      std::pair{ctl.cmdMapSubTitleFont, static_cast<QWidget*>(ctl.txtMapSubTitle)},
+                                      std::pair{ctl.cmdDisclaimerFont, static_cast<QWidget*>(ctl.txtDisclaimer)},
+                                      std::pair{ctl.cmdLegendTitleFont, static_cast<QWidget*>(ctl.txtLegendTitle)}}) {
       const QString name = button->objectName();
       Seen seen;
       const QFont before = box->font();
@@ -576,29 +593,37 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     // without a change keeps the font as it was.
     QFont missing("No Such Family Quorvel", 12);
     missing.setBold(true);
-    w.txtMapTitle->setFont(missing);
+    ctl.txtMapTitle->setFont(missing);
     Seen seen;
     answer(seen, std::nullopt);
-    QTest::mouseClick(w.cmdMapTitleFont, Qt::LeftButton);
+    QTest::mouseClick(ctl.cmdMapTitleFont, Qt::LeftButton);
     QVERIFY(seen.offered.bold());
     QVERIFY2(QFontDatabase::families().contains(seen.offered.family()), qPrintable(seen.offered.family()));
     const QFont offered = seen.offered;
     answer(seen, offered);
-    QTest::mouseClick(w.cmdMapTitleFont, Qt::LeftButton);
-    QCOMPARE(w.txtMapTitle->font().family(), QString("No Such Family Quorvel"));
-    QVERIFY(w.txtMapTitle->font().bold());
+    QTest::mouseClick(ctl.cmdMapTitleFont, Qt::LeftButton);
+    QCOMPARE(ctl.txtMapTitle->font().family(), QString("No Such Family Quorvel"));
+    QVERIFY(ctl.txtMapTitle->font().bold());
 
-    // The label font: effects and colour, in the sample at once.
-    w.LayersCustomized = true;
+    // The label font: effects and colour, in the sample at once; the label settings the map
+    // step made are made again at its next showing.
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QCOMPARE(w.iWizardStep, 3);
+    QVERIFY(w.LabelSettingsCurrent());
+    QTest::mouseClick(w.CmdBack, Qt::LeftButton);
+    QCOMPARE(w.iWizardStep, 2);
     answer(seen, chosen);
     answers.Queue("dlgCommonDialog", QColor(200, 0, 0));
-    QTest::mouseClick(w.cmdLabelFont, Qt::LeftButton);
+    QTest::mouseClick(ctl.cmdLabelFont, Qt::LeftButton);
     QVERIFY(seen.effects);
-    QVERIFY(w.lblMapLabelPreview->font().underline() && w.lblMapLabelPreview->font().strikeOut());
-    QCOMPARE(w.lblMapLabelPreview->font().family(), QString("Liberation Serif"));
-    QCOMPARE(w.lblMapLabelPreview->palette().color(QPalette::WindowText), QColor(200, 0, 0));
-    QVERIFY(!w.LayersCustomized);
-    QVERIFY(!w.bLabelFontMode);
+    QVERIFY(ctl.lblMapLabelPreview->font().underline() && ctl.lblMapLabelPreview->font().strikeOut());
+    QCOMPARE(ctl.lblMapLabelPreview->font().family(), QString("Liberation Serif"));
+    QCOMPARE(ctl.lblMapLabelPreview->palette().color(QPalette::WindowText), QColor(200, 0, 0));
+    QVERIFY(!w.LabelSettingsCurrent());
+    // The effects went with the label font's dialog: the title's offers none again.
+    answer(seen, std::nullopt);
+    QTest::mouseClick(ctl.cmdMapTitleFont, Qt::LeftButton);
+    QVERIFY(!seen.effects);
     w.CloseWizard(0);
   }
 
@@ -614,17 +639,18 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     ReadTranslateFile();
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
     Started(w);
     QCOMPARE(w.CmdNext->text(), QString("&Suivant >"));
     QCOMPARE(w.CmdBack->text(), QString("< &Précédent"));
     QCOMPARE(w.CmdCancel->text(), QString("&Annuler"));
-    QCOMPARE(w.cmdAdvField->text(), QString("Ava&ncé..."));
-    QCOMPARE(w.SSCmdCustomize->text(), QString("P&ersonnaliser..."));
-    QCOMPARE(w.legend().headerData(3, Qt::Horizontal).toString(), QString("Effectif"));
-    QCOMPARE(w.txtBreakCount->accessibleName(), QString("Nombre de classes"));
+    QCOMPARE(ctl.cmdAdvField->text(), QString("Ava&ncé..."));
+    QCOMPARE(ctl.SSCmdCustomize->text(), QString("P&ersonnaliser..."));
+    QCOMPARE(ctl.legend().headerData(3, Qt::Horizontal).toString(), QString("Effectif"));
+    QCOMPARE(ctl.txtBreakCount->accessibleName(), QString("Nombre de classes"));
     QCOMPARE(w.CmdNext->accessibleName(), QString("Suivant"));
     QStringList layoutNames;
-    for (QPushButton* b : w.SSRibLayout) layoutNames << b->accessibleName();
+    for (QPushButton* b : ctl.SSRibLayout) layoutNames << b->accessibleName();
     QCOMPARE(layoutNames, (QStringList{"Carrée", "En hauteur", "En largeur"}));
     auto check = [&w](const QString& step) {
       QStringList bad;
@@ -637,10 +663,10 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     };
     QCOMPARE(check("step 1"), QString());
     // The legend's headings drawn whole.
-    QHeaderView* header = w.grdClassBreaks->horizontalHeader();
+    QHeaderView* header = ctl.grdClassBreaks->horizontalHeader();
     const QImage headings = header->grab().toImage();
-    for (int c = 0; c < w.legend().cols(); ++c) {
-      const QString text = w.legend().headerData(c, Qt::Horizontal).toString();
+    for (int c = 0; c < ctl.legend().cols(); ++c) {
+      const QString text = ctl.legend().headerData(c, Qt::Horizontal).toString();
       const QRect section(header->sectionViewportPosition(c), 0, header->sectionSize(c), header->height());
       QVERIFY2(DrawnWhole(headings, section, text, header->font()), qPrintable("cut: " + text));
     }
@@ -676,7 +702,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       }
       return QVariant(int(QDialog::Accepted));
     });
-    QTest::mouseClick(w.SSCmdCustomize, Qt::LeftButton);
+    QTest::mouseClick(ctl.SSCmdCustomize, Qt::LeftButton);
     QCOMPARE(answers.Shown().last().key, QString("frmMAPCustomize"));
     QCOMPARE(bad.join(", "), QString());
     w.CloseWizard(0);
@@ -691,28 +717,29 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
     Started(w);
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    w.cmbLabelField->setCurrentIndex(w.cmbLabelField->findText(GetString("Comm_Area Id")));
+    ctl.cmbLabelField->setCurrentIndex(ctl.cmbLabelField->findText(GetString("Comm_Area Id")));
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(w.iWizardStep, 3);
-    QVERIFY(w.tools->CmdToolBar[6]->isVisible());
+    QVERIFY(ctl.tools->CmdToolBar[6]->isVisible());
     QStringList drawn;
-    w.Map1->setLabelObserver([&](const mapcontrol::DrawnLabel& l) { drawn << l.text; });
-    QTest::mouseClick(w.tools->CmdToolBar[6], Qt::LeftButton);
-    w.Map1->setLabelObserver({});
-    QVERIFY(w.ShowLayerLabels);
+    ctl.Map1->setLabelObserver([&](const mapcontrol::DrawnLabel& l) { drawn << l.text; });
+    QTest::mouseClick(ctl.tools->CmdToolBar[6], Qt::LeftButton);
+    ctl.Map1->setLabelObserver({});
+    QVERIFY(w.LabelsShown());
     const QStringList codes = test::DataViewFixture::Rows("SELECT AreaID FROM _MapData");
     QVERIFY(!codes.isEmpty());
     for (const QString& code : codes) QVERIFY2(drawn.contains(code), qPrintable(code));
 
     // Identify on the first area of the theme: its five rows; closing ends the tool.
-    mapcontrol::Recordset r = w.Map1->layers().item(0)->records();
+    mapcontrol::Recordset r = ctl.Map1->layers().item(0)->records();
     while (!r.eof() && !codes.contains(r.value("AREAID").toString().trimmed())) r.moveNext();
     QVERIFY(!r.eof());
     const QString code = r.value("AREAID").toString().trimmed();
-    const QPoint at = w.Map1->toControlPixels(r.shape().centroid()).toPoint();
-    QTest::mouseClick(w.tools->CmdToolBar[5], Qt::LeftButton);
+    const QPoint at = ctl.Map1->toControlPixels(r.shape().centroid()).toPoint();
+    QTest::mouseClick(ctl.tools->CmdToolBar[5], Qt::LeftButton);
     QString shownCode;
     int rows = 0;
     answers.QueueAction("frmMAPIdentify", [&](QWidget* dialog) -> QVariant {
@@ -720,10 +747,10 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       rows = dialog->findChild<QListWidget*>("lstFeatList")->count();
       return QDialog::Accepted;
     });
-    QTest::mouseClick(w.Map1, Qt::LeftButton, {}, at);
+    QTest::mouseClick(ctl.Map1, Qt::LeftButton, {}, at);
     QCOMPARE(shownCode, code);
     QCOMPARE(rows, 5);
-    QCOMPARE(w.tools->sMapTool, QString());
+    QCOMPARE(ctl.tools->sMapTool, QString());
     CloseExcel();
   }
 
@@ -736,9 +763,10 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
     Started(w);
     QVERIFY(test::Activate(&w));
-    w.cboBBreak->setFocus();
+    ctl.cboBBreak->setFocus();
     {
       const QStringList unreached = test::UnreachedByTab(&w);
       QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(", ")));
@@ -748,17 +776,17 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     for (const auto& [key, modifiers] : {std::pair{Qt::Key_Tab, Qt::KeyboardModifiers()},
                                          std::pair{Qt::Key_Backtab, Qt::KeyboardModifiers(Qt::ShiftModifier)},
                                          std::pair{Qt::Key_Tab, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
-      w.grdClassBreaks->setFocus();
-      QTest::keyClick(w.grdClassBreaks, key, modifiers);
-      QVERIFY2(QApplication::focusWidget() != w.grdClassBreaks, qPrintable(QString::number(int(modifiers))));
+      ctl.grdClassBreaks->setFocus();
+      QTest::keyClick(ctl.grdClassBreaks, key, modifiers);
+      QVERIFY2(QApplication::focusWidget() != ctl.grdClassBreaks, qPrintable(QString::number(int(modifiers))));
     }
     // Enter on a colour cell opens the colour dialog, as a click does.
-    w.grdClassBreaks->setFocus();
-    w.grdClassBreaks->setCurrentIndex(w.legend().index(1, 4));
+    ctl.grdClassBreaks->setFocus();
+    ctl.grdClassBreaks->setCurrentIndex(ctl.legend().index(1, 4));
     answers.Queue("dlgCommonDialog", QColor(10, 200, 30));
-    QTest::keyClick(w.grdClassBreaks, Qt::Key_Return);
+    QTest::keyClick(ctl.grdClassBreaks, Qt::Key_Return);
     QCOMPARE(answers.ShownKeys(), QStringList{"dlgCommonDialog"});
-    QCOMPARE(w.legend().colour(2), QColor(10, 200, 30));
+    QCOMPARE(ctl.legend().colour(2), QColor(10, 200, 30));
     QCOMPARE(w.iWizardStep, 1);
 
     // The dialogs of step 1, opened by the keyboard and walked.
@@ -773,15 +801,15 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     };
     answers.Clear();
     answers.QueueAction("frmMAPLabelCustomize", walk("frmMAPLabelCustomize"));
-    w.grdClassBreaks->setFocus();
-    w.grdClassBreaks->setCurrentIndex(w.legend().index(0, 0));
-    QTest::keyClick(w.grdClassBreaks, Qt::Key_Space);
+    ctl.grdClassBreaks->setFocus();
+    ctl.grdClassBreaks->setCurrentIndex(ctl.legend().index(0, 0));
+    QTest::keyClick(ctl.grdClassBreaks, Qt::Key_Space);
     answers.QueueAction("frmMAPPaletteCustomize", walk("frmMAPPaletteCustomize"));
-    w.SSCmdLoadPalette->setFocus();
-    QTest::keyClick(w.SSCmdLoadPalette, Qt::Key_Space);
+    ctl.SSCmdLoadPalette->setFocus();
+    QTest::keyClick(ctl.SSCmdLoadPalette, Qt::Key_Space);
     answers.QueueAction("frmMAPAdvanced", walk("frmMAPAdvanced"));
-    w.cmdAdvanced->setFocus();
-    QTest::keyClick(w.cmdAdvanced, Qt::Key_Space);
+    ctl.cmdAdvanced->setFocus();
+    QTest::keyClick(ctl.cmdAdvanced, Qt::Key_Space);
     QCOMPARE(answers.ShownKeys(), (QStringList{"frmMAPLabelCustomize", "frmMAPPaletteCustomize", "frmMAPAdvanced"}));
     QVERIFY(test::Activate(&w));
 
@@ -789,36 +817,40 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     w.CmdNext->setFocus();
     QTest::keyClick(w.CmdNext, Qt::Key_Space);
     QCOMPARE(w.iWizardStep, 2);
-    const QString disclaimer = w.txtDisclaimer->toPlainText();
-    w.txtDisclaimer->setFocus();
-    QTest::keyClick(w.txtDisclaimer, Qt::Key_Tab);
-    QVERIFY(QApplication::focusWidget() != w.txtDisclaimer);
-    QCOMPARE(w.txtDisclaimer->toPlainText(), disclaimer);
-    w.txtDisclaimer->setFocus();
-    QTest::keyClick(w.txtDisclaimer, Qt::Key_Tab, Qt::ControlModifier);
-    QVERIFY(QApplication::focusWidget() != w.txtDisclaimer);
-    QCOMPARE(w.txtDisclaimer->toPlainText(), disclaimer);
+    const QString disclaimer = ctl.txtDisclaimer->toPlainText();
+    ctl.txtDisclaimer->setFocus();
+    QTest::keyClick(ctl.txtDisclaimer, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != ctl.txtDisclaimer);
+    QCOMPARE(ctl.txtDisclaimer->toPlainText(), disclaimer);
+    ctl.txtDisclaimer->setFocus();
+    QTest::keyClick(ctl.txtDisclaimer, Qt::Key_Tab, Qt::ControlModifier);
+    QVERIFY(QApplication::focusWidget() != ctl.txtDisclaimer);
+    QCOMPARE(ctl.txtDisclaimer->toPlainText(), disclaimer);
     // The layout buttons are one group: the arrows move between them and choose.
-    w.SSRibLayout[0]->setFocus();
-    QTest::keyClick(w.SSRibLayout[0], Qt::Key_Right);
-    QCOMPARE(QApplication::focusWidget(), w.SSRibLayout[1]);
-    QVERIFY(w.SSRibLayout[1]->isChecked());
-    QCOMPARE(w.sMapLayout, QString("Vertical"));
-    // Letters typed into the label field list pick nothing and keep the label settings.
-    w.LayersCustomized = true;
-    const int field = w.cmbLabelField->currentIndex();
-    w.cmbLabelField->setFocus();
-    QTest::keyClicks(w.cmbLabelField, "adu");
-    QCOMPARE(w.cmbLabelField->currentIndex(), field);
-    QVERIFY(w.LayersCustomized);
-    w.txtMapTitle->setFocus();
+    ctl.SSRibLayout[0]->setFocus();
+    QTest::keyClick(ctl.SSRibLayout[0], Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), ctl.SSRibLayout[1]);
+    QVERIFY(ctl.SSRibLayout[1]->isChecked());
+    QCOMPARE(w.MapLayout(), QString("Vertical"));
+    // Letters typed into the label field list pick nothing and keep the label settings (made
+    // at the map step).
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(w.CmdBack, Qt::LeftButton);
+    QCOMPARE(w.iWizardStep, 2);
+    QVERIFY(w.LabelSettingsCurrent());
+    const int field = ctl.cmbLabelField->currentIndex();
+    ctl.cmbLabelField->setFocus();
+    QTest::keyClicks(ctl.cmbLabelField, "adu");
+    QCOMPARE(ctl.cmbLabelField->currentIndex(), field);
+    QVERIFY(w.LabelSettingsCurrent());
+    ctl.txtMapTitle->setFocus();
     {
       const QStringList unreached = test::UnreachedByTab(&w);
       QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(", ")));
     }
     answers.QueueAction("frmMAPAdvLbl", walk("frmMAPAdvLbl"));
-    w.cmdAdvField->setFocus();
-    QTest::keyClick(w.cmdAdvField, Qt::Key_Space);
+    ctl.cmdAdvField->setFocus();
+    QTest::keyClick(ctl.cmdAdvField, Qt::Key_Space);
     QVERIFY(test::Activate(&w));
 
     // Step 3: the map's commands, and the layer window.
@@ -831,8 +863,8 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(", ")));
     }
     answers.QueueAction("frmMAPCustomize", walk("frmMAPCustomize"));
-    w.SSCmdCustomize->setFocus();
-    QTest::keyClick(w.SSCmdCustomize, Qt::Key_Space);
+    ctl.SSCmdCustomize->setFocus();
+    QTest::keyClick(ctl.SSCmdCustomize, Qt::Key_Space);
     QCOMPARE(answers.ShownKeys().last(), QString("frmMAPCustomize"));
     QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(", ")));
     w.CloseWizard(0);
@@ -844,13 +876,14 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
     Started(w);
-    while (w.Map1->layers().count() > 0) w.Map1->layers().remove(0);
+    while (ctl.Map1->layers().count() > 0) ctl.Map1->layers().remove(0);
     answers.Queue("222", "OK");
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(answers.ShownKeys(), QStringList{"222"});
     QCOMPARE(w.iWizardStep, 1);
-    QVERIFY(w.cmbLabelField->count() == 0);
+    QVERIFY(ctl.cmbLabelField->count() == 0);
     w.CloseWizard(0);
   }
 
@@ -863,8 +896,9 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
     Started(w);
-    MapLegend& l = w.legend();
+    MapLegend& l = ctl.legend();
     auto typeBound = [&](const QString& text) {
       answers.QueueAction("frmMAPFrom_To", [text](QWidget* d) {
         auto* dialog = qobject_cast<frmMAPFrom_To*>(d);
@@ -888,7 +922,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       QTest::mouseClick(dialog->CmdCancel, Qt::LeftButton);
       return QVariant();
     });
-    w.grdClassBreaks_MouseDown(1, 2, false);
+    ctl.PressCell(1, 2);
     QVERIFY(answers.ShownKeys().contains("MAP BOUND NOT A NUMBER"));
     QVERIFY(stayed);
     QCOMPARE(l.cellText(1, 2), to1);
@@ -896,7 +930,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     const double low = l.cellText(1, 1).toDouble(), high = l.cellText(l.classCount(), 2).toDouble();
     const QString bound = QString::number(std::floor((low + high) / 2));
     typeBound(bound);
-    w.grdClassBreaks_MouseDown(1, 2, false);
+    ctl.PressCell(1, 2);
     QCOMPARE(l.cellText(1, 2).toDouble(), bound.toDouble());
     for (int r = 1; r <= l.classCount(); ++r) {
       sql::Recordset rs = cnQuorSel().Query(
@@ -917,7 +951,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
       return QVariant();
     });
-    w.grdClassBreaks_MouseDown(1, 0, false);
+    ctl.PressCell(1, 0);
     QCOMPARE(l.cellText(1, 0), QString("Lowest"));
     QCOMPARE(l.cell(1, 0).font->pointSizeF(), 20.0);
     QVERIFY(l.cell(1, 0).font->italic());
@@ -928,7 +962,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       QTest::mouseClick(dialog->CmdCancel, Qt::LeftButton);
       return QVariant();
     });
-    w.grdClassBreaks_MouseDown(1, 0, false);
+    ctl.PressCell(1, 0);
     QCOMPARE(l.cellText(1, 0), QString("Lowest"));
 
     // The fill picker: the twelfth button gives style 7, the fifth the solid 0.
@@ -947,7 +981,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
         if (b) QTest::mouseClick(b, Qt::LeftButton);
         return QVariant();
       });
-      w.grdClassBreaks_MouseDown(2, fillCol, false);
+      ctl.PressCell(2, fillCol);
       QCOMPARE(l.cellText(2, fillCol), QString(code));
     }
     w.CloseWizard(0);
@@ -964,9 +998,10 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     const QString savedAppPath = App().sAppPath;
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
     Started(w);
     App().sAppPath = appDir.path();
-    MapLegend& l = w.legend();
+    MapLegend& l = ctl.legend();
     auto snapshot = [&] {
       QStringList rows;
       for (int r = 1; r < l.rows(); ++r)
@@ -976,7 +1011,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     const QStringList saved = snapshot();
     const QString file = appDir.filePath("Palettes/Mine.plf");
     answers.Queue("dlgCommonDialog", appDir.filePath("Palettes/Mine"));
-    QTest::mouseClick(w.SSCmdSavePalette, Qt::LeftButton);
+    QTest::mouseClick(ctl.SSCmdSavePalette, Qt::LeftButton);
     QVERIFY(QFile::exists(file));
     // The legend changed, then the palette loaded back through the picker.
     for (int r = 1; r <= l.classCount(); ++r) l.setColourCell(r, QColor(5, 5, 5));
@@ -990,7 +1025,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       QTest::mouseClick(picker->cmdOK, Qt::LeftButton);
       return QVariant();
     });
-    QTest::mouseClick(w.SSCmdLoadPalette, Qt::LeftButton);
+    QTest::mouseClick(ctl.SSCmdLoadPalette, Qt::LeftButton);
     QCOMPARE(snapshot(), saved);
 
     // A damaged palette: the box, and the legend stays.
@@ -1010,7 +1045,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       return QVariant();
     });
     answers.Queue("PALETTE NOT LOADED", "OK");
-    QTest::mouseClick(w.SSCmdLoadPalette, Qt::LeftButton);
+    QTest::mouseClick(ctl.SSCmdLoadPalette, Qt::LeftButton);
     QVERIFY(answers.ShownKeys().contains("PALETTE NOT LOADED"));
     QCOMPARE(snapshot(), saved);
     // Cancel in the picker turns every part off; the next opening shows them off.
@@ -1018,7 +1053,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       QTest::mouseClick(qobject_cast<frmMAPPaletteCustomize*>(d)->CmdCancel, Qt::LeftButton);
       return QVariant();
     });
-    QTest::mouseClick(w.SSCmdLoadPalette, Qt::LeftButton);
+    QTest::mouseClick(ctl.SSCmdLoadPalette, Qt::LeftButton);
     bool anyOn = true;
     answers.QueueAction("frmMAPPaletteCustomize", [&anyOn](QWidget* d) {
       auto* picker = qobject_cast<frmMAPPaletteCustomize*>(d);
@@ -1026,7 +1061,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       for (QCheckBox* c : picker->chkLabelColour) anyOn = anyOn || c->isChecked();
       return QVariant(0);
     });
-    QTest::mouseClick(w.SSCmdLoadPalette, Qt::LeftButton);
+    QTest::mouseClick(ctl.SSCmdLoadPalette, Qt::LeftButton);
     QVERIFY(!anyOn);
 
     // Save never suggests the default palette: one Enter would replace it. It suggests a name no
@@ -1041,7 +1076,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     first.close();
     answers.Clear();
     answers.Queue("dlgCommonDialog", QString());
-    QTest::mouseClick(w.SSCmdSavePalette, Qt::LeftButton);
+    QTest::mouseClick(ctl.SSCmdSavePalette, Qt::LeftButton);
     QCOMPARE(answers.Shown().size(), 1);
     QCOMPARE(answers.Shown().front().kind, QString("save-file"));
     QCOMPARE(QFileInfo(answers.Shown().front().text).fileName(), QString("Palette2.plf"));
@@ -1054,7 +1089,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QTemporaryDir elsewhere;
     const QString away = elsewhere.filePath("Away.plf");
     answers.Queue("dlgCommonDialog", away);
-    QTest::mouseClick(w.SSCmdSavePalette, Qt::LeftButton);
+    QTest::mouseClick(ctl.SSCmdSavePalette, Qt::LeftButton);
     QVERIFY(QFile::exists(away));
     l.SetLabel(1, "changed again", std::nullopt);
     answers.QueueAction("frmMAPPaletteCustomize", [&answers, away](QWidget* d) {
@@ -1065,7 +1100,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       QTest::mouseClick(picker->cmdOK, Qt::LeftButton);
       return QVariant();
     });
-    QTest::mouseClick(w.SSCmdLoadPalette, Qt::LeftButton);
+    QTest::mouseClick(ctl.SSCmdLoadPalette, Qt::LeftButton);
     QCOMPARE(l.cellText(1, 0), saved.front().section('|', 0, 0));
     // Browse opened where the palette was last saved.
     QStringList browsedFrom;
@@ -1086,8 +1121,9 @@ class frmMapWizardTest : public qv::test::QtStateTest {
                 "UPDATE _SelArea SET MapFile = (SELECT MapFile FROM Area WHERE Area.AreaNId = _SelArea.AreaNId)"));
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
     Started(w);
-    const QString before = w.theme.ThemeIndicator;
+    const QString before = w.Theme().ThemeIndicator;
     QString chosen;
     bool okDisabledAtFirst = false;
     answers.QueueAction("frmMAPAdvanced", [&](QWidget* d) {
@@ -1103,13 +1139,13 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
       return QVariant();
     });
-    QTest::mouseClick(w.cmdAdvanced, Qt::LeftButton);
+    QTest::mouseClick(ctl.cmdAdvanced, Qt::LeftButton);
     QVERIFY(okDisabledAtFirst);
     QVERIFY(!chosen.isEmpty() && chosen != before);
-    QCOMPARE(w.theme.ThemeIndicator, chosen);
-    QVERIFY(w.theme.ThemeChosen);
+    QCOMPARE(w.Theme().ThemeIndicator, chosen);
+    QVERIFY(w.Theme().ThemeChosen);
     QCOMPARE(test::DataViewFixture::Rows("SELECT DISTINCT Indicator FROM _MapData"), QStringList{chosen});
-    QVERIFY(w.Map1->layers().count() > 0);
+    QVERIFY(ctl.Map1->layers().count() > 0);
 
     // Browse: World's files copied elsewhere under another name.
     QTemporaryDir elsewhere;
@@ -1123,13 +1159,123 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
       return QVariant();
     });
-    QTest::mouseClick(w.cmdAdvanced, Qt::LeftButton);
-    QCOMPARE(w.theme.BaseMapFile, QString("Away.shp"));
+    QTest::mouseClick(ctl.cmdAdvanced, Qt::LeftButton);
+    QCOMPARE(w.Theme().BaseMapFile, QString("Away.shp"));
     bool found = false;
-    for (const MapFileRow& row : w.vMapData) found = found || (row.file == "Away.shp" && QDir(row.folder) == QDir(elsewhere.path()));
+    for (const MapFileRow& row : MapWizardShared().vMapData) found = found || (row.file == "Away.shp" && QDir(row.folder) == QDir(elsewhere.path()));
     QVERIFY(found);
-    QCOMPARE(w.Map1->layers().item(0)->name, QString("Away"));
+    QCOMPARE(ctl.Map1->layers().item(0)->name, QString("Away"));
     QCOMPARE(maps::MapModule().sMapLayerFile, QDir::cleanPath(elsewhere.path()));
+    w.CloseWizard(0);
+  }
+
+  // A new theme of the advanced dialog is read beside the window, the theme's step and Next
+  // waiting meanwhile. Stopped on the way, by Esc or by Cancel (which then closes nothing), the
+  // wizard keeps the theme it had, as the user sees it and as _MapData holds it, and says it
+  // stopped in the status bar. Read whole beside the window, the same choice takes the new theme.
+  void stoppingAThemeReloadKeepsTheTheme() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(fx.Select("1 = 1", "A.AreaLevel = 2", "1 = 1") &&
+            cnQuorSel().Execute(
+                "UPDATE _SelArea SET MapFile = (SELECT MapFile FROM Area WHERE Area.AreaNId = _SelArea.AreaNId)"));
+    responder::ScopedResponder answers;
+    frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
+    Started(w);
+    const QString mapData = "SELECT _MapDataID || '|' || AreaID || '|' || Indicator || '|' || DataValue FROM _MapData ORDER BY 1";
+    auto shown = [&w, &ctl] {
+      const MapTheme& t = w.Theme();
+      QStringList seen{t.ThemeIndicator, t.ThemeSubgroup, t.ThemeUnit, t.BaseMapFile, ctl.txtMapTitle->text(),
+                       ctl.txtMapSubTitle->text(), ctl.txtLegendTitle->text(), ctl.txtMinValue->text(),
+                       ctl.txtMaxValue->text(), QString::number(w.CmdNext->isEnabled())};
+      for (int r = 0; r < ctl.legend().rows(); ++r)
+        for (int c = 0; c <= 3; ++c) seen << ctl.legend().cellText(r, c);
+      for (int i = 0; i < ctl.Map1->layers().count(); ++i) seen << ctl.Map1->layers().item(i)->name;
+      for (const MapFileRow& row : MapWizardShared().vMapData) seen << row.file;
+      return seen;
+    };
+    const QStringList before = shown();
+    const QStringList rowsBefore = test::DataViewFixture::Rows(mapData);
+    QString chosen;
+    auto chooseAnother = [&answers, &chosen, &w] {
+      answers.QueueAction("frmMAPAdvanced", [&chosen, &w](QWidget* d) {
+        auto* dialog = qobject_cast<frmMAPAdvanced*>(d);
+        for (int i = 0; i < dialog->lvIndicators->count(); ++i)
+          if (dialog->lvIndicators->itemText(i) != w.Theme().ThemeIndicator) {
+            dialog->lvIndicators->setCurrentIndex(i);
+            emit dialog->lvIndicators->activated(i);
+            break;
+          }
+        chosen = dialog->lvIndicators->currentText();
+        QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+        return QVariant();
+      });
+    };
+    {
+      // The worker's every row of Data slow to read.
+      testsupport::SlowWorkerData slow(20000);
+      QVERIFY(slow.ok());
+      const std::pair<const char*, std::function<void()>> stops[] = {
+          {"Esc", [&w] { QTest::keyClick(&w, Qt::Key_Escape); }},
+          {"Cancel", [&w] { QTest::mouseClick(w.CmdCancel, Qt::LeftButton); }}};
+      for (const auto& [name, stop] : stops) {
+        slow.ResetCount();
+        chooseAnother();
+        QTest::mouseClick(ctl.cmdAdvanced, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() >= 10, 20000);
+        QVERIFY2(w.Reloading() && QuorSelReads().Busy(), name);
+        QVERIFY2(!ctl.cmdAdvanced->isEnabled() && !ctl.cmdApply->isEnabled() && !w.CmdNext->isEnabled(), name);
+        stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!QuorSelReads().Busy(), 20000);
+        QVERIFY2(!w.Reloading(), name);
+        QVERIFY2(w.isVisible(), name);
+        QCOMPARE(shown(), before);
+        QCOMPARE(test::DataViewFixture::Rows(mapData), rowsBefore);
+        QCOMPARE(w.StatusBar1->PanelText(1), GetString("MAP RELOAD STOPPED"));
+        QVERIFY2(ctl.cmdAdvanced->isEnabled() && w.CmdNext->isEnabled(), name);
+      }
+      QVERIFY(!answers.ShownKeys().contains("007"));
+    }
+    // Read whole on the worker: the new theme, in _MapData and in the titles.
+    testsupport::SlowWorkerData worker(0);
+    QVERIFY(worker.ok());
+    chooseAnother();
+    QTest::mouseClick(ctl.cmdAdvanced, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.Reloading(), 60000);
+    QVERIFY(!chosen.isEmpty() && chosen != before[0]);
+    QCOMPARE(w.Theme().ThemeIndicator, chosen);
+    QCOMPARE(test::DataViewFixture::Rows("SELECT DISTINCT Indicator FROM _MapData"), QStringList{chosen});
+    QCOMPARE(ctl.txtMapTitle->text(), chosen);
+    QVERIFY(ctl.Map1->layers().count() > 0);
+    w.CloseWizard(0);
+  }
+
+  // A palette that cannot be written is one failure: recorded and logged under its command with
+  // its message, and told in its one box.
+  void aPaletteThatCannotBeSavedIsToldOnce() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
+    QTemporaryDir dir;
+    responder::ScopedResponder answers;
+    frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
+    Started(w);
+    BindErrorDisplay();
+    ClearLastError();
+    const QString path = dir.filePath("gone/Mine.plf");
+    answers.Queue("dlgCommonDialog", path);
+    answers.Queue("PALETTE NOT SAVED", "OK");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error -?\\d+ in SavePalleteLabel: "));
+    QTest::mouseClick(ctl.SSCmdSavePalette, Qt::LeftButton);
+    QCOMPARE(answers.ShownKeys(), (QStringList{"dlgCommonDialog", "PALETTE NOT SAVED"}));
+    QCOMPARE(ErrorCount(), 1);
+    const ErrorRecord e = LastError();
+    QCOMPARE(e.procedure, QString("SavePalleteLabel"));
+    QCOMPARE(e.messageKey, QString("PALETTE NOT SAVED"));
+    QVERIFY(e.code != 0);
+    QVERIFY(!QFile::exists(path));
     w.CloseWizard(0);
   }
 
@@ -1142,24 +1288,25 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     // Step 1 behind the question is drawn as it is laid out after the start: the settings at
     // their own height, the legend title box where it stays.
     frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
     w.resize(900, 640);
     QRect rangeAsked, titleAsked;
     QImage stepAsked;
     answers.QueueAction("235", [&](QWidget*) {
-      rangeAsked = w.frmRange->geometry();
-      titleAsked = QRect(w.txtLegendTitle->mapTo(w.Frame[0], QPoint(0, 0)), w.txtLegendTitle->size());
-      stepAsked = w.Frame[0]->grab().toImage();
+      rangeAsked = ctl.frmRange->geometry();
+      titleAsked = QRect(ctl.txtLegendTitle->mapTo(ctl.Frame[0], QPoint(0, 0)), ctl.txtLegendTitle->size());
+      stepAsked = ctl.Frame[0]->grab().toImage();
       return QVariant("Ignore");
     });
     Started(w);
     QCOMPARE(answers.ShownKeys(), QStringList{"235"});
-    QCOMPARE(rangeAsked, w.frmRange->geometry());
-    const QRect title(w.txtLegendTitle->mapTo(w.Frame[0], QPoint(0, 0)), w.txtLegendTitle->size());
+    QCOMPARE(rangeAsked, ctl.frmRange->geometry());
+    const QRect title(ctl.txtLegendTitle->mapTo(ctl.Frame[0], QPoint(0, 0)), ctl.txtLegendTitle->size());
     QCOMPARE(titleAsked, title);
-    QCOMPARE(stepAsked.pixelColor(title.center()), w.txtLegendTitle->palette().color(QPalette::Base));
-    QCOMPARE(w.Map1->layers().count(), 1);
-    QCOMPARE(w.Map1->layers().item(0)->name, QString("World"));
-    QCOMPARE(w.theme.BaseMapFile, QString("World.shp"));
+    QCOMPARE(stepAsked.pixelColor(title.center()), ctl.txtLegendTitle->palette().color(QPalette::Base));
+    QCOMPARE(ctl.Map1->layers().count(), 1);
+    QCOMPARE(ctl.Map1->layers().item(0)->name, QString("World"));
+    QCOMPARE(w.Theme().BaseMapFile, QString("World.shp"));
     w.CloseWizard(0);
   }
 };

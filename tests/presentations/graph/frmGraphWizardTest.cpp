@@ -15,10 +15,10 @@
 #include <algorithm>
 
 #include "app/Wiring.h"
-#include "core/CrosstabKeys.h"
+#include "core/Database.h"
+#include "core/ErrorReport.h"
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"
-#include "core/State.h"
 #include "dataview/frmData.h"
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
@@ -31,9 +31,11 @@
 #include "support/AppFixture.h"
 #include "support/EnglishLeft.h"
 #include "support/KeyboardWalk.h"
+#include "support/SlowWorkerData.h"
 #include "support/StateReset.h"
 #include "ui/GalleryDialog.h"
 #include "ui/KeyedListView.h"
+#include "ui/PanelStatusBar.h"
 #include "support/UnbindWizards.h"
 
 using namespace qv;
@@ -104,6 +106,11 @@ QString WriteLayout(const QString& name, const QByteArray& bytes) {
   return path;
 }
 
+QByteArray FileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 const QByteArray kLayoutHead = "[GraphWizard Selection]\r\n \r\n \r\nRows | Columns\r\n";
 
 // Loads a layout with `rows` alone on the X axis through the Load button and runs the wizard on
@@ -128,8 +135,8 @@ QString RunToTableWithRows(frmGraphWizard& w, const QString& file, const QString
 
 struct WizardFixture : test::GraphFixture {
   explicit WizardFixture(const QString& database = "Sample.mdb") : test::GraphFixture(database) {
-    SettingsRef().sGraphTemplate = kTitle;
-    SettingsRef().sAppDataFolder = QStringLiteral("Data");
+    App().sGraphTemplate = kTitle;
+    App().sAppDataFolder = QStringLiteral("Data");
   }
 };
 
@@ -444,10 +451,18 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
       w.show();
       ScopedResponder r;
       r.Queue(c.message, "OK");
+      // A workbook that could not be made is told in one call: logged, recorded with its message.
+      const bool failed = QString(c.message) == "045";
+      ClearLastError();
+      if (failed) QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error -?[0-9]+ in ShowXLS: "));
       QTest::mouseClick(w.CmdNext, Qt::LeftButton);
       QTest::mouseClick(w.CmdNext, Qt::LeftButton);
       QVERIFY2(w.isVisible(), c.name);
       QCOMPARE(r.ShownKeys(), QStringList{c.message});
+      if (failed) {
+        QCOMPARE(LastError().procedure, QString("ShowXLS"));
+        QCOMPARE(LastError().messageKey, QString("045"));
+      }
       QCOMPARE(w.iWizardStep, 2);
       QCOMPARE(w.windowTitle(), Caption(2, " - Graph Options"));
       QVERIFY(!Excel().oExcelApp);
@@ -455,9 +470,64 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
         // Nothing of the refill is kept, and the next build tries again.
         QVERIFY(indicators.contains("Kept"));
         QCOMPARE(test::DataViewFixture::Rows("SELECT [Indicator] FROM _Indicator ORDER BY 1"), indicators);
-        QVERIFY(CrosstabWorkStateRef().bIUSSelectionChanged);
+        QVERIFY(App().bIUSSelectionChanged);
       }
     }
+  }
+
+  // The graph is built beside the window, on the read worker (its Data made slow to read):
+  // while it runs the wizard stays on its options, whose commands wait, and a stop by Esc, the
+  // Cancel button or the close box asks nothing and leaves the wizard as it was: on its options,
+  // with no workbook in the temporary folder and the selection database untouched, saying it was
+  // stopped. The next Next builds the graph.
+  void aBuildStoppedLeavesTheWizardAsItWas_data() {
+    QTest::addColumn<int>("how");
+    QTest::newRow("Esc") << 0;
+    QTest::newRow("the Cancel button") << 1;
+    QTest::newRow("the close box") << 2;
+  }
+  void aBuildStoppedLeavesTheWizardAsItWas() {
+    QFETCH(int, how);
+    WizardFixture fx;
+    QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
+    frmGraphWizard w{DataFilter{}};
+    w.show();
+    ScopedResponder r;
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QCOMPARE(w.iWizardStep, 2);
+    const QStringList files = QDir(App().sTempPath).entryList(QDir::Files);
+    const QByteArray selection = FileBytes(SelectionDatabasePath());
+    QVERIFY(!selection.isEmpty());
+    {
+      testsupport::SlowWorkerData slow(2000);
+      QVERIFY(slow.ok());
+      QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+      QVERIFY(w.StepDeferred());
+      QCOMPARE(w.iWizardStep, 2);
+      QVERIFY(!w.CmdNext->isEnabled() && !w.CmdBack->isEnabled() && !w.Frame[1]->isEnabled());
+      QVERIFY(w.CmdCancel->isEnabled());
+      QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() > 0, 20000);
+      if (how == 0) QTest::keyClick(&w, Qt::Key_Escape);
+      if (how == 1) QTest::mouseClick(w.CmdCancel, Qt::LeftButton);
+      if (how == 2) w.close();
+      QTRY_VERIFY_WITH_TIMEOUT(!w.StepDeferred(), 20000);
+      QVERIFY(!QuorSelReads().Busy());
+    }
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.iWizardStep, 2);
+    QCOMPARE(w.windowTitle(), Caption(2, " - Graph Options"));
+    QVERIFY(w.CmdNext->isEnabled() && w.CmdBack->isEnabled() && w.Frame[1]->isEnabled());
+    QCOMPARE(w.StatusBar1->PanelText(1), GetString("WIZARD WORK STOPPED"));
+    QCOMPARE(QDir(App().sTempPath).entryList(QDir::Files), files);
+    QCOMPARE(FileBytes(SelectionDatabasePath()), selection);
+    QVERIFY(!Excel().oExcelApp);
+    QVERIFY(r.ShownKeys().isEmpty());
+
+    r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QCOMPARE(w.iWizardStep, 3);
+    QVERIFY(Excel().oExcelApp && Excel().oExcelApp->ActiveWorkbook());
+    QVERIFY(QFile::exists(w.sGraphFile));
   }
 
   void aMissingTemplateClosesTheWizard() {
@@ -504,7 +574,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QCOMPARE(again->SheetAt(0)->Charts().size(), 1);
     QCOMPARE(again->SheetAt(0)->Charts().front().title, QString("Again"));
     QCOMPARE(again->SheetAt(0)->Charts().front().font.name,
-             PrefsRef().sFontName.isEmpty() ? QString("Arial") : PrefsRef().sFontName);
+             App().sFontName.isEmpty() ? QString("Arial") : App().sFontName);
   }
 
   // The sort button turns the direction and shows it; with "Sort by Data Value" ticked the
@@ -513,16 +583,16 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     WizardFixture fx;
     QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
     // The pictures the settings file names.
-    SettingsRef().sDataSortAscIcon = "SortAsc.png";
-    SettingsRef().sDataSortDesIcon = "SortDes.png";
+    App().sDataSortAscIcon = "SortAsc.png";
+    App().sDataSortDesIcon = "SortDes.png";
     frmGraphWizard w{DataFilter{}};
     w.show();
     ScopedResponder r;
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(w.iWizardStep, 2);
-    const QString graphics = App().sAppPath + "/" + SettingsRef().sCommonGraphicsFolder + "/";
-    const QImage ascending = QIcon(graphics + SettingsRef().sDataSortAscIcon).pixmap(24).toImage();
-    const QImage descending = QIcon(graphics + SettingsRef().sDataSortDesIcon).pixmap(24).toImage();
+    const QString graphics = App().sAppPath + "/" + App().sCommonGraphicsFolder + "/";
+    const QImage ascending = QIcon(graphics + App().sDataSortAscIcon).pixmap(24).toImage();
+    const QImage descending = QIcon(graphics + App().sDataSortDesIcon).pixmap(24).toImage();
     QVERIFY(!ascending.isNull() && ascending != descending);
     QCOMPARE(w.SSCmdSort->icon().pixmap(24).toImage(), ascending);
     QTest::mouseClick(w.SSCmdSort, Qt::LeftButton);
@@ -558,7 +628,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
   void theLayoutPickerOpensInTheFolderLastUsed() {
     WizardFixture fx;
     QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
-    const QString appData = QDir::cleanPath(App().sAppPath + "/" + SettingsRef().sAppDataFolder);
+    const QString appData = QDir::cleanPath(App().sAppPath + "/" + App().sAppDataFolder);
     QVERIFY(QDir().mkpath(appData));
     const QString saved = QDir::cleanPath(App().sAppPath + "/../My layouts");
     const QString browsed = QDir::cleanPath(App().sAppPath + "/../Shared/Graphs");

@@ -18,6 +18,7 @@
 #include "app/Wiring.h"
 #include "core/CrosstabKeys.h"
 #include "core/Language.h"
+#include "core/Database.h"
 #include "core/Startup.h"
 #include "core/State.h"
 #include "core/Twips.h"
@@ -35,9 +36,11 @@
 #include "presentations/table/frmTableWizard.h"
 #include "support/EnglishLeft.h"
 #include "support/KeyboardWalk.h"
+#include "support/SlowWorkerData.h"
 #include "support/StateReset.h"
 #include "ui/GalleryDialog.h"
 #include "ui/KeyedListView.h"
+#include "ui/PanelStatusBar.h"
 #include "ui/Seams.h"
 #include "support/UnbindWizards.h"
 
@@ -86,6 +89,11 @@ void DragItem(ui::KeyedListView* from, int index1, ui::KeyedListView* to) {
 }
 
 int IndexOfText(const ui::KeyedListView* list, const QString& text) { return Texts(list).indexOf(text) + 1; }
+
+QByteArray FileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 // Whether a sheet shows `text` in its first rows and columns.
 bool SheetShows(const sheet::Sheet* s, const QString& text) {
@@ -687,6 +695,97 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       t.CmdCancel->click();
     }));
     QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "007"}));
+  }
+
+  // The table is built beside the window, on the read worker (its Data made slow to read): while
+  // it runs the wizard stays on its options, whose commands wait, and a stop by Esc, the Cancel
+  // button or the close box asks nothing and leaves the wizard as it was: on its options, with
+  // no workbook in the temporary folder and the selection database untouched, saying it was
+  // stopped. The next Next builds the table.
+  void aBuildStoppedLeavesTheWizardAsItWas_data() {
+    QTest::addColumn<int>("how");
+    QTest::newRow("Esc") << 0;
+    QTest::newRow("the Cancel button") << 1;
+    QTest::newRow("the close box") << 2;
+  }
+  void aBuildStoppedLeavesTheWizardAsItWas() {
+    QFETCH(int, how);
+    Wizard w("IUS.IUSNId IN (1, 4) AND X.SourceNId = 1");
+    QVERIFY(w.ok());
+    responder::ScopedResponder r;
+    r.Queue("007", "Yes");
+    QVERIFY(w.Run(r, [&](frmTableWizard& t) {
+      t.CmdNext->click();
+      QCOMPARE(t.iWizardStep, 2);
+      const QStringList files = QDir(App().sTempPath).entryList(QDir::Files);
+      const QByteArray selection = FileBytes(SelectionDatabasePath());
+      QVERIFY(!selection.isEmpty());
+      {
+        testsupport::SlowWorkerData slow(2000);
+        QVERIFY(slow.ok());
+        t.CmdNext->click();
+        QVERIFY(t.StepDeferred());
+        QCOMPARE(t.iWizardStep, 2);
+        QVERIFY(!t.CmdNext->isEnabled() && !t.CmdBack->isEnabled() && !t.Frame[1]->isEnabled());
+        QVERIFY(t.CmdCancel->isEnabled());
+        // Next again meanwhile starts nothing more.
+        t.CmdNext->click();
+        QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() > 0, 20000);
+        if (how == 0) QTest::keyClick(&t, Qt::Key_Escape);
+        if (how == 1) t.CmdCancel->click();
+        if (how == 2) t.close();
+        QTRY_VERIFY_WITH_TIMEOUT(!t.StepDeferred(), 20000);
+        QVERIFY(!QuorSelReads().Busy());
+      }
+      QVERIFY(t.isVisible());
+      QCOMPARE(t.iWizardStep, 2);
+      QVERIFY(t.windowTitle().contains("Step 2 of 4"));
+      QVERIFY(t.CmdNext->isEnabled() && t.CmdBack->isEnabled() && t.Frame[1]->isEnabled());
+      QCOMPARE(t.StatusBar1->PanelText(1), GetString("WIZARD WORK STOPPED"));
+      QVERIFY(!GetString("WIZARD WORK STOPPED").isEmpty());
+      QCOMPARE(QDir(App().sTempPath).entryList(QDir::Files), files);
+      QCOMPARE(FileBytes(SelectionDatabasePath()), selection);
+      QVERIFY(!t.PreviewWorkbook());
+      QCOMPARE(r.ShownKeys(), QStringList{"frmTableWizard"});
+
+      t.CmdNext->click();
+      QCOMPARE(t.iWizardStep, 3);
+      QVERIFY(t.PreviewWorkbook());
+      t.CmdCancel->click();
+    }));
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "007"}));
+  }
+
+  // Built beside the window, the table is the one built on the window's thread: every cell of
+  // its sheets the same.
+  void aBuildBesideTheWindowMakesTheSameTable() {
+    Wizard w("IUS.IUSNId IN (1, 4) AND X.SourceNId = 1");
+    QVERIFY(w.ok());
+    responder::ScopedResponder r;
+    r.Queue("007", "Yes");
+    const auto cells = [](const sheet::Workbook* wb) {
+      QStringList all;
+      for (int i = 0; wb && i < wb->SheetCount(); ++i)
+        for (int row = 1; row <= 60; ++row)
+          for (int col = 1; col <= 12; ++col) all << wb->SheetAt(i)->GetValue(row, col).text;
+      return all;
+    };
+    QVERIFY(w.Run(r, [&](frmTableWizard& t) {
+      t.CmdNext->click();
+      t.CmdNext->click();
+      QCOMPARE(t.iWizardStep, 3);
+      const QStringList inlineCells = cells(t.PreviewWorkbook());
+      QVERIFY(inlineCells.contains(GetString("Comm_Area Name")));
+      t.CmdBack->click();
+      sql::ReadWorker::SetRunInline(false);
+      const auto inline_ = qScopeGuard([] { sql::ReadWorker::SetRunInline(true); });
+      t.CmdNext->click();
+      QVERIFY(t.StepDeferred());
+      QTRY_VERIFY_WITH_TIMEOUT(!t.StepDeferred(), 30000);
+      QCOMPARE(t.iWizardStep, 3);
+      QCOMPARE(cells(t.PreviewWorkbook()), inlineCells);
+      t.CmdCancel->click();
+    }));
   }
 
   // Failures on leaving a step: the wizard stays and says so.

@@ -1,12 +1,15 @@
 // The area step inside the real main window: reached by the step navigation, its popups are the
 // main window's menus (chosen here as a user picks an entry), and its changes land in _SelArea.
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QFile>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QWidget>
 #include <QtTest>
 #include <QTimer>
 
@@ -23,9 +26,12 @@
 #include "shell/frmMain.h"
 #include "shell/frmPrint.h"
 #include "support/AppFixture.h"
+#include "support/FindChild.h"
+#include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
 #include "ui/KeyedListView.h"
+#include "ui/PanelStatusBar.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -134,7 +140,7 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
       dlg->OKButton()->click();
       return QVariant();
     });
-    w->mnuFilePrint->trigger();
+    test::Menu(*w, "mnuFilePrint")->trigger();
     QCOMPARE(printed.size(), 3);
     QVERIFY(printed[1].contains("001001") || printed[1].contains(step->lstSelected1->Items().Text(1)));
 
@@ -168,8 +174,9 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
     PrefsRef().bShowAutoSelectForm = false;
     // What the user sees change: the bar's maximum and value while it is visible.
     QList<QPair<int, int>> seen;
-    connect(w->PB_Child, &QProgressBar::valueChanged, w.get(), [&](int value) {
-      if (w->PB_Child->isVisible()) seen << qMakePair(w->PB_Child->maximum(), value);
+    connect(test::Child<QProgressBar>(*w, "PB_Child"), &QProgressBar::valueChanged, w.get(), [&](int value) {
+      if (test::Child<QProgressBar>(*w, "PB_Child")->isVisible())
+        seen << qMakePair(test::Child<QProgressBar>(*w, "PB_Child")->maximum(), value);
     });
     auto step = [&] { return qobject_cast<areas::frmAreas*>(w->LoadedChild("frmAreas")); };
     // The rows counted: the areas the available list ends with.
@@ -183,7 +190,7 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
       std::function<QList<QPair<int, int>>()> stages;
     };
     const QList<Case> cases{
-        {"first showing", [&] { QTest::mouseClick(w->picBannerButtons[2], Qt::LeftButton); },
+        {"first showing", [&] { QTest::mouseClick(test::StepButton(*w, 2), Qt::LeftButton); },
          [&] {
            return listed() + QList<QPair<int, int>>{{100, 60}, {100, 100}};
          }},
@@ -221,10 +228,12 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
       QString shown;
       for (const auto& s : seen) shown += QString(" %1/%2").arg(s.second).arg(s.first);
       QVERIFY2(InOrder(seen, stages), qPrintable(QString(c.work) + ":" + shown));
-      QVERIFY2(!w->PB_Child->isVisible() && !w->Picture1->isVisible(), c.work);
+      QVERIFY2(
+          !test::Child<QProgressBar>(*w, "PB_Child")->isVisible() && !test::Child<QWidget>(*w, "Picture1")->isVisible(),
+          c.work);
     }
     QVERIFY(step()->lstSelected1->Items().Count() > 0);
-    disconnect(w->PB_Child, nullptr, w.get(), nullptr);
+    disconnect(test::Child<QProgressBar>(*w, "PB_Child"), nullptr, w.get(), nullptr);
     ExitMainWindow(w, r);
     BindStepWindows({});
   }
@@ -262,11 +271,11 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
       QCOMPARE(step->lstAvailable1->Items().Count(), 0);
       QCOMPARE(step->lstSelected1->Items().Count(), 0);
       // A window made ahead says nothing in the status bar over the start page.
-      if (page == "frmSplash") QCOMPARE(w.sbStatusBar->PanelText(1), QString());
+      if (page == "frmSplash") QCOMPARE(test::StatusBar(w)->PanelText(1), QString());
     };
     auto areaStep = [](frmMain& w) { return QPointer(qobject_cast<areas::frmAreas*>(w.LoadedChild("frmAreas"))); };
     auto choose = [&](frmMain& w) {
-      QTest::mouseClick(w.picBannerButtons[2], Qt::LeftButton);
+      QTest::mouseClick(test::StepButton(w, 2), Qt::LeftButton);
       QCOMPARE(w.ActiveChildName(), QString("frmAreas"));
     };
     // The regions with data, as the step lists them.
@@ -279,7 +288,7 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
     QPointer<areas::frmAreas> first = areaStep(*w);
     QVERIFY(OpenIndicatorsFromHome());
     // The indicator step, made ahead, says its option once it shows.
-    QVERIFY(!w->sbStatusBar->PanelText(1).isEmpty());
+    QVERIFY(!test::StatusBar(*w)->PanelText(1).isEmpty());
     choose(*w);
     QCOMPARE(w->LoadedChild("frmAreas"), first.data());
     QCOMPARE(regions(first), sample);
@@ -287,8 +296,8 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
     // Another database through the address box: the indicator step shows at once, the area
     // step is made again for the new database and lists its regions when chosen.
     QPointer<QWidget> firstIndicators = w->LoadedChild("frmIndicators");
-    w->cmbAddress->setEditText(other);
-    QTest::keyClick(w->cmbAddress->lineEdit(), Qt::Key_Return);
+    test::AddressBox(*w)->setEditText(other);
+    QTest::keyClick(test::AddressBox(*w)->lineEdit(), Qt::Key_Return);
     QVERIFY(!first);
     QVERIFY(!firstIndicators);
     madeAhead(*w, "frmIndicators");

@@ -21,7 +21,9 @@
 #include "shell/DesktopHooks.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
+#include "support/MainWindowControls.h"
 #include "support/StateReset.h"
+#include "ui/PanelStatusBar.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -100,7 +102,7 @@ class IndicatorStepMainWindowTest : public qv::test::QtStateTest {
       }
     }
     // The status bar of the main window tells the node chosen.
-    QCOMPARE(w->sbStatusBar->PanelText(1), step->TV_Rights->Nodes().Text(step->TV_Rights->Nodes().KeyAt(2)));
+    QCOMPARE(test::StatusBar(*w)->PanelText(1), step->TV_Rights->Nodes().Text(step->TV_Rights->Nodes().KeyAt(2)));
     answers.Queue("034", "Yes");
     QVERIFY(w->close());
   }

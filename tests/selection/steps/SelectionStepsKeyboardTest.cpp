@@ -4,12 +4,17 @@
 // and Shift+F10 open the menus of the trees and lists at their current item, whose entries then
 // work. What they do lands in the selection tables, counted with plain SQL. Screen readers find
 // these controls by their captions, never by their internal names.
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -31,10 +36,13 @@
 #include "selection/indicators/frmIndicators.h"
 #include "selection/time/frmTime.h"
 #include "shell/frmMain.h"
+#include "shell/frmSplash.h"
 #include "support/AppFixture.h"
+#include "support/MainWindowControls.h"
 #include "support/KeyMenus.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
+#include "ui/KeyboardAccess.h"
 #include "ui/KeyedListView.h"
 #include "ui/KeyedTreeView.h"
 
@@ -209,6 +217,114 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     ExitMainWindow(w, r);
   }
 
+  // A step opened from the start page by the keyboard (Tab to its picture, Return) takes the
+  // focus into its first list or tree, so the user goes on there rather than on the toolbar.
+  void aStepOpenedFromTheStartPageTakesTheFocus_data() {
+    QTest::addColumn<int>("picture");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Indicator") << 0 << "frmIndicators";
+    QTest::newRow("Time periods") << 1 << "frmTime";
+    QTest::newRow("Areas") << 2 << "frmAreas";
+    // Nothing is chosen yet: the data picture leads to the indicator step.
+    QTest::newRow("Data, nothing chosen") << 3 << "frmIndicators";
+  }
+  void aStepOpenedFromTheStartPageTakesTheFocus() {
+    QFETCH(int, picture);
+    QFETCH(QString, window);
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(780, 560);
+    w->move(0, 0);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    auto* page = qobject_cast<frmSplash*>(w->LoadedChild("frmSplash"));
+    QVERIFY2(page && page->isVisible(), "the start page is not shown");
+    QLabel* icon = page->picIndicators[static_cast<size_t>(picture)];
+    QVERIFY2(TabTo(icon, false, 80), "Tab never reached the step's picture");
+    Press(Qt::Key_Return);
+    QWidget* step = w->LoadedChild(window);
+    QVERIFY(step && step->isVisible());
+    QWidget* focus = Focused();
+    const QString where = focus ? (focus->objectName().isEmpty() ? QString(focus->metaObject()->className())
+                                                                  : focus->objectName())
+                                : QString("nowhere");
+    QVERIFY2(focus && step->isAncestorOf(focus) && qobject_cast<QAbstractItemView*>(focus) && focus->isVisible(),
+             qPrintable("the focus is on " + where));
+    ExitMainWindow(w, r);
+  }
+
+  // A step shown while another window is active (a wizard that opened a new database) takes
+  // the main window's focus from the page it replaces: back in the main window, the keyboard is
+  // in the step's first list or tree.
+  void aStepShownBehindAnotherWindowTakesTheFocus() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    QVERIFY(Start(*w));
+    StepButton(*w, 1)->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_Space);
+    frmTime* time = Time(*w);
+    QVERIFY(time && time->isVisible());
+    time->lstAvailable->setFocus(Qt::TabFocusReason);
+    QCOMPARE(Focused(), time->lstAvailable);
+    const auto activate = [](QWidget* window) {
+      window->activateWindow();
+      QApplication::setActiveWindow(window);
+      return QTest::qWaitForWindowActive(window);
+    };
+    {
+      QDialog other;
+      other.show();
+      QVERIFY(activate(&other));
+      GoToStep(0);
+    }
+    QVERIFY(activate(w.get()));
+    frmIndicators* ind = Indicators(*w);
+    QVERIFY(ind && ind->isVisible());
+    QWidget* focus = Focused();
+    QVERIFY2(focus && ind->isAncestorOf(focus) && qobject_cast<QAbstractItemView*>(focus),
+             qPrintable("the focus is on " + (focus ? focus->objectName() : QString("nothing"))));
+    ExitMainWindow(w, r);
+  }
+
+  // Every Tab stop of the main window on the start page and on each selection step shows where
+  // the focus is: the stop is drawn otherwise when it has the focus than when it has not.
+  void everyTabStopShowsTheFocus() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(780, 560);
+    w->move(0, 0);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QStringList problems;
+    const auto look = [&](const QString& page) {
+      for (QWidget* stop : TabRound(AddressBox(*w), 120)) {
+        QWidget* elsewhere =
+            stop == AddressBox(*w) ? Child<QWidget>(*w, "picGo") : static_cast<QWidget*>(AddressBox(*w));
+        elsewhere->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = stop->grab().toImage();
+        stop->setFocus(Qt::TabFocusReason);
+        if (stop->grab().toImage() == unfocused)
+          problems << page + ": " +
+                          (stop->objectName().isEmpty() ? QString(stop->metaObject()->className()) : stop->objectName());
+      }
+    };
+    look("start page");
+    auto* page = qobject_cast<frmSplash*>(w->LoadedChild("frmSplash"));
+    QVERIFY(page);
+    page->picIndicators[0]->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_Return);
+    look("indicators");
+    for (int step : {1, 2}) {
+      StepButton(*w, static_cast<size_t>(step))->setFocus(Qt::TabFocusReason);
+      Press(Qt::Key_Space);
+      look(step == 1 ? "periods" : "areas");
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable("drawn the same with and without the focus: " + problems.join(", ")));
+    ExitMainWindow(w, r);
+  }
+
   // The headings over the indicator step's panes and the period lists are reached by Tab, each
   // before its list, and drawn with the focus, and every Tab stop has a name; Space on a heading does what a click does: the
   // Available heading sorts the indicators the other way round and hands the focus to the list,
@@ -232,7 +348,7 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     const int count = available->Items().Count();
     QVERIFY(count > 1);
     QStringList problems;
-    const QList<QWidget*> round = TabRound(w->cmbAddress);
+    const QList<QWidget*> round = TabRound(test::AddressBox(*w));
     problems += UnnamedStops(round);
     for (auto [heading, list] : std::initializer_list<std::pair<QPushButton*, QWidget*>>{
              {ind->cmdSelections, ind->TV_IND}, {ind->cmdAvailable, ind->lstAvailable}, {ind->cmdSelected, ind->lstSelected}})
@@ -246,14 +362,14 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     QCOMPARE(available->Items().Text(count), first);
     QCOMPARE(Focused(), ind->lstAvailable);
 
-    QTest::mouseClick(w->picBannerButtons[1], Qt::LeftButton);
+    QTest::mouseClick(test::StepButton(*w, 1), Qt::LeftButton);
     frmTime* time = Time(*w);
     QVERIFY(time && time->isVisible());
     ui::KeyedListView* periodList = time->lstAvailable;
     const int periodCount = periodList->Items().Count();
     QVERIFY(periodCount > 1);
     // Once round the main window from its address box, through the step.
-    const QList<QWidget*> periodRound = TabRound(w->cmbAddress);
+    const QList<QWidget*> periodRound = TabRound(test::AddressBox(*w));
     problems += UnnamedStops(periodRound);
     for (int i = 0; i < 2; ++i)
       if (const QString p = HeadingProblem(periodRound, time->cmdSortButtons[i], i == 0 ? time->lstAvailable : time->lstSelected);
@@ -276,7 +392,7 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = StartMainWindow(*app_);
     QVERIFY(Start(*w));
-    QTest::mouseClick(w->picBannerButtons[1], Qt::LeftButton);
+    QTest::mouseClick(test::StepButton(*w, 1), Qt::LeftButton);
     frmTime* time = Time(*w);
     QVERIFY(time && time->isVisible());
     QStringList problems;
@@ -310,6 +426,59 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     ExitMainWindow(w, r);
   }
 
+  // On the area step, in English and in French, each access key of the window belongs to one
+  // control or menu, and the Name and Map tabs have one each that shows its option.
+  void theAreaStepsAccessKeys_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English [en]";
+    QTest::newRow("French") << "French [fr]";
+  }
+  void theAreaStepsAccessKeys() {
+    QFETCH(QString, language);
+    QVERIFY(UseInterfaceLanguage(*app_, language));
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    QVERIFY(Start(*w));
+    StepButton(*w, 2)->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_Space);
+    areas::frmAreas* area = Areas(*w);
+    QVERIFY(area && area->isVisible());
+
+    // Who owns each key: the menu bar's menus, and every control in sight that marks one.
+    QMap<QKeySequence, QStringList> owners;
+    for (QMenuBar* bar : w->findChildren<QMenuBar*>())
+      for (QAction* menu : bar->actions())
+        if (menu->isVisible() && !QKeySequence::mnemonic(menu->text()).isEmpty())
+          owners[QKeySequence::mnemonic(menu->text())] << menu->text();
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+      if (!c->isVisible()) continue;
+      QString caption;
+      if (auto* tab = qobject_cast<ui::TabLabel*>(c))
+        caption = tab->HasAccessKey() ? tab->Caption() : QString();
+      else if (auto* button = qobject_cast<QAbstractButton*>(c))
+        caption = button->text();
+      else if (auto* label = qobject_cast<QLabel*>(c); label && label->buddy())
+        caption = label->text();
+      if (!QKeySequence::mnemonic(caption).isEmpty()) owners[QKeySequence::mnemonic(caption)] << caption;
+    }
+    QStringList shared;
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+      if (it.value().size() > 1) shared << it.key().toString() + ": " + it.value().join(", ");
+    QVERIFY2(shared.isEmpty(), qPrintable("keys with several owners: " + shared.join("; ")));
+
+    auto* name = qobject_cast<ui::TabLabel*>(area->lblAreaOptions[0]);
+    auto* map = qobject_cast<ui::TabLabel*>(area->lblAreaOptions[1]);
+    QVERIFY(name && map);
+    for (auto [tab, option] : {std::pair{map, 1}, std::pair{name, 0}}) {
+      QVERIFY2(tab->HasAccessKey(), qPrintable(tab->text() + " has no access key"));
+      const QKeySequence key = QKeySequence::mnemonic(tab->Caption());
+      area->TV_Areas->setFocus();
+      QTest::keySequence(Focused(), key);
+      QCOMPARE(area->CurrentAreaOption(), option);
+    }
+    ExitMainWindow(w, r);
+  }
+
   // Name and Map are tabs: Tab reaches Map and Space shows the map; Alt+N, the Name caption's
   // access key, shows the list again. Shift+F10 on a region of the tree opens the level menu
   // there; its entry for the areas with data one level below chooses them (counted with SQL); the Menu key in
@@ -318,7 +487,7 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = StartMainWindow(*app_);
     QVERIFY(Start(*w));
-    QTest::mouseClick(w->picBannerButtons[2], Qt::LeftButton);
+    QTest::mouseClick(test::StepButton(*w, 2), Qt::LeftButton);
     areas::frmAreas* area = Areas(*w);
     QVERIFY(area && area->isVisible());
     QCOMPARE(area->CurrentAreaOption(), 0);

@@ -30,10 +30,12 @@
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
 #include "support/DamageDatabase.h"
+#include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
 #include "ui/KeyedListView.h"
 #include "ui/KeyedTreeView.h"
+#include "dataview/DataViewControls.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -133,10 +135,10 @@ class SelectionStepsMainWindowTest : public qv::test::QtStateTest {
       QVERIFY(OpenIndicatorsFromHome());
       PrefsRef().bShowAutoSelectForm = true;
       Indicators(*w)->cmdAllFilter->click();
-      QTest::mouseClick(w->picBannerButtons[1], Qt::LeftButton);
+      QTest::mouseClick(test::StepButton(*w, 1), Qt::LeftButton);
       AnswerAutoSelect(r);
       Time(*w)->cmdAllFilter->click();
-      QTest::mouseClick(w->picBannerButtons[2], Qt::LeftButton);
+      QTest::mouseClick(test::StepButton(*w, 2), Qt::LeftButton);
       AnswerAutoSelect(r);
       Areas(*w)->cmdAllFilter->click();
       QVERIFY(Rows("SELECT COUNT(*) FROM _SelIUSNId") > 0);
@@ -152,7 +154,7 @@ class SelectionStepsMainWindowTest : public qv::test::QtStateTest {
     QVERIFY(OpenIndicatorsFromHome());
     QCOMPARE(Indicators(*w)->lstSelected->Items().Count(),
              Rows("SELECT COUNT(DISTINCT IndicatorGId) FROM _SelIUSNId"));
-    QTest::mouseClick(w->picBannerButtons[1], Qt::LeftButton);
+    QTest::mouseClick(test::StepButton(*w, 1), Qt::LeftButton);
     frmTime* time = Time(*w);
     QCOMPARE(time->lstSelected->Items().Count(), Rows("SELECT COUNT(*) FROM _SelTimePeriod"));
     // Choosing again keeps the table and the list together: a period already chosen is not
@@ -161,7 +163,7 @@ class SelectionStepsMainWindowTest : public qv::test::QtStateTest {
     QCOMPARE(Rows("SELECT COUNT(DISTINCT TimePeriodNId) FROM _SelTimePeriod"),
              Rows("SELECT COUNT(*) FROM _SelTimePeriod"));
     QCOMPARE(time->lstSelected->Items().Count(), Rows("SELECT COUNT(*) FROM _SelTimePeriod"));
-    QTest::mouseClick(w->picBannerButtons[2], Qt::LeftButton);
+    QTest::mouseClick(test::StepButton(*w, 2), Qt::LeftButton);
     areas::frmAreas* area = Areas(*w);
     QCOMPARE(area->lstSelected1->Items().Count(), Rows("SELECT COUNT(*) FROM _SelArea"));
     QVERIFY(area->lstSelected1->Items().Count() > 1);
@@ -175,11 +177,11 @@ class SelectionStepsMainWindowTest : public qv::test::QtStateTest {
     r.Queue("*", "OK");
     auto w = StartMainWindow(*app_);
     QVERIFY(OpenIndicatorsFromHome());
-    QTest::mouseClick(w->picBannerButtons[1], Qt::LeftButton);
-    QTest::mouseClick(w->picBannerButtons[0], Qt::LeftButton);
+    QTest::mouseClick(test::StepButton(*w, 1), Qt::LeftButton);
+    QTest::mouseClick(test::StepButton(*w, 0), Qt::LeftButton);
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
-    QCOMPARE(w->picBannerButtons[0]->property("picture").toString(), QString("[en]_ButtonIndicatorsDn.jpg"));
-    QCOMPARE(w->picBannerButtons[1]->property("picture").toString(), QString("[en]_ButtonYears.jpg"));
+    QCOMPARE(test::StepButton(*w, 0)->property("picture").toString(), QString("[en]_ButtonIndicatorsDn.jpg"));
+    QCOMPARE(test::StepButton(*w, 1)->property("picture").toString(), QString("[en]_ButtonYears.jpg"));
 
     QApplication::clipboard()->setText("copied elsewhere");
     ui::KeyedTreeView* sectors = Indicators(*w)->TV_IND;
@@ -187,15 +189,15 @@ class SelectionStepsMainWindowTest : public qv::test::QtStateTest {
     for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_C, Qt::Key_Right}) QTest::keyClick(sectors, key);
     QCOMPARE(QApplication::clipboard()->text(), QString("copied elsewhere"));
 
-    QTest::mouseClick(w->picBannerButtons[2], Qt::LeftButton);
+    QTest::mouseClick(test::StepButton(*w, 2), Qt::LeftButton);
     areas::frmAreas* area = Areas(*w);
-    QCOMPARE(w->picBannerButtons[2]->property("picture").toString(), QString("[en]_ButtonAreasDn.jpg"));
+    QCOMPARE(test::StepButton(*w, 2)->property("picture").toString(), QString("[en]_ButtonAreasDn.jpg"));
     for (QWidget* target : std::initializer_list<QWidget*>{area->TV_Areas, area->lstAvailable1, area->lstSelected1}) {
-      w->cmbAddress->lineEdit()->deselect();
+      test::AddressBox(*w)->lineEdit()->deselect();
       target->setFocus();
       QTest::keyClick(target, Qt::Key_D, Qt::AltModifier);
-      QVERIFY2(w->cmbAddress->lineEdit()->hasSelectedText(), qPrintable(target->objectName()));
-      QCOMPARE(w->cmbAddress->lineEdit()->selectedText(), w->cmbAddress->currentText());
+      QVERIFY2(test::AddressBox(*w)->lineEdit()->hasSelectedText(), qPrintable(target->objectName()));
+      QCOMPARE(test::AddressBox(*w)->lineEdit()->selectedText(), test::AddressBox(*w)->currentText());
     }
     area->TV_Areas->setFocus();
     for (Qt::Key key : {Qt::Key_Down, Qt::Key_C, Qt::Key_Up}) QTest::keyClick(area->TV_Areas, key);
@@ -225,7 +227,7 @@ class SelectionStepsMainWindowTest : public qv::test::QtStateTest {
     QCOMPARE(r.ShownKeys(), (QStringList{"lstAvailable_DblClick", "cmdAllFilter_Click"}));
     QCOMPARE(ind->lstSelected->Items().Count(), 0);
 
-    QTest::mouseClick(w->picBannerButtons[2], Qt::LeftButton);
+    QTest::mouseClick(test::StepButton(*w, 2), Qt::LeftButton);
     areas::frmAreas* area = Areas(*w);
     r.Queue("AddAreasToSelection", "OK");
     DoubleClickRow(area->lstAvailable1, 0);
@@ -248,7 +250,7 @@ class SelectionStepsMainWindowTest : public qv::test::QtStateTest {
     PrefsRef().sDataExistsFilter.clear();
     QVERIFY(OpenIndicatorsFromHome());
     frmAutoSelect::SetIndicatorListCount([] { return 1; });
-    QTest::mouseClick(w->picBannerButtons[2], Qt::LeftButton);
+    QTest::mouseClick(test::StepButton(*w, 2), Qt::LeftButton);
     areas::frmAreas* area = Areas(*w);
     DoubleClickRow(area->lstAvailable1, 0);
     QCOMPARE(area->lstSelected1->Items().Count(), 1);
@@ -278,7 +280,7 @@ class SelectionStepsMainWindowTest : public qv::test::QtStateTest {
     QVERIFY2(shownSince(from).contains("DATABASE DAMAGED"), qPrintable(shownSince(from).join(',')));
     for (int step : {1, 2}) {
       from = r.ShownKeys().size();
-      QTest::mouseClick(w->picBannerButtons[step], Qt::LeftButton);
+      QTest::mouseClick(test::StepButton(*w, step), Qt::LeftButton);
       QTest::qWait(50);
       QVERIFY2(shownSince(from).contains("DATABASE DAMAGED"), qPrintable(shownSince(from).join(',')));
     }
@@ -309,7 +311,7 @@ class SelectionStepsMainWindowTest : public qv::test::QtStateTest {
     QTest::mouseClick(ind->TV_CF->CF_Labels[0], Qt::LeftButton);
     QVERIFY(DrawnTextReadable(ind->TV_CF->CF_Shapes[0]));
 
-    QTest::mouseClick(w->picBannerButtons[2], Qt::LeftButton);
+    QTest::mouseClick(test::StepButton(*w, 2), Qt::LeftButton);
     areas::frmAreas* area = Areas(*w);
     const QStringList regions = TopTexts(area->TV_Areas, "___");
     QVERIFY2(regions.indexOf("Côte d'Ivoire") < regions.indexOf("Czechia"), qPrintable(regions.join(',')));
@@ -333,15 +335,15 @@ class SelectionStepsMainWindowTest : public qv::test::QtStateTest {
     // The data view's current option.
     AnswerAutoSelect(r);
     Indicators(*w)->cmdAllFilter->click();
-    QTest::mouseClick(w->picBannerButtons[1], Qt::LeftButton);
+    QTest::mouseClick(test::StepButton(*w, 1), Qt::LeftButton);
     AnswerAutoSelect(r);
     Time(*w)->cmdAllFilter->click();
-    QTest::mouseClick(w->picBannerButtons[3], Qt::LeftButton);
+    QTest::mouseClick(test::StepButton(*w, 3), Qt::LeftButton);
     auto* data = qobject_cast<frmData*>(w->LoadedChild("frmData"));
     QVERIFY(data);
     QLabel* current = nullptr;
-    for (QLabel* l : data->lblDataOptions)
-      if (l && l->isVisible() && l->palette().color(QPalette::Window) == QColor(0, 51, 153)) current = l;
+    for (int i = 0; i < 9; ++i)
+      if (QLabel* l = qv::DataOptionOf(*data, i); l && l->isVisible() && l->palette().color(QPalette::Window) == QColor(0, 51, 153)) current = l;
     QVERIFY(current);
     QVERIFY(DrawnTextReadable(current));
     ExitMainWindow(w, r);

@@ -22,6 +22,7 @@
 #include "selection/time/frmTime.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
+#include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
 #include "TimeFixture.h"
 #include "support/StateReset.h"
@@ -41,7 +42,7 @@ class frmTimeMainWindowTest : public qv::test::QtStateTest {
     auto w = StartMainWindow(*app_);
     [&] {
       QVERIFY(OpenIndicatorsFromHome());
-      QTest::mouseClick(w->picBannerButtons[1], Qt::LeftButton);
+      QTest::mouseClick(test::StepButton(*w, 1), Qt::LeftButton);
       QVERIFY(TimeStep(*w));
     }();
     return w;
@@ -99,14 +100,14 @@ class frmTimeMainWindowTest : public qv::test::QtStateTest {
     auto w = StartInTimeStep();
     QCOMPARE(NavigationStateRef().iCurrentStep, 1);
     QCOMPARE(w->ActiveChildName(), QString("frmTime"));
-    QCOMPARE(w->picBannerButtons[1]->property("picture").toString(), QString("[en]_ButtonYearsDn.jpg"));
+    QCOMPARE(test::StepButton(*w, 1)->property("picture").toString(), QString("[en]_ButtonYearsDn.jpg"));
     frmTime* time = TimeStep(*w);
     QVERIFY(time->lstAvailable->Items().Count() > 0);
     QVERIFY(time->AddPeriodToSelection(time->lstAvailable->Items().Key(1), time->lstAvailable->Items().Text(1)));
 
     // On to the areas, back to the periods (the same window, its lists kept), back to the
     // indicators, and forward again.
-    QTest::mouseClick(w->picBannerButtons[2], Qt::LeftButton);
+    QTest::mouseClick(test::StepButton(*w, 2), Qt::LeftButton);
     QCOMPARE(w->ActiveChildName(), QString("frmAreas"));
     QCOMPARE(NavigationStateRef().sNavigationHistory, (QStringList{"frmIndicators", "frmTime", "frmAreas"}));
     w->Toolbar1_Click(0);
@@ -119,11 +120,11 @@ class frmTimeMainWindowTest : public qv::test::QtStateTest {
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
     w->Toolbar1_Click(1);
     QCOMPARE(w->ActiveChildName(), QString("frmTime"));
-    QCOMPARE(w->picBannerButtons[1]->property("picture").toString(), QString("[en]_ButtonYearsDn.jpg"));
+    QCOMPARE(test::StepButton(*w, 1)->property("picture").toString(), QString("[en]_ButtonYearsDn.jpg"));
 
     // Alt+D in the step's lists goes to the address box with its text selected.
     QTest::keyClick(time->lstAvailable, Qt::Key_D, Qt::AltModifier);
-    QCOMPARE(w->cmbAddress->lineEdit()->selectedText(), w->cmbAddress->currentText());
+    QCOMPARE(test::AddressBox(*w)->lineEdit()->selectedText(), test::AddressBox(*w)->currentText());
 
     // A right press on the selected list opens the main window's popup, set up for this step;
     // its count entry reaches the step.

@@ -1,7 +1,8 @@
 // The print window over pages drawn as they are looked at: a source of many thousand pages shows
 // its first page at once and draws a later one when the user goes there, holding only the pages
-// near the view; printing draws the pages one after another with the progress shown, writes a
-// PDF whole or not at all, and stops on Cancel leaving no file; a failure shows in a box.
+// near the view; printing draws the pages one a turn of the event loop with the progress shown,
+// writes a PDF whole or not at all, and stops on Cancel between two pages leaving no file; a
+// failure shows in a box.
 #include "platform/responder/Responder.h"
 #include "platform/sheetview/PrintPages.h"
 #include "shell/PagePreview.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -19,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +29,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <memory>
 #include <set>
 
 using namespace qv;
@@ -33,7 +37,7 @@ using namespace qv;
 namespace {
 
 // Pages that say their number in large letters and, as many bars as page % 5 + 1 beside it, so
-// two pages look different; it records the pages drawn.
+// two pages look different; it records the pages drawn, and apart those drawn on a printer.
 class NumberedPages : public sheet::PageSource {
  public:
   explicit NumberedPages(int pages) : pages_(pages) {}
@@ -46,8 +50,9 @@ class NumberedPages : public sheet::PageSource {
     body_ = body;
     return pages_;
   }
-  bool DrawPage(QPainter& p, const QPaintDevice*, int index) override {
+  bool DrawPage(QPainter& p, const QPaintDevice* device, int index) override {
     drawn.push_back(index);
+    if (device && device->devType() == QInternal::Printer) printed.push_back(index);
     if (onDraw) onDraw(index);
     if (index == failAt) return false;
     QFont f("DejaVu Sans");
@@ -61,6 +66,7 @@ class NumberedPages : public sheet::PageSource {
   Error LastError() const override { return Error(kErrApplication, "the rows of the page could not be read"); }
 
   std::vector<int> drawn;
+  std::vector<int> printed;  // the pages drawn on a printer
   int failAt = -1;
   std::function<void(int)> onDraw;
 
@@ -212,8 +218,14 @@ class PagedPrintTest : public qv::test::QtStateTest {
       d->printer()->setOutputFileName(all);
       return QVariant(int(QDialog::Accepted));
     });
+    QSignalSpy ended(&dlg, &frmPrint::printEnded);
     QTest::mouseClick(dlg.PrintButton(), Qt::LeftButton);
     QCOMPARE(answers.ShownKeys(), QStringList{"frmPrint.Print"});
+    // The click returns before the pages go out: they are drawn in the turns after.
+    QVERIFY(dlg.IsPrinting());
+    QVERIFY(source->printed.empty());
+    QVERIFY(ended.wait(120000));
+    QCOMPARE(ended.takeFirst(), QVariantList{true});
     QCOMPARE(PdfPages(all), 7);
     const QString text = PdfText(all);
     for (int n = 1; n <= 7; ++n) QVERIFY2(text.contains(QString("Page %1").arg(n)), qPrintable(text));
@@ -231,6 +243,8 @@ class PagedPrintTest : public qv::test::QtStateTest {
       return QVariant(int(QDialog::Accepted));
     });
     QTest::mouseClick(dlg.PrintButton(), Qt::LeftButton);
+    QVERIFY(ended.wait(120000));
+    QCOMPARE(ended.takeFirst(), QVariantList{true});
     QCOMPARE(PdfPages(some), 3);
     const QString range = PdfText(some);
     QVERIFY(range.contains("Page 3") && range.contains("Page 5") && !range.contains("Page 2") && !range.contains("Page 6"));
@@ -238,9 +252,17 @@ class PagedPrintTest : public qv::test::QtStateTest {
     dlg.close();
   }
 
-  // Cancel while the pages go out: the printout stops there, and neither a file nor a pending
-  // one is left; a PDF that stood at the target stays as it was. No box is shown.
+  // Cancel while the pages go out, clicked after the first page: the printout stops there, and
+  // neither a file nor a pending one is left; a PDF that stood at the target stays as it was. No
+  // box is shown, and the window is as before: its commands answer and it prints whole again.
+  // Closing the window while the pages go out stops them the same way, and the window closes.
+  void cancelStopsAndLeavesNoFile_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel") << "cancel";
+    QTest::newRow("close") << "close";
+  }
   void cancelStopsAndLeavesNoFile() {
+    QFETCH(QString, how);
     QTemporaryDir dir;
     const QString kept = dir.filePath("kept.pdf"), fresh = dir.filePath("fresh.pdf");
     {
@@ -251,25 +273,58 @@ class PagedPrintTest : public qv::test::QtStateTest {
     auto source = std::make_shared<NumberedPages>(40);
     frmPrint dlg;
     QVERIFY(ShowPages(dlg, source));
+    QSignalSpy ended(&dlg, &frmPrint::printEnded);
     for (const QString& target : {kept, fresh}) {
-      source->drawn.clear();
+      if (!dlg.isVisible()) QVERIFY(ShowPages(dlg, source));
+      source->printed.clear();
+      // The user's click, queued while the first page is drawn: it comes in the turn after it.
       source->onDraw = [&](int index) {
-        if (index == 2) QTimer::singleShot(0, &dlg, [&] { QTest::mouseClick(dlg.CancelButton(), Qt::LeftButton); });
+        if (index != 0 || source->printed != std::vector<int>{0} || !dlg.IsPrinting()) return;
+        QTimer::singleShot(0, &dlg, [&] {
+          if (how == "cancel")
+            QTest::mouseClick(dlg.CancelButton(), Qt::LeftButton);
+          else
+            dlg.close();
+        });
       };
       responder::ScopedResponder answers;
-      QPrinter printer(QPrinter::HighResolution);
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(target);
-      QVERIFY(!dlg.PrintOn(&printer));
-      QVERIFY2(source->drawn.size() <= 4, qPrintable(QString::number(source->drawn.size())));
+      auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+      printer->setOutputFormat(QPrinter::PdfFormat);
+      printer->setOutputFileName(target);
+      QVERIFY(dlg.PrintOn(std::move(printer)));
+      QVERIFY(dlg.IsPrinting());
+      QVERIFY(dlg.CancelButton()->isVisible());
+      QVERIFY(ended.wait(120000));
+      QCOMPARE(ended.takeFirst(), QVariantList{false});
+      QCOMPARE(source->printed, std::vector<int>{0});
       QCOMPARE(answers.ShownKeys(), QStringList{});
       QVERIFY(!dlg.IsPrinting());
       QVERIFY(!dlg.ProgressText()->isVisible());
+      QCOMPARE(dlg.isVisible(), how == "cancel");
     }
     QCOMPARE(FilesIn(dir.path()), QStringList{"kept.pdf"});
     QFile old(kept);
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("old"));
+    if (how == "cancel") {
+      // The window answers again: a page further, then the whole printout into the same file.
+      QVERIFY(dlg.OKButton()->isEnabled());
+      QTest::mouseClick(dlg.Pages()->NextButton(), Qt::LeftButton);
+      QCOMPARE(dlg.Pages()->currentPage(), 2);
+      source->onDraw = nullptr;
+      responder::ScopedResponder answers;
+      answers.QueueAction("frmPrint.Print", [&](QWidget* w) {
+        auto* d = qobject_cast<QPrintDialog*>(w);
+        d->printer()->setOutputFormat(QPrinter::PdfFormat);
+        d->printer()->setOutputFileName(kept);
+        return QVariant(int(QDialog::Accepted));
+      });
+      QTest::mouseClick(dlg.PrintButton(), Qt::LeftButton);
+      QVERIFY(ended.wait(120000));
+      QCOMPARE(ended.takeFirst(), QVariantList{true});
+      QCOMPARE(PdfPages(kept), 40);
+      QCOMPARE(FilesIn(dir.path()), QStringList{"kept.pdf"});
+    }
     dlg.close();
   }
 
@@ -284,10 +339,13 @@ class PagedPrintTest : public qv::test::QtStateTest {
     {
       responder::ScopedResponder answers;
       answers.Queue("*", "OK");
-      QPrinter printer(QPrinter::HighResolution);
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(dir.filePath("out.pdf"));
-      QVERIFY(!dlg.PrintOn(&printer));
+      auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+      printer->setOutputFormat(QPrinter::PdfFormat);
+      printer->setOutputFileName(dir.filePath("out.pdf"));
+      QSignalSpy ended(&dlg, &frmPrint::printEnded);
+      QVERIFY(dlg.PrintOn(std::move(printer)));
+      QVERIFY(ended.wait(120000));
+      QCOMPARE(ended.takeFirst(), QVariantList{false});
       QCOMPARE(answers.ShownKeys().size(), 1);
       QVERIFY(answers.ShownKeys()[0].startsWith("The pages could not be printed."));
       QVERIFY(answers.ShownKeys()[0].contains("could not be read"));

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace qv;
@@ -182,8 +183,11 @@ class frmPrintTest : public qv::test::QtStateTest {
     dlg.SetFileName(file);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QSignalSpy ended(&dlg, &frmPrint::printEnded);
     emit dlg.View()->PrintRequested();
     QCOMPARE(answers.ShownKeys(), QStringList{"frmPrint.Print"});
+    QVERIFY(ended.wait(120000));
+    QCOMPARE(ended.first().first().toBool(), true);
     QVERIFY(QFileInfo(pdf).size() > 0);
     dlg.close();
   }

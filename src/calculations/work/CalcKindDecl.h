@@ -1,22 +1,21 @@
-// The calculation kinds as they describe themselves: one declaration per kind, in one table, in
-// the order the data view's list offers them. The data view fills its list from it, the wizard
-// lays out its title, steps, input lists and Save-As step from it and checks the second step
-// with it, and the wizard's kind table (KindTable.h) makes the kind it names. A new kind is its
-// own files and one entry here (and its maker in KindTable.cpp).
-//
-// Windowless and free of the kinds' input: the data view includes it without the wizard.
+// What a calculation kind declares about itself: its keys and captions, its steps and the
+// editor of each, its input lists, the check of its second step and the maker of the kind. The
+// declarations themselves are one table (calculations/kinds/CalcKinds.h); the steps' checks and
+// defaults here read a kind's declaration, never its number.
 #pragma once
 
-#include <QString>
-#include <span>
+#include <memory>
 
 namespace qv::calc {
 
 struct CalcInput;
 struct StepCheck;
+class ICalculationKind;
 
-// What the second step holds, and so which editor the wizard shows for it.
+// The editor of the second step, which the wizard shows for it.
 enum class SecondStep { None, Denominators, Weights, Factors, Levels };
+// The editor of the Save-As step: none, names made from the chosen rows, or from the formula.
+enum class SaveAsStep { None, Choices, Formula };
 // How a row of the available lists is keyed: by its indicator's and subgroup's GIds, by their
 // names, or by the indicator alone.
 enum class ListKey { GIds, Names, Indicator };
@@ -35,30 +34,25 @@ struct CalcKindDecl {
   const char* secondStepEnglish = nullptr;
   // The check of the second step, made before it is left forward; null when it has none.
   StepCheck (*checkSecond)(const CalcInput& input) = nullptr;
+  SaveAsStep third = SaveAsStep::None;  // the editor of the Save-As step (the subtotal keeps its source's names)
   bool formula = false;         // the first step is the formula editor
+  bool subgroupSwitch = false;  // the first step offers the switch that shows each indicator's subgroups
+  bool nextOnReturn = false;    // back on the first step, Next follows whether rows are chosen
   const char* listQuery = "";   // what the available lists offer, from _Data
   ListKey rowKey = ListKey::Indicator;  // how the lists key their rows
   bool singleSelect = false;    // the available list gives one row at a time
   bool singlePopup = false;     // the lists' popups offer one row at a time
   bool subgroupColumn = false;  // the lists show each row's subgroup
-  bool saveAs = false;          // the Save-As step names the new indicator (the subtotal keeps its source's)
   bool subgroupName = false;    // the Save-As step asks for a subgroup
   bool unitFromTarget = false;  // the Save-As step's unit is the target unit, not typed
   bool scale = false;           // the Save-As step asks for the index's scale
+  // The indicator name the Save-As step suggests: "%1" the chosen indicators, "%2" the
+  // denominators (the name is "%1" alone while there are none).
+  const char* suggestedName = "%1";
+  // Makes the kind, anew for each opening of the wizard.
+  std::unique_ptr<ICalculationKind> (*make)() = nullptr;
+
+  bool HasSaveAs() const { return third != SaveAsStep::None; }
 };
-
-// Every kind, in the order the data view's list shows them.
-std::span<const CalcKindDecl> CalcKinds();
-
-// The kind of calculation type `calcType`; null for a type no kind has.
-const CalcKindDecl* CalcKindOfType(int calcType);
-// The kind of the data view's list key `listKey`; null for another key.
-const CalcKindDecl* CalcKindOfListKey(const QString& listKey);
-
-// The steps of kind `calcType` (another number counts as the first kind's, per cent).
-const CalcKindDecl& StepsOf(int calcType);
-
-// The name of the kind of calculation type `calcType` ("PERCENT", ...); empty for no kind.
-QString CalculationKindName(int calcType);
 
 }  // namespace qv::calc

@@ -1,7 +1,12 @@
 // The table of the calculation kinds (see CalcKinds.h).
-#include "calculations/work/CalcKinds.h"
+#include "calculations/kinds/CalcKinds.h"
 
+#include <utility>
+
+#include "calculations/aggregate/AggregateKinds.h"
+#include "calculations/ratio/RatioKinds.h"
 #include "calculations/work/KindSteps.h"
+#include "core/State.h"
 
 namespace qv::calc {
 
@@ -22,11 +27,14 @@ const CalcKindDecl kKinds[] = {
      .second = SecondStep::Denominators,
      .secondStepKey = "CALC STEP DENOMINATOR",
      .secondStepEnglish = "Denominator",
+     .third = SaveAsStep::Choices,
+     .nextOnReturn = true,
      .listQuery = "SELECT DISTINCT D.[Indicator], D.Subpop, D.IndicatorGId, D.SubpopGId FROM _Data AS D",
      .rowKey = ListKey::GIds,
      .subgroupColumn = true,
-     .saveAs = true,
-     .subgroupName = true},
+     .subgroupName = true,
+     .suggestedName = "%1 / %2",
+     .make = &MakePercentKind},
     {.type = 1,
      .listKey = "C1",
      .name = "HMINUS",
@@ -35,11 +43,13 @@ const CalcKindDecl kKinds[] = {
      .captionKey = "HMINUS CAPTION",
      .firstStepKey = "CALC STEP INDICATOR",
      .firstStepEnglish = "Indicator",
+     .third = SaveAsStep::Choices,
      .listQuery = kIndicators,
      .rowKey = ListKey::Indicator,
      .singleSelect = true,
      .singlePopup = true,
-     .saveAs = true},
+     .suggestedName = "100 - %1",
+     .make = &MakeHMinusKind},
     {.type = 3,
      .listKey = "C3",
      .name = "COMPOSITE INDEX",
@@ -52,11 +62,13 @@ const CalcKindDecl kKinds[] = {
      .secondStepKey = "CALC STEP WEIGHTS",
      .secondStepEnglish = "Weights",
      .checkSecond = &CheckWeights,
+     .third = SaveAsStep::Choices,
+     .subgroupSwitch = true,
      .listQuery = kIndicators,
      .rowKey = ListKey::Indicator,
-     .saveAs = true,
      .subgroupName = true,
-     .scale = true},
+     .scale = true,
+     .make = &MakeIndexKind},
     {.type = 5,
      .listKey = "C5",
      .name = "SUBTOTAL",
@@ -69,11 +81,13 @@ const CalcKindDecl kKinds[] = {
      .secondStepKey = "CALC STEP LEVELS",
      .secondStepEnglish = "Levels",
      .checkSecond = &CheckLevels,
+     .third = SaveAsStep::None,
      .listQuery = kIndicators,
      .rowKey = ListKey::Indicator,
      .singleSelect = true,
      .singlePopup = true,
-     .subgroupName = true},
+     .subgroupName = true,
+     .make = &MakeSubtotalKind},
     {.type = 4,
      .listKey = "C4",
      .name = "TRANSFORM",
@@ -86,12 +100,13 @@ const CalcKindDecl kKinds[] = {
      .secondStepKey = "CALC STEP FACTORS",
      .secondStepEnglish = "Unit Conversion Factors",
      .checkSecond = &CheckFactors,
+     .third = SaveAsStep::Choices,
      .listQuery = kIndicators,
      .rowKey = ListKey::Indicator,
      .singleSelect = true,
      .singlePopup = true,
-     .saveAs = true,
-     .unitFromTarget = true},
+     .unitFromTarget = true,
+     .make = &MakeTransformKind},
     {.type = 2,
      .listKey = "C2",
      .name = "FORMULA",
@@ -100,13 +115,19 @@ const CalcKindDecl kKinds[] = {
      .captionKey = "FORMULA CAPTION",
      .firstStepKey = "CALC STEP INDICATOR",
      .firstStepEnglish = "Indicator",
+     .third = SaveAsStep::Formula,
      .formula = true,
      .listQuery = kIndicatorsAndSubgroups,
      .rowKey = ListKey::Names,
      .singleSelect = true,
      .subgroupColumn = true,
-     .saveAs = true,
-     .subgroupName = true},
+     .subgroupName = true,
+     .make = &MakeFormulaKind},
+};
+
+// What a test put in place of the table's makers, until ResetApp.
+struct KindStandIn {
+  CalculationKindLookup lookup;
 };
 
 }  // namespace
@@ -134,5 +155,14 @@ QString CalculationKindName(int calcType) {
   const CalcKindDecl* kind = CalcKindOfType(calcType);
   return kind ? QString::fromLatin1(kind->name) : QString();
 }
+
+CalculationKindMaker CalculationKindFor(const QString& name) {
+  if (const CalculationKindLookup& lookup = OwnedState<KindStandIn>().lookup) return lookup(name);
+  for (const CalcKindDecl& kind : kKinds)
+    if (name == QLatin1String(kind.name)) return kind.make;
+  return {};
+}
+
+void BindCalculationKinds(CalculationKindLookup lookup) { OwnedState<KindStandIn>().lookup = std::move(lookup); }
 
 }  // namespace qv::calc

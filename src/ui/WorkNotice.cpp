@@ -1,5 +1,5 @@
-// The data view's sign of a long read; see WorkNotice.h.
-#include "dataview/WorkNotice.h"
+// The sign of a long read on the worker; see WorkNotice.h.
+#include "ui/WorkNotice.h"
 
 #include <QLocalSocket>
 
@@ -8,7 +8,7 @@
 #include "ui/Progress.h"
 #include "ui/StepWindow.h"
 
-namespace qv::dataview {
+namespace qv::ui {
 
 namespace {
 // How long a read runs before the wait window shows, and how many times it has shown; ResetApp
@@ -91,4 +91,4 @@ void WorkNotice::LinkToWaitWindow() {
   if (link_->state() == QLocalSocket::UnconnectedState) link_->connectToServer(instance::SocketPath(QStringLiteral("Progress")));
 }
 
-}  // namespace qv::dataview
+}  // namespace qv::ui

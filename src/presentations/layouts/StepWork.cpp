@@ -1,0 +1,80 @@
+// A presentation wizard's step work on the read worker; see StepWork.h.
+#include "presentations/layouts/StepWork.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <utility>
+
+#include "core/Database.h"
+#include "core/Language.h"
+#include "ui/WizardFrame.h"
+#include "ui/WorkNotice.h"
+
+namespace qv::layouts {
+
+namespace {
+// How often the wizard's bar follows the job.
+constexpr int kBarEveryMs = 50;
+}  // namespace
+
+StepWork::StepWork(ui::WizardFrame* wizard) : QObject(wizard), wizard_(wizard) {
+  connect(&bar_, &QTimer::timeout, this, [this] {
+    const int percent = QuorSelReads().Percent();
+    if (percent >= 0) wizard_->SetProgress(percent);
+  });
+}
+
+StepWork::~StepWork() { Stop(); }
+
+sql::Error StepWork::Stopped() { return sql::Error(sql::ErrorCode::Cancelled, QStringLiteral("the work was stopped")); }
+
+StepWork::Started StepWork::Start(sql::ReadWorker::Job job, std::function<void(const Outcome&)> done) {
+  sql::ReadWorker& reads = QuorSelReads();
+  if (running_) return Started::Refused;
+  // A page of rows the data view reads is short: the step waits for it.
+  reads.Finish();
+  if (reads.Busy()) return Started::Refused;
+  // The result is for the working database of now: one replaced meanwhile is no result here.
+  const sql::ConnectionHandle working = QuorSelHandle();
+  running_ = true;
+  stopAsked_ = false;
+  const auto ended = std::make_shared<bool>(false);
+  notice_ = std::make_unique<ui::WorkNotice>([&reads] { return reads.Percent(); }, wizard_->height(), wizard_->width(),
+                                             false);
+  notice_->SetStop(GetString(QStringLiteral("WIZARD CANCEL")), [this] { Stop(); });
+  bar_.start(kBarEveryMs);
+  const QPointer<StepWork> self(this);
+  const bool started =
+      reads.Run(this, std::move(job), [this, self, working, ended, done = std::move(done)](const Outcome& outcome) {
+        if (!self) return;
+        *ended = true;
+        bar_.stop();
+        notice_.reset();
+        running_ = false;
+        Outcome told = outcome;
+        // Stopped is stopped, even when the job had ended whole before it heard of it.
+        if (stopAsked_ || !working.IsCurrent()) {
+          told.cancelled = true;
+          told.error = sql::Error();
+        }
+        stopAsked_ = false;
+        done(told);
+      });
+  if (!started) {
+    bar_.stop();
+    notice_.reset();
+    running_ = false;
+    return Started::Refused;
+  }
+  // Run inline, the outcome has been delivered by now.
+  return *ended ? Started::Ended : Started::Beside;
+}
+
+void StepWork::Stop() {
+  if (!running_) return;
+  stopAsked_ = true;
+  QuorSelReads().Cancel();
+}
+
+}  // namespace qv::layouts
