@@ -1533,8 +1533,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     });
     responder::ScopedResponder r;
     r.Queue("CALC DATA FAILED", "OK");
-    w.data->iCalcType = 1;
-    DataViewWizardsRef().calculation(w.data.get(), w.data->iCalcType);
+    DataViewWizardsRef().calculation(w.data.get(), 1);
     qInstallMessageHandler(nullptr);
     BindErrorSink({});
     QVERIFY(cn.Execute("DROP TRIGGER temp.refuse"));
