@@ -32,7 +32,7 @@ struct Step {
                           "GROUP BY R ORDER BY COUNT(*) DESC LIMIT 1")
                         .toString();
     qv::SetQuorSelConnection(std::move(cn));
-    qv::App().lDataExistsMode = 1;
+    qv::PrefsRef().lDataExistsMode = 1;
   }
   ~Step() { qv::SetQuorSelConnection(nullptr); }
 };

@@ -50,11 +50,11 @@ struct Opened {
     s.sAppPath = QStringLiteral(QUORVEL_APP_DIR);
     s.sCachePath = dir.path();
     s.sLanguageCode = QStringLiteral("English [en]");
-    for (auto& row : s.sIndicatorTabs) row[0] = QStringLiteral("TRUE");
-    for (auto& row : s.sIndicatorTabPrefs) row[0] = QStringLiteral("TRUE");
-    s.lIndicatorSelectBy = 1;
-    s.lDataExistsMode = 1;
-    s.sDataExistsFilter.clear();
+    for (auto& row : qv::SettingsRef().sIndicatorTabs) row[0] = QStringLiteral("TRUE");
+    for (auto& row : qv::PrefsRef().sIndicatorTabPrefs) row[0] = QStringLiteral("TRUE");
+    qv::PrefsRef().lIndicatorSelectBy = 1;
+    qv::PrefsRef().lDataExistsMode = 1;
+    qv::PrefsRef().sDataExistsFilter.clear();
     if (!QFile::exists(qv::bench::DatabasePath()))
       error = "no benchmark database at " + qv::bench::DatabasePath() + " (see bench/README.md)";
     else if (!qv::fs::CopyFile(s.sAppPath + "/Bin/Template/UserSelections.mdb", qv::SelectionDatabasePath(), true).ok())
@@ -248,7 +248,7 @@ bool SelectAreasAndPeriods(qv::sql::Connection& cn) {
 void BM_IndicatorStep_AutoSelect(benchmark::State& state) {
   Opened db;
   if (!qv::bench::Ready(state, db.error)) return;
-  qv::App().bShowAutoSelectForm = false;
+  qv::PrefsRef().bShowAutoSelectForm = false;
   if (!SelectAreasAndPeriods(qv::cnQuorSel())) {
     state.SkipWithError("cannot fill the area and period selections");
     return;

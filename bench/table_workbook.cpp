@@ -36,10 +36,10 @@ struct Fixture {
   ColorCoding coding;
   TableOptions options;
   Fixture() {
-    qv::App().sDefaultFont = QStringLiteral("Courier New");
-    qv::App().iDefaultFontSize = 8;
-    qv::App().sFontName = QStringLiteral("Arial");
-    qv::App().iFontSize = 9;
+    qv::SettingsRef().sDefaultFont = QStringLiteral("Courier New");
+    qv::SettingsRef().iDefaultFontSize = 8;
+    qv::PrefsRef().sFontName = QStringLiteral("Arial");
+    qv::PrefsRef().iFontSize = 9;
     TableRecords& rec = content.records;
     rec.fields = {QStringLiteral("AreaID"), QStringLiteral("AreaName")};
     for (int c = 0; c < kPeriods; ++c) {

@@ -28,6 +28,7 @@
 
 #include "BenchGuiMain.h"
 #include "EverythingSelection.h"
+#include "core/CrosstabKeys.h"
 #include "core/Database.h"
 #include "core/ExcelHelpers.h"
 #include "core/State.h"
@@ -58,7 +59,7 @@ struct Opened {
     else if (!fs::MakePath(s.sTempPath) || !OpenDatabase(bench::DatabasePath()) ||
              !bench::SelectEverything(&cnQuorSel()))
       error = "OpenDatabase failed";
-    s.bIUSSelectionChanged = true;
+    CrosstabWorkStateRef().bIUSSelectionChanged = true;
   }
   ~Opened() { SetQuorSelConnection(nullptr); }
   // Made on first use, and gone with the application (its worker cannot outlive it).
@@ -131,7 +132,7 @@ void BM_TableNext(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     responder::ScopedResponder answers;
-    App().bIUSSelectionChanged = true;
+    CrosstabWorkStateRef().bIUSSelectionChanged = true;
     table::frmTableWizard w;
     w.resize(1000, 700);
     w.show();
@@ -160,7 +161,7 @@ void BM_GraphNext(benchmark::State& state) {
     state.PauseTiming();
     responder::ScopedResponder answers;
     answers.Queue(QStringLiteral("frmChartDialog"), QVariant(int(QDialog::Rejected)));
-    App().bIUSSelectionChanged = true;
+    CrosstabWorkStateRef().bIUSSelectionChanged = true;
     graph::frmGraphWizard w{DataFilter{}};
     w.resize(1000, 700);
     w.show();

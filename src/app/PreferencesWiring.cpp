@@ -41,7 +41,7 @@ class MainWindowPropertiesHost : public CorePropertiesHost {
   }
   void SetMenuFontSize() override {
     if (frmMain* w = main_; w && w->oCustomMenu())
-      w->oCustomMenu()->FontSize(w, static_cast<int>(App().iFontSize));
+      w->oCustomMenu()->FontSize(w, static_cast<int>(PrefsRef().iFontSize));
   }
   void MainWindowFontsAndCaptions() override {
     frmMain* w = main_;
@@ -51,18 +51,18 @@ class MainWindowPropertiesHost : public CorePropertiesHost {
     w->CaptionAddressBar();
     w->SetToolTipParam();
     for (int step = 0; step < 4; ++step) SetStepButtonNormal(step);
-    if (App().iCurrentStep >= 0 && App().iCurrentStep <= 3) SetStepButtonDown(App().iCurrentStep);
+    if (NavigationStateRef().iCurrentStep >= 0 && NavigationStateRef().iCurrentStep <= 3)
+      SetStepButtonDown(NavigationStateRef().iCurrentStep);
   }
   void StartPageFontsAndCaptions() override {
     frmMain* w = main_;
     auto* page = w ? qobject_cast<frmSplash*>(w->LoadedChild(QStringLiteral("frmSplash"))) : nullptr;
     if (!page) return;
     // The start page's layout holds a font of at most 12 points.
-    AppState& a = App();
-    const std::int16_t size = a.iFontSize;
-    if (a.iFontSize > 12) a.iFontSize = 12;
+    const std::int16_t size = PrefsRef().iFontSize;
+    if (PrefsRef().iFontSize > 12) PrefsRef().iFontSize = 12;
     setTheFont(page);
-    a.iFontSize = size;
+    PrefsRef().iFontSize = size;
     page->SetFormCaptions();
   }
   void ShowLanguageMismatch() override {
@@ -85,7 +85,7 @@ class MainWindowPropertiesHost : public CorePropertiesHost {
     if (IStepWindow* step = Step(name)) step->ApplySettings(selectByChanged);
   }
   void ShowDefaultDatabaseAddress() override {
-    if (frmMain* w = main_) w->SetAddressText(App().sDefaultDatabase);
+    if (frmMain* w = main_) w->SetAddressText(SettingsRef().sDefaultDatabase);
   }
   void ShowSoundState(bool muted) override {
     CorePropertiesHost::ShowSoundState(muted);

@@ -12,6 +12,8 @@
 
 namespace qv {
 
+CrosstabWorkState& CrosstabWorkStateRef() { return OwnedState<CrosstabWorkState>(); }
+
 namespace {
 
 struct FieldKey {
@@ -71,7 +73,9 @@ Error CreateDistinctIUSTables(sql::Connection& connection, bool& selectionChange
   return {};
 }
 
-Error CreateDistinctIUSTables() { return CreateDistinctIUSTables(cnQuorSel(), App().bIUSSelectionChanged); }
+Error CreateDistinctIUSTables() {
+  return CreateDistinctIUSTables(cnQuorSel(), CrosstabWorkStateRef().bIUSSelectionChanged);
+}
 
 QVariant GetCrosstabKeyField(QString& fieldKey) {
   fieldKey = fieldKey.toLower();

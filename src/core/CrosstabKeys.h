@@ -11,12 +11,20 @@
 #include <QVariant>
 
 #include "platform/error/Error.h"
+#include "core/CrosstabKeys.h"
 
 namespace qv::sql {
 class Connection;
 }
 
 namespace qv {
+
+// Whether the indicator selection changed since the crosstab work tables were refilled: set by
+// the data view, cleared by CreateDistinctIUSTables.
+struct CrosstabWorkState {
+  bool bIUSSelectionChanged = false;
+};
+CrosstabWorkState& CrosstabWorkStateRef();
 
 inline const QString kKeySeparator = QStringLiteral("{[~]}");
 inline const QString kHeadingSeparator = QStringLiteral("{{}}");

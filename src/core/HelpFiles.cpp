@@ -51,7 +51,7 @@ void DefaultOpener(const QString& target) {
 QString GetLocalizedFilePath(const QString& folder, const QString& baseName, const QString& extension) {
   const AppState& a = App();
   const QString folderPath = a.sAppPath + QLatin1Char('/') + fs::NormalizePath(folder);
-  for (const QString& language : {a.sLanguageCode, a.sEnglishColumn}) {
+  for (const QString& language : {a.sLanguageCode, SettingsRef().sEnglishColumn}) {
     const QString path =
         folderPath + QLatin1Char('/') + baseName + QLatin1Char(' ') + WithoutBrackets(language) + extension;
     if (fs::FileExists(path)) return fs::ResolvePath(path);
@@ -61,7 +61,7 @@ QString GetLocalizedFilePath(const QString& folder, const QString& baseName, con
 
 void SetHelpFile() {
   const QString path =
-      GetLocalizedFilePath(App().sHelpFolder, App().sHelpFileName, QString::fromLatin1(kHelpExtension));
+      GetLocalizedFilePath(SettingsRef().sHelpFolder, SettingsRef().sHelpFileName, QString::fromLatin1(kHelpExtension));
   if (!path.trimmed().isEmpty()) HelpFilesStateRef().helpFile = path;
 }
 
@@ -77,14 +77,14 @@ void ShowHelpFileLinks(int which) {
   switch (which) {
     case 0: ShowHelpContents(); break;
     case 1: {
-      const QString path =
-          GetLocalizedFilePath(App().sTourFolder, App().sTourFileName, QString::fromLatin1(kTourExtension));
+      const QString path = GetLocalizedFilePath(SettingsRef().sTourFolder, SettingsRef().sTourFileName,
+                                                QString::fromLatin1(kTourExtension));
       if (!path.trimmed().isEmpty()) OpenDocument(path);
       break;
     }
     case 2:
       // The link goes out as the setting holds it, blanks and all.
-      if (!App().sHelpdeskLink.trimmed().isEmpty()) OpenDocument(App().sHelpdeskLink);
+      if (!SettingsRef().sHelpdeskLink.trimmed().isEmpty()) OpenDocument(SettingsRef().sHelpdeskLink);
       break;
     default: break;
   }

@@ -9,6 +9,7 @@
 
 #include "core/Database.h"
 #include "core/ErrorReport.h"
+#include "core/State.h"
 #include "platform/fs/Fs.h"
 #include "platform/registry/Registry.h"
 #include "platform/sql/Connection.h"
@@ -99,7 +100,7 @@ namespace {
 // Loads the texts of App().sLanguageCode; true when there are texts to look up.
 bool LoadTexts() {
   AppState& a = App();
-  QString english = a.sEnglishColumn;
+  QString english = SettingsRef().sEnglishColumn;
   for (const QChar c : {QChar('('), QChar(')'), QChar('['), QChar(']')}) english.remove(c);
 
   // The previous table goes first: a failed load leaves no texts rather than another language's.
@@ -162,7 +163,7 @@ void ReadTranslateFile() {
   // Without texts every caption and menu would be blank, the way to the preferences included:
   // English takes the chosen language's place, and the user is told so.
   const QString chosen = a.sLanguageCode;
-  const QString english = a.sEnglishColumn.trimmed();
+  const QString english = SettingsRef().sEnglishColumn.trimmed();
   if (english.isEmpty() || chosen.compare(english, Qt::CaseInsensitive) == 0) return;
   a.sLanguageCode = english;
   if (!LoadTexts()) {
@@ -173,7 +174,7 @@ void ReadTranslateFile() {
   told.code = kErrFileNotFound;
   told.procedure = QStringLiteral("ReadTranslateFile");
   told.forced = true;
-  told.title = a.sProductName.isEmpty() ? QStringLiteral("Quorvel") : a.sProductName;
+  told.title = SettingsRef().sProductName.isEmpty() ? QStringLiteral("Quorvel") : SettingsRef().sProductName;
   told.description = GetStringOr(QStringLiteral("LANGUAGE NOT LOADED"),
                                  QStringLiteral("Quorvel could not load the texts of the interface language %1, so it "
                                                 "shows them in %2. Choose another language under File > Properties."))

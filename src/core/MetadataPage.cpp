@@ -49,7 +49,7 @@ InformationQuery InformationQueryFor(const QString& elementId, const QString& el
 InformationLookup LookUpInformation(sql::Connection& cn, const QString& elementId, const QString& elementKind,
                                     const QString& callerFormName) {
   InformationLookup result;
-  const InformationQuery q = InformationQueryFor(elementId, elementKind, callerFormName, App().lIndicatorSelectBy);
+  const InformationQuery q = InformationQueryFor(elementId, elementKind, callerFormName, PrefsRef().lIndicatorSelectBy);
   if (q.sql.isEmpty()) {
     ReportError(kErrInvalidArgument,
                 QStringLiteral("No metadata query for ") + elementKind + QStringLiteral(" ") + elementId,

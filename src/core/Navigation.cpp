@@ -12,6 +12,8 @@
 
 namespace qv {
 
+NavigationState& NavigationStateRef() { return OwnedState<NavigationState>(); }
+
 namespace {
 
 struct StepPictures {
@@ -59,10 +61,10 @@ QString StepWindowName(int step) {
   return ValidStep(step) ? QString::fromLatin1(names[step]) : QString();
 }
 
-int HistoryUpperBound() { return static_cast<int>(App().sNavigationHistory.size()) - 1; }
+int HistoryUpperBound() { return static_cast<int>(NavigationStateRef().sNavigationHistory.size()) - 1; }
 
 void AddToHistory(int step, const QString& formName) {
-  QStringList& history = App().sNavigationHistory;
+  QStringList& history = NavigationStateRef().sNavigationHistory;
   if (history.isEmpty()) history << QString();
   const bool known = std::any_of(history.begin(), history.end(),
                                  [&](const QString& h) { return h.compare(formName, Qt::CaseInsensitive) == 0; });
@@ -75,7 +77,7 @@ void AddToHistory(int step, const QString& formName) {
   if (HistoryUpperBound() < 1 || !Link()) return;
   Link()->SetToolbarEnabled(0, true);
   Link()->SetToolbarEnabled(1, true);
-  if (App().iCurrentStep < HistoryUpperBound()) {
+  if (NavigationStateRef().iCurrentStep < HistoryUpperBound()) {
     Link()->SetToolbarPicture(0, QStringLiteral("tlb_xp_back_h.gif"));
     Link()->SetToolbarPicture(1, QStringLiteral("tlb_xp_forward_h.gif"));
   } else {
@@ -108,33 +110,33 @@ void GoToStep(int step) {
     return;
   }
   if ((step == 0 || step == 2) && Link()) Link()->SetToolbarEnabled(5, true);
-  SetStepButtonNormal(App().iCurrentStep);
-  HideStepForm(App().iCurrentStep);
-  App().iCurrentStep = step;
+  SetStepButtonNormal(NavigationStateRef().iCurrentStep);
+  HideStepForm(NavigationStateRef().iCurrentStep);
+  NavigationStateRef().iCurrentStep = step;
   AddToHistory(step, StepWindowName(step));
   ShowStepForm(step);
 }
 
 void ShowDataStep() {
-  AppState& a = App();
   if (!SelectionHasRows(0)) {
-    const bool listedOnly = a.lDataExistsMode == 1 &&
-                            a.sNavigationHistory.contains(QStringLiteral("frmIndicators"), Qt::CaseInsensitive) &&
-                            Link() && Link()->SelectedCount(0) > 0;
+    const bool listedOnly =
+        PrefsRef().lDataExistsMode == 1 &&
+        NavigationStateRef().sNavigationHistory.contains(QStringLiteral("frmIndicators"), Qt::CaseInsensitive) &&
+        Link() && Link()->SelectedCount(0) > 0;
     if (!listedOnly) {
       AskMessage(QStringLiteral("016"));
-      if (a.iCurrentStep != 0) GoToStep(0);
+      if (NavigationStateRef().iCurrentStep != 0) GoToStep(0);
       return;
     }
   }
   if (!SelectionHasRows(1)) {
     AskMessage(QStringLiteral("023"));
-    if (a.iCurrentStep != 1) GoToStep(1);
+    if (NavigationStateRef().iCurrentStep != 1) GoToStep(1);
     return;
   }
   if (!SelectionHasRows(2)) {
     AskMessage(QStringLiteral("024"));
-    if (a.iCurrentStep != 2) GoToStep(2);
+    if (NavigationStateRef().iCurrentStep != 2) GoToStep(2);
     return;
   }
   if (Link()) {
@@ -142,9 +144,9 @@ void ShowDataStep() {
     Link()->SetMenuState(NavMenu::AddFavorites, true);
     Link()->SetToolbarEnabled(6, true);
   }
-  SetStepButtonNormal(a.iCurrentStep);
-  HideStepForm(a.iCurrentStep);
-  a.iCurrentStep = 3;
+  SetStepButtonNormal(NavigationStateRef().iCurrentStep);
+  HideStepForm(NavigationStateRef().iCurrentStep);
+  NavigationStateRef().iCurrentStep = 3;
   AddToHistory(3, QStringLiteral("frmData"));
   ShowStepForm(3);
   const bool changed = TakeSelectionChanged();
@@ -153,13 +155,13 @@ void ShowDataStep() {
 
 void GoToIndicatorsStep() {
   if (Link()) Link()->SetBannerVisible(true);
-  AddToHistory(App().iCurrentStep, QStringLiteral("frmIndicators"));
+  AddToHistory(NavigationStateRef().iCurrentStep, QStringLiteral("frmIndicators"));
   ShowStepForm(0);
 }
 
 bool OpenIndicatorsFromHome() {
   if (App().bDatabaseReady) {
-    App().iCurrentStep = 0;
+    NavigationStateRef().iCurrentStep = 0;
     if (Link()) {
       Link()->SetBannerVisible(true);
       Link()->SetToolTipParam();
@@ -178,7 +180,7 @@ bool OpenIndicatorsFromHome() {
 void SetStepButtonDown(int step) { SetStepButton(step, &StepPictures::down); }
 void SetStepButtonNormal(int step) { SetStepButton(step, &StepPictures::normal); }
 void SetStepButtonHover(int step) {
-  if (step != App().iCurrentStep) SetStepButton(step, &StepPictures::hover);
+  if (step != NavigationStateRef().iCurrentStep) SetStepButton(step, &StepPictures::hover);
 }
 
 void LayoutStepButtons() {
@@ -190,8 +192,8 @@ QString GetLocalizedImageName(const QString& imageName) {
   const qsizetype open = lang.indexOf(QLatin1Char('['));
   const QString candidate = (open >= 0 ? lang.mid(open) : lang) + QLatin1Char('_') + imageName;
   const AppState& a = App();
-  if (open >= 0 &&
-      fs::FileExists(a.sAppPath + QLatin1Char('/') + a.sCommonGraphicsFolder + QLatin1Char('/') + candidate))
+  if (open >= 0 && fs::FileExists(a.sAppPath + QLatin1Char('/') + SettingsRef().sCommonGraphicsFolder +
+                                  QLatin1Char('/') + candidate))
     return candidate;
   return QStringLiteral("[en]_") + imageName;
 }

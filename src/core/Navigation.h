@@ -3,14 +3,23 @@
 // Steps: 0 Indicators (frmIndicators), 1 Time (frmTime), 2 Areas (frmAreas), 3 Data
 // (frmData); -1 is the start page. The history holds window names at the index of their
 // step; a name occurs at most once (without case), and the history's last index bounds
-// Forward. State lives in App(); the main window is reached through its link
-// (core/MainWindowLink.h).
+// Forward. The navigation's state lives here (NavigationStateRef); the main window is reached
+// through its link (core/MainWindowLink.h).
 #pragma once
 
+#include "core/Navigation.h"
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace qv {
+
+// Where the user is among the steps; ResetApp puts it back.
+struct NavigationState {
+  QStringList sNavigationHistory;  // step windows visited, for back and forward
+  int iCurrentStep = 0;            // 0..3 indicators, time, areas, data; -1 before any step
+};
+NavigationState& NavigationStateRef();
 
 // The window name of step 0 to 3; "" for any other value.
 QString StepWindowName(int step);

@@ -16,7 +16,8 @@ struct LoadedPictures {
 
 QString PicturePath(const QString& fileName) {
   const AppState& a = App();
-  return fs::ResolvePath(a.sAppPath + QLatin1Char('/') + a.sCommonGraphicsFolder + QLatin1Char('/') + fileName);
+  return fs::ResolvePath(a.sAppPath + QLatin1Char('/') + SettingsRef().sCommonGraphicsFolder + QLatin1Char('/') +
+                         fileName);
 }
 
 QPixmap LoadPicture(const QString& fileName) {

@@ -66,52 +66,55 @@ void ReadPrefINIFile() {
   }
   const Reader r(file.profile);
 
-  r.Read("COLLAPSE TREE SELECTIONS", a.sCollapseTreeSelections);
-  r.Read("SHOW AUTO SELECT FORM", a.bShowAutoSelectForm);
-  r.Read("VIEW GRID LINES", a.bViewGridLines);
-  r.Read("SYS NUM FORMAT", a.iSysNumFormat);
-  r.Read("SHOW FOOTNOTES", a.bShowFootnotes);
-  r.Read("SHOW GLOBAL COLOR", a.bShowGlobalColor);
-  r.Read("DEFAULT LANGUAGE", a.sDefaultLanguage);
+  r.Read("COLLAPSE TREE SELECTIONS", PrefsRef().sCollapseTreeSelections);
+  r.Read("SHOW AUTO SELECT FORM", PrefsRef().bShowAutoSelectForm);
+  r.Read("VIEW GRID LINES", PrefsRef().bViewGridLines);
+  r.Read("SYS NUM FORMAT", PrefsRef().iSysNumFormat);
+  r.Read("SHOW FOOTNOTES", PrefsRef().bShowFootnotes);
+  r.Read("SHOW GLOBAL COLOR", PrefsRef().bShowGlobalColor);
+  r.Read("DEFAULT LANGUAGE", PrefsRef().sDefaultLanguage);
   r.Read("LANGUAGE", a.sLanguageCode);
   a.bUseCustomControls = true;
 
-  r.Read("PRODUCT FONT", a.sFontName);
-  r.Read("PRODUCT FONT_SIZE", a.iFontSize);
-  r.Read("PRODUCT FONT_STYLE", a.iFontStyle);
-  r.Read("RIGHT TO LEFT", a.bRightToLeft);
-  r.ReadPath("SOUND FILE", a.sSoundFile);
-  if (a.sSoundFile.toUpper() == QLatin1String("DEFAULT"))
-    a.sSoundFile = a.sAppPath + QLatin1Char('/') + a.sSoundFolder + QLatin1Char('/') + a.sAppSoundFile;
-  r.Read("MUTE", a.bMute);
+  r.Read("PRODUCT FONT", PrefsRef().sFontName);
+  r.Read("PRODUCT FONT_SIZE", PrefsRef().iFontSize);
+  r.Read("PRODUCT FONT_STYLE", PrefsRef().iFontStyle);
+  r.Read("RIGHT TO LEFT", PrefsRef().bRightToLeft);
+  r.ReadPath("SOUND FILE", PrefsRef().sSoundFile);
+  if (PrefsRef().sSoundFile.toUpper() == QLatin1String("DEFAULT"))
+    PrefsRef().sSoundFile =
+        a.sAppPath + QLatin1Char('/') + SettingsRef().sSoundFolder + QLatin1Char('/') + SettingsRef().sAppSoundFile;
+  r.Read("MUTE", PrefsRef().bMute);
 
   for (std::size_t i = 0; i < kTabKeys.size(); ++i) {
-    a.sIndicatorTabPrefs[i][0] = r.Text(kTabKeys[i]);
-    a.sIndicatorTabPrefs[i][1] = QLatin1String(kTabKeys[i]);
+    PrefsRef().sIndicatorTabPrefs[i][0] = r.Text(kTabKeys[i]);
+    PrefsRef().sIndicatorTabPrefs[i][1] = QLatin1String(kTabKeys[i]);
   }
-  r.Read("INDICATOR_OPEN_WITH", a.sIndicatorOpenWith);
-  if (a.sIndicatorOpenWith.trimmed().isEmpty() && ToVbBool(a.sIndicatorTabPrefs[1][0]).value_or(false))
-    a.sIndicatorOpenWith = QStringLiteral("1");
+  r.Read("INDICATOR_OPEN_WITH", PrefsRef().sIndicatorOpenWith);
+  if (PrefsRef().sIndicatorOpenWith.trimmed().isEmpty() &&
+      ToVbBool(PrefsRef().sIndicatorTabPrefs[1][0]).value_or(false))
+    PrefsRef().sIndicatorOpenWith = QStringLiteral("1");
 
-  r.Read("INDICATOR_SELECT_BY", a.lIndicatorSelectBy);
-  r.Read("DATA_EXISTS", a.lDataExistsMode);
+  r.Read("INDICATOR_SELECT_BY", PrefsRef().lIndicatorSelectBy);
+  r.Read("DATA_EXISTS", PrefsRef().lDataExistsMode);
   // Yes/No columns may hold 1 or -1 for yes, so the filter tests against 0.
-  switch (a.lDataExistsMode) {
-    case 0: a.sDataExistsFilter = QStringLiteral("DataExists <> 0 "); break;
-    case 1: a.sDataExistsFilter.clear(); break;
-    case 2: a.sDataExistsFilter = QStringLiteral("DataExists = 0 "); break;
+  switch (PrefsRef().lDataExistsMode) {
+    case 0: PrefsRef().sDataExistsFilter = QStringLiteral("DataExists <> 0 "); break;
+    case 1: PrefsRef().sDataExistsFilter.clear(); break;
+    case 2: PrefsRef().sDataExistsFilter = QStringLiteral("DataExists = 0 "); break;
     default: break;
   }
-  a.lAreaLevelMode = 2;
-  a.lButtonTextColor = static_cast<std::int32_t>(0x80000012u);  // the system colour of button text
+  PrefsRef().lAreaLevelMode = 2;
+  PrefsRef().lButtonTextColor = static_cast<std::int32_t>(0x80000012u);  // the system colour of button text
 
-  r.Read("GLOBAL COLOR", a.lGlobalColor);
+  r.Read("GLOBAL COLOR", PrefsRef().lGlobalColor);
 
-  r.ReadPath("GALLARY_CUSTOM_FOLDER", a.sGalleryCustomFolder);
-  if (a.sGalleryCustomFolder.trimmed().isEmpty() || !fs::Exists(a.sGalleryCustomFolder))
-    a.sGalleryCustomFolder = a.sAppPath + QLatin1Char('/') + a.sGalleryFolder + QStringLiteral("/Presentations");
+  r.ReadPath("GALLARY_CUSTOM_FOLDER", PrefsRef().sGalleryCustomFolder);
+  if (PrefsRef().sGalleryCustomFolder.trimmed().isEmpty() || !fs::Exists(PrefsRef().sGalleryCustomFolder))
+    PrefsRef().sGalleryCustomFolder =
+        a.sAppPath + QLatin1Char('/') + SettingsRef().sGalleryFolder + QStringLiteral("/Presentations");
 
-  r.Read("SKIP THE SPLASH", a.bSkipSplash);
+  r.Read("SKIP THE SPLASH", PrefsRef().bSkipSplash);
 
   r.ReadPath("LAST MDB FILE USED", a.sDatabasePath);
   if (!a.sDatabasePath.trimmed().isEmpty() && !fs::FileExists(a.sDatabasePath)) a.sDatabasePath.clear();
@@ -136,32 +139,32 @@ Error WritePrefINIFile() {
 
   auto put = [&p](const QString& key, const QString& value) { p.SetValue(kSection, key, value); };
   auto num = [](std::int32_t n) { return QString::number(n); };
-  put(QStringLiteral("COLLAPSE TREE SELECTIONS"), a.sCollapseTreeSelections);
-  put(QStringLiteral("SHOW AUTO SELECT FORM"), VbBoolText(a.bShowAutoSelectForm));
-  put(QStringLiteral("VIEW GRID LINES"), VbBoolText(a.bViewGridLines));
-  put(QStringLiteral("SYS NUM FORMAT"), VbBoolText(a.iSysNumFormat));
-  put(QStringLiteral("SHOW FOOTNOTES"), VbBoolText(a.bShowFootnotes));
-  put(QStringLiteral("SHOW GLOBAL COLOR"), VbBoolText(a.bShowGlobalColor));
-  put(QStringLiteral("GLOBAL COLOR"), num(a.lGlobalColor));
+  put(QStringLiteral("COLLAPSE TREE SELECTIONS"), PrefsRef().sCollapseTreeSelections);
+  put(QStringLiteral("SHOW AUTO SELECT FORM"), VbBoolText(PrefsRef().bShowAutoSelectForm));
+  put(QStringLiteral("VIEW GRID LINES"), VbBoolText(PrefsRef().bViewGridLines));
+  put(QStringLiteral("SYS NUM FORMAT"), VbBoolText(PrefsRef().iSysNumFormat));
+  put(QStringLiteral("SHOW FOOTNOTES"), VbBoolText(PrefsRef().bShowFootnotes));
+  put(QStringLiteral("SHOW GLOBAL COLOR"), VbBoolText(PrefsRef().bShowGlobalColor));
+  put(QStringLiteral("GLOBAL COLOR"), num(PrefsRef().lGlobalColor));
   put(QStringLiteral("DEFAULT LANGUAGE"), QStringLiteral("[en]"));
   put(QStringLiteral("LANGUAGE"), a.sLanguageCode);
-  put(QStringLiteral("PRODUCT FONT"), a.sFontName);
-  put(QStringLiteral("PRODUCT FONT_SIZE"), num(a.iFontSize));
-  put(QStringLiteral("PRODUCT FONT_STYLE"), num(a.iFontStyle));
-  put(QStringLiteral("RIGHT TO LEFT"), VbBoolText(a.bRightToLeft));
-  put(QStringLiteral("SOUND FILE"), a.sSoundFile);
-  put(QStringLiteral("MUTE"), VbBoolText(a.bMute));
+  put(QStringLiteral("PRODUCT FONT"), PrefsRef().sFontName);
+  put(QStringLiteral("PRODUCT FONT_SIZE"), num(PrefsRef().iFontSize));
+  put(QStringLiteral("PRODUCT FONT_STYLE"), num(PrefsRef().iFontStyle));
+  put(QStringLiteral("RIGHT TO LEFT"), VbBoolText(PrefsRef().bRightToLeft));
+  put(QStringLiteral("SOUND FILE"), PrefsRef().sSoundFile);
+  put(QStringLiteral("MUTE"), VbBoolText(PrefsRef().bMute));
   for (std::size_t i = 0; i < kTabKeys.size(); ++i) {
-    const QString& held = a.sIndicatorTabPrefs[i][1];
+    const QString& held = PrefsRef().sIndicatorTabPrefs[i][1];
     const QString key = held.isEmpty() ? QLatin1String(kTabKeys[i]) : held;
     // Written as chosen, sector included: a sector tab switched off stays off at the next run.
-    put(key, a.sIndicatorTabPrefs[i][0]);
+    put(key, PrefsRef().sIndicatorTabPrefs[i][0]);
   }
-  put(QStringLiteral("INDICATOR_OPEN_WITH"), a.sIndicatorOpenWith);
-  put(QStringLiteral("INDICATOR_SELECT_BY"), num(a.lIndicatorSelectBy));
-  put(QStringLiteral("DATA_EXISTS"), num(a.lDataExistsMode));
-  put(QStringLiteral("GALLARY_CUSTOM_FOLDER"), a.sGalleryCustomFolder);
-  put(QStringLiteral("SKIP THE SPLASH"), VbBoolText(a.bSkipSplash));
+  put(QStringLiteral("INDICATOR_OPEN_WITH"), PrefsRef().sIndicatorOpenWith);
+  put(QStringLiteral("INDICATOR_SELECT_BY"), num(PrefsRef().lIndicatorSelectBy));
+  put(QStringLiteral("DATA_EXISTS"), num(PrefsRef().lDataExistsMode));
+  put(QStringLiteral("GALLARY_CUSTOM_FOLDER"), PrefsRef().sGalleryCustomFolder);
+  put(QStringLiteral("SKIP THE SPLASH"), VbBoolText(PrefsRef().bSkipSplash));
   put(QStringLiteral("LAST MDB FILE USED"), a.sDatabasePath);
 
   if (const Error e = StoreSettingsFile(path, p); !e.ok())

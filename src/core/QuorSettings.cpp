@@ -7,6 +7,7 @@
 #include "core/FatalMessage.h"
 #include "core/SettingsFile.h"
 #include "core/Startup.h"
+#include "core/State.h"
 #include "core/VbConvert.h"
 #include "core/modCrypt.h"
 #include "platform/fs/Fs.h"
@@ -25,23 +26,23 @@ ini::Profile ShippedSettings() {
   return ini::Profile::FromBytes(shipped.readAll());
 }
 
-SettingEntry T(const char* s, const char* k, QString AppState::*m) {
-  return {QString::fromLatin1(s), QString::fromLatin1(k), SettingKind::Text, [m](AppState& a, const QString& v) {
+SettingEntry T(const char* s, const char* k, QString ProductSettings::*m) {
+  return {QString::fromLatin1(s), QString::fromLatin1(k), SettingKind::Text, [m](ProductSettings& a, const QString& v) {
             a.*m = v;
             return true;
           }};
 }
 
 // A folder or file name under the application folder: stored with "/" separators.
-SettingEntry TP(const char* s, const char* k, QString AppState::*m) {
-  return {QString::fromLatin1(s), QString::fromLatin1(k), SettingKind::Text, [m](AppState& a, const QString& v) {
+SettingEntry TP(const char* s, const char* k, QString ProductSettings::*m) {
+  return {QString::fromLatin1(s), QString::fromLatin1(k), SettingKind::Text, [m](ProductSettings& a, const QString& v) {
             a.*m = fs::NormalizePath(v);
             return true;
           }};
 }
 
-SettingEntry F(const char* s, const char* k, bool AppState::*m) {
-  return {QString::fromLatin1(s), QString::fromLatin1(k), SettingKind::Flag, [m](AppState& a, const QString& v) {
+SettingEntry F(const char* s, const char* k, bool ProductSettings::*m) {
+  return {QString::fromLatin1(s), QString::fromLatin1(k), SettingKind::Flag, [m](ProductSettings& a, const QString& v) {
             const auto b = ToVbBool(v);
             if (b) a.*m = *b;
             return b.has_value();
@@ -49,32 +50,36 @@ SettingEntry F(const char* s, const char* k, bool AppState::*m) {
 }
 
 // A flag stored in one element of a small array.
-SettingEntry FA(const char* s, const char* k, std::array<bool, 2> AppState::*m, int i) {
-  return {QString::fromLatin1(s), QString::fromLatin1(k), SettingKind::Flag, [m, i](AppState& a, const QString& v) {
+SettingEntry FA(const char* s, const char* k, std::array<bool, 2> ProductSettings::*m, int i) {
+  return {QString::fromLatin1(s), QString::fromLatin1(k), SettingKind::Flag,
+          [m, i](ProductSettings& a, const QString& v) {
             const auto b = ToVbBool(v);
             if (b) (a.*m)[i] = *b;
             return b.has_value();
           }};
 }
 
-SettingEntry N(const char* s, const char* k, std::int16_t AppState::*m) {
-  return {QString::fromLatin1(s), QString::fromLatin1(k), SettingKind::SmallNumber, [m](AppState& a, const QString& v) {
+SettingEntry N(const char* s, const char* k, std::int16_t ProductSettings::*m) {
+  return {QString::fromLatin1(s), QString::fromLatin1(k), SettingKind::SmallNumber,
+          [m](ProductSettings& a, const QString& v) {
             const auto n = ToVbInteger(v);
             if (n) a.*m = *n;
             return n.has_value();
           }};
 }
 
-SettingEntry C(const char* s, const char* k, QStringList AppState::*m) {
-  return {QString::fromLatin1(s), QString::fromLatin1(k), SettingKind::Colour, [m](AppState& a, const QString& v) {
+SettingEntry C(const char* s, const char* k, QStringList ProductSettings::*m) {
+  return {QString::fromLatin1(s), QString::fromLatin1(k), SettingKind::Colour,
+          [m](ProductSettings& a, const QString& v) {
             a.*m = v.isEmpty() ? QStringList() : v.split(QLatin1Char(','));
             return true;
           }};
 }
 
 template <std::size_t Rows>
-SettingEntry P(const char* s, const char* k, std::array<PairRow, Rows> AppState::*m, int row) {
-  return {QString::fromLatin1(s), QString::fromLatin1(k), SettingKind::Pair, [m, row](AppState& a, const QString& v) {
+SettingEntry P(const char* s, const char* k, std::array<PairRow, Rows> ProductSettings::*m, int row) {
+  return {QString::fromLatin1(s), QString::fromLatin1(k), SettingKind::Pair,
+          [m, row](ProductSettings& a, const QString& v) {
             if (v.isEmpty()) return false;  // no part 0 to store
             const QStringList parts = v.split(QLatin1Char('|'));
             PairRow& r = (a.*m)[row];
@@ -85,7 +90,7 @@ SettingEntry P(const char* s, const char* k, std::array<PairRow, Rows> AppState:
 }
 
 std::vector<SettingEntry> BuildTable() {
-  using A = AppState;
+  using A = ProductSettings;
   const char* pr = "Product";
   const char* fl = "Folder Location";
   const char* av = "Application Variables";
@@ -242,7 +247,7 @@ const std::vector<SettingEntry>& QuorSettingsTable() {
   return table;
 }
 
-void ApplySetting(const SettingEntry& entry, const QString& value, AppState& state) {
+void ApplySetting(const SettingEntry& entry, const QString& value, ProductSettings& state) {
   if (entry.apply(state, value)) return;
   const bool pair = entry.kind == SettingKind::Pair;
   ReportError(pair ? kErrSubscript : kErrTypeMismatch,
@@ -274,8 +279,8 @@ bool ReadQuorINIFile() {
 
   const auto& table = QuorSettingsTable();
   // The cache folder's name needs the product name and version, so they come first.
-  ApplySetting(table[0], ini::ReadINI(file.profile, table[0].section, table[0].key), a);
-  ApplySetting(table[1], ini::ReadINI(file.profile, table[1].section, table[1].key), a);
+  ApplySetting(table[0], ini::ReadINI(file.profile, table[0].section, table[0].key), SettingsRef());
+  ApplySetting(table[1], ini::ReadINI(file.profile, table[1].section, table[1].key), SettingsRef());
   LocalizeApp();
   // Without a working folder the program would run half-built: no preferences, no texts, no
   // working database. It says which folder and ends.
@@ -284,7 +289,7 @@ bool ReadQuorINIFile() {
     return false;
   }
   for (std::size_t i = 2; i < table.size(); ++i)
-    ApplySetting(table[i], ini::ReadINI(file.profile, table[i].section, table[i].key), a);
+    ApplySetting(table[i], ini::ReadINI(file.profile, table[i].section, table[i].key), SettingsRef());
 
   if (file.state == SettingsFileState::Plain) EncryptDecryptFile(path, QStringLiteral("E"));
   return true;

@@ -23,14 +23,14 @@ struct SettingEntry {
   QString key;
   SettingKind kind;
   // Stores the converted value; false when the text does not convert (the member is unchanged).
-  std::function<bool(AppState&, const QString&)> apply;
+  std::function<bool(ProductSettings&, const QString&)> apply;
 };
 
 // Every key of QV.ini in reading order, sections in file order.
 const std::vector<SettingEntry>& QuorSettingsTable();
 
 // Converts `value` by the entry's kind into the state, reporting a failed conversion.
-void ApplySetting(const SettingEntry& entry, const QString& value, AppState& state);
+void ApplySetting(const SettingEntry& entry, const QString& value, ProductSettings& state);
 
 // Reads <application folder>/QV.ini into the state, setting up the cache folder (LocalizeApp)
 // once the product name and version are known, and leaves the file scrambled. A missing file

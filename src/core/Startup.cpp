@@ -69,7 +69,7 @@ int RemoveUnfinishedWrites() {
   const QList<std::pair<QString, int>> folders = {{a.sAppPath, 4},
                                                   {CacheRoot(), 4},
                                                   {QFileInfo(registry::RegistryFile()).absolutePath(), 0},
-                                                  {a.sGalleryCustomFolder, 1}};
+                                                  {PrefsRef().sGalleryCustomFolder, 1}};
   QStringList done;
   for (const auto& [folder, depth] : folders) {
     if (folder.trimmed().isEmpty()) continue;
@@ -96,7 +96,7 @@ void LocalizeApp() {
   const QString root = CacheRoot();
   Localize(QStringLiteral("Creating the cache root"), fs::MakePath(root), root);
 
-  const QString name = (a.sProductName + QLatin1Char(' ') + a.sProductVersion).trimmed();
+  const QString name = (SettingsRef().sProductName + QLatin1Char(' ') + SettingsRef().sProductVersion).trimmed();
   if (name.isEmpty()) {
     ReportError(kErrPathFileAccess,
                 QStringLiteral("The application settings name no product; the cache folder is not set up."),

@@ -1,4 +1,4 @@
-// The one process-wide state object, and the one reset of every piece of process-wide state.
+// The process-wide state objects, and the one reset of every piece of process-wide state.
 #include "core/State.h"
 
 #include <vector>
@@ -18,6 +18,10 @@ AppState& App() {
   static AppState state;
   return state;
 }
+
+ProductSettings& SettingsRef() { return OwnedState<ProductSettings>(); }
+
+UserPreferences& PrefsRef() { return OwnedState<UserPreferences>(); }
 
 void RegisterStateReset(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
 

@@ -1,16 +1,21 @@
-// The process-wide state: one object holding every value that the windows share for a run.
+// The process-wide state: what the windows share for a run, in three plain structs.
 //
-// There is exactly one AppState, reached through qv::App(). It is a plain struct: the owners of
-// a value set it (the start-up, the settings readers, the navigation, the step windows) and
-// everyone else reads it directly. Text starts empty, flags false, numbers 0. Folder values
-// use "/" separators and carry no trailing "/".
+// AppState (qv::App()) holds only what is truly process-wide: the folders set at start-up, the
+// open database and the session, and the language in force. ProductSettings (SettingsRef()) is
+// the application settings file QV.ini, read once per run; UserPreferences (PrefsRef()) the
+// user's preferences, Pref.ini, which the preferences dialog changes. The owners of a value set
+// it (the start-up, the settings readers, the step windows) and everyone else reads it directly.
+// Text starts empty, flags false, numbers 0. Folder values use "/" separators and carry no
+// trailing "/".
 //
-// Adding to it: only values that several subsystems and the core share belong here; put a new
-// member into its group below, with a one-line comment saying what it holds and who sets it; keep
+// Adding to them: only values that several subsystems and the core share belong here; put a new
+// member into its group, with a one-line comment saying what it holds and who sets it; keep
 // members plain values (no behaviour here). State of one subsystem lives in that subsystem
-// (OwnedState below).
-// Tests start from a clean state with ResetApp(), which puts back every piece of process-wide
-// state that has registered with RegisterStateReset.
+// (OwnedState below): the navigation's in core/Navigation.h, the popup owner mark in
+// core/WindowHooks.h, the code list and the background sound in core/TextHelpers.h, the crosstab
+// work tables' flag in core/CrosstabKeys.h.
+// Tests start from a clean state with ResetApp(), which puts back all three and every piece of
+// process-wide state that has registered with RegisterStateReset.
 #pragma once
 
 #include <QString>
@@ -26,9 +31,6 @@
 namespace qv {
 
 struct LanguageTexts;  // core/Language.h
-namespace sound {
-class SoundPlayer;  // platform/sound/SoundPlayer.h
-}
 
 // A two-column row of a settings table: column 0 a value or flag text, column 1 a name.
 using PairRow = std::array<QString, 2>;
@@ -47,11 +49,6 @@ struct AppState {
   bool bDatabaseOpened = false;      // the start-up reopened a recorded database
   bool bLanguageInDatabase = false;  // the open database has the tables of the current language
   bool bStartPageShown = false;
-  bool bIUSSelectionChanged = false;  // the indicator selection changed since the crosstab work tables were
-                                      // refilled (set by the data view, cleared by CreateDistinctIUSTables)
-  QStringList sNavigationHistory;     // step windows visited, for back and forward
-  int iCurrentStep = 0;               // 0..3 indicators, time, areas, data; -1 before any step
-  QString sCurrentPresentation;       // popup owner marker: "CALC", "MAP_ADV_LABEL", "GALL", "SAVE_PRES" or ""
   bool bIsWindowsNT = false;          // window text is Unicode throughout (IsWindowsNT, set at start-up)
   bool bSuppressErrors = false;       // errors are shown only when forced
   bool bUseCustomControls = false;    // custom menu, message box and tooltips (true once preferences are read)
@@ -64,12 +61,10 @@ struct AppState {
   QString sLanguageColumn;        // LangID of the current language: its column in Strings (ReadTranslateFile)
   QList<PairRow> vLanguageFiles;  // language databases: file name, code (FillLanguageArray)
   std::shared_ptr<const LanguageTexts> recStrings;  // texts of the current language; null when none loaded
+};
 
-  // --- Shared helpers -------------------------------------------------------------------------
-  QString sCodeList;  // ",|code|" entries of the areas the calculation output copies (AddCodesToList)
-  std::shared_ptr<sound::SoundPlayer> oSoundPlayer;  // background sound (main window start-up)
-
-  // --- Application settings file (QV.ini), read once per run -------------------------------
+// The application settings file (QV.ini), read once per run at start-up (ReadQuorINIFile).
+struct ProductSettings {
   // [Product]
   QString sProductName, sProductVersion, sProductImage, sProductImageBottom, sProductImageBottom2;
   bool bShowProductImageBottom2Link = false;
@@ -131,8 +126,11 @@ struct AppState {
   QStringList vGridEditBackColor, vTableColor1, vTableColor2, vTableColor3;
   QString sGalleryFile;
   QString sReports;
+};
 
-  // --- User preferences (Pref.ini) -----------------------------------------------------------
+// The user's preferences (Pref.ini): read at start-up (ReadPrefINIFile), changed by the
+// preferences dialog and written back (WritePrefINIFile).
+struct UserPreferences {
   QString sCollapseTreeSelections;  // "TRUE" or "FALSE"
   bool bShowAutoSelectForm = false;
   bool bViewGridLines = false;
@@ -160,6 +158,8 @@ struct AppState {
 };
 
 AppState& App();
+ProductSettings& SettingsRef();
+UserPreferences& PrefsRef();
 // Puts back all process-wide state: this object, and every hook table and registry of state that
 // registered its reset (each does so when it is first reached). Wiring installed at start-up
 // (the message routine, the windows' makers) is no state and stays.

@@ -5,6 +5,10 @@
 #include "platform/sound/SoundPlayer.h"
 
 namespace qv {
+
+CodeListState& CodeListStateRef() { return OwnedState<CodeListState>(); }
+
+BackgroundSound& BackgroundSoundRef() { return OwnedState<BackgroundSound>(); }
 namespace {
 
 const QString kForbidden = QStringLiteral("\\/:*<>|?[]\"");
@@ -41,7 +45,7 @@ void AllowDigitsOnly(short& keyAscii) {
 }
 
 void AddCodeToList(const QString& code) {
-  QString& list = App().sCodeList;
+  QString& list = CodeListStateRef().sCodeList;
   const QString entry = QLatin1Char('|') + code + QLatin1Char('|');
   if (!list.contains(entry)) list += QLatin1Char(',') + entry;
 }
@@ -52,7 +56,7 @@ void AddCodesToList(const QString& code) {
 
 QStringList CodeListCodes() {
   QStringList codes;
-  for (const QString& entry : App().sCodeList.split(QLatin1Char(','), Qt::SkipEmptyParts))
+  for (const QString& entry : CodeListStateRef().sCodeList.split(QLatin1Char(','), Qt::SkipEmptyParts))
     codes << entry.mid(1, entry.size() - 2);
   return codes;
 }
@@ -65,7 +69,7 @@ QString TrimBlanks(const QString& text) {
 }
 
 void OpenSoundFile() {
-  if (auto* player = App().oSoundPlayer.get()) player->Open(App().sSoundFile);
+  if (auto* player = BackgroundSoundRef().oSoundPlayer.get()) player->Open(PrefsRef().sSoundFile);
 }
 
 QString WithoutAccessKeys(const QString& caption) {

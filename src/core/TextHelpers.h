@@ -2,10 +2,29 @@
 // of area codes the calculation output copies, the background sound and trimming blanks.
 #pragma once
 
+#include "core/TextHelpers.h"
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace qv {
+
+namespace sound {
+class SoundPlayer;  // platform/sound/SoundPlayer.h
+}
+
+// The ",|code|" entries of the areas the calculation output copies (AddCodesToList); the
+// address bar empties it for a new database.
+struct CodeListState {
+  QString sCodeList;
+};
+CodeListState& CodeListStateRef();
+
+// The background sound's player, made by the main window at start-up; null until then.
+struct BackgroundSound {
+  std::shared_ptr<sound::SoundPlayer> oSoundPlayer;
+};
+BackgroundSound& BackgroundSoundRef();
 
 // Every \ / : * < > | ? [ ] and double quote becomes "_"; everything else stays.
 QString ReplaceInvalidFileChars(const QString& text);
@@ -19,11 +38,11 @@ QString ToProperCase(const QString& text);
 // Cancels (sets to 0) a key code that is neither backspace (8) nor a digit (48 to 57).
 void AllowDigitsOnly(short& keyAscii);
 
-// Appends ",|<code>|" to App().sCodeList unless "|<code>|" is already in it.
+// Appends ",|<code>|" to CodeListStateRef().sCodeList unless "|<code>|" is already in it.
 void AddCodeToList(const QString& code);
 // Adds an area code and each of its parents (three characters a level) down to the region.
 void AddCodesToList(const QString& code);
-// The codes of App().sCodeList in the order added, for binding into an IN (...) clause (codes
+// The codes of CodeListStateRef().sCodeList in the order added, for binding into an IN (...) clause (codes
 // come from data and are never written into SQL text).
 QStringList CodeListCodes();
 

@@ -45,7 +45,7 @@ QString GetNumberFormat(const QVariant& value, bool sysNumFormat, const QLocale&
   return grouped.toString(number, 'f', decimals);
 }
 
-QString GetNumberFormat(const QVariant& value) { return GetNumberFormat(value, App().iSysNumFormat); }
+QString GetNumberFormat(const QVariant& value) { return GetNumberFormat(value, PrefsRef().iSysNumFormat); }
 
 void SplitColor(qint32 color, int& red, int& green, int& blue) {
   red = green = blue = 0;

@@ -263,7 +263,7 @@ namespace {
 class RowBuilder {
  public:
   RowBuilder(sql::ResultWindow& window, GridTexts::Kept& elements)
-      : window_(window), elements_(elements), locale_(), sysNumFormat_(App().iSysNumFormat) {
+      : window_(window), elements_(elements), locale_(), sysNumFormat_(PrefsRef().iSysNumFormat) {
     elements_.Prepare();
   }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/AddressShortcut.h"
+#include "core/CrosstabKeys.h"
 #include "core/Database.h"
 #include "core/Language.h"
 #include "core/MainWindowLink.h"
@@ -274,8 +275,8 @@ void frmData::RestoreOptionColours() { RestoreBackColorOfDataOptions(); }
 void frmData::SetListCustomDraw() {
   // The sources' names in the settings' default font, every other text in the window's own.
   QFont western = font();
-  if (!App().sDefaultFont.trimmed().isEmpty()) western.setFamily(App().sDefaultFont);
-  if (App().iDefaultFontSize > 0) western.setPointSize(App().iDefaultFontSize);
+  if (!SettingsRef().sDefaultFont.trimmed().isEmpty()) western.setFamily(SettingsRef().sDefaultFont);
+  if (SettingsRef().iDefaultFontSize > 0) western.setPointSize(SettingsRef().iDefaultFontSize);
   for (ui::KeyedListView* l : {lstAvailable[0], lstSelected[0]}) {
     auto* fonts = qobject_cast<ColumnFontDelegate*>(l->itemDelegate());
     if (!fonts) {
@@ -350,26 +351,28 @@ void frmData::PopupCommand(const QString& menu, int level, int& index) {
 // ---- Load ----
 
 QString frmData::PicturePath(const QString& fileName) const {
-  return App().sAppPath + QLatin1Char('/') + App().sCommonGraphicsFolder + QLatin1Char('/') + fileName;
+  return App().sAppPath + QLatin1Char('/') + SettingsRef().sCommonGraphicsFolder + QLatin1Char('/') + fileName;
 }
 
 void frmData::Form_Load() {
   ShowDataOptionsAsPerSettings();
   // Pictures: the grid's sort arrows and the sort page's direction pictures; a file that is
   // missing leaves its picture out and the load goes on.
-  const AppState& a = App();
-  DataGrid->Grid().RegisterPicture(QStringLiteral("ASC"), QIcon(PicturePath(a.sViewSortAscIcon)));
-  DataGrid->Grid().RegisterPicture(QStringLiteral("DES"), QIcon(PicturePath(a.sViewSortDesIcon)));
+  DataGrid->Grid().RegisterPicture(QStringLiteral("ASC"), QIcon(PicturePath(SettingsRef().sViewSortAscIcon)));
+  DataGrid->Grid().RegisterPicture(QStringLiteral("DES"), QIcon(PicturePath(SettingsRef().sViewSortDesIcon)));
   {
-    const QList<QIcon> sortIcons{QIcon(PicturePath(a.sDataSortAscIcon)), QIcon(PicturePath(a.sDataSortDesIcon)),
-                                 QIcon(PicturePath(a.sDataSortSelAscIcon)), QIcon(PicturePath(a.sDataSortSelDesIcon))};
+    const QList<QIcon> sortIcons{
+        QIcon(PicturePath(SettingsRef().sDataSortAscIcon)), QIcon(PicturePath(SettingsRef().sDataSortDesIcon)),
+        QIcon(PicturePath(SettingsRef().sDataSortSelAscIcon)), QIcon(PicturePath(SettingsRef().sDataSortSelDesIcon))};
     lstAvailable[3]->Items().SetImageLists(sortIcons, sortIcons, {});
     lstSelected[3]->Items().SetImageLists(sortIcons, sortIcons, {});
-    const QIcon ind(PicturePath(a.sIndAvlIcon)), unit(PicturePath(a.sUnitAvlIcon)),
-        subpop(PicturePath(a.sSubpopAvlIcon)), src(PicturePath(a.sSrcAvlIcon)), rec(PicturePath(a.sSrcRecAvlIcon));
+    const QIcon ind(PicturePath(SettingsRef().sIndAvlIcon)), unit(PicturePath(SettingsRef().sUnitAvlIcon)),
+        subpop(PicturePath(SettingsRef().sSubpopAvlIcon)), src(PicturePath(SettingsRef().sSrcAvlIcon)),
+        rec(PicturePath(SettingsRef().sSrcRecAvlIcon));
     const QList<QList<QIcon>> icons{{ind, unit, subpop, src, rec}, {ind, unit}, {ind, subpop}};
     // The headings show the direction of the column the list is sorted by.
-    const QList<QIcon> headings{QIcon(PicturePath(a.sViewSortAscIcon)), QIcon(PicturePath(a.sViewSortDesIcon))};
+    const QList<QIcon> headings{QIcon(PicturePath(SettingsRef().sViewSortAscIcon)),
+                                QIcon(PicturePath(SettingsRef().sViewSortDesIcon))};
     for (int k = 0; k < 3; ++k) {
       lstAvailable[static_cast<size_t>(k)]->Items().SetImageLists(icons[k], icons[k], headings);
       lstSelected[static_cast<size_t>(k)]->Items().SetImageLists(icons[k], icons[k], headings);
@@ -455,8 +458,8 @@ bool frmData::CheckSelections() {
   };
   if (empty("SELECT IUSNId FROM _SelIUSNId")) {
     bool pass = false;
-    if (App().lDataExistsMode == 1 &&
-        App().sNavigationHistory.contains(QStringLiteral("frmIndicators"), Qt::CaseInsensitive)) {
+    if (PrefsRef().lDataExistsMode == 1 &&
+        NavigationStateRef().sNavigationHistory.contains(QStringLiteral("frmIndicators"), Qt::CaseInsensitive)) {
       QWidget* ind = window() ? window()->findChild<QWidget*>(QStringLiteral("frmIndicators")) : nullptr;
       IStepWindow* step = AsStepWindow(ind);
       pass = step && step->SelectedCount() > 0;
@@ -590,8 +593,7 @@ ui::DataGridModel::SourceRows frmData::ReadGridRows(const std::vector<qint64>& r
   if (working_ || connectionInUse_ || reads.Busy() || !rsNumberID->IsOpen()) return {};
   auto read = std::make_shared<ui::DataGridModel::SourceRows>();
   sql::ResultWindow* window = rsNumberID.get();
-  const AppState& a = App();
-  const dataview::GridLooks options{a.bShowGlobalColor, a.lGlobalColor, a.bShowFootnotes};
+  const dataview::GridLooks options{PrefsRef().bShowGlobalColor, PrefsRef().lGlobalColor, PrefsRef().bShowFootnotes};
   pageNotice_ = std::make_unique<dataview::WorkNotice>([&reads] { return reads.Percent(); }, height(), width());
   const bool started = reads.Run(
       this,
@@ -665,7 +667,7 @@ void frmData::InitializeDataViewVariables() {
   ClearDataGrid();
   DataGrid->show();
   TellDataViewRequery();
-  App().bIUSSelectionChanged = true;
+  CrosstabWorkStateRef().bIUSSelectionChanged = true;
   dataview::DataViewStateRef().sRemovedDataRows.clear();
   sSortClause = QStringLiteral(" ORDER BY ") + kStartingOrder;
   dataview::DataViewStateRef().mostRecentRows.clear();
@@ -690,11 +692,11 @@ void frmData::InitializeDataViewVariables() {
 
 void frmData::ResetDataViewOptions() {
   InitializeDataViewVariables();
-  const QColor back = SettingColor(App().vAppBackColor);
+  const QColor back = SettingColor(SettingsRef().vAppBackColor);
   SetBackground(this, back);
   SetBackground(picTop, back);
   for (QWidget* p : PicDataOptions) SetBackground(p, back);
-  const QColor selected = SettingColor(App().vSelectedListBackColor);
+  const QColor selected = SettingColor(SettingsRef().vSelectedListBackColor);
   for (ui::KeyedListView* l : lstSelected) {
     if (!selected.isValid()) continue;
     QPalette p = l->palette();
@@ -746,20 +748,20 @@ void frmData::SetDataGridCaptions() {
   QPalette p = DataGrid->palette();
   p.setColor(QPalette::AlternateBase, QColor(240, 237, 236));
   DataGrid->setPalette(p);
-  DataGrid->setAlternatingRowColors(!a.bViewGridLines);
+  DataGrid->setAlternatingRowColors(!PrefsRef().bViewGridLines);
   // Codes, values and sources are written in Latin letters: outside English they keep the
   // settings' default font.
   ui::CellFont latin;
-  if (a.sLanguageCode != a.sEnglishColumn && !a.sDefaultFont.trimmed().isEmpty()) {
-    latin.name = a.sDefaultFont;
-    latin.size = a.bUseDefaultFontSize && a.iDefaultFontSize > 0 &&
-                         a.sLanguageCode.compare(a.sEnglishColumn, Qt::CaseInsensitive) != 0
-                     ? a.iDefaultFontSize
+  if (a.sLanguageCode != SettingsRef().sEnglishColumn && !SettingsRef().sDefaultFont.trimmed().isEmpty()) {
+    latin.name = SettingsRef().sDefaultFont;
+    latin.size = SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0 &&
+                         a.sLanguageCode.compare(SettingsRef().sEnglishColumn, Qt::CaseInsensitive) != 0
+                     ? SettingsRef().iDefaultFontSize
                      : DataGrid->font().pointSizeF();
   }
   for (int c : {dataview::colTimePeriod, dataview::colAreaID, dataview::colDatavalue, dataview::colSource})
     g.SetColFont(c, latin);
-  const Qt::Alignment text = (a.bRightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+  const Qt::Alignment text = (PrefsRef().bRightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
   for (int c : {dataview::colAreaName, dataview::colIndicator, dataview::colUnit, dataview::colSubpop,
                 dataview::colSource})
     g.SetColAlignment(c, text);
@@ -833,7 +835,7 @@ void frmData::ShowCellInStatusBar(int row, int col) {
   const qsizetype open = code.indexOf(QLatin1Char('['));
   // The list names languages by their bracketed code ("[en][fr]").
   const QString bracketed = open >= 0 ? code.mid(open).trimmed() : code.trimmed();
-  const bool custom = !bracketed.isEmpty() && App().sCustomToolTip.contains(bracketed, Qt::CaseInsensitive);
+  const bool custom = !bracketed.isEmpty() && SettingsRef().sCustomToolTip.contains(bracketed, Qt::CaseInsensitive);
   if (!custom)
     SetStatus(heading + QStringLiteral(": ") + text);
   else if (col >= 3 && col != dataview::colDatavalue)
@@ -875,7 +877,7 @@ bool frmData::eventFilter(QObject* watched, QEvent* event) {
   for (int i = 0; i < 9; ++i) {
     if (watched != lblDataOptions[static_cast<size_t>(i)]) continue;
     if (event->type() == QEvent::Enter && i != iCurrentDataOption) {
-      SetBackground(lblDataOptions[static_cast<size_t>(i)], SettingColor(App().vAppMouseMoveBackColor));
+      SetBackground(lblDataOptions[static_cast<size_t>(i)], SettingColor(SettingsRef().vAppMouseMoveBackColor));
     } else if (event->type() == QEvent::Leave) {
       RestoreBackColorOfDataOptions();
     }
@@ -899,7 +901,7 @@ void frmData::ShowDataOptionsAsPerSettings() {
   for (int i = 0; i < 9; ++i) {
     QLabel* l = lblDataOptions[static_cast<size_t>(i)];
     l->hide();
-    const PairRow& entry = App().sDataTabs[static_cast<size_t>(i)];
+    const PairRow& entry = SettingsRef().sDataTabs[static_cast<size_t>(i)];
     if (entry[0].trimmed().toUpper() != QLatin1String("TRUE")) continue;
     l->setText(entry[1]);
     l->adjustSize();
@@ -919,7 +921,7 @@ void frmData::ShowDataOptionsAsPerSettings() {
 }
 
 void frmData::RestoreBackColorOfDataOptions() {
-  const QColor back = SettingColor(App().vAppBackColor);
+  const QColor back = SettingColor(SettingsRef().vAppBackColor);
   for (int i = 0; i < 9; ++i)
     if (i != iCurrentDataOption) SetBackground(lblDataOptions[static_cast<size_t>(i)], back);
 }
@@ -927,7 +929,7 @@ void frmData::RestoreBackColorOfDataOptions() {
 void frmData::ShowThisDataOption(int index) {
   if (index < 0 || index > 7) return;
   iCurrentDataOption = index;
-  SetBackground(lblDataOptions[static_cast<size_t>(index)], SettingColor(App().vAppSelBackColor));
+  SetBackground(lblDataOptions[static_cast<size_t>(index)], SettingColor(SettingsRef().vAppSelBackColor));
   // Every other label in its normal colour, the one shown before and any a reset left lit.
   RestoreBackColorOfDataOptions();
   PicDataOptions[static_cast<size_t>(index)]->show();
@@ -1088,7 +1090,7 @@ void frmData::FillThePresentationOptions() {
     picPresentationOptions[static_cast<size_t>(i)]->setAccessibleName(GetString(QString::fromLatin1(keys[i])));
     QLabel* caption = lblMiddle[static_cast<size_t>(i)];
     caption->setText(GetString(QString::fromLatin1(keys[i])));
-    const QColor colour = SettingColor(App().vLabelMiddleColor);
+    const QColor colour = SettingColor(SettingsRef().vLabelMiddleColor);
     if (colour.isValid()) {
       QPalette p = caption->palette();
       p.setColor(QPalette::WindowText, colour);

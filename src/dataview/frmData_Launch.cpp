@@ -87,8 +87,7 @@ dataview::ExportTable EmptyTable() {
   static const char* const keys[8] = {"Comm_Time",      "Comm_Area Id", "Comm_Area Name", "Comm_Indicator",
                                       "Comm_Datavalue", "Comm_Unit",    "Subpop",         "Comm_Source"};
   for (const char* k : keys) t.captions << SetCaption(QString::fromLatin1(k));
-  const AppState& a = App();
-  if (a.bShowGlobalColor) t.globalColor = a.lGlobalColor;
+  if (PrefsRef().bShowGlobalColor) t.globalColor = PrefsRef().lGlobalColor;
   return t;
 }
 
@@ -96,7 +95,6 @@ dataview::ExportTable EmptyTable() {
 // global-element colour where the grid draws it.
 dataview::ExportTable TableOfGrid(const ui::DataGridModel& g) {
   dataview::ExportTable t = EmptyTable();
-  const AppState& a = App();
   const int rows = g.MaxRows();
   t.rows.reserve(rows);
   t.global.reserve(rows);
@@ -105,7 +103,7 @@ dataview::ExportTable TableOfGrid(const ui::DataGridModel& g) {
     QVector<bool> global(8, false);
     for (int c = 1; c <= 8; ++c) {
       cells << g.Text(c, r);
-      if (t.globalColor >= 0) global[c - 1] = g.ForeColor(c, r) == a.lGlobalColor;
+      if (t.globalColor >= 0) global[c - 1] = g.ForeColor(c, r) == PrefsRef().lGlobalColor;
     }
     t.rows << cells;
     t.global << global;
@@ -116,8 +114,8 @@ dataview::ExportTable TableOfGrid(const ui::DataGridModel& g) {
 // The heading's font of the workbook and the printed pages: the product font.
 dataview::WorkbookLook LookOfExports() {
   dataview::WorkbookLook look;
-  if (!App().sFontName.trimmed().isEmpty()) look.fontName = App().sFontName;
-  if (App().iFontSize > 0) look.fontSize = App().iFontSize;
+  if (!PrefsRef().sFontName.trimmed().isEmpty()) look.fontName = PrefsRef().sFontName;
+  if (PrefsRef().iFontSize > 0) look.fontSize = PrefsRef().iFontSize;
   return look;
 }
 
@@ -138,14 +136,14 @@ QVector<QVector<bool>> GlobalMarksOfPage(const dataview::DataPageResult& page, b
 dataview::ExportTable frmData::ExportHead() const { return EmptyTable(); }
 
 dataview::ViewRowReader frmData::PrintRowsOfView() {
-  const bool colours = App().bShowGlobalColor;
+  const bool colours = PrefsRef().bShowGlobalColor;
   return [this, colours](qint64 first, int count, dataview::ExportTable& chunk) -> Error {
     FreeTheConnection();
     const QScopedValueRollback<bool> inUse(connectionInUse_, true);
     const ui::DataGridModel& g = DataGrid->Grid();
     const bool overResult = g.HasSource() && rsNumberID && rsNumberID->IsOpen();
     const int last = static_cast<int>(qMin<qint64>(first + count, g.MaxRows()));
-    const qint32 colour = App().lGlobalColor;
+    const qint32 colour = PrefsRef().lGlobalColor;
     for (int r = static_cast<int>(first) + 1; r <= last;) {
       const qint64 source = overResult ? g.SourceRowOf(r) : -1;
       if (source < 0) {
@@ -248,7 +246,7 @@ dataview::ExportFeed frmData::ExportFeedOfView(const std::shared_ptr<ExportReadi
          dataview::DataViewStateRef().sRemovedDataRows.split(QLatin1Char(','), Qt::SkipEmptyParts))
       at->removed.insert(id.trimmed());
     at->total = rsNumberID->RowCount();
-    at->colours = App().bShowGlobalColor;
+    at->colours = PrefsRef().bShowGlobalColor;
   }
   TellExportStages(at->total, at->tally, writing);
   // Called on the worker, a chunk at a time, with the progress told as it goes.

@@ -97,7 +97,7 @@ void frmData::ArrangeDataOptions() {
   for (int i = 0; i < 9; ++i) {
     QLabel* l = lblDataOptions[static_cast<size_t>(i)];
     l->hide();
-    const PairRow& entry = App().sDataTabs[static_cast<size_t>(i)];
+    const PairRow& entry = SettingsRef().sDataTabs[static_cast<size_t>(i)];
     if (entry[0].trimmed().toUpper() != QLatin1String("TRUE")) continue;
     ++labels;
     l->adjustSize();
@@ -173,7 +173,7 @@ void frmData::ArrangePresentationOptions() {
   double x = std::nearbyint(pageW / 2.0 - n * picW / 2.0 - totalGap / (n / 2.0));
   QFont captionFont = lblMiddle[0]->font();
   captionFont.setBold(true);
-  const int productSize = App().iFontSize > 0 ? App().iFontSize : 8;
+  const int productSize = PrefsRef().iFontSize > 0 ? PrefsRef().iFontSize : 8;
   captionFont.setPointSizeF(productSize * 1.5);
   for (int i = 0; i < n; ++i) {
     QLabel* pic = picPresentationOptions[static_cast<size_t>(i)];

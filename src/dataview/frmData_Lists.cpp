@@ -93,8 +93,7 @@ void frmData::LoadDataInto_SOURCES_UNIT_SUBPOPS(int listKind) {
   sel.Clear();
   listIds_[ks].clear();
   if (rs.Eof()) return;
-  const AppState& a = App();
-  const bool colour = a.bShowGlobalColor;
+  const bool colour = PrefsRef().bShowGlobalColor;
   avl.BeginFill();
   sel.BeginFill();
   for (; !rs.Eof(); rs.MoveNext()) {
@@ -133,15 +132,15 @@ void frmData::LoadDataInto_SOURCES_UNIT_SUBPOPS(int listKind) {
     const bool recommended = k == 0 && rs.Value(QStringLiteral("RecommendedSource")).toInt() != 0;
     for (ui::KeyedListModel* list : lists) {
       const int i = list->IndexOf(key);
-      if (colour && IsGlobal(indicatorGId)) list->SetForeColor(i, 0, a.lGlobalColor);
+      if (colour && IsGlobal(indicatorGId)) list->SetForeColor(i, 0, PrefsRef().lGlobalColor);
       list->SetText(i, 1, sub1);
       list->SetCellIcon(i, 1, 2);
-      if (colour && IsGlobal(sub1GId)) list->SetForeColor(i, 1, a.lGlobalColor);
+      if (colour && IsGlobal(sub1GId)) list->SetForeColor(i, 1, PrefsRef().lGlobalColor);
       if (k == 0) {
         const QString subpopGId = rs.Value(QStringLiteral("SubpopGId")).toString();
         list->SetText(i, 2, rs.Value(QStringLiteral("Subpop")).toString());
         list->SetCellIcon(i, 2, 3);
-        if (colour && IsGlobal(subpopGId)) list->SetForeColor(i, 2, a.lGlobalColor);
+        if (colour && IsGlobal(subpopGId)) list->SetForeColor(i, 2, PrefsRef().lGlobalColor);
         list->SetText(i, 3, rs.Value(QStringLiteral("Source")).toString());
         list->SetCellIcon(i, 3, recommended ? 5 : 4);
         if (recommended && list == &avl) list->SetTag(i, QStringLiteral("REC"));

@@ -144,7 +144,6 @@ void frmData::FillStats(sql::Recordset& rs) {
   DataStats->hide();
   StepProgress progress(qMax(1, rs.RecordCount() - 1));
   ui::DataGridModel& g = DataStats->Grid();
-  const AppState& a = App();
   int r = 1, groupStart = 1, inGroup = 0;
   QString previous;
   auto closeGroup = [&] {
@@ -186,7 +185,8 @@ void frmData::FillStats(sql::Recordset& rs) {
       elementGid = rs.Value(10).toString();
     }
     g.SetText(4, r, indent + SetCaption(label, nullptr, true));
-    if (elementGid.startsWith(QLatin1Char('-')) && a.bShowGlobalColor) g.SetForeColor(4, r, 4, r, a.lGlobalColor);
+    if (elementGid.startsWith(QLatin1Char('-')) && PrefsRef().bShowGlobalColor)
+      g.SetForeColor(4, r, 4, r, PrefsRef().lGlobalColor);
     for (int f = 4; f <= 8; ++f) g.SetText(f + 1, r, GetNumberFormat(rs.Value(f)));
     if (level == 0) g.SetBackColor(1, r, 9, r, 225 + 225 * 256 + 225 * 65536);
     if (level == 1) g.SetBackColor(1, r, 9, r, 240 + 240 * 256 + 240 * 65536);

@@ -7,11 +7,11 @@
 namespace qv::gallery {
 
 QString ChooseGalleryFolder(QWidget* owner) {
-  const QString folder =
-      BrowseForFolder(owner, GetStringOr(QStringLiteral("GALLERY LOCATE FOLDER"), QStringLiteral("Locate Gallery Folder")),
-                      QString(), App().sGalleryCustomFolder);
+  const QString folder = BrowseForFolder(
+      owner, GetStringOr(QStringLiteral("GALLERY LOCATE FOLDER"), QStringLiteral("Locate Gallery Folder")), QString(),
+      PrefsRef().sGalleryCustomFolder);
   if (folder.trimmed().isEmpty()) return QString();
-  App().sGalleryCustomFolder = folder;
+  PrefsRef().sGalleryCustomFolder = folder;
   return folder;
 }
 

@@ -1,6 +1,7 @@
 // The choice of another gallery folder, shared by the gallery window and the save dialog.
 #pragma once
 
+#include "core/State.h"
 #include <QString>
 
 class QWidget;
@@ -8,7 +9,7 @@ class QWidget;
 namespace qv::gallery {
 
 // Asks for a folder starting at the gallery folder in use; a chosen folder becomes that folder
-// (App().sGalleryCustomFolder) and is returned. Empty when the user cancels.
+// (PrefsRef().sGalleryCustomFolder) and is returned. Empty when the user cancels.
 QString ChooseGalleryFolder(QWidget* owner);
 
 }  // namespace qv::gallery

@@ -26,6 +26,7 @@
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/Twips.h"
+#include "core/WindowHooks.h"
 #include "gallery/GalleryFolder.h"
 #include "gallery/GalleryNames.h"
 #include "platform/fs/Fs.h"
@@ -215,24 +216,25 @@ void frmGALMain::ShowModal(QWidget* parent) {
 
 void frmGALMain::InitGalleryWindow() {
   AppState& a = App();
-  a.sCurrentPresentation = QStringLiteral("GALL");
+  PopupOwnerStateRef().sCurrentPresentation = QStringLiteral("GALL");
   QFont captionFont = SSPanelPresentations->font();
-  if (!a.sFontName.isEmpty()) captionFont.setFamily(a.sFontName);
-  if (a.iFontSize > 0) captionFont.setPointSize(a.iFontSize);
-  ApplyFontStyle(captionFont, a.iFontStyle);
+  if (!PrefsRef().sFontName.isEmpty()) captionFont.setFamily(PrefsRef().sFontName);
+  if (PrefsRef().iFontSize > 0) captionFont.setPointSize(PrefsRef().iFontSize);
+  ApplyFontStyle(captionFont, PrefsRef().iFontStyle);
   SSPanelPresentations->setFont(captionFont);
   SSPanelPresentations->setText(SetCaption(QStringLiteral("Present")));
-  const QString icon = a.sAppPath + QLatin1Char('/') + a.sCommonGraphicsFolder + QLatin1Char('/') + a.sAppIcon;
+  const QString icon =
+      a.sAppPath + QLatin1Char('/') + SettingsRef().sCommonGraphicsFolder + QLatin1Char('/') + SettingsRef().sAppIcon;
   if (fs::FileExists(icon))
     setWindowIcon(QIcon(fs::ResolvePath(icon)));
   else if (parentWidget())
     setWindowIcon(parentWidget()->window()->windowIcon());
   setWindowTitle(GalleryCaption());
-  sShownFolder = a.sGalleryCustomFolder;
+  sShownFolder = PrefsRef().sGalleryCustomFolder;
   txtPresFolder->setText(sShownFolder);
   QFont listFont = lstPresentations->font();
-  if (!a.sDefaultFont.isEmpty()) listFont.setFamily(a.sDefaultFont);
-  if (a.iDefaultFontSize > 0) listFont.setPointSize(a.iDefaultFontSize);
+  if (!SettingsRef().sDefaultFont.isEmpty()) listFont.setFamily(SettingsRef().sDefaultFont);
+  if (SettingsRef().iDefaultFontSize > 0) listFont.setPointSize(SettingsRef().iDefaultFontSize);
   lstPresentations->setFont(listFont);
   lstPresentations->setAccessibleName(SSPanelPresentations->text());
   txtPresFolder->setAccessibleName(SSPanelPresentations->text());
@@ -275,7 +277,7 @@ void frmGALMain::GetPresentationsFromGallery() {
   lstPresentations->setUpdatesEnabled(true);
   // Up leads nowhere from the gallery folder itself.
   cmdBrowseUp->setEnabled(!folder.trimmed().isEmpty() &&
-                          FolderKey(folder) != FolderKey(App().sGalleryCustomFolder));
+                          FolderKey(folder) != FolderKey(PrefsRef().sGalleryCustomFolder));
 }
 
 int frmGALMain::AddFile(const QString& name) {
@@ -457,7 +459,7 @@ void frmGALMain::cmdBrowseUp_Click() {
   ForgetShownItem();
   // Never above the gallery folder: what lies outside it is not the gallery's to list or delete.
   const QString folder = fs::ResolvePath(sShownFolder);
-  if (FolderKey(folder) == FolderKey(App().sGalleryCustomFolder)) return;
+  if (FolderKey(folder) == FolderKey(PrefsRef().sGalleryCustomFolder)) return;
   QDir dir(folder);
   if (!dir.exists() || dir.isRoot() || !dir.cdUp()) return;
   ShowFolder(dir.absolutePath());
@@ -547,7 +549,7 @@ void frmGALMain::resizeEvent(QResizeEvent* event) {
 
 void frmGALMain::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-    App().sCurrentPresentation = QStringLiteral("GALL");
+    PopupOwnerStateRef().sCurrentPresentation = QStringLiteral("GALL");
   }
   if (event->type() == QEvent::WindowStateChange) excelPane_->ShowToolbars(isMaximized());
   QDialog::changeEvent(event);

@@ -126,8 +126,9 @@ bool frmGALMain::QuitPPT(bool mayKeepOpen) {
   if (oPresentation && oPresentation->IsModified() && oPresentation->SlideCount() > 0) {
     QString path = oPresentation->Path();
     if (path.isEmpty())
-      path = AskSaveFileName(QStringLiteral("frmGALMain.SavePresentation"), this, windowTitle(),
-                             App().sGalleryCustomFolder, QStringLiteral("*.pptx (*.pptx)"), QStringLiteral(".pptx"));
+      path =
+          AskSaveFileName(QStringLiteral("frmGALMain.SavePresentation"), this, windowTitle(),
+                          PrefsRef().sGalleryCustomFolder, QStringLiteral("*.pptx (*.pptx)"), QStringLiteral(".pptx"));
     if (path.isEmpty() && mayKeepOpen &&
         ShowMessage(QStringLiteral("GALLERY PPT DISCARD"), msg::kYesNo, msg::kQuestion) != msg::kYes)
       return false;

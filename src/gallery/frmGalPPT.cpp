@@ -62,11 +62,10 @@ frmGalPPT::frmGalPPT(QWidget* parent) : QDialog(parent) {
 
   // Load: fonts, captions, tips, then the New state.
   setTheFont(this);
-  const AppState& a = App();
   for (QPushButton* b : {CmdCancel, cmdOK}) {
     QFont f = b->font();
-    if (!a.sDefaultFont.isEmpty()) f.setFamily(a.sDefaultFont);
-    if (a.iDefaultFontSize > 0) f.setPointSize(a.iDefaultFontSize);
+    if (!SettingsRef().sDefaultFont.isEmpty()) f.setFamily(SettingsRef().sDefaultFont);
+    if (SettingsRef().iDefaultFontSize > 0) f.setPointSize(SettingsRef().iDefaultFontSize);
     b->setFont(f);
   }
   SetCaption(QStringLiteral("GALLERY Insert"), FrmPPT);

@@ -16,6 +16,7 @@
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/TextHelpers.h"
+#include "core/WindowHooks.h"
 #include "gallery/GalleryFolder.h"
 #include "gallery/GalleryNames.h"
 #include "platform/fs/Fs.h"
@@ -90,7 +91,7 @@ void frmSaveGalleryAdvance::Form_Load() {
   Hourglass wait;
   setWindowTitle(FormCaption);
   // Initialize: the window key, the captions, the tips and fonts; Next stays off.
-  App().sCurrentPresentation = QStringLiteral("SAVE_PRES");
+  PopupOwnerStateRef().sCurrentPresentation = QStringLiteral("SAVE_PRES");
   if (parentWidget()) setWindowIcon(parentWidget()->window()->windowIcon());
   lblGalleryLocation->setText(SetCaption(QStringLiteral("GALLERY Location")));
   lblPresentationName->setText(SetCaption(QStringLiteral("GALLERY PPT Name")));
@@ -111,7 +112,7 @@ void frmSaveGalleryAdvance::Form_Load() {
       GetStringOr(QStringLiteral("GALLERY AVAILABLE"), QStringLiteral("Available Presentations")));
   SetToolTipParam();
   setTheFont(this);
-  const QString font = App().sDefaultFont;
+  const QString font = SettingsRef().sDefaultFont;
   if (!font.isEmpty())
     for (QWidget* w : {static_cast<QWidget*>(txtGallLocation), static_cast<QWidget*>(txtPresentationName),
                        static_cast<QWidget*>(lstPresentations)}) {
@@ -121,7 +122,7 @@ void frmSaveGalleryAdvance::Form_Load() {
     }
   CmdNext->setEnabled(false);
   GetPresentationsFromGallery();
-  txtGallLocation->setText(App().sGalleryCustomFolder);
+  txtGallLocation->setText(PrefsRef().sGalleryCustomFolder);
   txtPresentationName->clear();
   ArrangeControls();
 }
@@ -135,8 +136,8 @@ void frmSaveGalleryAdvance::GetPresentationsFromGallery() {
   lstPresentations->setRootIsDecorated(false);
   lstPresentations->setSelectionMode(QAbstractItemView::ExtendedSelection);
   lstPresentations->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  QDir dir(fs::ResolvePath(App().sGalleryCustomFolder));
-  if (App().sGalleryCustomFolder.trimmed().isEmpty() || !dir.exists()) return;
+  QDir dir(fs::ResolvePath(PrefsRef().sGalleryCustomFolder));
+  if (PrefsRef().sGalleryCustomFolder.trimmed().isEmpty() || !dir.exists()) return;
   // Files only, in the order the folder gives them; the first file of a name wins.
   QSet<QString> keys;
   for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted)) {
@@ -170,7 +171,7 @@ void frmSaveGalleryAdvance::CmdFinish_Click() {
   }
   SourceFile = ReplaceInvalidFileChars(SourceFile);
   const QString source = App().sTempPath + QLatin1Char('/') + SourceFile.trimmed() + QStringLiteral(".xlsx");
-  const QString folder = App().sGalleryCustomFolder;
+  const QString folder = PrefsRef().sGalleryCustomFolder;
   if (folder.trimmed().isEmpty() || !fs::DirExists(folder)) {
     ShowMessage(QStringLiteral("Select Gallery folder to save in"), msg::kOK, msg::kNoIcon, QString(), false);
     return;
@@ -247,7 +248,7 @@ void frmSaveGalleryAdvance::showEvent(QShowEvent* event) {
 
 void frmSaveGalleryAdvance::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow())
-    App().sCurrentPresentation = QStringLiteral("SAVE_PRES");
+    PopupOwnerStateRef().sCurrentPresentation = QStringLiteral("SAVE_PRES");
   QDialog::changeEvent(event);
 }
 

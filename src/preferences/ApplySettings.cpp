@@ -1,6 +1,7 @@
 // ApplyTheSettings; see ApplySettings.h.
 #include "preferences/ApplySettings.h"
 
+#include "core/Navigation.h"
 #include "core/State.h"
 #include "preferences/PreferenceStore.h"
 
@@ -9,13 +10,13 @@ namespace qv {
 SettingsSnapshot SaveCurrentSettings(const AppState& a) {
   SettingsSnapshot s;
   s.sOldLanguageCode = a.sLanguageCode;
-  s.sOldFontName = a.sFontName;
-  s.sOldFontSize = QString::number(a.iFontSize);
-  s.sOldSoundFile = a.sSoundFile;
-  s.lOldIndicatorSelectBy = a.lIndicatorSelectBy;
-  s.lOldGlobalColor = a.lGlobalColor;
-  s.bOldShowGlobalColor = a.bShowGlobalColor;
-  s.lOldDataExistsMode = a.lDataExistsMode;
+  s.sOldFontName = PrefsRef().sFontName;
+  s.sOldFontSize = QString::number(PrefsRef().iFontSize);
+  s.sOldSoundFile = PrefsRef().sSoundFile;
+  s.lOldIndicatorSelectBy = PrefsRef().lIndicatorSelectBy;
+  s.lOldGlobalColor = PrefsRef().lGlobalColor;
+  s.bOldShowGlobalColor = PrefsRef().bShowGlobalColor;
+  s.lOldDataExistsMode = PrefsRef().lDataExistsMode;
   return s;
 }
 
@@ -30,35 +31,35 @@ void ApplyTheSettings(AppState& a, SettingsSnapshot& old, IApplyTargets& t) {
     t.ReloadTexts();
     t.LocalizeMenus();
     t.RebuildCustomMenu();
-  } else if (old.sOldFontSize.toInt() != a.iFontSize) {
+  } else if (old.sOldFontSize.toInt() != PrefsRef().iFontSize) {
     t.SetMenuFontSize();
   }
 
   // The lists draw global elements and leave out elements by data content: either change
   // needs the database opened again.
-  if (a.lDataExistsMode != old.lOldDataExistsMode || a.lGlobalColor != old.lOldGlobalColor ||
-      a.bShowGlobalColor != old.bOldShowGlobalColor) {
+  if (PrefsRef().lDataExistsMode != old.lOldDataExistsMode || PrefsRef().lGlobalColor != old.lOldGlobalColor ||
+      PrefsRef().bShowGlobalColor != old.bOldShowGlobalColor) {
     reload = true;
-    old.lOldDataExistsMode = a.lDataExistsMode;
-    old.lOldGlobalColor = a.lGlobalColor;
-    old.bOldShowGlobalColor = a.bShowGlobalColor;
+    old.lOldDataExistsMode = PrefsRef().lDataExistsMode;
+    old.lOldGlobalColor = PrefsRef().lGlobalColor;
+    old.bOldShowGlobalColor = PrefsRef().bShowGlobalColor;
   }
 
   if (languageChanged) {
     t.ShowLanguageChanged();
   }
   old.sOldLanguageCode = a.sLanguageCode;
-  if (a.sLanguageCode == a.sEnglishColumn) t.ClearDialogToolTips();
+  if (a.sLanguageCode == SettingsRef().sEnglishColumn) t.ClearDialogToolTips();
   t.SetHelpFile();
   t.DialogFontsAndCaptions();
-  a.sDataExistsFilter = DataExistsFilterFor(a.lDataExistsMode, a.sDataExistsFilter);
+  PrefsRef().sDataExistsFilter = DataExistsFilterFor(PrefsRef().lDataExistsMode, PrefsRef().sDataExistsFilter);
   t.MainWindowFontsAndCaptions();
-  old.sOldFontName = a.sFontName;
-  old.sOldFontSize = QString::number(a.iFontSize);
+  old.sOldFontName = PrefsRef().sFontName;
+  old.sOldFontSize = QString::number(PrefsRef().iFontSize);
 
-  if (a.sSoundFile != old.sOldSoundFile) {
+  if (PrefsRef().sSoundFile != old.sOldSoundFile) {
     t.OpenSoundFile();
-    old.sOldSoundFile = a.sSoundFile;
+    old.sOldSoundFile = PrefsRef().sSoundFile;
   }
   if (a.bStartPageShown) t.StartPageFontsAndCaptions();
 
@@ -80,16 +81,16 @@ void ApplyTheSettings(AppState& a, SettingsSnapshot& old, IApplyTargets& t) {
 
   // The visited windows take the new settings; a change of list mode is applied once.
   // The change of list mode counts as done once the indicator step has emptied its selection.
-  const bool selectByChanged = a.lIndicatorSelectBy != old.lOldIndicatorSelectBy;
+  const bool selectByChanged = PrefsRef().lIndicatorSelectBy != old.lOldIndicatorSelectBy;
   if (a.bLanguageInDatabase && a.bDatabaseReady) {
-    const QStringList history = a.sNavigationHistory;
+    const QStringList history = NavigationStateRef().sNavigationHistory;
     for (const QString& name : history) {
       const QString upper = name.toUpper();
       const bool indicators = upper == QLatin1String("FRMINDICATORS");
       if (indicators || upper == QLatin1String("FRMTIME") || upper == QLatin1String("FRMAREAS") ||
           upper == QLatin1String("FRMDATA")) {
         t.RefreshStep(name, selectByChanged && indicators);
-        if (indicators) old.lOldIndicatorSelectBy = a.lIndicatorSelectBy;
+        if (indicators) old.lOldIndicatorSelectBy = PrefsRef().lIndicatorSelectBy;
       }
     }
   } else {

@@ -76,6 +76,7 @@ class IApplyTargets {
 };
 
 // Applies the stored preferences of `a` against `old` and brings `old` up to date.
+// The step windows visited are those of the navigation history (NavigationStateRef).
 void ApplyTheSettings(AppState& a, SettingsSnapshot& old, IApplyTargets& targets);
 
 }  // namespace qv

@@ -11,32 +11,35 @@ bool IsTrue(const QString& text) { return text.trimmed().compare(QLatin1String("
 
 PropertiesChoices ChoicesFromPreferences(const AppState& a) {
   PropertiesChoices c;
-  c.collapseTreeSelections = a.sCollapseTreeSelections.toUpper() == QLatin1String("TRUE");
-  c.autoSelectFilter = a.bShowAutoSelectForm;
-  c.viewGridLines = a.bViewGridLines;
-  c.sysNumFormat = a.iSysNumFormat;
-  c.footnotes = a.bShowFootnotes;
-  c.showGlobalColor = a.bShowGlobalColor;
-  c.globalColor = a.lGlobalColor;
-  c.contentOption = a.lDataExistsMode >= 0 && a.lDataExistsMode <= 2 ? static_cast<int>(a.lDataExistsMode) : -1;
+  c.collapseTreeSelections = PrefsRef().sCollapseTreeSelections.toUpper() == QLatin1String("TRUE");
+  c.autoSelectFilter = PrefsRef().bShowAutoSelectForm;
+  c.viewGridLines = PrefsRef().bViewGridLines;
+  c.sysNumFormat = PrefsRef().iSysNumFormat;
+  c.footnotes = PrefsRef().bShowFootnotes;
+  c.showGlobalColor = PrefsRef().bShowGlobalColor;
+  c.globalColor = PrefsRef().lGlobalColor;
+  c.contentOption = PrefsRef().lDataExistsMode >= 0 && PrefsRef().lDataExistsMode <= 2
+                        ? static_cast<int>(PrefsRef().lDataExistsMode)
+                        : -1;
   c.language = a.sLanguageCode;
-  c.fontName = a.sFontName;
-  c.fontSize = QString::number(a.iFontSize);
-  c.fontStyle = a.iFontStyle >= 0 && a.iFontStyle <= 3 ? a.iFontStyle : -1;
-  c.sound = a.sSoundFile.section(QLatin1Char('/'), -1);
-  c.mute = a.bMute;
-  const int openWith = a.sIndicatorOpenWith.trimmed().toInt();
+  c.fontName = PrefsRef().sFontName;
+  c.fontSize = QString::number(PrefsRef().iFontSize);
+  c.fontStyle = PrefsRef().iFontStyle >= 0 && PrefsRef().iFontStyle <= 3 ? PrefsRef().iFontStyle : -1;
+  c.sound = PrefsRef().sSoundFile.section(QLatin1Char('/'), -1);
+  c.mute = PrefsRef().bMute;
+  const int openWith = PrefsRef().sIndicatorOpenWith.trimmed().toInt();
   for (int i = 0; i < 7; ++i) {
-    c.tabShown[i] = IsTrue(a.sIndicatorTabs[i][0]);
-    c.tabChecked[i] = c.tabShown[i] && IsTrue(a.sIndicatorTabPrefs[i][0]);
-    if (c.tabShown[i] && openWith == i && !a.sIndicatorOpenWith.trimmed().isEmpty()) c.defaultOption = i;
+    c.tabShown[i] = IsTrue(SettingsRef().sIndicatorTabs[i][0]);
+    c.tabChecked[i] = c.tabShown[i] && IsTrue(PrefsRef().sIndicatorTabPrefs[i][0]);
+    if (c.tabShown[i] && openWith == i && !PrefsRef().sIndicatorOpenWith.trimmed().isEmpty()) c.defaultOption = i;
   }
-  c.unitSubpop = a.lIndicatorSelectBy != 0;
+  c.unitSubpop = PrefsRef().lIndicatorSelectBy != 0;
   return c;
 }
 
 QString UnwritablePreference(const AppState& a) {
-  for (const QString* name : {&a.sLanguageCode, &a.sFontName, &a.sSoundFile})
+  const UserPreferences& p = PrefsRef();
+  for (const QString* name : {&a.sLanguageCode, &p.sFontName, &p.sSoundFile})
     if (name->contains(QLatin1Char('\n')) || name->contains(QLatin1Char('\r'))) return *name;
   return QString();
 }
@@ -60,31 +63,33 @@ QString DataExistsFilterFor(std::int32_t mode, const QString& current) {
 }
 
 void StoreTheSettings(const PropertiesChoices& c, AppState& a) {
-  a.sCollapseTreeSelections = c.collapseTreeSelections ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-  a.bShowAutoSelectForm = c.autoSelectFilter;
-  a.bViewGridLines = c.viewGridLines;
-  a.iSysNumFormat = c.sysNumFormat;
-  a.bShowFootnotes = c.footnotes;
-  a.bShowGlobalColor = c.showGlobalColor;
-  a.lGlobalColor = c.globalColor;
+  PrefsRef().sCollapseTreeSelections = c.collapseTreeSelections ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+  PrefsRef().bShowAutoSelectForm = c.autoSelectFilter;
+  PrefsRef().bViewGridLines = c.viewGridLines;
+  PrefsRef().iSysNumFormat = c.sysNumFormat;
+  PrefsRef().bShowFootnotes = c.footnotes;
+  PrefsRef().bShowGlobalColor = c.showGlobalColor;
+  PrefsRef().lGlobalColor = c.globalColor;
   if (!c.language.trimmed().isEmpty()) a.sLanguageCode = c.language;
-  if (!c.fontName.trimmed().isEmpty()) a.sFontName = c.fontName;
+  if (!c.fontName.trimmed().isEmpty()) PrefsRef().sFontName = c.fontName;
   // A size that is no whole number keeps the size in force.
-  if (!c.fontSize.trimmed().isEmpty()) ParseFontSize(c.fontSize, &a.iFontSize);
-  if (c.fontStyle >= 0 && c.fontStyle <= 3) a.iFontStyle = static_cast<std::int16_t>(c.fontStyle);
+  if (!c.fontSize.trimmed().isEmpty()) ParseFontSize(c.fontSize, &PrefsRef().iFontSize);
+  if (c.fontStyle >= 0 && c.fontStyle <= 3) PrefsRef().iFontStyle = static_cast<std::int16_t>(c.fontStyle);
   if (!c.sound.trimmed().isEmpty())
-    a.sSoundFile = a.sAppPath + QLatin1Char('/') + a.sSoundFolder + QLatin1Char('/') + c.sound;
-  a.bMute = c.mute;
+    PrefsRef().sSoundFile = a.sAppPath + QLatin1Char('/') + SettingsRef().sSoundFolder + QLatin1Char('/') + c.sound;
+  PrefsRef().bMute = c.mute;
   for (int i = 0; i < 7; ++i)
-    a.sIndicatorTabPrefs[i][0] = c.tabShown[i] && c.tabChecked[i] ? QStringLiteral("True") : QStringLiteral("False");
-  if (c.defaultOption >= 0 && c.defaultOption <= 6) a.sIndicatorOpenWith = QString::number(c.defaultOption);
-  a.lIndicatorSelectBy = c.unitSubpop ? 1 : 0;
-  if (c.contentOption >= 0 && c.contentOption <= 2) a.lDataExistsMode = c.contentOption;
+    PrefsRef().sIndicatorTabPrefs[i][0] =
+        c.tabShown[i] && c.tabChecked[i] ? QStringLiteral("True") : QStringLiteral("False");
+  if (c.defaultOption >= 0 && c.defaultOption <= 6) PrefsRef().sIndicatorOpenWith = QString::number(c.defaultOption);
+  PrefsRef().lIndicatorSelectBy = c.unitSubpop ? 1 : 0;
+  if (c.contentOption >= 0 && c.contentOption <= 2) PrefsRef().lDataExistsMode = c.contentOption;
   // An empty language falls back on the product's English, whose code the language files carry
   // in brackets.
   if (a.sLanguageCode.trimmed().isEmpty())
-    a.sLanguageCode = a.sEnglishColumn.trimmed().isEmpty() ? QStringLiteral("English [en]") : a.sEnglishColumn;
-  if (a.sFontName.trimmed().isEmpty()) a.sFontName = a.sDefaultFont;
+    a.sLanguageCode = SettingsRef().sEnglishColumn.trimmed().isEmpty() ? QStringLiteral("English [en]")
+                                                                       : SettingsRef().sEnglishColumn;
+  if (PrefsRef().sFontName.trimmed().isEmpty()) PrefsRef().sFontName = SettingsRef().sDefaultFont;
 }
 
 }  // namespace qv

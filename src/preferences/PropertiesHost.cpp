@@ -32,7 +32,7 @@ bool CorePropertiesHost::DatabaseFileExists(const QString& path) {
 bool CorePropertiesHost::DatabaseHasLanguage(const QString& path) { return qv::DatabaseHasLanguage(path); }
 void CorePropertiesHost::ReopenDatabase(const QString& path) { OpenDatabase(path); }
 void CorePropertiesHost::ShowSoundState(bool muted) {
-  if (App().oSoundPlayer) App().oSoundPlayer->SetMuted(muted);
+  if (BackgroundSoundRef().oSoundPlayer) BackgroundSoundRef().oSoundPlayer->SetMuted(muted);
 }
 
 }  // namespace qv

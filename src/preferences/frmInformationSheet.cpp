@@ -37,7 +37,8 @@ frmInformationSheet::frmInformationSheet(QWidget* parent) : QDialog(parent) {
 
   cmdOK_ = new QPushButton(this);
   cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-  cmdOK_->setFont(QFont(App().sDefaultFont, App().iDefaultFontSize > 0 ? App().iDefaultFontSize : 8));
+  cmdOK_->setFont(
+      QFont(SettingsRef().sDefaultFont, SettingsRef().iDefaultFontSize > 0 ? SettingsRef().iDefaultFontSize : 8));
   SetCaption(QStringLiteral("OK BUTTON"), cmdOK_);
   cmdOK_->setAccessibleName(cmdOK_->text());
   cmdOK_->resize(TwipsToPx(kOkWidth), TwipsToPx(kOkHeight));

@@ -119,9 +119,9 @@ void frmInformationSheets::SetTheListForThisOption(int option) {
   QList<InfoSheetItem> items;
   ReadInfoSheetItems(cnQuorSel(), option, &items);
   QColor global;
-  if (a.bShowGlobalColor) {
+  if (PrefsRef().bShowGlobalColor) {
     int r = 0, g = 0, b = 0;
-    SplitColor(a.lGlobalColor, r, g, b);
+    SplitColor(PrefsRef().lGlobalColor, r, g, b);
     global = QColor(r, g, b);
   }
   for (const InfoSheetItem& element : items) {

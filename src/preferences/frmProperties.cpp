@@ -308,10 +308,10 @@ void frmProperties::Form_Load() {
   const AppState& a = App();
   resize(TwipsToPx(7425), TwipsToPx(6600));
   snapshot_ = SaveCurrentSettings(a);
-  bDialogMute = a.bMute;
+  bDialogMute = PrefsRef().bMute;
   cmbProductPath->addItem(a.sAppPath);
   cmbProductPath->setCurrentIndex(0);
-  txtProdName->setText(a.sProductName);
+  txtProdName->setText(SettingsRef().sProductName);
   FillPropertyLists();
   lblPreviewText->raise();
   const PropertiesChoices c = ChoicesFromPreferences(a);
@@ -322,7 +322,7 @@ void frmProperties::Form_Load() {
   chkFootnotes->setChecked(c.footnotes);
   chkGlobalColor->setChecked(c.showGlobalColor);
   cmdBrowseColor->setEnabled(c.showGlobalColor);
-  SetGlobalColour(a.lGlobalColor);
+  SetGlobalColour(PrefsRef().lGlobalColor);
   if (c.contentOption >= 0) optContentOption[c.contentOption]->setChecked(true);
   LoadSoundList();
   ShowMutePicture();
@@ -438,13 +438,14 @@ void frmProperties::setTheFontForProp() {
   SetDialogCaptions();
   // The tips speak the captions' language: after Apply of another language too.
   SetToolTipParam();
-  if (a.sLanguageCode == a.sEnglishColumn) return;
+  if (a.sLanguageCode == SettingsRef().sEnglishColumn) return;
   // Names of files, folders, languages, fonts and sounds show in the default font.
   for (QWidget* w : std::initializer_list<QWidget*>{cmbProductPath, txtProdName, cmbLanguages, cmbSystemFonts,
                                                     cmbFontSize, cmbSounds}) {
     QFont f = w->font();
-    f.setFamily(a.sDefaultFont);
-    if (a.bUseDefaultFontSize && a.iDefaultFontSize > 0) f.setPointSize(a.iDefaultFontSize);
+    f.setFamily(SettingsRef().sDefaultFont);
+    if (SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0)
+      f.setPointSize(SettingsRef().iDefaultFontSize);
     w->setFont(f);
   }
 }
@@ -567,19 +568,25 @@ bool frmProperties::cmdApply_Click() {
     const Hourglass busy;
     AppState& a = App();
     const AppState before = a;
+    const UserPreferences beforeUserPreferences = PrefsRef();
+    const ProductSettings beforeProductSettings = SettingsRef();
     StoreTheSettings(Choices(), a);
     if (!UnwritablePreference(a).isEmpty()) {
       // Pref.ini holds one line a value: a name with a line break would be left out of it while
       // the running program went on with it. Nothing is taken over; the user picks another.
       a = before;
+      PrefsRef() = beforeUserPreferences;
+      SettingsRef() = beforeProductSettings;
       refusal = QStringLiteral("PREF LINE BREAK");
     } else if (const Error e = WritePrefINIFile(); !e.ok()) {
       // Nothing is taken over that the next run would not find: the preferences stay as they
       // were, the edits stay in the dialog, and Apply stays on for another try.
       a = before;
-      host_->ShowSoundState(a.bMute);
+      PrefsRef() = beforeUserPreferences;
+      SettingsRef() = beforeProductSettings;
+      host_->ShowSoundState(PrefsRef().bMute);
     } else {
-      host_->ShowSoundState(a.bMute);
+      host_->ShowSoundState(PrefsRef().bMute);
       ApplyTheSettings(a, snapshot_, *host_);
       cmdApply->setEnabled(false);
       return true;
@@ -605,7 +612,7 @@ void frmProperties::done(int result) {
 void frmProperties::QueryUnload() {
   // A preview still playing ends; the player and the status bar go back to the stored mute.
   if (previewTimer.isActive()) EndPreview(false);
-  host_->ShowSoundState(App().bMute);
+  host_->ShowSoundState(PrefsRef().bMute);
 }
 
 }  // namespace qv

@@ -62,7 +62,6 @@ void frmProperties::FillLanguageList() {
 
 void frmProperties::FillPropertyLists() {
   FillLanguageList();
-  const AppState& a = App();
   QStringList families = QFontDatabase::families();
   families.sort(Qt::CaseInsensitive);
   families.removeDuplicates();
@@ -75,7 +74,7 @@ void frmProperties::FillPropertyLists() {
   for (const char* key : {"PROP GENERAL FONT STYLE REGULAR", "PROP GENERAL FONT STYLE ITALICS",
                           "PROP GENERAL FONT STYLE BOLD", "PROP GENERAL FONT STYLE BOLD ITALICS"})
     cmbFontStyle->addItem(SetCaption(QLatin1String(key)));
-  cmbFontStyle->setCurrentIndex(a.iFontStyle >= 0 && a.iFontStyle <= 3 ? a.iFontStyle : -1);
+  cmbFontStyle->setCurrentIndex(PrefsRef().iFontStyle >= 0 && PrefsRef().iFontStyle <= 3 ? PrefsRef().iFontStyle : -1);
   for (int size = 7; size <= 30; ++size) cmbFontSize->addItem(QString::number(size));
   cmbFontSize->setCurrentIndex(-1);
   // A size outside the list shows as typed text with no item selected.

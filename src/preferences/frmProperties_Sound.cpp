@@ -11,6 +11,7 @@
 #include "core/FileHelpers.h"
 #include "core/Pictures.h"
 #include "core/State.h"
+#include "core/TextHelpers.h"
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
 #include "platform/sound/SoundPlayer.h"
@@ -21,15 +22,15 @@
 namespace qv {
 
 namespace {
-QString SoundFolder() { return App().sAppPath + QLatin1Char('/') + App().sSoundFolder; }
-sound::SoundPlayer* Player() { return App().oSoundPlayer.get(); }
+QString SoundFolder() { return App().sAppPath + QLatin1Char('/') + SettingsRef().sSoundFolder; }
+sound::SoundPlayer* Player() { return BackgroundSoundRef().oSoundPlayer.get(); }
 }  // namespace
 
 void frmProperties::LoadSoundList() {
   const QDir folder(fs::ResolvePath(SoundFolder()));
   if (folder.exists()) cmbSounds->addItems(folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
   cmbSounds->setCurrentIndex(-1);
-  const QString name = App().sSoundFile.section(QLatin1Char('/'), -1);
+  const QString name = PrefsRef().sSoundFile.section(QLatin1Char('/'), -1);
   for (int i = 0; i < cmbSounds->count(); ++i)
     if (cmbSounds->itemText(i).toUpper() == name.toUpper()) {
       cmbSounds->setCurrentIndex(i);
@@ -93,7 +94,7 @@ void frmProperties::EndPreview(bool stopped) {
   if (stopped) Slider1->setValue(0);
   if (sound::SoundPlayer* p = Player()) {
     p->SetMuted(bDialogMute);
-    p->Open(App().sSoundFile);
+    p->Open(PrefsRef().sSoundFile);
   }
   cmdStop->setEnabled(false);
   cmdPreview->setEnabled(true);

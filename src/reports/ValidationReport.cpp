@@ -56,9 +56,9 @@ class Builder {
  public:
   Builder(sql::Connection& cn, const std::function<void(int)>& progress) : cn_(cn), progress_(progress) {
     const AppState& a = App();
-    fontName_ = a.sFontName;
-    defaultFont_ = a.sDefaultFont;
-    fontSize_ = a.iFontSize;
+    fontName_ = PrefsRef().sFontName;
+    defaultFont_ = SettingsRef().sDefaultFont;
+    fontSize_ = PrefsRef().iFontSize;
     appPath_ = a.sAppPath;
   }
 

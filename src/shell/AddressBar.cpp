@@ -13,6 +13,7 @@
 #include "core/Navigation.h"
 #include "core/Preferences.h"
 #include "core/State.h"
+#include "core/TextHelpers.h"
 #include "core/Twips.h"
 #include "platform/fs/Fs.h"
 #include "shell/DataFolderWatch.h"
@@ -29,15 +30,15 @@ QStringList DataFolderFiles(const QString& dataFolder) {
 }
 
 QString AddressPrefix() {
-  const AppState& a = App();
-  return LocalAddressPrefix(a.sLocalAddressCaption, a.sProductName, a.sProductVersion);
+  return LocalAddressPrefix(SettingsRef().sLocalAddressCaption, SettingsRef().sProductName,
+                            SettingsRef().sProductVersion);
 }
 
 bool HasMdbExtension(const QString& path) { return path.right(4).toUpper() == QLatin1String(".MDB"); }
 
 }  // namespace
 
-QString DataFolderPath() { return App().sAppPath + QLatin1Char('/') + fs::NormalizePath(App().sDataFolder); }
+QString DataFolderPath() { return App().sAppPath + QLatin1Char('/') + fs::NormalizePath(SettingsRef().sDataFolder); }
 
 QString AddressForm(const QString& fileName) { return AddressPrefix() + fileName; }
 
@@ -56,7 +57,7 @@ StartupFill StartupAddressFill(const QString& dataFolder, const QString& databas
   folder.remove(QLatin1Char('/') + fileName);
   if (!fileName.isEmpty() && folder == fs::NormalizePath(dataFolder)) {
     fill.selected = static_cast<int>(fill.entries.indexOf(AddressForm(fileName)));
-  } else if (databasePath.toUpper() == App().sDefaultDatabase.toUpper()) {
+  } else if (databasePath.toUpper() == SettingsRef().sDefaultDatabase.toUpper()) {
     fill.text = databasePath;
   } else {
     fill.entries << databasePath;
@@ -117,8 +118,7 @@ void AddressBar::SelectDataBase() {
   if (text.trimmed().isEmpty()) return;
   QString t = text;
   if (!HasMdbExtension(t)) t += QStringLiteral(".mdb");
-  const AppState& a = App();
-  if (t.contains(a.sLocalAddressCaption + QStringLiteral("://") + a.sProductName)) {
+  if (t.contains(SettingsRef().sLocalAddressCaption + QStringLiteral("://") + SettingsRef().sProductName)) {
     // Whatever version text stands in the address, the file is the data folder's.
     QString n = t;
     n.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -184,7 +184,7 @@ bool AddressBar::OpenAndEnter(const QString& path) {
     RestoreBlanks();
     host_->RememberOpenDatabase();
     host_->SetBannerVisible(true);
-    App().iCurrentStep = 0;
+    NavigationStateRef().iCurrentStep = 0;
     host_->GoToIndicatorsStep();
     host_->SetSaveAsEnabled(false);
   }
@@ -204,9 +204,9 @@ void AddressBar::ShowOpenDatabase() {
   const AppState& a = App();
   const QString path = fs::NormalizePath(a.sDatabasePath.trimmed());
   const QSignalBlocker quiet(cmb_);
-  if (path.isEmpty() || path.compare(a.sDefaultDatabase.trimmed(), Qt::CaseInsensitive) == 0) {
+  if (path.isEmpty() || path.compare(SettingsRef().sDefaultDatabase.trimmed(), Qt::CaseInsensitive) == 0) {
     cmb_->setCurrentIndex(-1);
-    cmb_->setEditText(a.sDefaultDatabase);
+    cmb_->setEditText(SettingsRef().sDefaultDatabase);
     return;
   }
   const QString folder = QDir::cleanPath(path.section(QLatin1Char('/'), 0, -2));
@@ -220,13 +220,13 @@ void AddressBar::ShowOpenDatabase() {
 
 void AddressBar::RestoreBlanks() {
   // Each step runs whatever happened to the others: none of them stops on a failure.
-  host_->SetStepButtonNormal(App().iCurrentStep);
+  host_->SetStepButtonNormal(NavigationStateRef().iCurrentStep);
   for (const char* name : {"FRMINDICATORS", "FRMTIME", "FRMAREAS", "FRMDATA"})
     host_->UnloadStepWindow(QString::fromLatin1(name));
   host_->ClearSelectionTables();
-  App().sNavigationHistory = QStringList{QString()};
-  App().iCurrentStep = 0;
-  App().sCodeList.clear();
+  NavigationStateRef().sNavigationHistory = QStringList{QString()};
+  NavigationStateRef().iCurrentStep = 0;
+  CodeListStateRef().sCodeList.clear();
   host_->DisableBackForward();
 }
 

@@ -42,8 +42,8 @@ QString FileHoldingTable(sql::Connection& working, const QString& table) {
 
 QString FavoritesFolder() {
   const AppState& s = App();
-  const QString folder =
-      s.sFavoriteFolder.isEmpty() ? QStringLiteral("Favorites") : fs::NormalizePath(s.sFavoriteFolder);
+  const QString folder = SettingsRef().sFavoriteFolder.isEmpty() ? QStringLiteral("Favorites")
+                                                                 : fs::NormalizePath(SettingsRef().sFavoriteFolder);
   return s.sCachePath + QLatin1Char('/') + folder;
 }
 

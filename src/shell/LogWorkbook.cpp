@@ -11,11 +11,10 @@ namespace qv {
 Error FillLogWorkbook(sql::Connection& cn, int kind, sheet::Workbook& wb) {
   sheet::Sheet* sheet = wb.SheetAt(0);
   if (!sheet) sheet = wb.AddSheet().value();
-  const AppState& a = App();
   const char* const headers[] = {"FileName", "Action", "LOG_DATE_TIME", "User"};
   for (int i = 0; i < 4; ++i) sheet->SetValue(1, 2 + i, GetString(QLatin1String(headers[i])));
   const sheet::Range header{1, 1, 1, 5};
-  if (!a.sFontName.isEmpty()) sheet->SetFontName(header, a.sFontName);
+  if (!PrefsRef().sFontName.isEmpty()) sheet->SetFontName(header, PrefsRef().sFontName);
   sheet->SetBold(header, true);
 
   const bool templates = kind == 0;
@@ -38,7 +37,8 @@ Error FillLogWorkbook(sql::Connection& cn, int kind, sheet::Workbook& wb) {
     if (!user.isNull()) sheet->SetValue(row, 5, user.toString().trimmed());
   }
   if (row > 1) {
-    if (!a.sDefaultFont.isEmpty()) sheet->SetFontName(sheet::Range{2, 1, row, 5}, a.sDefaultFont);
+    if (!SettingsRef().sDefaultFont.isEmpty())
+      sheet->SetFontName(sheet::Range{2, 1, row, 5}, SettingsRef().sDefaultFont);
     sheet->SetHAlign(sheet::Range{2, 1, row, 1}, sheet::HAlign::Left);
   }
   sheet->AutoFitAllColumns();

@@ -175,8 +175,7 @@ void WriteHeaders(sheet::Sheet& s, const QStringList& keys) {
 
 // Returns the row after the last written one.
 int WriteIndicators(sheet::Sheet& s, const SummaryList& list, int classificationIndex, Columns& c) {
-  const AppState& app = App();
-  const bool byRow = app.lIndicatorSelectBy != 0;
+  const bool byRow = PrefsRef().lIndicatorSelectBy != 0;
   if (classificationIndex < 0 || classificationIndex > 6) {
     ReportError(5, "Invalid classification " + QString::number(classificationIndex), kProcedure);
     return 2;
@@ -202,7 +201,7 @@ int WriteIndicators(sheet::Sheet& s, const SummaryList& list, int classification
   for (; !rs.Eof(); rs.MoveNext()) {
     for (int j = 0; j < c.nCols; ++j) {
       s.SetValue(row, j + 1, rs.Value(j));
-      if (app.bShowGlobalColor && rs.Value(c.nCols + j).toString().startsWith('-'))
+      if (PrefsRef().bShowGlobalColor && rs.Value(c.nCols + j).toString().startsWith('-'))
         s.SetFontColor(sheet::Range::Cell(row, j + 1), sheet::Color::Index(kGlobalColorIndex));
     }
     ++row;
@@ -245,19 +244,20 @@ void FormatSummary(sheet::Sheet& s, int row, const Columns& c) {
   if (c.nCols < 1) return;
   s.SetEdgeBorder(sheet::Range{1, 1, 1, c.nCols}, sheet::Edge::Bottom, sheet::LineStyle::Thin);
   const sheet::Range all{1, 1, row, c.nCols};
-  if (!app.sFontName.isEmpty()) s.SetFontName(all, app.sFontName);
-  if (app.iFontSize > 0) s.SetFontSize(all, app.iFontSize);
-  s.SetBold(all, app.iFontStyle == 2 || app.iFontStyle == 3);
-  s.SetItalic(all, app.iFontStyle == 1 || app.iFontStyle == 3);
+  if (!PrefsRef().sFontName.isEmpty()) s.SetFontName(all, PrefsRef().sFontName);
+  if (PrefsRef().iFontSize > 0) s.SetFontSize(all, PrefsRef().iFontSize);
+  s.SetBold(all, PrefsRef().iFontStyle == 2 || PrefsRef().iFontStyle == 3);
+  s.SetItalic(all, PrefsRef().iFontStyle == 1 || PrefsRef().iFontStyle == 3);
   s.SetHAlign(all, sheet::HAlignFromConstant(2));
   s.AutoFitColumns(all);
 
-  if (app.sLanguageCode.toUpper() == app.sEnglishColumn.toUpper() || row < 2) return;
+  if (app.sLanguageCode.toUpper() == SettingsRef().sEnglishColumn.toUpper() || row < 2) return;
   for (int col : {c.timeCol, c.defaultFontCol1, c.defaultFontCol2}) {
     if (col == -1) continue;
     const sheet::Range data{2, col, row, col};
-    s.SetFontName(data, app.sDefaultFont);
-    if (app.bUseDefaultFontSize && app.iDefaultFontSize > 0) s.SetFontSize(data, app.iDefaultFontSize);
+    s.SetFontName(data, SettingsRef().sDefaultFont);
+    if (SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0)
+      s.SetFontSize(data, SettingsRef().iDefaultFontSize);
   }
 }
 
@@ -288,10 +288,9 @@ QString SummaryIndicatorQuery(int classificationIndex, bool byRow, int keyCount)
 
 void FillSummarySheet(sheet::Workbook& wb, const QString& summaryKind, const SummaryList& selectedList,
                       int classificationIndex) {
-  const AppState& app = App();
-  if (app.bShowGlobalColor) {
+  if (PrefsRef().bShowGlobalColor) {
     int r = 0, g = 0, b = 0;
-    SplitColor(app.lGlobalColor, r, g, b);
+    SplitColor(PrefsRef().lGlobalColor, r, g, b);
     wb.Colors().Set(kGlobalColorIndex, qRgb(r, g, b));
   }
   sheet::Sheet* s = wb.SheetAt(0);

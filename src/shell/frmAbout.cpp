@@ -43,7 +43,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmAbout"));
   if (parent) setWindowIcon(parent->windowIcon());
   setWindowTitle(GetStringOr(QStringLiteral("ABOUT CAPTION"), QStringLiteral("About %1"))
-                     .arg(a.sProductName + QLatin1Char(' ') + a.sProductVersion));
+                     .arg(SettingsRef().sProductName + QLatin1Char(' ') + SettingsRef().sProductVersion));
 
   picIcon = Label(this, QStringLiteral("picIcon"), TwipsRect(240, 240, 540, 540));
   picIcon->setScaledContents(true);
@@ -80,21 +80,22 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   UseDefaultFontFace(numberFont);
   lblProductNo->setFont(numberFont);
 
-  const QPixmap icon = LoadPicture(a.sAppIcon);
+  const QPixmap icon = LoadPicture(SettingsRef().sAppIcon);
   if (!icon.isNull()) picIcon->setPixmap(icon);
   lblDisclaimer->clear();
   lblProductNo->clear();
-  lblTitle->setText(a.sProductName);
+  lblTitle->setText(SettingsRef().sProductName);
   lblVersion->setText(SetCaption(QStringLiteral("VERSION")));
   lblVersion->adjustSize();
 
-  lblVersionNumber->setText(QLatin1Char(' ') + a.sProductVersion + QStringLiteral(" (") +
+  lblVersionNumber->setText(QLatin1Char(' ') + SettingsRef().sProductVersion + QStringLiteral(" (") +
                             QStringLiteral(QUORVEL_VERSION_NUMBERS) + QLatin1Char(')'));
   QFont versionFont = lblVersionNumber->font();
-  if (!a.sDefaultFont.isEmpty()) versionFont.setFamily(a.sDefaultFont);
-  if (a.bUseDefaultFontSize && a.sLanguageCode.compare(a.sEnglishColumn, Qt::CaseInsensitive) != 0 &&
-      a.iDefaultFontSize > 0)
-    versionFont.setPointSize(a.iDefaultFontSize);
+  if (!SettingsRef().sDefaultFont.isEmpty()) versionFont.setFamily(SettingsRef().sDefaultFont);
+  if (SettingsRef().bUseDefaultFontSize &&
+      a.sLanguageCode.compare(SettingsRef().sEnglishColumn, Qt::CaseInsensitive) != 0 &&
+      SettingsRef().iDefaultFontSize > 0)
+    versionFont.setPointSize(SettingsRef().iDefaultFontSize);
   lblVersionNumber->setFont(versionFont);
   lblVersionNumber->move(lblVersion->x() + lblVersion->width() + TwipsToPx(50), lblVersionNumber->y());
 

@@ -127,11 +127,10 @@ void frmFavourites::FillList() {
 void frmFavourites::SetUpTexts() {
   listHidden_ = false;
   setTheFont(this);
-  const AppState& a = App();
   for (QPushButton* b : {cmdcustomize, cmdOK, CmdCancel, cmdCreateIn, cmdRemove}) {
     QFont f = b->font();
-    if (!a.sDefaultFont.isEmpty()) f.setFamily(a.sDefaultFont);
-    if (a.iDefaultFontSize > 0) f.setPointSize(a.iDefaultFontSize);
+    if (!SettingsRef().sDefaultFont.isEmpty()) f.setFamily(SettingsRef().sDefaultFont);
+    if (SettingsRef().iDefaultFontSize > 0) f.setPointSize(SettingsRef().iDefaultFontSize);
     b->setFont(f);
   }
   SetCaption(QStringLiteral("FAV NAME"), Label1[0]);

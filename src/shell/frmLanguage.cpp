@@ -29,8 +29,7 @@ namespace qv {
 
 namespace {
 QFont DefaultFont() {
-  const AppState& a = App();
-  return QFont(a.sDefaultFont, a.iDefaultFontSize > 0 ? a.iDefaultFontSize : 8);
+  return QFont(SettingsRef().sDefaultFont, SettingsRef().iDefaultFontSize > 0 ? SettingsRef().iDefaultFontSize : 8);
 }
 }  // namespace
 
@@ -91,7 +90,7 @@ void frmLanguage::Form_Load() {
   setTheFont(this);
   const AppState& a = App();
   SetCaption(QStringLiteral("Selected"), lblSelected);
-  lblSelected->setFont(QFont(a.sFontName, a.iFontSize > 0 ? a.iFontSize : 8));
+  lblSelected->setFont(QFont(PrefsRef().sFontName, PrefsRef().iFontSize > 0 ? PrefsRef().iFontSize : 8));
   lblCustom->setFont(DefaultFont());
   lblLanguage->setText(a.sLanguageCode);
   lblLanguage->setFont(DefaultFont());
@@ -99,7 +98,7 @@ void frmLanguage::Form_Load() {
   lstAvailable->setAccessibleName(lstAvailable->headerItem()->text(0));
   lstAvailable->setColumnWidth(0, std::max(0, lstAvailable->width() - TwipsToPx(80)));
   lstAvailable->setFont(DefaultFont());
-  QFont frameFont(a.sFontName, a.iFontSize > 0 ? a.iFontSize : 8);
+  QFont frameFont(PrefsRef().sFontName, PrefsRef().iFontSize > 0 ? PrefsRef().iFontSize : 8);
   frameFont.setBold(true);
   frameFont.setItalic(false);
   Frame1->setFont(frameFont);
@@ -141,8 +140,8 @@ void frmLanguage::cmdProperties_Click() {
 bool frmLanguage::TellLanguageMissing() {
   const AppState& a = App();
   if (a.bDatabaseReady || a.sDatabasePath.trimmed().isEmpty() ||
-      a.sDatabasePath.compare(a.sDefaultDatabase, Qt::CaseInsensitive) == 0 || !fs::FileExists(a.sDatabasePath) ||
-      DatabaseHasLanguage(a.sDatabasePath))
+      a.sDatabasePath.compare(SettingsRef().sDefaultDatabase, Qt::CaseInsensitive) == 0 ||
+      !fs::FileExists(a.sDatabasePath) || DatabaseHasLanguage(a.sDatabasePath))
     return false;
   ShowMessage(QStringLiteral("DATABASE LACKS LANGUAGE"), msg::kOK, msg::kInformation);
   return true;

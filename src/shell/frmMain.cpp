@@ -61,8 +61,8 @@ void frmMain::InstallCustomMenu() {
   customMenu_ = std::make_unique<clsCustomMenu>();
   customMenu_->Uninstall(this);
   customMenu_->Install(this);
-  customMenu_->FontName(this, App().sFontName);
-  customMenu_->FontSize(this, static_cast<int>(App().iFontSize));
+  customMenu_->FontName(this, PrefsRef().sFontName);
+  customMenu_->FontSize(this, static_cast<int>(PrefsRef().iFontSize));
   customMenu_->FontCharset(this, static_cast<qint16>(App().iFontCharset));
 }
 

@@ -7,6 +7,7 @@
 #include "core/Navigation.h"
 #include "core/Pictures.h"
 #include "core/State.h"
+#include "core/WindowHooks.h"
 #include "platform/fs/Fs.h"
 #include "shell/frmMain.h"
 
@@ -20,28 +21,27 @@ void frmMain::picBanner_MouseMove() {
       if (IStepWindow* step = LoadedStep(ActiveChildName())) step->RestoreOptionColours();
   }
   RestoreGoButtonImage();
-  if (iHoverStep != -1 && iHoverStep != a.iCurrentStep) {
+  if (iHoverStep != -1 && iHoverStep != NavigationStateRef().iCurrentStep) {
     qv::SetStepButtonNormal(iHoverStep);
     iHoverStep = -1;
   }
 }
 
 void frmMain::picBannerButtons_MouseMove(int Index) {
-  const AppState& a = App();
   RestoreGoButtonImage();
   const QString child = ActiveChildName().toUpper();
   if (child == QLatin1String("FRMINDICATORS") || child == QLatin1String("FRMDATA"))
     if (IStepWindow* step = LoadedStep(ActiveChildName())) step->RestoreOptionColours();
   if (iHoverStep == Index) return;
-  if (iHoverStep != -1 && iHoverStep != a.iCurrentStep) qv::SetStepButtonNormal(iHoverStep);
+  if (iHoverStep != -1 && iHoverStep != NavigationStateRef().iCurrentStep) qv::SetStepButtonNormal(iHoverStep);
   SetStepButtonHover(Index);
   iHoverStep = Index;
 }
 
 void frmMain::picBannerButtons_MouseDown(int Index, Qt::MouseButton Button) {
   AppState& a = App();
-  a.sCurrentPresentation.clear();
-  if (Button != Qt::LeftButton || Index == a.iCurrentStep) return;
+  PopupOwnerStateRef().sCurrentPresentation.clear();
+  if (Button != Qt::LeftButton || Index == NavigationStateRef().iCurrentStep) return;
   if (IStepWindow* data = LoadedStep(QStringLiteral("frmData"))) data->StopWork();
   sbStatusBar->SetPanelText(1, QString());
   if (a.bLanguageInDatabase) GoToStep(Index);
@@ -59,7 +59,8 @@ void frmMain::picGo_MouseDown(Qt::MouseButton Button) {
   const AppState& a = App();
   const bool fileThere = fs::FileExists(a.sDatabasePath);
   if (a.bDatabaseReady) {
-    if (!a.bLanguageInDatabase && cmbAddress->currentText().toUpper() != a.sDefaultDatabase.toUpper() && fileThere)
+    if (!a.bLanguageInDatabase && cmbAddress->currentText().toUpper() != SettingsRef().sDefaultDatabase.toUpper() &&
+        fileThere)
       ShowLanguageWindow();
   } else if (!a.bLanguageInDatabase && fileThere) {
     ShowLanguageWindow();

@@ -15,7 +15,7 @@
 namespace qv {
 
 void frmMain::LoadFavoritesMenu() {
-  const QDir folder(App().sCachePath + "/" + App().sFavoriteFolder);
+  const QDir folder(App().sCachePath + "/" + SettingsRef().sFavoriteFolder);
   if (!folder.exists()) return;
   // Listed in name order without case, as the folders the favourites came from listed them.
   const QFileInfoList files =

@@ -8,6 +8,7 @@
 #include <QMenu>
 
 #include "core/Language.h"
+#include "core/Navigation.h"
 #include "core/State.h"
 #include "gallery/GalleryWindow.h"
 #include "platform/responder/Responder.h"
@@ -196,7 +197,7 @@ void frmMain::mnuFileSaveAs_Click() {
 void frmMain::PrintCurrentStep() {
   const QString child = Targets().ActiveChildName().toUpper();
   if (child.isEmpty() || child == QLatin1String("FRMSPLASH")) return;
-  const int step = App().iCurrentStep;
+  const int step = NavigationStateRef().iCurrentStep;
   static const char* const kinds[] = {"IND", "TIME", "AREA"};
   if (step >= 0 && step <= 2) {
     if (Targets().SelectedCount(step) > 0) Targets().PrintSummaryView(QString::fromLatin1(kinds[step]), step);
@@ -237,7 +238,7 @@ void frmMain::mnu_Gallery_Options_Click(int Index) {
     else
       ShowNotYetAvailable();
   } else if (Index == 2)
-    Targets().OpenFolder(App().sAppPath + "/" + App().sCommonGraphicsFolder + "/Flash/Images");
+    Targets().OpenFolder(App().sAppPath + "/" + SettingsRef().sCommonGraphicsFolder + "/Flash/Images");
 }
 
 void frmMain::mnuDBSummReport_Click() { Targets().ValidationReportXLS(App().sDatabasePath); }

@@ -5,6 +5,8 @@
 // the available and selected lists that window follows the popup owner marker, then the current
 // step (ListPopupOwner).
 #include "core/State.h"
+#include "core/Navigation.h"
+#include "core/WindowHooks.h"
 #include "shell/Targets.h"
 #include "shell/frmMain.h"
 
@@ -17,7 +19,8 @@ class MainWindowRoute : public IPopupRoute {
   explicit MainWindowRoute(IMenuTargets& targets) : targets_(targets) {}
 
   void ToListOwner(const QString& procedure, const QString& menu, int index) override {
-    const PopupOwner owner = ListPopupOwner(App().sCurrentPresentation, App().iCurrentStep);
+    const PopupOwner owner =
+        ListPopupOwner(PopupOwnerStateRef().sCurrentPresentation, NavigationStateRef().iCurrentStep);
     if (owner != PopupOwner::None) ToWindow(PopupOwnerName(owner), procedure, menu, 0, index);
   }
   void ToWindow(const QString& window, const QString& procedure, const QString& menu, int level, int index) override {

@@ -129,8 +129,8 @@ frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
       a.bDatabaseReady = false;
       invalidRecordedDatabase_ = a.sDatabasePath;
     }
-    if (a.bLanguageInDatabase && a.bSkipSplash && a.bDatabaseReady) {
-      a.iCurrentStep = 0;
+    if (a.bLanguageInDatabase && PrefsRef().bSkipSplash && a.bDatabaseReady) {
+      NavigationStateRef().iCurrentStep = 0;
       qv::GoToIndicatorsStep();
     } else {
       a.bStartPageShown = true;
@@ -139,12 +139,12 @@ frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
   } else {
     a.bStartPageShown = true;
     ShowStartPage();
-    const QString defaultFile = DataFolderPath() + QLatin1Char('/') + a.sDefaultDatabaseName;
-    if (!a.sDefaultDatabaseName.trimmed().isEmpty() && fs::FileExists(defaultFile)) {
+    const QString defaultFile = DataFolderPath() + QLatin1Char('/') + SettingsRef().sDefaultDatabaseName;
+    if (!SettingsRef().sDefaultDatabaseName.trimmed().isEmpty() && fs::FileExists(defaultFile)) {
       a.sDatabasePath = fs::ResolvePath(defaultFile);
       if (!qv::OpenDatabase(a.sDatabasePath)) a.bDatabaseReady = false;
     } else {
-      a.sDatabasePath = a.sDefaultDatabase;
+      a.sDatabasePath = SettingsRef().sDefaultDatabase;
     }
   }
   // The page showed before the database opened: its option follows the database now.
@@ -154,7 +154,7 @@ frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
   FillAddressBar();
   bFillingAddressBar = false;
   // 18.
-  if (a.sDatabasePath.toUpper() == a.sDefaultDatabase.toUpper())
+  if (a.sDatabasePath.toUpper() == SettingsRef().sDefaultDatabase.toUpper())
     a.bDatabaseReady = false;
   else
     focusNextChild();
@@ -192,25 +192,26 @@ void frmMain::Initialize() {
   RemoveUnfinishedWrites();
   ReadTranslateFile();
   TranslateQtTexts();
-  const QPixmap icon = LoadPicture(a.sAppIcon);
+  const QPixmap icon = LoadPicture(SettingsRef().sAppIcon);
   if (!icon.isNull()) setWindowIcon(QIcon(icon));
-  QGuiApplication::setApplicationDisplayName(a.sProductName);
-  setWindowTitle(a.sProductName);
-  const QPixmap banner = LoadPicture(a.sProductBannerImage);
+  QGuiApplication::setApplicationDisplayName(SettingsRef().sProductName);
+  setWindowTitle(SettingsRef().sProductName);
+  const QPixmap banner = LoadPicture(SettingsRef().sProductBannerImage);
   if (!banner.isNull()) picBanner1->setPixmap(banner);
   SetToolTipParam();
-  a.sNavigationHistory = QStringList{QString()};
-  a.iCurrentStep = -1;
+  NavigationStateRef().sNavigationHistory = QStringList{QString()};
+  NavigationStateRef().iCurrentStep = -1;
   iHoverStep = -1;
   RaiseSelectionChanged();
   DeleteFolderIfExists(a.sTempPath);
   CreateDirectory(a.sTempPath);
   SetGoPicture(QStringLiteral("MAIN_go.gif"));
-  if (mnu_Help.size() > 5 && mnu_Help[5]) mnu_Help[5]->setText(QStringLiteral("About ") + a.sProductName);
+  if (mnu_Help.size() > 5 && mnu_Help[5]) mnu_Help[5]->setText(QStringLiteral("About ") + SettingsRef().sProductName);
   const DesktopHooks& desktop = DesktopHooksRef();
-  a.oSoundPlayer = desktop.createSoundPlayer ? desktop.createSoundPlayer() : sound::CreateMediaPlayer();
+  BackgroundSoundRef().oSoundPlayer =
+      desktop.createSoundPlayer ? desktop.createSoundPlayer() : sound::CreateMediaPlayer();
   // Muted before it starts, so a muted run never lets out a first moment of sound.
-  if (a.oSoundPlayer) a.oSoundPlayer->SetMuted(a.bMute);
+  if (BackgroundSoundRef().oSoundPlayer) BackgroundSoundRef().oSoundPlayer->SetMuted(PrefsRef().bMute);
   OpenSoundFile();
   ShowSoundState();
   LoadFavoritesMenu();
@@ -222,16 +223,17 @@ void frmMain::SetFormFont() {
   setTheFont(this);
   LayoutToolbar();
   QFont f = cmbAddress->font();
-  f.setFamily(a.sDefaultFont);
-  if (a.bUseDefaultFontSize && a.sLanguageCode.toUpper() != a.sEnglishColumn.toUpper() && a.iDefaultFontSize > 0)
-    f.setPointSize(a.iDefaultFontSize);
+  f.setFamily(SettingsRef().sDefaultFont);
+  if (SettingsRef().bUseDefaultFontSize && a.sLanguageCode.toUpper() != SettingsRef().sEnglishColumn.toUpper() &&
+      SettingsRef().iDefaultFontSize > 0)
+    f.setPointSize(SettingsRef().iDefaultFontSize);
   cmbAddress->setFont(f);
 }
 
 void frmMain::Form_Activate() {
   const AppState& a = App();
-  setWindowTitle(a.sProductName);
-  const bool plain = !a.sLanguageCode.isEmpty() && a.sCustomToolTip.contains(a.sLanguageCode);
+  setWindowTitle(SettingsRef().sProductName);
+  const bool plain = !a.sLanguageCode.isEmpty() && SettingsRef().sCustomToolTip.contains(a.sLanguageCode);
   sbStatusBar->SetPanelStyle(2, plain ? PanelStatusBar::sbrText : PanelStatusBar::sbrDate);
   sbStatusBar->SetPanelStyle(3, plain ? PanelStatusBar::sbrText : PanelStatusBar::sbrTime);
   if (cmbAddress->lineEdit()) cmbAddress->lineEdit()->setSelection(0, 0);
@@ -257,11 +259,11 @@ bool frmMain::QueryUnload() {
   WritePrefINIFile();
   a.sDatabasePath = current;
   cnQuorSel().Close();
-  if (a.sCustomToolTip.contains(a.sLanguageCode)) UninstallCustomMenu();
+  if (SettingsRef().sCustomToolTip.contains(a.sLanguageCode)) UninstallCustomMenu();
   Picture1->setParent(this);
   Picture1->hide();
-  if (a.oSoundPlayer) a.oSoundPlayer->Stop();
-  a.oSoundPlayer.reset();
+  if (BackgroundSoundRef().oSoundPlayer) BackgroundSoundRef().oSoundPlayer->Stop();
+  BackgroundSoundRef().oSoundPlayer.reset();
   for (int step = 0; step < 4; ++step)
     if (IStepWindow* w = LoadedStep(StepWindowName(step))) w->ShutDown();
   DeleteFolderIfExists(a.sTempPath + QStringLiteral("/MData_"));

@@ -16,12 +16,12 @@ void frmMain::Timer1_Timer() {
   AppState& a = App();
   // 1. The clock panel's style, again every minute.
   if (iTickCount.Tick()) {
-    const bool plain = !a.sLanguageCode.isEmpty() && a.sCustomToolTip.contains(a.sLanguageCode);
+    const bool plain = !a.sLanguageCode.isEmpty() && SettingsRef().sCustomToolTip.contains(a.sLanguageCode);
     sbStatusBar->SetPanelStyle(3, plain ? PanelStatusBar::sbrText : PanelStatusBar::sbrTime);
   }
   // 2. The background sound repeats: started again when it stopped or is about to end. Muted,
   // it repeats all the same, unheard.
-  if (sound::SoundPlayer* player = a.oSoundPlayer.get()) {
+  if (sound::SoundPlayer* player = BackgroundSoundRef().oSoundPlayer.get()) {
     if (!player->IsPlaying() || player->Position() + 1 >= player->Length()) OpenSoundFile();
   }
   // 3, 4. The address box follows the data folder.
@@ -47,14 +47,13 @@ void frmMain::ShowSoundPanel(bool muted) {
 }
 
 void frmMain::ShowSoundState() {
-  AppState& a = App();
-  ShowSoundPanel(a.bMute);
-  if (a.oSoundPlayer) a.oSoundPlayer->SetMuted(a.bMute);
+  ShowSoundPanel(PrefsRef().bMute);
+  if (BackgroundSoundRef().oSoundPlayer) BackgroundSoundRef().oSoundPlayer->SetMuted(PrefsRef().bMute);
 }
 
 void frmMain::sbStatusBar_PanelClick(int Index) {
   if (Index != 4) return;
-  App().bMute = !App().bMute;
+  PrefsRef().bMute = !PrefsRef().bMute;
   ShowSoundState();
 }
 

@@ -62,32 +62,31 @@ void frmMain::ChangeToolBar() {
 }
 
 void frmMain::Toolbar1_Click(int Index) {
-  AppState& a = App();
   switch (Index) {
     case 0:  // back: one step lower
-      if (a.iCurrentStep != 0) {
+      if (NavigationStateRef().iCurrentStep != 0) {
         if (!picBanner1->isVisible()) picBanner1->setVisible(true);
-        GoToStep(a.iCurrentStep - 1);
+        GoToStep(NavigationStateRef().iCurrentStep - 1);
       }
-      if (a.iCurrentStep == 0) {
+      if (NavigationStateRef().iCurrentStep == 0) {
         SetToolbarEnabled(0, false);
         SetToolbarPicture(0, QStringLiteral("tlb_xp_back_d.gif"));
       }
-      if (a.iCurrentStep < HistoryUpperBound()) {
+      if (NavigationStateRef().iCurrentStep < HistoryUpperBound()) {
         SetToolbarEnabled(1, true);
         SetToolbarPicture(1, QStringLiteral("tlb_xp_forward_h.gif"));
       }
       break;
     case 1:  // forward: one step higher, within the recorded path
-      if (a.iCurrentStep < HistoryUpperBound()) {
+      if (NavigationStateRef().iCurrentStep < HistoryUpperBound()) {
         if (!picBanner1->isVisible()) picBanner1->setVisible(true);
-        GoToStep(a.iCurrentStep + 1);
+        GoToStep(NavigationStateRef().iCurrentStep + 1);
       }
-      if (a.iCurrentStep != 0) {
+      if (NavigationStateRef().iCurrentStep != 0) {
         SetToolbarEnabled(0, true);
         SetToolbarPicture(0, QStringLiteral("tlb_xp_back_h.gif"));
       }
-      if (a.iCurrentStep == HistoryUpperBound()) {
+      if (NavigationStateRef().iCurrentStep == HistoryUpperBound()) {
         SetToolbarEnabled(1, false);
         SetToolbarPicture(1, QStringLiteral("tlb_xp_forward_d.gif"));
       }
@@ -97,7 +96,7 @@ void frmMain::Toolbar1_Click(int Index) {
         sbStatusBar->SetPanelText(1, SetCaption(QStringLiteral("COMM_PROCESSING")));
         {
           Hourglass busy;
-          if (IStepWindow* data = LoadedStep(QStringLiteral("frmData")); data && a.iCurrentStep == 3)
+          if (IStepWindow* data = LoadedStep(QStringLiteral("frmData")); data && NavigationStateRef().iCurrentStep == 3)
             data->RefreshStep();
         }
         sbStatusBar->SetPanelText(1, QString());
@@ -125,10 +124,10 @@ void frmMain::ShowStartPage() {
 
 void frmMain::GoToHome() {
   AppState& a = App();
-  qv::SetStepButtonNormal(a.iCurrentStep);
-  if (a.bLanguageInDatabase) HideStepForm(a.iCurrentStep);
+  qv::SetStepButtonNormal(NavigationStateRef().iCurrentStep);
+  if (a.bLanguageInDatabase) HideStepForm(NavigationStateRef().iCurrentStep);
   if (mnuFilePrint) mnuFilePrint->setEnabled(false);
-  a.iCurrentStep = -1;
+  NavigationStateRef().iCurrentStep = -1;
   ShowStartPage();
   a.bStartPageShown = true;
   DisableBackForward();
@@ -189,7 +188,7 @@ void frmMain::SetToolTipsForOtherControls() {
   auto newTips = [&] {
     auto tips = std::make_unique<clsToolTip>();
     tips->Create(this);
-    tips->Font(a.sFontName, a.iFontSize, false, false, a.iFontCharset);
+    tips->Font(PrefsRef().sFontName, PrefsRef().iFontSize, false, false, a.iFontCharset);
     tips->MaxTipWidth(240);
     tips->DelayTime(ttDelayShow, 20000);
     return tips;
@@ -234,7 +233,8 @@ void frmMain::SetToolTipsForOtherControls() {
       Toolbar1[static_cast<size_t>(i)]->setToolTip(Toolbar1[static_cast<size_t>(i)]->property("Tag").toString());
     picGo->setToolTip(goText);
   }
-  const bool english = a.sLanguageCode == a.sEnglishColumn || a.sLanguageCode.contains(QLatin1String("[en]"));
+  const bool english =
+      a.sLanguageCode == SettingsRef().sEnglishColumn || a.sLanguageCode.contains(QLatin1String("[en]"));
   if (english) return;
   if (a.bUseCustomControls) {
     oBannerTips = newTips();

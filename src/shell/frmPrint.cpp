@@ -128,11 +128,10 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent) {
 
   // Fonts: the product font, then its style on every control; the OK button in the default font.
   setTheFont(this);
-  const AppState& app = App();
-  if (app.iFontStyle >= 0 && app.iFontStyle <= 3) {
+  if (PrefsRef().iFontStyle >= 0 && PrefsRef().iFontStyle <= 3) {
     for (QWidget* w : findChildren<QWidget*>()) {
       QFont f = w->font();
-      ApplyFontStyle(f, app.iFontStyle);
+      ApplyFontStyle(f, PrefsRef().iFontStyle);
       w->setFont(f);
     }
   }

@@ -84,17 +84,16 @@ void frmSearch::ShowModal(const QString& mode, QWidget* parent, SearchTargets ta
 void frmSearch::SearchFor(const QString& mode) { mode_ = mode; }
 
 void frmSearch::SetUpFontsAndTexts() {
-  const AppState& a = App();
   setTheFont(this);
   for (QWidget* control : findChildren<QWidget*>()) {
     QFont f = control->font();
     if (qobject_cast<QPushButton*>(control)) {
       UseDefaultFontFace(f);
     } else {
-      if (!a.sFontName.isEmpty()) f.setFamily(a.sFontName);
-      if (a.iFontSize > 0) f.setPointSize(a.iFontSize);
+      if (!PrefsRef().sFontName.isEmpty()) f.setFamily(PrefsRef().sFontName);
+      if (PrefsRef().iFontSize > 0) f.setPointSize(PrefsRef().iFontSize);
     }
-    ApplyFontStyle(f, a.iFontStyle);
+    ApplyFontStyle(f, PrefsRef().iFontStyle);
     control->setFont(f);
   }
   SetCaption(QStringLiteral("SEARCH CAPTION"), lblSearchCaption);
@@ -132,8 +131,8 @@ void frmSearch::Search() {
 void frmSearch::SeacrhIndStrings(const QString& text) {
   if (!targets_.fillAvailableIndicators) return;
   const int option = targets_.currentIndicatorOption ? targets_.currentIndicatorOption() : 0;
-  const AppState& a = App();
-  const IndicatorSearch search = IndicatorSearchFor(text, option, a.lIndicatorSelectBy, a.sDataExistsFilter);
+  const IndicatorSearch search =
+      IndicatorSearchFor(text, option, PrefsRef().lIndicatorSelectBy, PrefsRef().sDataExistsFilter);
   // An option outside the classifications has no join: there is nothing to search in.
   if (search.joinText.isEmpty()) return;
   targets_.fillAvailableIndicators(search);
@@ -151,10 +150,9 @@ QString frmSearch::AreaSearchSql(const QString& dataExistsFilter) {
 }
 
 void frmSearch::SeacrhAreaStrings(const QString& text) {
-  const AppState& a = App();
   sql::Connection& cn = cnQuorSel();
   sql::Recordset rs =
-      cn.Query(AreaSearchSql(a.sDataExistsFilter), QVariantMap{{QLatin1String(kSearchParameter), text}});
+      cn.Query(AreaSearchSql(PrefsRef().sDataExistsFilter), QVariantMap{{QLatin1String(kSearchParameter), text}});
   if (!rs.IsOpen()) {
     ReportSqlError(cn.LastError(), QStringLiteral("SeacrhAreaStrings"), false);
     return;
@@ -170,7 +168,8 @@ void frmSearch::SeacrhAreaStrings(const QString& text) {
     item.text = rs.Value(QStringLiteral("AreaName")).toString();
     item.tag = rs.Value(QStringLiteral("AreaGId")).toString();
     item.areaId = rs.Value(QStringLiteral("AreaID")).toString();
-    if (a.bShowGlobalColor && item.tag.startsWith(QLatin1Char('-'))) item.colour = VbColour(a.lGlobalColor);
+    if (PrefsRef().bShowGlobalColor && item.tag.startsWith(QLatin1Char('-')))
+      item.colour = VbColour(PrefsRef().lGlobalColor);
     items << item;
   }
   if (targets_.showAvailableAreas) targets_.showAvailableAreas(items);

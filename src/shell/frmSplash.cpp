@@ -69,7 +69,8 @@ void SetForeColour(QLabel* l, const QColor& c) {
 }
 
 QString GraphicsPath(const QString& file) {
-  return App().sAppPath + QLatin1Char('/') + fs::NormalizePath(App().sCommonGraphicsFolder) + QLatin1Char('/') + file;
+  return App().sAppPath + QLatin1Char('/') + fs::NormalizePath(SettingsRef().sCommonGraphicsFolder) + QLatin1Char('/') +
+         file;
 }
 
 // Loads a picture of the graphics folder; false (the control unchanged) when there is none.
@@ -88,7 +89,7 @@ void Report(const QString& step) {
 
 bool DatabaseOpen() {
   const QString path = App().sDatabasePath.trimmed();
-  return !path.isEmpty() && path.compare(App().sDefaultDatabase, Qt::CaseInsensitive) != 0;
+  return !path.isEmpty() && path.compare(SettingsRef().sDefaultDatabase, Qt::CaseInsensitive) != 0;
 }
 
 IMainWindowLink* Link() { return MainWindowLinkRef(); }
@@ -223,29 +224,29 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent) {
 frmSplash::~frmSplash() { QueryUnload(); }
 
 void frmSplash::Form_Load() {
-  const AppState& a = App();
   PicContainer->hide();
-  if (!LoadPicture(picMiddle, a.sSplashSwfImage)) Report(QString());
+  if (!LoadPicture(picMiddle, SettingsRef().sSplashSwfImage)) Report(QString());
   LoadSWFFile();
-  chkShowOnStartup->setVisible(a.bShowOnStartupOption);
-  lblShowOnStartUp->setVisible(a.bShowOnStartupOption);
+  chkShowOnStartup->setVisible(SettingsRef().bShowOnStartupOption);
+  lblShowOnStartUp->setVisible(SettingsRef().bShowOnStartupOption);
   ApplyDatabaseRule();
 
-  SetBackColour(picSplashTop[0], SettingColour(a.vSplashTopColor));
+  SetBackColour(picSplashTop[0], SettingColour(SettingsRef().vSplashTopColor));
   SetBackColour(pic_FP_Label_Container, BackColour(picSplashTop[0]));
-  SetBackColour(picSplashTop[1], SettingColour(a.vSplashMiddleColor));
-  SetBackColour(picSplashTop[2], SettingColour(a.vSplashBottomColor));
+  SetBackColour(picSplashTop[1], SettingColour(SettingsRef().vSplashMiddleColor));
+  SetBackColour(picSplashTop[2], SettingColour(SettingsRef().vSplashBottomColor));
   SetBackColour(pic_FP_IND_OPTIONS_Container, BackColour(picSplashTop[2]));
 
-  const QString steps[4] = {a.sSplashIndicator1, a.sSplashIndicator2, a.sSplashIndicator3, a.sSplashIndicator4};
+  const QString steps[4] = {SettingsRef().sSplashIndicator1, SettingsRef().sSplashIndicator2,
+                            SettingsRef().sSplashIndicator3, SettingsRef().sSplashIndicator4};
   for (int i = 0; i < 4; ++i)
     if (!LoadPicture(picIndicators[i], steps[i])) Report(QString());
-  if (!a.sProductImageBottom2.trimmed().isEmpty()) {
+  if (!SettingsRef().sProductImageBottom2.trimmed().isEmpty()) {
     auto* bottom2 = new QLabel(picShowOnStartup);
     bottom2->setObjectName(QStringLiteral("picShowOnStartupPicture"));
-    if (LoadPicture(bottom2, a.sProductImageBottom2)) {
+    if (LoadPicture(bottom2, SettingsRef().sProductImageBottom2)) {
       bottom2->lower();
-      if (a.bShowProductImageBottom2Link) picShowOnStartup->setCursor(Qt::PointingHandCursor);
+      if (SettingsRef().bShowProductImageBottom2Link) picShowOnStartup->setCursor(Qt::PointingHandCursor);
     } else {
       delete bottom2;
     }
@@ -253,17 +254,17 @@ void frmSplash::Form_Load() {
   SetBackColour(picShowOnStartup, BackColour(picSplashTop[2]));
 
   chkShowOnStartup->setChecked(true);
-  if (a.bSkipSplash) {
+  if (PrefsRef().bSkipSplash) {
     chkShowOnStartup->setChecked(false);
     chkShowOnStartup_Click();
   }
   SetBackColour(chkShowOnStartup, BackColour(picSplashTop[2]));
 
-  if (LoadPicture(picProduct_Image, a.sProductImage))
+  if (LoadPicture(picProduct_Image, SettingsRef().sProductImage))
     picProduct_Image->move(picProduct_Image->x(), TwipsToPx(PxToTwips(picSplashTop[0]->height()) - 65 -
                                                             PxToTwips(picProduct_Image->height())));
-  if (!a.sProductImageBottom.trimmed().isEmpty()) {
-    if (LoadPicture(picProduct_Image_1, a.sProductImageBottom)) {
+  if (!SettingsRef().sProductImageBottom.trimmed().isEmpty()) {
+    if (LoadPicture(picProduct_Image_1, SettingsRef().sProductImageBottom)) {
       picProduct_Image_1->move(picProduct_Image_1->x(), picShowOnStartup->y() - picProduct_Image_1->height());
       lblProductSubtitle->setGeometry(picProduct_Image_1->rect());
       lblProductSubtitle->show();
@@ -275,11 +276,10 @@ void frmSplash::Form_Load() {
   ShockwaveFlash1->setVisible(movie_ != nullptr);
 
   // The start page's text stays at 12 points or less, whatever the interface size.
-  AppState& s = App();
-  const std::int16_t noted = s.iFontSize;
-  if (s.iFontSize > 12) s.iFontSize = 12;
+  const std::int16_t noted = PrefsRef().iFontSize;
+  if (PrefsRef().iFontSize > 12) PrefsRef().iFontSize = 12;
   setTheFont(this);
-  s.iFontSize = noted;
+  PrefsRef().iFontSize = noted;
   SetFormCaptions();
   LayoutForScreen();
   PicContainer->show();
@@ -301,11 +301,11 @@ void frmSplash::LoadSWFFile() {
 }
 
 void frmSplash::SetThePropertiesFPLables() {
-  const QColor header = SettingColour(App().vHeaderLabelColor);
+  const QColor header = SettingColour(SettingsRef().vHeaderLabelColor);
   for (QLabel* l : lbl_FP_Header) SetForeColour(l, header);
   for (QLabel* l : lblPicCaption) SetForeColour(l, header);
   SetForeColour(lblShowOnStartUp, header);
-  SetForeColour(lbl_FP_IFO[0], SettingColour(App().vOptionsLabelColor));
+  SetForeColour(lbl_FP_IFO[0], SettingColour(SettingsRef().vOptionsLabelColor));
   const QColor links = lbl_FP_IFO[0]->palette().color(QPalette::WindowText);
   for (QLabel* l : {lbl_FP_IFO[1], lbl_FP_Data[0], lbl_FP_GALL[0], lbl_FP_GALL[2], lbl_FP_HELP[0], lbl_FP_HELP[1]})
     SetForeColour(l, links);
@@ -466,7 +466,7 @@ void frmSplash::LayoutForScreen() {
   if (!picProduct_Image->pixmap().isNull())
     picProduct_Image->move(picProduct_Image->x(), TwipsToPx(PxToTwips(picSplashTop[0]->height()) - 65 -
                                                             PxToTwips(picProduct_Image->height())));
-  if (!App().sProductImageBottom.trimmed().isEmpty() && !picProduct_Image_1->pixmap().isNull())
+  if (!SettingsRef().sProductImageBottom.trimmed().isEmpty() && !picProduct_Image_1->pixmap().isNull())
     picProduct_Image_1->move(picProduct_Image_1->x(),
                              picShowOnStartup->y() - TwipsToPx(105) - picProduct_Image_1->height());
   CenterIndicatorCaptions();
@@ -545,7 +545,7 @@ void frmSplash::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     // The open database has nothing to show in this language: no empty step behind a notice.
     if (frmLanguage::TellLanguageMissing()) return;
-    App().iCurrentStep = 0;
+    NavigationStateRef().iCurrentStep = 0;
     GoToIndicatorsStep();
     CloseStartPage();
     return;
@@ -562,7 +562,7 @@ void frmSplash::CloseStartPage() {
   }
 }
 
-void frmSplash::chkShowOnStartup_Click() { App().bSkipSplash = !chkShowOnStartup->isChecked(); }
+void frmSplash::chkShowOnStartup_Click() { PrefsRef().bSkipSplash = !chkShowOnStartup->isChecked(); }
 
 void frmSplash::lblShowOnStartUp_Click() {
   if (!chkShowOnStartup->isEnabled()) return;
@@ -601,15 +601,15 @@ void frmSplash::OpenInformationPage(const QString& folder, const QString& file) 
 }
 
 void frmSplash::lbl_FP_IFO_Click(int index) {
-  const AppState& a = App();
   if (index == 0)
-    OpenInformationPage(a.sOrganizationInfoFolder, a.sOrganizationInfoFile);
+    OpenInformationPage(SettingsRef().sOrganizationInfoFolder, SettingsRef().sOrganizationInfoFile);
   else
-    OpenInformationPage(a.sProductInfoFolder, a.sProductInfoFile);
+    OpenInformationPage(SettingsRef().sProductInfoFolder, SettingsRef().sProductInfoFile);
 }
 
 void frmSplash::picShowOnStartup_Click() {
-  if (App().bShowProductImageBottom2Link) OpenInformationPage(App().sHomeBottomInfoFolder, App().sHomeBottomInfoFile);
+  if (SettingsRef().bShowProductImageBottom2Link)
+    OpenInformationPage(SettingsRef().sHomeBottomInfoFolder, SettingsRef().sHomeBottomInfoFile);
 }
 
 void frmSplash::picIndicators_MouseDown(int index, Qt::MouseButton button) {
@@ -621,9 +621,9 @@ void frmSplash::picIndicators_MouseDown(int index, Qt::MouseButton button) {
   const QString address =
       StartPageHooksRef().addressText ? StartPageHooksRef().addressText() : QString();
   AppState& a = App();
-  if (address == a.sDefaultDatabase || (a.bLanguageInDatabase && !a.bDatabaseReady)) {
+  if (address == SettingsRef().sDefaultDatabase || (a.bLanguageInDatabase && !a.bDatabaseReady)) {
     focusAddress();
-    if (address == a.sDefaultDatabase || !frmLanguage::TellLanguageMissing())
+    if (address == SettingsRef().sDefaultDatabase || !frmLanguage::TellLanguageMissing())
       ShowMessage(QStringLiteral("026"), msg::kOK, msg::kInformation);
     focusAddress();
     return;
@@ -648,20 +648,20 @@ void frmSplash::picIndicators_MouseDown(int index, Qt::MouseButton button) {
     link->SetToolTipParam();
   }
   if (index < 3) {
-    a.iCurrentStep = index;
+    NavigationStateRef().iCurrentStep = index;
   } else {
     ShowDataStep();
   }
   if (index < 3) {
-    AddToHistory(a.iCurrentStep, StepWindowName(index));
-    ShowStepForm(a.iCurrentStep);
+    AddToHistory(NavigationStateRef().iCurrentStep, StepWindowName(index));
+    ShowStepForm(NavigationStateRef().iCurrentStep);
   }
   CloseStartPage();
   if (link) link->ShowMainWindow();
 }
 
 void frmSplash::QueryUnload() {
-  App().bSkipSplash = !chkShowOnStartup->isChecked();
+  PrefsRef().bSkipSplash = !chkShowOnStartup->isChecked();
   App().bStartPageShown = false;
 }
 

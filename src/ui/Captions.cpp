@@ -112,11 +112,11 @@ QString GetUnicodeText(const QString& text) {
 void setTheFont(QWidget* window) {
   if (!window) return;
   const AppState& a = App();
-  QFont built(a.sFontName);
-  if (a.iFontSize > 0) built.setPointSize(a.iFontSize);
-  built.setItalic(a.iFontStyle == 1 || a.iFontStyle == 3);
-  built.setBold(a.iFontStyle == 2 || a.iFontStyle == 3);
-  const bool notEnglish = a.sEnglishColumn != a.sLanguageCode;
+  QFont built(PrefsRef().sFontName);
+  if (PrefsRef().iFontSize > 0) built.setPointSize(PrefsRef().iFontSize);
+  built.setItalic(PrefsRef().iFontStyle == 1 || PrefsRef().iFontStyle == 3);
+  built.setBold(PrefsRef().iFontStyle == 2 || PrefsRef().iFontStyle == 3);
+  const bool notEnglish = SettingsRef().sEnglishColumn != a.sLanguageCode;
 
   QList<QWidget*> controls;
   for (QWidget* w : window->findChildren<QWidget*>()) {
@@ -144,13 +144,13 @@ void setTheFont(QWidget* window) {
     if (tree->objectName().toUpper() == QStringLiteral("TV_SOURCES")) {
       if (notEnglish) {
         QFont tf = tree->font();
-        SetFace(&tf, a.sDefaultFont, a.iDefaultFontSize);
+        SetFace(&tf, SettingsRef().sDefaultFont, SettingsRef().iDefaultFontSize);
         tree->setFont(tf);
       }
       for (QTreeWidgetItem* node : nodes) {
         QFont nf = node->font(0);
         if (notEnglish)
-          SetFace(&nf, a.sDefaultFont, a.iDefaultFontSize);
+          SetFace(&nf, SettingsRef().sDefaultFont, SettingsRef().iDefaultFontSize);
         else
           SetFace(&nf, built.family(), built.pointSize());
         nf.setBold(built.bold());
@@ -175,9 +175,8 @@ void ApplyFontStyle(QFont& font, int style) {
 }
 
 void UseDefaultFontFace(QFont& font) {
-  const AppState& a = App();
-  if (!a.sDefaultFont.isEmpty()) font.setFamily(a.sDefaultFont);
-  if (a.iDefaultFontSize > 0) font.setPointSize(a.iDefaultFontSize);
+  if (!SettingsRef().sDefaultFont.isEmpty()) font.setFamily(SettingsRef().sDefaultFont);
+  if (SettingsRef().iDefaultFontSize > 0) font.setPointSize(SettingsRef().iDefaultFontSize);
 }
 
 }  // namespace qv

@@ -39,21 +39,21 @@ msg::Answer ShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon
   const AppState& a = App();
   cMsgBox box;
   box.ResponderKey(key);
-  if (title.trimmed().isEmpty()) title = a.sProductName;
+  if (title.trimmed().isEmpty()) title = SettingsRef().sProductName;
 
   QFont font;
   QString text;
   if (!lookUp) {
-    font.setFamily(a.sDefaultFont);
-    if (a.iDefaultFontSize > 0) font.setPointSize(a.iDefaultFontSize);
+    font.setFamily(SettingsRef().sDefaultFont);
+    if (SettingsRef().iDefaultFontSize > 0) font.setPointSize(SettingsRef().iDefaultFontSize);
     text = key;
   } else {
-    font.setFamily(a.sFontName);
-    if (a.iFontSize > 0) font.setPointSize(a.iFontSize);
+    font.setFamily(PrefsRef().sFontName);
+    if (PrefsRef().iFontSize > 0) font.setPointSize(PrefsRef().iFontSize);
     text = GetString(key);
   }
-  font.setBold(a.iFontStyle == 2 || a.iFontStyle == 3);
-  font.setItalic(a.iFontStyle == 1 || a.iFontStyle == 3);
+  font.setBold(PrefsRef().iFontStyle == 2 || PrefsRef().iFontStyle == 3);
+  font.setItalic(PrefsRef().iFontStyle == 1 || PrefsRef().iFontStyle == 3);
 
   const int kind = static_cast<int>(buttons);
   const ButtonSet* set = kind >= 1 && kind <= 6 ? &kSets[kind - 1] : nullptr;
@@ -73,7 +73,8 @@ msg::Answer ShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon
     }
   }
 
-  const bool showTips = !a.sLanguageCode.contains(QStringLiteral("[en]")) && a.sLanguageCode != a.sEnglishColumn;
+  const bool showTips =
+      !a.sLanguageCode.contains(QStringLiteral("[en]")) && a.sLanguageCode != SettingsRef().sEnglishColumn;
   ErrObject err;
   const cMsgBoxReturns r =
       box.cMsgBox(text, true, &font, Custom_Buttons, title, cMsgIcon(static_cast<int>(icon)), nullptr, &err, showTips,
@@ -96,7 +97,8 @@ msg::Answer ShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon
 
 void ShowErrorMessage(long number, const QString& description, const QString& procedure, bool force) {
   if (!force && App().bSuppressErrors) return;
-  const QString title = App().sProductName.isEmpty() ? QApplication::applicationName() : App().sProductName;
+  const QString title =
+      SettingsRef().sProductName.isEmpty() ? QApplication::applicationName() : SettingsRef().sProductName;
   const QString text = QString::number(number) + QLatin1Char('\n') + description + QStringLiteral("\n\n") + procedure;
   responder::Request request;
   request.kind = QStringLiteral("error");

@@ -80,7 +80,7 @@ QStringList ProgressWindowArguments(long height, long width) {
 bool StartProgressWindow(long height, long width) {
   const AppState& a = App();
   const QString program =
-      fs::ResolvePath(a.sAppPath + QLatin1Char('/') + a.sMapsImageFolder + QStringLiteral("/Progress"));
+      fs::ResolvePath(a.sAppPath + QLatin1Char('/') + SettingsRef().sMapsImageFolder + QStringLiteral("/Progress"));
   return StartProgressProgram(program, height, width);
 }
 

@@ -24,7 +24,7 @@ void ClearOwnToolTips(QWidget* widget) {
 
 bool InterfaceIsEnglish() {
   const AppState& a = App();
-  return a.sLanguageCode.contains(QLatin1String("[en]")) || a.sLanguageCode == a.sEnglishColumn;
+  return a.sLanguageCode.contains(QLatin1String("[en]")) || a.sLanguageCode == SettingsRef().sEnglishColumn;
 }
 
 void MarkAsOwnWindow(QWidget* window) {
@@ -40,7 +40,7 @@ Error SetUpWindowTips(clsToolTip& tip, QWidget* window, const QList<DialogTip>& 
   if (!window || !tip.Create(window))
     return Error(91, QStringLiteral("Object variable or With block variable not set"),
                  QStringLiteral("SetUpWindowTips"));
-  tip.Font(a.sFontName, a.iFontSize, false, false, static_cast<short>(a.iFontCharset));
+  tip.Font(PrefsRef().sFontName, PrefsRef().iFontSize, false, false, static_cast<short>(a.iFontCharset));
   tip.MaxTipWidth(240);
   tip.DelayTime(ttDelayShow, 20000);
   for (const DialogTip& t : tips) tip.AddTool(t.control, t.text);

@@ -104,7 +104,7 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     QVERIFY2(address.contains("://"), qPrintable(address));
     // The interface size the user has; a change of language alone keeps it, and the start
     // page's headings keep theirs.
-    const int size = App().iFontSize;
+    const int size = PrefsRef().iFontSize;
     auto* startPage = qobject_cast<frmSplash*>(w->LoadedChild("frmSplash"));
     QVERIFY(startPage);
     const QFont heading = startPage->lbl_FP_Header[0]->font();
@@ -136,7 +136,7 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     QVERIFY(App().bLanguageInDatabase);
     // The address bar shows the database by its address still, not by its file path.
     QCOMPARE(test::AddressBox(*w)->currentText(), address);
-    QCOMPARE(App().iFontSize, size);
+    QCOMPARE(PrefsRef().iFontSize, size);
     QCOMPARE(w->LoadedChild("frmIndicators")->findChild<QPushButton*>("cmdAvailable")->font().pointSize(), size);
 
     // The next run starts in French.
@@ -242,7 +242,7 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
       return QVariant();
     });
     test::Menu(*w, "mnuFilemnu_Properties")->trigger();
-    QCOMPARE(App().iFontSize, 12);
+    QCOMPARE(PrefsRef().iFontSize, 12);
     QCOMPARE(w->LoadedChild("frmIndicators"), stepBefore);
     QCOMPARE(cnQuorSel().Scalar("SELECT COUNT(*) FROM _SelIUSNId").toInt(), 2);
     QCOMPARE(stepBefore->findChild<QPushButton*>("cmdAvailable")->font().pointSize(), 12);

@@ -112,11 +112,11 @@ class WiringTest : public qv::test::QtStateTest {
     };
     const auto pointAtTheFolder = [&] {
       App().sAppPath = dir.path();
-      App().sHelpFolder = "Help";
-      App().sHelpFileName = "Manual";
+      SettingsRef().sHelpFolder = "Help";
+      SettingsRef().sHelpFileName = "Manual";
       App().sLanguageCode = "[en]";
-      App().sCommonGraphicsFolder = "Graphics";
-      App().sMapsImageFolder = "Images";
+      SettingsRef().sCommonGraphicsFolder = "Graphics";
+      SettingsRef().sMapsImageFolder = "Images";
     };
     // A quick read under the data view's notice; true when the wait window came.
     const auto waitWindowCame = [] {

@@ -26,11 +26,11 @@ class Navigation : public test::NavigationFixture<::testing::Test> {
 
 TEST_F(Navigation, WalkingTheStepsRecordsThePath) {
   GoToStep(0);
-  EXPECT_EQ(App().sNavigationHistory, QStringList{"frmIndicators"});
+  EXPECT_EQ(NavigationStateRef().sNavigationHistory, QStringList{"frmIndicators"});
   EXPECT_FALSE(w.enabled[0]);  // an upper bound of 0 changes neither button
   GoToStep(1);
   GoToStep(2);
-  EXPECT_EQ(App().sNavigationHistory, (QStringList{"frmIndicators", "frmTime", "frmAreas"}));
+  EXPECT_EQ(NavigationStateRef().sNavigationHistory, (QStringList{"frmIndicators", "frmTime", "frmAreas"}));
   EXPECT_EQ(w.shown, 2);
   EXPECT_TRUE(w.enabled[0]);
   EXPECT_FALSE(w.enabled[1]);
@@ -47,9 +47,9 @@ TEST_F(Navigation, WalkingTheStepsRecordsThePath) {
 TEST_F(Navigation, JumpingLeavesAGapAndVisitingItCutsTheHistory) {
   GoToStep(0);
   GoToStep(2);
-  EXPECT_EQ(App().sNavigationHistory, (QStringList{"frmIndicators", "", "frmAreas"}));
+  EXPECT_EQ(NavigationStateRef().sNavigationHistory, (QStringList{"frmIndicators", "", "frmAreas"}));
   GoToStep(1);
-  EXPECT_EQ(App().sNavigationHistory, (QStringList{"frmIndicators", "frmTime"}));
+  EXPECT_EQ(NavigationStateRef().sNavigationHistory, (QStringList{"frmIndicators", "frmTime"}));
   EXPECT_FALSE(w.enabled[1]);
 }
 
@@ -60,15 +60,15 @@ TEST_F(Navigation, DataStepChecksTheSelectionInOrder) {
   rows[2] = false;
   GoToStep(3);
   EXPECT_EQ(r.ShownKeys(), QStringList{"023"});
-  EXPECT_EQ(App().iCurrentStep, 1);
+  EXPECT_EQ(NavigationStateRef().iCurrentStep, 1);
   rows[1] = true;
   GoToStep(3);
   EXPECT_EQ(r.ShownKeys().last(), "024");
-  EXPECT_EQ(App().iCurrentStep, 2);
+  EXPECT_EQ(NavigationStateRef().iCurrentStep, 2);
   rows[2] = true;
   selectionChanged = true;
   GoToStep(3);
-  EXPECT_EQ(App().iCurrentStep, 3);
+  EXPECT_EQ(NavigationStateRef().iCurrentStep, 3);
   EXPECT_EQ(w.shown, 3);
   EXPECT_EQ(w.data, QStringList{"enter rebuild"});
   EXPECT_FALSE(selectionChanged);
@@ -95,14 +95,14 @@ TEST_F(Navigation, EmptyIndicatorSelectionPassesOnlyWithListedIndicators) {
   responder::ScopedResponder r;
   GoToStep(0);
   rows[0] = false;
-  App().lDataExistsMode = 0;
+  PrefsRef().lDataExistsMode = 0;
   w.selectedIndicators = 1;
   ShowDataStep();
   EXPECT_EQ(r.ShownKeys(), QStringList{"016"});
-  EXPECT_EQ(App().iCurrentStep, 0);
-  App().lDataExistsMode = 1;
+  EXPECT_EQ(NavigationStateRef().iCurrentStep, 0);
+  PrefsRef().lDataExistsMode = 1;
   ShowDataStep();
-  EXPECT_EQ(App().iCurrentStep, 3);
+  EXPECT_EQ(NavigationStateRef().iCurrentStep, 3);
 }
 
 TEST_F(Navigation, HomeNeedsADatabase) {
@@ -112,7 +112,7 @@ TEST_F(Navigation, HomeNeedsADatabase) {
   EXPECT_EQ(r.ShownKeys(), QStringList{"026"});
   App().bDatabaseReady = true;
   EXPECT_TRUE(OpenIndicatorsFromHome());
-  EXPECT_EQ(App().iCurrentStep, 0);
+  EXPECT_EQ(NavigationStateRef().iCurrentStep, 0);
   EXPECT_EQ(w.shown, 0);
 }
 
@@ -135,13 +135,13 @@ TEST_F(Navigation, EveryStepChangeEmptiesTheMapWorkFolder) {
 
 TEST_F(Navigation, StepButtonPicturesFallBackToEnglish) {
   App().sAppPath = tmp.path();
-  App().sCommonGraphicsFolder = "Graphics";
+  SettingsRef().sCommonGraphicsFolder = "Graphics";
   QDir(tmp.path()).mkpath("Graphics");
   QFile f(tmp.path() + "/Graphics/[fr]_ButtonYearsH.jpg");
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
   App().sLanguageCode = "French [fr]";
-  App().iCurrentStep = 0;
+  NavigationStateRef().iCurrentStep = 0;
   SetStepButtonHover(1);
   EXPECT_EQ(w.stepPicture[1], "[fr]_ButtonYearsH.jpg");
   SetStepButtonHover(2);

@@ -25,7 +25,9 @@
 namespace {
 
 using qv::App;
+using qv::PrefsRef;
 using qv::SettingKind;
+using qv::SettingsRef;
 
 const qv::SettingEntry& Entry(const char* key) {
   for (const auto& e : qv::QuorSettingsTable())
@@ -94,30 +96,30 @@ TEST_F(Settings, ShippedFileHoldsExactlyTheKnownKeys) {
 TEST_F(Settings, ReadsTheShippedFileAndLeavesItScrambled) {
   ASSERT_TRUE(qv::ReadQuorINIFile());
   const qv::AppState& a = App();
-  EXPECT_EQ(a.sProductName, "Quorvel");
+  EXPECT_EQ(SettingsRef().sProductName, "Quorvel");
   EXPECT_EQ(a.sCachePath, app.cacheRoot() + "/Quorvel 6.0");
   EXPECT_TRUE(QFile::exists(prefIni()));
-  EXPECT_EQ(a.sDataFolder, "Data");
-  EXPECT_EQ(a.sPresentationImagesFolder, "Graphics/Presentations");  // "\\" of the file read as "/"
-  EXPECT_EQ(a.sEnglishColumn, "English [en]");
-  EXPECT_EQ(a.sDatabasePassword, "marblecanyons4817");
-  EXPECT_EQ(a.vAppSelBackColor, (QStringList{"0", "51", "153"}));
-  EXPECT_EQ(a.iTreeImgHeight, 16);
-  EXPECT_TRUE(a.bShowOnStartupOption);
-  EXPECT_EQ(a.sIndicatorTabs[1], (qv::PairRow{"TRUE", "Goals"}));
-  EXPECT_EQ(a.sDataTabs[8], (qv::PairRow{"TRUE", "Most recent data"}));
-  EXPECT_TRUE(a.sAreaTabs[0] && a.sAreaTabs[1]);
-  EXPECT_EQ(a.sReports, "Reports");
+  EXPECT_EQ(SettingsRef().sDataFolder, "Data");
+  EXPECT_EQ(SettingsRef().sPresentationImagesFolder, "Graphics/Presentations");  // "\\" of the file read as "/"
+  EXPECT_EQ(SettingsRef().sEnglishColumn, "English [en]");
+  EXPECT_EQ(SettingsRef().sDatabasePassword, "marblecanyons4817");
+  EXPECT_EQ(SettingsRef().vAppSelBackColor, (QStringList{"0", "51", "153"}));
+  EXPECT_EQ(SettingsRef().iTreeImgHeight, 16);
+  EXPECT_TRUE(SettingsRef().bShowOnStartupOption);
+  EXPECT_EQ(SettingsRef().sIndicatorTabs[1], (qv::PairRow{"TRUE", "Goals"}));
+  EXPECT_EQ(SettingsRef().sDataTabs[8], (qv::PairRow{"TRUE", "Most recent data"}));
+  EXPECT_TRUE(SettingsRef().sAreaTabs[0] && SettingsRef().sAreaTabs[1]);
+  EXPECT_EQ(SettingsRef().sReports, "Reports");
   EXPECT_FALSE(IsPlain(qvIni()));
   EXPECT_TRUE(fatalKey.isEmpty());
 
   // The next run reads the scrambled file to the same values.
-  const qv::AppState first = a;
+  const qv::ProductSettings firstProductSettings = qv::SettingsRef();
   NewRun();
-  EXPECT_EQ(App().sHelpFileName, first.sHelpFileName);
-  EXPECT_EQ(App().vTableColor3, first.vTableColor3);
-  EXPECT_EQ(App().sIndicatorTabs, first.sIndicatorTabs);
-  EXPECT_EQ(App().iMapLabelFontSize, first.iMapLabelFontSize);
+  EXPECT_EQ(SettingsRef().sHelpFileName, firstProductSettings.sHelpFileName);
+  EXPECT_EQ(SettingsRef().vTableColor3, firstProductSettings.vTableColor3);
+  EXPECT_EQ(SettingsRef().sIndicatorTabs, firstProductSettings.sIndicatorTabs);
+  EXPECT_EQ(SettingsRef().iMapLabelFontSize, firstProductSettings.iMapLabelFontSize);
 }
 
 // The application folder the build assembles holds the settings file scrambled, byte for byte
@@ -137,8 +139,8 @@ TEST_F(Settings, TheApplicationFolderShipsTheSettingsFileScrambled) {
 
   ASSERT_TRUE(qv::fs::WriteFileAtomic(qvIni(), bytes).ok());
   ASSERT_TRUE(qv::ReadQuorINIFile());
-  EXPECT_EQ(App().sDatabasePassword, password);
-  EXPECT_EQ(App().sProductName, source.Value("Product", "PRODUCT NAME"));
+  EXPECT_EQ(SettingsRef().sDatabasePassword, password);
+  EXPECT_EQ(SettingsRef().sProductName, source.Value("Product", "PRODUCT NAME"));
   EXPECT_EQ(ReadBytes(qvIni()), bytes);  // read as it is, not written again
   const qv::ini::Profile unscrambled = qv::ini::Profile::FromBytes(qv::UnscrambleBytes(bytes));
   for (const QString& section : source.Sections())
@@ -191,7 +193,7 @@ TEST_F(Settings, EachKindConvertsOrKeepsItsValue) {
   };
   for (const FlagCase& c : flagCases) {
     qv::ClearLastError();
-    qv::AppState s;
+    qv::ProductSettings s;
     s.bEncryptMapFiles = c.start;
     qv::ApplySetting(Entry("ENCRYPT_DECRYPT_FILES"), c.value, s);
     EXPECT_EQ(s.bEncryptMapFiles, c.want) << c.value;
@@ -202,7 +204,7 @@ TEST_F(Settings, EachKindConvertsOrKeepsItsValue) {
     }
   }
   // Flags kept in an array element.
-  qv::AppState s;
+  qv::ProductSettings s;
   qv::ApplySetting(Entry("AREA_MAP"), "TRUE", s);
   EXPECT_EQ(s.sAreaTabs, (std::array<bool, 2>{false, true}));
 
@@ -218,7 +220,7 @@ TEST_F(Settings, EachKindConvertsOrKeepsItsValue) {
   };
   for (const NumCase& c : numCases) {
     qv::ClearLastError();
-    qv::AppState n;
+    qv::ProductSettings n;
     n.iTreeImgWidth = 5;
     qv::ApplySetting(Entry("TV_Img_Width"), c.value, n);
     EXPECT_EQ(n.iTreeImgWidth, c.want) << c.value;
@@ -232,7 +234,7 @@ TEST_F(Settings, EachKindConvertsOrKeepsItsValue) {
   const ColourCase colourCases[] = {
       {"0,128,255", {"0", "128", "255"}}, {"", {}}, {"10,20", {"10", "20"}}, {"1, 2,3", {"1", " 2", "3"}}};
   for (const ColourCase& c : colourCases) {
-    qv::AppState col;
+    qv::ProductSettings col;
     col.vTableColor1 = QStringList{"old"};
     qv::ApplySetting(Entry("TABLE_COLOR_1"), c.value, col);
     EXPECT_EQ(col.vTableColor1, c.want) << c.value;
@@ -252,7 +254,7 @@ TEST_F(Settings, EachKindConvertsOrKeepsItsValue) {
   };
   for (const PairCase& c : pairCases) {
     qv::ClearLastError();
-    qv::AppState pr;
+    qv::ProductSettings pr;
     pr.sIndicatorTabs[3] = {"old 0", "old 1"};
     qv::ApplySetting(Entry("INDICATOR_THEMES"), c.value, pr);
     EXPECT_EQ(pr.sIndicatorTabs[3], c.want) << c.value;
@@ -271,11 +273,11 @@ TEST_F(Settings, FileLevelRulesLongValuesMarkerCaseAndBadKeys) {
   text.replace("[DECRYPTED]", "[Decrypted]");
   ASSERT_TRUE(qv::fs::WriteFileAtomic(qvIni(), text).ok());
 
-  App().iDefaultFontSize = 9;
+  SettingsRef().iDefaultFontSize = 9;
   ASSERT_TRUE(qv::ReadQuorINIFile());
-  EXPECT_EQ(App().sMapHeader, QString(254, 'h'));
-  EXPECT_EQ(App().iDefaultFontSize, 9);          // the bad key kept its value ...
-  EXPECT_EQ(App().sTableTemplate, "Table.xls");  // ... and the keys after it were read
+  EXPECT_EQ(SettingsRef().sMapHeader, QString(254, 'h'));
+  EXPECT_EQ(SettingsRef().iDefaultFontSize, 9);          // the bad key kept its value ...
+  EXPECT_EQ(SettingsRef().sTableTemplate, "Table.xls");  // ... and the keys after it were read
   EXPECT_FALSE(IsPlain(qvIni()));                // mixed-case marker counted as plain; left scrambled
   EXPECT_EQ(qv::UnscrambleBytes(ReadBytes(qvIni())), text);
 }
@@ -284,6 +286,7 @@ TEST_F(Settings, DamagedSettingsFileReadsAsTheShippedDefaultsAndIsLeftAlone) {
   // What the intact shipped file gives, to compare with.
   ASSERT_TRUE(qv::ReadQuorINIFile());
   const qv::AppState shipped = App();
+  const qv::ProductSettings shippedProductSettings = qv::SettingsRef();
 
   const QByteArray scrambled = ReadBytes(qvIni());
   ASSERT_TRUE(qv::HasValidPadding(scrambled));
@@ -310,15 +313,15 @@ TEST_F(Settings, DamagedSettingsFileReadsAsTheShippedDefaultsAndIsLeftAlone) {
     // The one report says the defaults are used, and they are: no follow-on errors.
     EXPECT_EQ(qv::ErrorCount(), 1);
     EXPECT_EQ(qv::LastError().code, qv::kErrInvalidFileFormat);
-    EXPECT_EQ(App().sProductName, "Quorvel");
+    EXPECT_EQ(SettingsRef().sProductName, "Quorvel");
     EXPECT_EQ(App().sCachePath, shipped.sCachePath);
-    EXPECT_EQ(App().sDatabasePassword, shipped.sDatabasePassword);
-    EXPECT_EQ(App().sDataFolder, shipped.sDataFolder);
-    EXPECT_EQ(App().vAppSelBackColor, shipped.vAppSelBackColor);
-    EXPECT_EQ(App().iTreeImgHeight, shipped.iTreeImgHeight);
-    EXPECT_EQ(App().sIndicatorTabs, shipped.sIndicatorTabs);
-    EXPECT_EQ(App().sDataTabs, shipped.sDataTabs);
-    EXPECT_EQ(App().iMapLabelFontSize, shipped.iMapLabelFontSize);
+    EXPECT_EQ(SettingsRef().sDatabasePassword, shippedProductSettings.sDatabasePassword);
+    EXPECT_EQ(SettingsRef().sDataFolder, shippedProductSettings.sDataFolder);
+    EXPECT_EQ(SettingsRef().vAppSelBackColor, shippedProductSettings.vAppSelBackColor);
+    EXPECT_EQ(SettingsRef().iTreeImgHeight, shippedProductSettings.iTreeImgHeight);
+    EXPECT_EQ(SettingsRef().sIndicatorTabs, shippedProductSettings.sIndicatorTabs);
+    EXPECT_EQ(SettingsRef().sDataTabs, shippedProductSettings.sDataTabs);
+    EXPECT_EQ(SettingsRef().iMapLabelFontSize, shippedProductSettings.iMapLabelFontSize);
     EXPECT_EQ(ReadBytes(qvIni()), c.bytes);
   }
 }
@@ -369,16 +372,16 @@ TEST_F(Settings, PreferencesFromTheTemplateWithTheirFallbacks) {
   qv::ReadPrefINIFile();
   const qv::AppState& a = App();
   EXPECT_EQ(a.sLanguageCode, "English [en]");
-  EXPECT_EQ(a.sFontName, "Arial");
-  EXPECT_EQ(a.iFontSize, 8);
-  EXPECT_EQ(a.sSoundFile, app.appDir() + "/Sound/Quorvel.wav");
-  EXPECT_EQ(a.sIndicatorOpenWith, "1");  // empty, and the goal tab is on
-  EXPECT_EQ(a.sGalleryCustomFolder, app.appDir() + "/Gallery/Presentations");
-  EXPECT_EQ(a.sDataExistsFilter, "DataExists <> 0 ");
-  EXPECT_EQ(a.sIndicatorTabPrefs[6], (qv::PairRow{"True", "INDICATOR_RIGHTS"}));
+  EXPECT_EQ(PrefsRef().sFontName, "Arial");
+  EXPECT_EQ(PrefsRef().iFontSize, 8);
+  EXPECT_EQ(PrefsRef().sSoundFile, app.appDir() + "/Sound/Quorvel.wav");
+  EXPECT_EQ(PrefsRef().sIndicatorOpenWith, "1");  // empty, and the goal tab is on
+  EXPECT_EQ(PrefsRef().sGalleryCustomFolder, app.appDir() + "/Gallery/Presentations");
+  EXPECT_EQ(PrefsRef().sDataExistsFilter, "DataExists <> 0 ");
+  EXPECT_EQ(PrefsRef().sIndicatorTabPrefs[6], (qv::PairRow{"True", "INDICATOR_RIGHTS"}));
   EXPECT_TRUE(a.bUseCustomControls);
-  EXPECT_EQ(a.lAreaLevelMode, 2);
-  EXPECT_EQ(a.lButtonTextColor, static_cast<std::int32_t>(0x80000012u));
+  EXPECT_EQ(PrefsRef().lAreaLevelMode, 2);
+  EXPECT_EQ(PrefsRef().lButtonTextColor, static_cast<std::int32_t>(0x80000012u));
   EXPECT_TRUE(a.sDatabasePath.isEmpty());
   EXPECT_FALSE(IsPlain(prefIni()));  // the plain template copy is left scrambled
 }
@@ -403,33 +406,41 @@ TEST_F(Settings, PreferenceFallbacksTable) {
   };
   const QString appDir = app.appDir();
   const Case cases[] = {
-      {"SOUND FILE=default\n", [&](auto& a) { EXPECT_EQ(a.sSoundFile, appDir + "/Sound/Quorvel.wav"); }},
-      {"SOUND FILE=C:\\Sounds\\Bell.wav\n", [](auto& a) { EXPECT_EQ(a.sSoundFile, "C:/Sounds/Bell.wav"); }},
+      {"SOUND FILE=default\n",
+       [&](const qv::AppState&) { EXPECT_EQ(qv::PrefsRef().sSoundFile, appDir + "/Sound/Quorvel.wav"); }},
+      {"SOUND FILE=C:\\Sounds\\Bell.wav\n",
+       [](const qv::AppState&) { EXPECT_EQ(qv::PrefsRef().sSoundFile, "C:/Sounds/Bell.wav"); }},
       {"GALLARY_CUSTOM_FOLDER=" + gallery.toUtf8() + "\n",
-       [&](auto& a) { EXPECT_EQ(a.sGalleryCustomFolder, gallery); }},
+       [&](const qv::AppState&) { EXPECT_EQ(qv::PrefsRef().sGalleryCustomFolder, gallery); }},
       {"GALLARY_CUSTOM_FOLDER=/no/such/folder\n",
-       [&](auto& a) { EXPECT_EQ(a.sGalleryCustomFolder, appDir + "/Gallery/Presentations"); }},
-      {"LAST MDB FILE USED=" + db.toUtf8() + "\n", [&](auto& a) { EXPECT_EQ(a.sDatabasePath, db); }},
-      {"LAST MDB FILE USED=" + db.toUpper().toUtf8() + "x\n", [](auto& a) { EXPECT_EQ(a.sDatabasePath, ""); }},
-      {"LAST MDB FILE USED=" + deepDb.toUtf8() + "\n", [&](auto& a) { EXPECT_EQ(a.sDatabasePath, deepDb); }},
-      {"GALLARY_CUSTOM_FOLDER=" + deep.toUtf8() + "\n", [&](auto& a) { EXPECT_EQ(a.sGalleryCustomFolder, deep); }},
-      {"SOUND FILE=" + deep.toUtf8() + "/Bell.wav\n", [&](auto& a) { EXPECT_EQ(a.sSoundFile, deep + "/Bell.wav"); }},
-      {"DATA_EXISTS=1\n", [](auto& a) { EXPECT_EQ(a.sDataExistsFilter, ""); }},
-      {"DATA_EXISTS=2\n", [](auto& a) { EXPECT_EQ(a.sDataExistsFilter, "DataExists = 0 "); }},
-      {"DATA_EXISTS=5\n", [](auto& a) { EXPECT_EQ(a.sDataExistsFilter, "previous "); }},
-      {"INDICATOR_GOALS=False\nINDICATOR_OPEN_WITH=\n", [](auto& a) { EXPECT_EQ(a.sIndicatorOpenWith, ""); }},
-      {"INDICATOR_GOALS=True\nINDICATOR_OPEN_WITH= 3\n", [](auto& a) { EXPECT_EQ(a.sIndicatorOpenWith, "3"); }},
+       [&](const qv::AppState&) { EXPECT_EQ(qv::PrefsRef().sGalleryCustomFolder, appDir + "/Gallery/Presentations"); }},
+      {"LAST MDB FILE USED=" + db.toUtf8() + "\n", [&](const qv::AppState& a) { EXPECT_EQ(a.sDatabasePath, db); }},
+      {"LAST MDB FILE USED=" + db.toUpper().toUtf8() + "x\n",
+       [](const qv::AppState& a) { EXPECT_EQ(a.sDatabasePath, ""); }},
+      {"LAST MDB FILE USED=" + deepDb.toUtf8() + "\n",
+       [&](const qv::AppState& a) { EXPECT_EQ(a.sDatabasePath, deepDb); }},
+      {"GALLARY_CUSTOM_FOLDER=" + deep.toUtf8() + "\n",
+       [&](const qv::AppState&) { EXPECT_EQ(qv::PrefsRef().sGalleryCustomFolder, deep); }},
+      {"SOUND FILE=" + deep.toUtf8() + "/Bell.wav\n",
+       [&](const qv::AppState&) { EXPECT_EQ(qv::PrefsRef().sSoundFile, deep + "/Bell.wav"); }},
+      {"DATA_EXISTS=1\n", [](const qv::AppState&) { EXPECT_EQ(qv::PrefsRef().sDataExistsFilter, ""); }},
+      {"DATA_EXISTS=2\n", [](const qv::AppState&) { EXPECT_EQ(qv::PrefsRef().sDataExistsFilter, "DataExists = 0 "); }},
+      {"DATA_EXISTS=5\n", [](const qv::AppState&) { EXPECT_EQ(qv::PrefsRef().sDataExistsFilter, "previous "); }},
+      {"INDICATOR_GOALS=False\nINDICATOR_OPEN_WITH=\n",
+       [](const qv::AppState&) { EXPECT_EQ(qv::PrefsRef().sIndicatorOpenWith, ""); }},
+      {"INDICATOR_GOALS=True\nINDICATOR_OPEN_WITH= 3\n",
+       [](const qv::AppState&) { EXPECT_EQ(qv::PrefsRef().sIndicatorOpenWith, "3"); }},
       {"MUTE=maybe\nPRODUCT FONT_SIZE=9.5\nGLOBAL COLOR=16711680\n",
-       [](auto& a) {
-         EXPECT_TRUE(a.bMute);  // kept
-         EXPECT_EQ(a.iFontSize, 10);
-         EXPECT_EQ(a.lGlobalColor, 16711680);
+       [](const qv::AppState&) {
+         EXPECT_TRUE(qv::PrefsRef().bMute);  // kept
+         EXPECT_EQ(qv::PrefsRef().iFontSize, 10);
+         EXPECT_EQ(qv::PrefsRef().lGlobalColor, 16711680);
        }},
   };
   for (const Case& c : cases) {
     WritePrefs(c.lines);
-    App().sDataExistsFilter = "previous ";
-    App().bMute = true;
+    PrefsRef().sDataExistsFilter = "previous ";
+    PrefsRef().bMute = true;
     qv::ReadPrefINIFile();
     c.check(App());
   }
@@ -438,9 +449,9 @@ TEST_F(Settings, PreferenceFallbacksTable) {
 TEST_F(Settings, MissingPreferencesChangeNothingAndAreNotCreatedByTheRead) {
   ASSERT_TRUE(qv::ReadQuorINIFile());
   ASSERT_TRUE(QFile::remove(prefIni()));
-  App().sFontName = "kept";
+  PrefsRef().sFontName = "kept";
   qv::ReadPrefINIFile();
-  EXPECT_EQ(App().sFontName, "kept");
+  EXPECT_EQ(PrefsRef().sFontName, "kept");
   EXPECT_FALSE(App().bUseCustomControls);
   EXPECT_FALSE(QFile::exists(prefIni()));
 }
@@ -475,56 +486,56 @@ TEST_F(Settings, PreferencesSurviveRunsScrambledOnDiskAndKeepUnknownKeys) {
   qv::AppState& a = App();
   const QString db = app.root() + "/Census.mdb";
   ASSERT_TRUE(qv::fs::WriteFileAtomic(db, "db").ok());
-  a.sCollapseTreeSelections = "FALSE";
-  a.bShowAutoSelectForm = true;
-  a.bViewGridLines = true;
-  a.iSysNumFormat = true;
-  a.bShowFootnotes = true;
-  a.bShowGlobalColor = true;
+  PrefsRef().sCollapseTreeSelections = "FALSE";
+  PrefsRef().bShowAutoSelectForm = true;
+  PrefsRef().bViewGridLines = true;
+  PrefsRef().iSysNumFormat = true;
+  PrefsRef().bShowFootnotes = true;
+  PrefsRef().bShowGlobalColor = true;
   a.sLanguageCode = "French [fr]";
-  a.sFontName = "Courier New";
-  a.iFontSize = 12;
-  a.iFontStyle = 3;
-  a.bRightToLeft = true;
-  a.sSoundFile = app.root() + "/bell.wav";
-  a.bMute = true;
-  for (auto& row : a.sIndicatorTabPrefs) row[0] = "False";
-  a.sIndicatorOpenWith = "4";
-  a.lIndicatorSelectBy = 1;
-  a.lDataExistsMode = 2;
-  a.lGlobalColor = 32768;
-  a.sGalleryCustomFolder = app.root();
-  a.bSkipSplash = true;
+  PrefsRef().sFontName = "Courier New";
+  PrefsRef().iFontSize = 12;
+  PrefsRef().iFontStyle = 3;
+  PrefsRef().bRightToLeft = true;
+  PrefsRef().sSoundFile = app.root() + "/bell.wav";
+  PrefsRef().bMute = true;
+  for (auto& row : PrefsRef().sIndicatorTabPrefs) row[0] = "False";
+  PrefsRef().sIndicatorOpenWith = "4";
+  PrefsRef().lIndicatorSelectBy = 1;
+  PrefsRef().lDataExistsMode = 2;
+  PrefsRef().lGlobalColor = 32768;
+  PrefsRef().sGalleryCustomFolder = app.root();
+  PrefsRef().bSkipSplash = true;
   a.sDatabasePath = db;
   ASSERT_TRUE(qv::WritePrefINIFile().ok());
   EXPECT_FALSE(IsPlain(prefIni()));
-  const qv::AppState written = a;
+  const qv::UserPreferences writtenUserPreferences = qv::PrefsRef();
 
   NewRun();
   const qv::AppState& b = App();
-  EXPECT_EQ(b.sCollapseTreeSelections, written.sCollapseTreeSelections);
-  EXPECT_EQ(b.bShowAutoSelectForm, true);
-  EXPECT_EQ(b.bViewGridLines, true);
-  EXPECT_EQ(b.iSysNumFormat, true);
-  EXPECT_EQ(b.bShowFootnotes, true);
-  EXPECT_EQ(b.bShowGlobalColor, true);
-  EXPECT_EQ(b.sDefaultLanguage, "[en]");
+  EXPECT_EQ(PrefsRef().sCollapseTreeSelections, writtenUserPreferences.sCollapseTreeSelections);
+  EXPECT_EQ(PrefsRef().bShowAutoSelectForm, true);
+  EXPECT_EQ(PrefsRef().bViewGridLines, true);
+  EXPECT_EQ(PrefsRef().iSysNumFormat, true);
+  EXPECT_EQ(PrefsRef().bShowFootnotes, true);
+  EXPECT_EQ(PrefsRef().bShowGlobalColor, true);
+  EXPECT_EQ(PrefsRef().sDefaultLanguage, "[en]");
   EXPECT_EQ(b.sLanguageCode, "French [fr]");
-  EXPECT_EQ(b.sFontName, "Courier New");
-  EXPECT_EQ(b.iFontSize, 12);
-  EXPECT_EQ(b.iFontStyle, 3);
-  EXPECT_TRUE(b.bRightToLeft);
-  EXPECT_EQ(b.sSoundFile, written.sSoundFile);
-  EXPECT_TRUE(b.bMute);
+  EXPECT_EQ(PrefsRef().sFontName, "Courier New");
+  EXPECT_EQ(PrefsRef().iFontSize, 12);
+  EXPECT_EQ(PrefsRef().iFontStyle, 3);
+  EXPECT_TRUE(PrefsRef().bRightToLeft);
+  EXPECT_EQ(PrefsRef().sSoundFile, writtenUserPreferences.sSoundFile);
+  EXPECT_TRUE(PrefsRef().bMute);
   // Every classification tab, sector included, comes back as it was written.
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(b.sIndicatorTabPrefs[i][0], "False") << i;
-  EXPECT_EQ(b.sIndicatorOpenWith, "4");
-  EXPECT_EQ(b.lIndicatorSelectBy, 1);
-  EXPECT_EQ(b.lDataExistsMode, 2);
-  EXPECT_EQ(b.sDataExistsFilter, "DataExists = 0 ");
-  EXPECT_EQ(b.lGlobalColor, 32768);
-  EXPECT_EQ(b.sGalleryCustomFolder, app.root());
-  EXPECT_TRUE(b.bSkipSplash);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(PrefsRef().sIndicatorTabPrefs[i][0], "False") << i;
+  EXPECT_EQ(PrefsRef().sIndicatorOpenWith, "4");
+  EXPECT_EQ(PrefsRef().lIndicatorSelectBy, 1);
+  EXPECT_EQ(PrefsRef().lDataExistsMode, 2);
+  EXPECT_EQ(PrefsRef().sDataExistsFilter, "DataExists = 0 ");
+  EXPECT_EQ(PrefsRef().lGlobalColor, 32768);
+  EXPECT_EQ(PrefsRef().sGalleryCustomFolder, app.root());
+  EXPECT_TRUE(PrefsRef().bSkipSplash);
   EXPECT_EQ(b.sDatabasePath, db);
   const auto p = qv::ini::Profile::FromBytes(qv::UnscrambleBytes(ReadBytes(prefIni())));
   EXPECT_EQ(p.Value("USER PREFERENCES", "UNKNOWN KEY"), "kept");
@@ -540,7 +551,7 @@ TEST_F(Settings, DamagedPreferencesReadAsTheProductDefaultsAndAreNotOverwrittenW
   qv::ReadPrefINIFile();
   EXPECT_EQ(qv::LastError().procedure.isEmpty(), false);
   EXPECT_GT(qv::ErrorCount(), 0);
-  EXPECT_EQ(App().sFontName, "Arial");  // the template's value
+  EXPECT_EQ(PrefsRef().sFontName, "Arial");  // the template's value
   EXPECT_EQ(ReadBytes(prefIni()), cut);
 
   // The next write replaces it with a whole, readable file.

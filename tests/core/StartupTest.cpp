@@ -114,8 +114,8 @@ class StartupFixture : public qv::test::StateTest {
     StateTest::SetUp();
     ASSERT_TRUE(app.ok());
     qv::App().sAppPath = app.appDir();
-    qv::App().sProductName = "Quorvel";
-    qv::App().sProductVersion = "6.0";
+    qv::SettingsRef().sProductName = "Quorvel";
+    qv::SettingsRef().sProductVersion = "6.0";
   }
   qv::test::AppFixture app;
 };
@@ -148,7 +148,7 @@ TEST_F(StartupFixture, LocalizeAppCreatesFoldersAndCopiesTemplatesOnlyWhenMissin
   EXPECT_TRUE(QFile::exists(a.sCachePath + "/Pref.ini"));
 
   // A new version gets a cache folder of its own.
-  qv::App().sProductVersion = "6.1";
+  qv::SettingsRef().sProductVersion = "6.1";
   qv::LocalizeApp();
   EXPECT_EQ(qv::App().sCachePath, app.cacheRoot() + "/Quorvel 6.1");
   EXPECT_TRUE(QFile::exists(qv::App().sCachePath + "/Pref.ini"));
@@ -241,34 +241,35 @@ QStringList PendingIn(const QString& folder) {
 TEST_F(StartupFixture, UnfinishedWritesAreRemovedAtStart) {
   qv::LocalizeApp();
   qv::AppState& a = qv::App();
-  a.sGalleryCustomFolder = app.path("gallery");
-  ASSERT_TRUE(qv::fs::MakePath(a.sGalleryCustomFolder + "/2005"));
+  qv::PrefsRef().sGalleryCustomFolder = app.path("gallery");
+  ASSERT_TRUE(qv::fs::MakePath(qv::PrefsRef().sGalleryCustomFolder + "/2005"));
   const QString registryFolder = QFileInfo(qv::registry::RegistryFile()).absolutePath();
   ASSERT_TRUE(qv::fs::MakePath(registryFolder));
-  for (const QString& target : {app.appDir() + "/QV.ini", a.sCachePath + "/Pref.ini", a.sCacheDataPath + "/x.mdb",
-                                a.sGalleryCustomFolder + "/A - Table.xlsx", a.sGalleryCustomFolder + "/2005/B - Graph.xlsx",
-                                registryFolder + "/registry.ini"})
+  for (const QString& target :
+       {app.appDir() + "/QV.ini", a.sCachePath + "/Pref.ini", a.sCacheDataPath + "/x.mdb",
+        qv::PrefsRef().sGalleryCustomFolder + "/A - Table.xlsx",
+        qv::PrefsRef().sGalleryCustomFolder + "/2005/B - Graph.xlsx", registryFolder + "/registry.ini"})
     KilledWrite(target);
   // The journal of a pending database that is gone, and names that only look alike.
   for (const QString& name : {QString(".~db_mdb-k3j.pending-journal"), QString("notes.pending"),
                               QString(".~notes.pending.txt")})
-    ASSERT_TRUE(qv::fs::WriteFileAtomic(a.sGalleryCustomFolder + "/" + name, "x").ok());
+    ASSERT_TRUE(qv::fs::WriteFileAtomic(qv::PrefsRef().sGalleryCustomFolder + "/" + name, "x").ok());
   // A write going on now.
-  qv::fs::PendingFile live(a.sGalleryCustomFolder + "/Live - Table.xlsx");
+  qv::fs::PendingFile live(qv::PrefsRef().sGalleryCustomFolder + "/Live - Table.xlsx");
   ASSERT_TRUE(live.Create().ok());
-  ASSERT_EQ(PendingIn(a.sGalleryCustomFolder).size(), 6);
+  ASSERT_EQ(PendingIn(qv::PrefsRef().sGalleryCustomFolder).size(), 6);
   ASSERT_EQ(PendingIn(app.appDir()).size(), 1);
 
   EXPECT_EQ(qv::RemoveUnfinishedWrites(), 7);
   EXPECT_EQ(PendingIn(app.appDir()), QStringList());
   EXPECT_EQ(PendingIn(qv::CacheRoot().chopped(1)), QStringList());
   EXPECT_EQ(QDir(registryFolder).entryList(QStringList{"*.pending"}, QDir::Files | QDir::Hidden), QStringList());
-  EXPECT_EQ(PendingIn(a.sGalleryCustomFolder),
+  EXPECT_EQ(PendingIn(qv::PrefsRef().sGalleryCustomFolder),
             (QStringList{QFileInfo(live.Path()).fileName(), ".~notes.pending.txt", "notes.pending"}));
   // The live write still commits.
   ASSERT_TRUE(live.Write("done").ok());
   ASSERT_TRUE(live.Commit().ok());
-  EXPECT_EQ(qv::fs::ReadFile(a.sGalleryCustomFolder + "/Live - Table.xlsx").value(), "done");
+  EXPECT_EQ(qv::fs::ReadFile(qv::PrefsRef().sGalleryCustomFolder + "/Live - Table.xlsx").value(), "done");
 }
 
 TEST(FileHelpers, SilentEffects) {

@@ -1,6 +1,7 @@
 // The one reset before each test: what one test leaves in the process, the next one never sees.
 // The tests run in the order written: the first dirties, the second looks.
 #include "core/ErrorReport.h"
+#include "core/CrosstabKeys.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "support/StateTest.h"
@@ -23,7 +24,7 @@ class StateResetTest : public qv::test::StateTest {};
 
 TEST_F(StateResetTest, ATestLeavesStateBehind) {
   App().sDatabasePath = "/somewhere/Data.mdb";
-  App().bIUSSelectionChanged = true;
+  CrosstabWorkStateRef().bIUSSelectionChanged = true;
   Piece() = {"left", 3};
   BindErrorSink([](const ErrorRecord&) { ++g_sinkCalls; });
   ReportError(5, "left behind", "ATestLeavesStateBehind");
@@ -33,7 +34,7 @@ TEST_F(StateResetTest, ATestLeavesStateBehind) {
 
 TEST_F(StateResetTest, TheNextTestFindsTheProcessClean) {
   EXPECT_TRUE(App().sDatabasePath.isEmpty());
-  EXPECT_FALSE(App().bIUSSelectionChanged);
+  EXPECT_FALSE(CrosstabWorkStateRef().bIUSSelectionChanged);
   EXPECT_TRUE(Piece().text.isEmpty());
   EXPECT_EQ(Piece().count, 0);
   EXPECT_EQ(ErrorCount(), 0);

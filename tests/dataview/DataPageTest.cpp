@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "core/SelectionData.h"
+#include "core/State.h"
 #include "core/ValueFormats.h"
 #include "dataview/DataPage.h"
 #include "platform/sql/Recordset.h"
@@ -161,7 +162,7 @@ class DataPageTest : public QtStateTest {
     if (selection.contains("not the first source"))
       QVERIFY(cnQuorSel().Scalar("SELECT count(*) FROM _SelIUSNId WHERE Indicator = 'not the first source'").toInt() >
               0);
-    App().iSysNumFormat = grouping;
+    PrefsRef().iSysNumFormat = grouping;
     App().bIsWindowsNT = converts;
     App().lLocaleID = converts ? 1041 : 1033;
     sql::ResultWindow window(QuorSelHandle(), Sql());

@@ -20,11 +20,11 @@ struct DataViewFixture {
   explicit DataViewFixture(const QString& patch = QString(), const QString& database = "Sample.mdb") {
     FillLanguageArray();
     ReadTranslateFile();
-    AppState& a = App();
-    a.sCommonGraphicsFolder = "Graphics";
-    for (int i = 0; i < 9; ++i) a.sDataTabs[static_cast<size_t>(i)] = {"TRUE", QStringLiteral("Option %1").arg(i)};
-    a.vAppBackColor = QStringList{"236", "233", "216"};
-    a.vAppSelBackColor = QStringList{"255", "255", "255"};
+    SettingsRef().sCommonGraphicsFolder = "Graphics";
+    for (int i = 0; i < 9; ++i)
+      SettingsRef().sDataTabs[static_cast<size_t>(i)] = {"TRUE", QStringLiteral("Option %1").arg(i)};
+    SettingsRef().vAppBackColor = QStringList{"236", "233", "216"};
+    SettingsRef().vAppSelBackColor = QStringList{"255", "255", "255"};
     fx.OpenDatabaseCopy(database, database, patch);
   }
   bool ok() const { return fx.ok && fx.lastError.isEmpty(); }

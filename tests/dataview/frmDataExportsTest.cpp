@@ -447,7 +447,7 @@ class frmDataExportsTest : public qv::test::QtStateTest {
     DataViewFixture f{QString(), "Uneven.mdb"};
     QVERIFY2(f.ok(), qPrintable(f.lastError));
     QVERIFY(f.Select("I.IndicatorGId = 'IN_LIT'", "1 = 1", "1 = 1"));
-    App().iSysNumFormat = 0;
+    PrefsRef().iSysNumFormat = 0;
     frmData w;
     QVERIFY(w.MakeQryForTheGrid());
     const QList<QStringList> expected = UnevenLiteracy(App().sDatabasePath);

@@ -107,8 +107,8 @@ class frmDataListsTest : public qv::test::QtStateTest {
   // tagged on the available side only.
   void theListsHoldEveryCombinationWithData() {
     Window v("IUS.IUSNId IN (1, 2, 3, 44)");  // 44 has no data at all
-    App().bShowGlobalColor = true;
-    App().lGlobalColor = 255;
+    PrefsRef().bShowGlobalColor = true;
+    PrefsRef().lGlobalColor = 255;
     ShowPage(v.w, 2);
     ShowPage(v.w, 3);
     ShowPage(v.w, 4);

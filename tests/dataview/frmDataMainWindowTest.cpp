@@ -256,12 +256,11 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     auto w = StartMainWindow(*app_);
     QVERIFY(OpenIndicatorsFromHome());
     QVERIFY2(SelectTwoSeries(), qPrintable(cnQuorSel().LastError().description));
-    AppState& a = App();
-    a.bShowFootnotes = true;
-    a.iSysNumFormat = 0;
+    PrefsRef().bShowFootnotes = true;
+    PrefsRef().iSysNumFormat = 0;
 
     QTest::mouseClick(test::StepButton(*w, 3), Qt::LeftButton);
-    QCOMPARE(a.iCurrentStep, 3);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 3);
     QCOMPARE(w->ActiveChildName(), QString("frmData"));
     auto* data = qobject_cast<frmData*>(w->LoadedChild("frmData"));
     QVERIFY(data);
@@ -489,10 +488,10 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     w->resize(1280, 760);
     frmData* data = OpenDataStep(*w);
     QVERIFY(data);
-    const AppState& a = App();
-    const QColor back(a.vAppBackColor[0].toInt(), a.vAppBackColor[1].toInt(), a.vAppBackColor[2].toInt());
-    const QColor selected(a.vAppSelBackColor[0].toInt(), a.vAppSelBackColor[1].toInt(),
-                          a.vAppSelBackColor[2].toInt());
+    const QColor back(SettingsRef().vAppBackColor[0].toInt(), SettingsRef().vAppBackColor[1].toInt(),
+                      SettingsRef().vAppBackColor[2].toInt());
+    const QColor selected(SettingsRef().vAppSelBackColor[0].toInt(), SettingsRef().vAppSelBackColor[1].toInt(),
+                          SettingsRef().vAppSelBackColor[2].toInt());
     auto labelColour = [&](int i) { return DataOptionOf(*data, i)->palette().color(QPalette::Window); };
     QVERIFY(test::Menu(*w, "mnuFileSaveAs")->isEnabled());
     QVERIFY(test::Menu(*w, "mnuFilePrint")->isEnabled());
@@ -514,12 +513,12 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
 
     // To the area step and back after the areas changed: the View page over the new rows.
     QTest::mouseClick(test::StepButton(*w, 2), Qt::LeftButton);
-    QCOMPARE(a.iCurrentStep, 2);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 2);
     QVERIFY(cnQuorSel().Execute("DELETE FROM _SelArea WHERE AreaID = '002002'"));
     selection::SelectionStateRef().bSelectionChanged = true;
     calc::Calc().bCalcDataChanged = false;
     QTest::mouseClick(test::StepButton(*w, 3), Qt::LeftButton);
-    QCOMPARE(a.iCurrentStep, 3);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 3);
     // The data step's button shows pressed while the step is in view.
     QCOMPARE(test::StepButton(*w, 3)->property("picture").toString(), QString("[en]_ButtonDataDn.jpg"));
     QVERIFY(DataGridOf(*data)->Grid().MaxRows() > 0);
@@ -563,9 +562,8 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     QVERIFY2(r.ShownKeys().isEmpty(), qPrintable(r.ShownKeys().join(',')));
     const QString database = App().sDatabasePath;
     QCOMPARE(QFileInfo(database).fileName(), QString("Uneven.mdb"));
-    AppState& a = App();
-    a.bShowFootnotes = true;
-    a.iSysNumFormat = 0;
+    PrefsRef().bShowFootnotes = true;
+    PrefsRef().iSysNumFormat = 0;
     frmData* data = OpenDataStepInMainWindow(*w, "I.IndicatorGId = 'IN_LIT'", "1 = 1", "1 = 1");
     QVERIFY(data);
     const ui::DataGridModel& g = DataGridOf(*data)->Grid();
@@ -619,7 +617,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = StartMainWindow(*app_);
     w->resize(1280, 760);
-    App().iSysNumFormat = 1;
+    PrefsRef().iSysNumFormat = 1;
     frmData* data = OpenDataStepInMainWindow(*w, "IUS.IUSNId = 30", "A.AreaID IN ('001001001002', '001001002')",
                                              "T.TimePeriod IN ('2000', '2003')");
     QVERIFY(data);
@@ -740,8 +738,8 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     frmData* data = OpenDataStep(*w);
     QVERIFY(data);
     const QString graphics = app_->appDir() + "/Graphics/";
-    const QImage ascending = QIcon(graphics + App().sViewSortAscIcon).pixmap(16).toImage();
-    const QImage descending = QIcon(graphics + App().sViewSortDesIcon).pixmap(16).toImage();
+    const QImage ascending = QIcon(graphics + SettingsRef().sViewSortAscIcon).pixmap(16).toImage();
+    const QImage descending = QIcon(graphics + SettingsRef().sViewSortDesIcon).pixmap(16).toImage();
     QVERIFY(!ascending.isNull() && !descending.isNull() && ascending != descending);
     // Each heading's picture: "asc", "des", "" for none, "?" for another.
     auto pictures = [&](ui::KeyedListView* l) {
@@ -804,7 +802,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     auto w = StartMainWindow(*app_);
     // The language and the number format as the preferences save them, for the next start.
     App().sLanguageCode = language;
-    App().iSysNumFormat = 1;
+    PrefsRef().iSysNumFormat = 1;
     QVERIFY(WritePrefINIFile().ok());
     ExitMainWindow(w, r);
     w = StartMainWindow(*app_);
@@ -887,7 +885,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = StartMainWindow(*app_);
     w->resize(1280, 760);
-    App().sCustomToolTip = customTips ? "[en][fr]" : "";
+    SettingsRef().sCustomToolTip = customTips ? "[en][fr]" : "";
     frmData* data = OpenDataStep(*w);
     QVERIFY(data);
     ui::DataGridView* grid = DataGridOf(*data);

@@ -27,6 +27,7 @@
 #include "core/ErrorReport.h"
 #include "core/Navigation.h"
 #include "core/SelectionProbe.h"
+#include "core/State.h"
 #include "core/WindowHooks.h"
 #include "core/SelectionData.h"
 #include "core/Twips.h"
@@ -134,7 +135,7 @@ struct WaitProgram {
     f.close();
     f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     App().sAppPath = dir.path();
-    App().sMapsImageFolder = "Images";
+    SettingsRef().sMapsImageFolder = "Images";
   }
   ~WaitProgram() { CloseProgressWindow(); }
   static bool Running() { return StartedProgressProcessId() != 0; }
@@ -211,9 +212,9 @@ class frmDataTest : public qv::test::QtStateTest {
   void theGridShowsEverySelectedRowOnce() {
     DataViewFixture f;
     QVERIFY2(f.ok(), qPrintable(f.fx.lastError));
-    App().bShowFootnotes = true;
-    App().bShowGlobalColor = true;
-    App().lGlobalColor = 255;
+    PrefsRef().bShowFootnotes = true;
+    PrefsRef().bShowGlobalColor = true;
+    PrefsRef().lGlobalColor = 255;
     QVERIFY2(f.Select("1 = 1", "1 = 1", "1 = 1"), qPrintable(f.lastError));
     frmData w;
     w.resize(900, 600);
@@ -254,7 +255,7 @@ class frmDataTest : public qv::test::QtStateTest {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     DataViewFixture f;
     QVERIFY(f.ok());
-    App().iSysNumFormat = grouping;
+    PrefsRef().iSysNumFormat = grouping;
     // Total population of the Northern Region in 2003: 13403.0.
     QVERIFY(f.Select("IUS.IUSNId = 22 AND X.SourceNId = 3", "A.AreaNId = 1", "T.TimePeriodNId = 2"));
     frmData w;
@@ -1258,13 +1259,13 @@ class frmDataTest : public qv::test::QtStateTest {
     DataViewFixture f;
     QVERIFY(f.ok());
     AppState& a = App();
-    a.bViewGridLines = false;
-    a.bRightToLeft = true;
+    PrefsRef().bViewGridLines = false;
+    PrefsRef().bRightToLeft = true;
     a.sLanguageCode = "Français [fr]";
-    a.sEnglishColumn = "English [en]";
-    a.sDefaultFont = "Courier New";
-    a.vAppMouseMoveBackColor = QStringList{"1", "2", "3"};
-    a.vLabelMiddleColor = QStringList{"255", "0", "0"};
+    SettingsRef().sEnglishColumn = "English [en]";
+    SettingsRef().sDefaultFont = "Courier New";
+    SettingsRef().vAppMouseMoveBackColor = QStringList{"1", "2", "3"};
+    SettingsRef().vLabelMiddleColor = QStringList{"255", "0", "0"};
     QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
     frmData w;
     w.resize(1100, 600);
@@ -1276,7 +1277,7 @@ class frmDataTest : public qv::test::QtStateTest {
     const QFontMetrics heading(grid->horizontalHeader()->font());
     // The longest area code of the sample, in the codes' font.
     QFont codeFont = grid->font();
-    codeFont.setFamily(a.sDefaultFont);
+    codeFont.setFamily(SettingsRef().sDefaultFont);
     const int longestCode = QFontMetrics(codeFont).horizontalAdvance(
         DataViewFixture::Rows("SELECT AreaID FROM _SelArea ORDER BY Length(AreaID) DESC LIMIT 1").value(0));
     for (int c = 1; c <= 8; ++c) {
@@ -1519,7 +1520,8 @@ class frmDataTest : public qv::test::QtStateTest {
     QFETCH(QString, lines);
     DataViewFixture f;
     QVERIFY(f.ok());
-    for (int i = 0; i < 9; ++i) App().sDataTabs[static_cast<size_t>(i)][0] = offered[i] == '1' ? "true" : "FALSE";
+    for (int i = 0; i < 9; ++i)
+      SettingsRef().sDataTabs[static_cast<size_t>(i)][0] = offered[i] == '1' ? "true" : "FALSE";
     frmData w;
     w.resize(1200, 500);
     w.show();

@@ -22,11 +22,11 @@ struct GalleryFixture {
     a.sCachePath = app.cacheRoot() + "/Quorvel 6.0";
     a.sTempPath = a.sCachePath + "/Temp";
     a.sLanguageCode = "English [en]";
-    a.sEnglishColumn = "English [en]";
+    SettingsRef().sEnglishColumn = "English [en]";
     a.bUseCustomControls = true;
-    a.sGalleryFile = "Gallery.xls";
-    a.sGalleryCustomFolder = app.path("gallery");
-    ok = app.ok() && fs::MakePath(a.sTempPath) && fs::MakePath(a.sGalleryCustomFolder);
+    SettingsRef().sGalleryFile = "Gallery.xls";
+    PrefsRef().sGalleryCustomFolder = app.path("gallery");
+    ok = app.ok() && fs::MakePath(a.sTempPath) && fs::MakePath(PrefsRef().sGalleryCustomFolder);
     FillLanguageArray();
     ReadTranslateFile();
     BindErrorSink([this](const ErrorRecord& e) { errors << e.procedure + ": " + e.description; });
@@ -35,7 +35,7 @@ struct GalleryFixture {
     BindErrorSink({});
     ResetApp();
   }
-  QString gallery() const { return App().sGalleryCustomFolder; }
+  QString gallery() const { return PrefsRef().sGalleryCustomFolder; }
   static bool Write(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();

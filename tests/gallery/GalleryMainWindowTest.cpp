@@ -15,6 +15,7 @@
 #include "GalleryFixture.h"
 #include "SlideJudge.h"
 #include "app/Wiring.h"
+#include "core/State.h"
 #include "gallery/frmGALMain.h"
 #include "gallery/frmGalPPT.h"
 #include "platform/responder/Responder.h"
@@ -52,8 +53,8 @@ class GalleryMainWindowTest : public qv::test::QtStateTest {
   void galleryFromTheToolsMenu() {
     GalleryFixture f;
     QVERIFY(f.ok);
-    App().sGalleryCustomFolder = f.app.appDir() + "/Gallery/Presentations";
-    if (!QDir(App().sGalleryCustomFolder).exists())
+    PrefsRef().sGalleryCustomFolder = f.app.appDir() + "/Gallery/Presentations";
+    if (!QDir(PrefsRef().sGalleryCustomFolder).exists())
       QSKIP("the build wrote no sample gallery into the application folder");
     InstallSubsystemWindows();
     frmGalPPT::ResetChoice();
@@ -113,7 +114,7 @@ class GalleryMainWindowTest : public qv::test::QtStateTest {
              (QStringList{" 2005", "Literacy - Map", "Under-five mortality - Graph", "Under-five mortality - Table"}));
     QCOMPARE(shownCaption, QString("Gallery - Under-five mortality - Table.xlsx"));
     QCOMPARE(afterDelete, (QStringList{" 2005", "Under-five mortality - Graph", "Under-five mortality - Table"}));
-    QVERIFY(!QFileInfo::exists(App().sGalleryCustomFolder + "/Literacy - Map.xlsx"));
+    QVERIFY(!QFileInfo::exists(PrefsRef().sGalleryCustomFolder + "/Literacy - Map.xlsx"));
     QCOMPARE(slidesAfterFirst, 2);
     auto opened = slides::Presentation::Open(deck);
     QVERIFY2(opened.ok(), qPrintable(opened.error().description));

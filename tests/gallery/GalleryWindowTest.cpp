@@ -22,7 +22,9 @@
 #include "SlideJudge.h"
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"
+#include "core/State.h"
 #include "core/Twips.h"
+#include "core/WindowHooks.h"
 #include "gallery/SlideExport.h"
 #include "gallery/frmGALMain.h"
 #include "gallery/frmGalPPT.h"
@@ -127,7 +129,7 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     QCOMPARE(w.txtPresFolder->text(), f.gallery());
     QVERIFY(!w.cmdDelete->isEnabled());
     QVERIFY(!w.cmdCopyToPPT[0]->isEnabled());
-    QCOMPARE(App().sCurrentPresentation, QString("GALL"));
+    QCOMPARE(PopupOwnerStateRef().sCurrentPresentation, QString("GALL"));
     QCOMPARE(w.SSPanelPresentations->text(), GetString("Present"));
     QVERIFY(!w.cmdDelete->accessibleName().isEmpty());
   }
@@ -338,7 +340,7 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     Click(w, "Under-five mortality - Table");
     QCOMPARE(Excel().oExcelApp->Count(), 1);
     DoubleClick(w, " 2005");
-    QCOMPARE(App().sGalleryCustomFolder, root);
+    QCOMPARE(PrefsRef().sGalleryCustomFolder, root);
     QCOMPARE(w.ShownFolder(), root + "/2005");
     QCOMPARE(w.txtPresFolder->text(), root + "/2005");
     QCOMPARE(ListTexts(w), QStringList{"Archive - Table"});
@@ -367,12 +369,12 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     r.Queue("BrowseForFolder", QVariant());
     r.Queue("BrowseForFolder", root + "/2005");
     QTest::mouseClick(w.cmdBrowse, Qt::LeftButton);
-    QCOMPARE(App().sGalleryCustomFolder, root);
+    QCOMPARE(PrefsRef().sGalleryCustomFolder, root);
     QTest::mouseClick(w.cmdBrowse, Qt::LeftButton);
     QCOMPARE(ListTexts(w), QStringList{"Archive - Table"});
     QCOMPARE(w.lstPresentations->columnCount(), 1);
     // A folder chosen with "..." is the gallery folder from then on.
-    QCOMPARE(App().sGalleryCustomFolder, root + "/2005");
+    QCOMPARE(PrefsRef().sGalleryCustomFolder, root + "/2005");
     QVERIFY(!w.cmdBrowseUp->isEnabled());
   }
 

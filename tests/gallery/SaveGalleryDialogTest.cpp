@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "GalleryFixture.h"
+#include "core/State.h"
 #include "gallery/frmSaveGalleryAdvance.h"
 #include "platform/fs/PendingFile.h"
 #include "platform/responder/Responder.h"
@@ -210,7 +211,7 @@ class SaveGalleryDialogTest : public qv::test::QtStateTest {
     listed.sort();
     QCOMPARE(listed, (QStringList{"A - Table", "B - Map", "C"}));
     QCOMPARE(afterClick, QString("A - Table"));
-    QCOMPARE(App().sGalleryCustomFolder, other);
+    QCOMPARE(PrefsRef().sGalleryCustomFolder, other);
     QCOMPARE(f.Read(other + "/Population - Table.xlsx"), QByteArray("new"));
   }
 

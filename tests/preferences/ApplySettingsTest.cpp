@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "core/Navigation.h"
 #include "core/State.h"
 #include "preferences/ApplySettings.h"
 
@@ -46,17 +47,18 @@ class RecordingTargets : public IApplyTargets {
   void ShowDefaultDatabaseAddress() override { calls << "DefaultAddress"; }
 };
 
-AppState Open() {
-  AppState a;
+// The state the dialog applies to, set up afresh.
+void Open() {
+  ResetApp();
+  AppState& a = App();
   a.sLanguageCode = "English [en]";
-  a.sEnglishColumn = "English [en]";
-  a.iFontSize = 9;
-  a.sSoundFile = "/app/Sounds/a.wav";
+  SettingsRef().sEnglishColumn = "English [en]";
+  PrefsRef().iFontSize = 9;
+  PrefsRef().sSoundFile = "/app/Sounds/a.wav";
   a.sDatabasePath = "/data/Sample.mdb";
   a.bDatabaseReady = true;
   a.bLanguageInDatabase = true;
-  a.sNavigationHistory = {"frmIndicators", "frmTime"};
-  return a;
+  NavigationStateRef().sNavigationHistory = {"frmIndicators", "frmTime"};
 }
 
 // What every Apply does, whatever changed, after the language work; in English the dialog's
@@ -83,23 +85,24 @@ TEST(ApplyTheSettings, WhatChangedDecidesWhatIsRedone) {
        [](AppState& a, RecordingTargets&) { a.sLanguageCode = "French [fr]"; },
        QStringList{"ReloadTexts", "LocalizeMenus", "RebuildCustomMenu", "048"} + kAlways + reopen},
       {"back to English also clears the dialog's plain tips",
-       [](AppState& a, RecordingTargets&) { a.sEnglishColumn = a.sLanguageCode = "Spanish [es]"; },
+       [](AppState& a, RecordingTargets&) { SettingsRef().sEnglishColumn = a.sLanguageCode = "Spanish [es]"; },
        QStringList{"ReloadTexts", "LocalizeMenus", "RebuildCustomMenu", "048", "ClearDialogToolTips"} + kAlways +
            reopen},
-      {"the data-content mode alone re-opens", [](AppState& a, RecordingTargets&) { a.lDataExistsMode = 2; },
+      {"the data-content mode alone re-opens", [](AppState&, RecordingTargets&) { PrefsRef().lDataExistsMode = 2; },
        kEnglish + reopen},
-      {"the global colour alone re-opens", [](AppState& a, RecordingTargets&) { a.lGlobalColor = 0xFF; },
+      {"the global colour alone re-opens", [](AppState&, RecordingTargets&) { PrefsRef().lGlobalColor = 0xFF; },
        kEnglish + reopen},
-      {"the global colour switch alone re-opens", [](AppState& a, RecordingTargets&) { a.bShowGlobalColor = true; },
-       kEnglish + reopen},
-      {"the font size alone: the menus' size, no re-open", [](AppState& a, RecordingTargets&) { a.iFontSize = 14; },
+      {"the global colour switch alone re-opens",
+       [](AppState&, RecordingTargets&) { PrefsRef().bShowGlobalColor = true; }, kEnglish + reopen},
+      {"the font size alone: the menus' size, no re-open",
+       [](AppState&, RecordingTargets&) { PrefsRef().iFontSize = 14; },
        QStringList{"SetMenuFontSize"} + kEnglish + refresh},
-      {"a new sound is opened", [](AppState& a, RecordingTargets&) { a.sSoundFile = "/app/Sounds/b.wav"; },
+      {"a new sound is opened", [](AppState&, RecordingTargets&) { PrefsRef().sSoundFile = "/app/Sounds/b.wav"; },
        kEnglish + QStringList{"OpenSoundFile"} + refresh},
       {"the start page, once shown, follows", [](AppState& a, RecordingTargets&) { a.bStartPageShown = true; },
        kEnglish + QStringList{"StartPage"} + refresh},
       {"a new list mode empties the indicator selection",
-       [](AppState& a, RecordingTargets&) { a.lIndicatorSelectBy = 1; },
+       [](AppState&, RecordingTargets&) { PrefsRef().lIndicatorSelectBy = 1; },
        kEnglish + QStringList{"CheckLanguage", "frmIndicators emptied", "frmTime"}},
       {"a database without the language: the notice, and no window refreshed",
        [](AppState&, RecordingTargets& t) { t.hasLanguage = false; },
@@ -112,20 +115,21 @@ TEST(ApplyTheSettings, WhatChangedDecidesWhatIsRedone) {
        QStringList{"ReloadTexts", "LocalizeMenus", "RebuildCustomMenu", "048"} + kAlways +
            QStringList{"CheckLanguage", "frmLanguage", "Reopen /data/Sample.mdb", "DefaultAddress"}},
       {"no database file: nothing checked, nothing re-opened",
-       [](AppState& a, RecordingTargets& t) {
-         a.lDataExistsMode = 2;
+       [](AppState&, RecordingTargets& t) {
+         PrefsRef().lDataExistsMode = 2;
          t.fileThere = false;
        },
        kEnglish + refresh.mid(1)},
       {"a window visited twice is refreshed twice; unknown names are not",
-       [](AppState& a, RecordingTargets&) {
-         a.sNavigationHistory = {"FRMDATA", "frmAreas", "frmData", "frmOther"};
+       [](AppState&, RecordingTargets&) {
+         NavigationStateRef().sNavigationHistory = {"FRMDATA", "frmAreas", "frmData", "frmOther"};
        },
        kEnglish + QStringList{"CheckLanguage", "FRMDATA", "frmAreas", "frmData"}},
   };
   for (const ApplyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    AppState a = Open();
+    Open();
+    AppState& a = App();
     SettingsSnapshot old = SaveCurrentSettings(a);
     RecordingTargets t;
     c.change(a, t);
@@ -143,23 +147,24 @@ TEST(ApplyTheSettings, ALaterApplyRedoesNothingAlreadyApplied) {
   };
   const Step steps[] = {
       {"language", [](AppState& a) { a.sLanguageCode = "French [fr]"; }},
-      {"list mode", [](AppState& a) { a.lIndicatorSelectBy = 1; }},
-      {"data mode", [](AppState& a) { a.lDataExistsMode = 0; }},
-      {"global colour", [](AppState& a) { a.lGlobalColor = 0x00FF00; }},
-      {"font size", [](AppState& a) { a.iFontSize = 12; }},
-      {"sound", [](AppState& a) { a.sSoundFile = "/app/Sounds/c.wav"; }},
+      {"list mode", [](AppState&) { PrefsRef().lIndicatorSelectBy = 1; }},
+      {"data mode", [](AppState&) { PrefsRef().lDataExistsMode = 0; }},
+      {"global colour", [](AppState&) { PrefsRef().lGlobalColor = 0x00FF00; }},
+      {"font size", [](AppState&) { PrefsRef().iFontSize = 12; }},
+      {"sound", [](AppState&) { PrefsRef().sSoundFile = "/app/Sounds/c.wav"; }},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
-    AppState a = Open();
-    a.lDataExistsMode = 1;
+    Open();
+    AppState& a = App();
+    PrefsRef().lDataExistsMode = 1;
     SettingsSnapshot old = SaveCurrentSettings(a);
     s.change(a);
     RecordingTargets first;
     ApplyTheSettings(a, old, first);
     RecordingTargets second;
     ApplyTheSettings(a, old, second);
-    const QStringList always = a.sLanguageCode == a.sEnglishColumn ? kEnglish : kAlways;
+    const QStringList always = a.sLanguageCode == SettingsRef().sEnglishColumn ? kEnglish : kAlways;
     EXPECT_EQ(second.calls, (always + QStringList{"CheckLanguage", "frmIndicators", "frmTime"}))
         << qPrintable(second.calls.join(" | "));
   }
@@ -167,24 +172,26 @@ TEST(ApplyTheSettings, ALaterApplyRedoesNothingAlreadyApplied) {
 
 // A change of list mode made while the indicator step was never visited is applied when it is.
 TEST(ApplyTheSettings, AListModeChangeWaitsForTheIndicatorStep) {
-  AppState a = Open();
-  a.sNavigationHistory = {"frmTime"};
+  Open();
+  AppState& a = App();
+  NavigationStateRef().sNavigationHistory = {"frmTime"};
   SettingsSnapshot old = SaveCurrentSettings(a);
-  a.lIndicatorSelectBy = 1;
+  PrefsRef().lIndicatorSelectBy = 1;
   RecordingTargets first;
   ApplyTheSettings(a, old, first);
   EXPECT_FALSE(first.calls.contains("frmIndicators emptied"));
-  a.sNavigationHistory = {"frmTime", "frmIndicators"};
+  NavigationStateRef().sNavigationHistory = {"frmTime", "frmIndicators"};
   RecordingTargets second;
   ApplyTheSettings(a, old, second);
   EXPECT_TRUE(second.calls.contains("frmIndicators emptied")) << qPrintable(second.calls.join(" | "));
 }
 
 TEST(ApplyTheSettings, TheDataFilterFollowsTheMode) {
-  AppState a = Open();
+  Open();
+  AppState& a = App();
   SettingsSnapshot old = SaveCurrentSettings(a);
-  a.lDataExistsMode = 2;
+  PrefsRef().lDataExistsMode = 2;
   RecordingTargets t;
   ApplyTheSettings(a, old, t);
-  EXPECT_EQ(a.sDataExistsFilter, "DataExists = 0 ");
+  EXPECT_EQ(PrefsRef().sDataExistsFilter, "DataExists = 0 ");
 }

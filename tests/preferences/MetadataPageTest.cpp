@@ -118,7 +118,7 @@ class MetadataPageTest : public qv::test::QtStateTest {
     QFile stale(temp.path() + "/Information.htm");
     QVERIFY(stale.open(QIODevice::WriteOnly));
     stale.close();
-    App().lIndicatorSelectBy = 1;
+    PrefsRef().lIndicatorSelectBy = 1;
     bool bold = false;
     QString text;
     responder::ScopedResponder r;

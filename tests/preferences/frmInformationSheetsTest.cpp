@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include "editor/DocumentFiles.h"
+#include "core/State.h"
 #include "editor/ctlWord.h"
 #include "platform/responder/Responder.h"
 #include "preferences/InformationSheets.h"
@@ -208,8 +209,8 @@ class frmInformationSheetsTest : public qv::test::QtStateTest {
 
   void globalElementsInTheGlobalColourWhenSwitchedOn() {
     for (bool on : {false, true}) {
-      App().bShowGlobalColor = on;
-      App().lGlobalColor = 0x0000FF;
+      PrefsRef().bShowGlobalColor = on;
+      PrefsRef().lGlobalColor = 0x0000FF;
       frmInformationSheets w;
       w.SetTheListForThisOption(0);
       for (int i = 0; i < w.lstSource->topLevelItemCount(); ++i) {

@@ -29,6 +29,8 @@
 
 #include "core/ErrorReport.h"
 #include "core/Preferences.h"
+#include "core/State.h"
+#include "core/TextHelpers.h"
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
 #include "platform/sound/SoundPlayer.h"
@@ -160,14 +162,14 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QVERIFY2(f_->ok, qPrintable(f_->lastError));
     AppState& a = App();
     QVERIFY(QDir().mkpath(a.sCachePath));
-    a.sFontName = "Arial";
-    a.iFontSize = 9;
-    a.sSoundFile = a.sAppPath + "/Sound/Quorvel.wav";
-    a.sIndicatorOpenWith = "1";
-    for (int i = 0; i < 7; ++i) a.sIndicatorTabPrefs[i] = {"True", ""};
+    PrefsRef().sFontName = "Arial";
+    PrefsRef().iFontSize = 9;
+    PrefsRef().sSoundFile = a.sAppPath + "/Sound/Quorvel.wav";
+    PrefsRef().sIndicatorOpenWith = "1";
+    for (int i = 0; i < 7; ++i) PrefsRef().sIndicatorTabPrefs[i] = {"True", ""};
     auto p = std::make_shared<FakePlayer>();
     player_ = p.get();
-    a.oSoundPlayer = p;
+    BackgroundSoundRef().oSoundPlayer = p;
     BindPreferencesWindows(WithoutHost());
   }
   void cleanup() {
@@ -176,8 +178,8 @@ class frmPropertiesTest : public qv::test::QtStateTest {
   }
 
   void opensWithThePreferencesAndApplyDisabled() {
-    App().sCollapseTreeSelections = "true";
-    App().lDataExistsMode = 2;
+    PrefsRef().sCollapseTreeSelections = "true";
+    PrefsRef().lDataExistsMode = 2;
     frmProperties d;
     const Controls ui(d);
     QCOMPARE(ui.SSTab1->currentIndex(), 0);
@@ -188,7 +190,7 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QCOMPARE(ui.cmbLanguages->currentText(), QString("English [en]"));
     QCOMPARE(ui.cmbFontSize->currentText(), QString("9"));
     QCOMPARE(ui.cmbSounds->currentText(), QString("Quorvel.wav"));
-    QCOMPARE(ui.txtProdName->text(), App().sProductName);
+    QCOMPARE(ui.txtProdName->text(), SettingsRef().sProductName);
     QCOMPARE(ui.SSTab1->tabText(1), GetString("PROP GENERAL LANGUAGE"));
     // Every kind of edit marks the dialog as changed.
     const std::vector<std::function<void(frmProperties&)>> edits = {
@@ -231,15 +233,15 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QVERIFY(!ui.cmdApply->isEnabled());
     QVERIFY(QFile::exists(PrefFile()));
     QVERIFY2(!Bytes(PrefFile()).contains("SHOW FOOTNOTES"), "the file is scrambled");
-    QVERIFY(App().bShowFootnotes);
-    QCOMPARE(App().sDataExistsFilter, QString("DataExists <> 0 "));
+    QVERIFY(PrefsRef().bShowFootnotes);
+    QCOMPARE(PrefsRef().sDataExistsFilter, QString("DataExists <> 0 "));
     const QByteArray written = Bytes(PrefFile());
     QTest::mouseClick(ui.cmdOK, Qt::LeftButton);
     QCOMPARE(Bytes(PrefFile()), written);
     // What was written is what the next run reads.
-    App().bShowFootnotes = false;
+    PrefsRef().bShowFootnotes = false;
     ReadPrefINIFile();
-    QVERIFY(App().bShowFootnotes);
+    QVERIFY(PrefsRef().bShowFootnotes);
   }
 
   // Pref.ini that cannot be written: the user is told, the dialog stays open with the edits,
@@ -264,7 +266,7 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QVERIFY(d.isVisible());
     QVERIFY(ui.chkFootnotes->isChecked());
     QVERIFY(ui.cmdApply->isEnabled());
-    QVERIFY(!App().bShowFootnotes);
+    QVERIFY(!PrefsRef().bShowFootnotes);
     // Apply says the same and stays on.
     {
       responder::ScopedResponder r;
@@ -272,16 +274,16 @@ class frmPropertiesTest : public qv::test::QtStateTest {
       QTest::mouseClick(ui.cmdApply, Qt::LeftButton);
       QCOMPARE(r.ShownKeys(), QStringList{"PREF SAVE FAILED"});
       QVERIFY(ui.cmdApply->isEnabled());
-      QVERIFY(!App().bShowFootnotes);
+      QVERIFY(!PrefsRef().bShowFootnotes);
     }
     // Writable again, OK saves and closes.
     QVERIFY(QDir(PrefFile()).removeRecursively());
     QTest::mouseClick(ui.cmdOK, Qt::LeftButton);
     QVERIFY(!d.isVisible());
-    QVERIFY(App().bShowFootnotes);
-    App().bShowFootnotes = false;
+    QVERIFY(PrefsRef().bShowFootnotes);
+    PrefsRef().bShowFootnotes = false;
     ReadPrefINIFile();
-    QVERIFY(App().bShowFootnotes);
+    QVERIFY(PrefsRef().bShowFootnotes);
   }
 
   // A name holding a line break cannot be one line of Pref.ini: Apply and OK say so, store and
@@ -323,9 +325,9 @@ class frmPropertiesTest : public qv::test::QtStateTest {
       QVERIFY(d.isVisible());
       QVERIFY(ui.cmdApply->isEnabled());
       QCOMPARE(Bytes(PrefFile()), before);
-      QVERIFY(!App().bShowFootnotes);
-      QCOMPARE(App().sFontName, QString("Arial"));
-      QCOMPARE(App().sSoundFile, App().sAppPath + "/Sound/Quorvel.wav");
+      QVERIFY(!PrefsRef().bShowFootnotes);
+      QCOMPARE(PrefsRef().sFontName, QString("Arial"));
+      QCOMPARE(PrefsRef().sSoundFile, App().sAppPath + "/Sound/Quorvel.wav");
     }
     // A name without a line break saves the rest with it.
     if (field == "font")
@@ -334,9 +336,9 @@ class frmPropertiesTest : public qv::test::QtStateTest {
       ui.cmbSounds->setCurrentIndex(ui.cmbSounds->findText("Quorvel.wav"));
     QTest::mouseClick(ui.cmdOK, Qt::LeftButton);
     QVERIFY(!d.isVisible());
-    App().bShowFootnotes = false;
+    PrefsRef().bShowFootnotes = false;
     ReadPrefINIFile();
-    QVERIFY(App().bShowFootnotes);
+    QVERIFY(PrefsRef().bShowFootnotes);
   }
 
   // Enter in a typed font name or size takes the text and leaves the dialog open.
@@ -355,18 +357,18 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     }
     QCOMPARE(ui.lblPreviewText->font().pointSize(), 12);
     QVERIFY(ui.cmdApply->isEnabled());
-    QCOMPARE(App().iFontSize, std::int16_t(9));
+    QCOMPARE(PrefsRef().iFontSize, std::int16_t(9));
     // OK takes the typed font, its size and the chosen style into the preferences file.
     ui.cmbFontStyle->setCurrentIndex(3);
     QVERIFY(ui.lblPreviewText->font().bold() && ui.lblPreviewText->font().italic());
     QTest::mouseClick(ui.cmdOK, Qt::LeftButton);
-    App().sFontName = "Arial";
-    App().iFontSize = 9;
-    App().iFontStyle = 0;
+    PrefsRef().sFontName = "Arial";
+    PrefsRef().iFontSize = 9;
+    PrefsRef().iFontStyle = 0;
     ReadPrefINIFile();
-    QCOMPARE(App().sFontName, QString("Courier New"));
-    QCOMPARE(App().iFontSize, std::int16_t(12));
-    QCOMPARE(App().iFontStyle, std::int16_t(3));
+    QCOMPARE(PrefsRef().sFontName, QString("Courier New"));
+    QCOMPARE(PrefsRef().iFontSize, std::int16_t(12));
+    QCOMPARE(PrefsRef().iFontStyle, std::int16_t(3));
   }
 
   // A sector tab switched off stays off at the next run.
@@ -377,10 +379,10 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     Click(d, 4, ui.chkIndOptions[0]);
     QVERIFY(!ui.chkIndOptions[0]->isChecked());
     QTest::mouseClick(ui.cmdOK, Qt::LeftButton);
-    App().sIndicatorTabPrefs[0][0] = "True";
+    PrefsRef().sIndicatorTabPrefs[0][0] = "True";
     ReadPrefINIFile();
-    QCOMPARE(App().sIndicatorTabPrefs[0][0], QString("False"));
-    QCOMPARE(App().sIndicatorTabPrefs[1][0], QString("True"));
+    QCOMPARE(PrefsRef().sIndicatorTabPrefs[0][0], QString("False"));
+    QCOMPARE(PrefsRef().sIndicatorTabPrefs[1][0], QString("True"));
   }
 
   void cancelKeepsPreferencesAndUndoesTheMute() {
@@ -393,8 +395,8 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QVERIFY(player_->IsMuted());
     QTest::mouseClick(ui.CmdCancel, Qt::LeftButton);
     QCOMPARE(Bytes(PrefFile()), stored);
-    QVERIFY(!App().bShowFootnotes);
-    QVERIFY(!App().bMute);
+    QVERIFY(!PrefsRef().bShowFootnotes);
+    QVERIFY(!PrefsRef().bMute);
     QVERIFY(!player_->IsMuted());
     // Applied, the mute stays.
     frmProperties again;
@@ -402,7 +404,7 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     again.show();
     Click(again, 3, againC.chkMute);
     QTest::mouseClick(againC.cmdOK, Qt::LeftButton);
-    QVERIFY(App().bMute);
+    QVERIFY(PrefsRef().bMute);
     QVERIFY(player_->IsMuted());
     // Cancel after Apply closes on what Apply stored: the preferences, the file and the player.
     frmProperties third;
@@ -414,19 +416,19 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     const QByteArray applied = Bytes(PrefFile());
     QTest::mouseClick(thirdC.CmdCancel, Qt::LeftButton);
     QVERIFY(!third.isVisible());
-    QVERIFY(App().bShowFootnotes);
-    QVERIFY(!App().bMute);
+    QVERIFY(PrefsRef().bShowFootnotes);
+    QVERIFY(!PrefsRef().bMute);
     QVERIFY(!player_->IsMuted());
     QCOMPARE(Bytes(PrefFile()), applied);
-    App().bShowFootnotes = false;
-    App().bMute = true;
+    PrefsRef().bShowFootnotes = false;
+    PrefsRef().bMute = true;
     ReadPrefINIFile();
-    QVERIFY(App().bShowFootnotes);
-    QVERIFY(!App().bMute);
+    QVERIFY(PrefsRef().bShowFootnotes);
+    QVERIFY(!PrefsRef().bMute);
   }
 
   void previewPlaysUnmutedAndEndsOnThePreferenceSound() {
-    App().bMute = true;
+    PrefsRef().bMute = true;
     struct Case {
       const char* name;
       bool stop;   // the user presses Stop after the first tick
@@ -449,7 +451,7 @@ class frmPropertiesTest : public qv::test::QtStateTest {
       QTRY_VERIFY2(ui.cmdPreview->isEnabled() && !ui.cmdStop->isEnabled(), c.name);
       QVERIFY(!test::Child<QTimer>(d, "previewTimer")->isActive());
       QCOMPARE(ui.Slider1->value(), c.stop ? 0 : c.close ? ui.Slider1->value() : ui.Slider1->maximum());
-      QCOMPARE(player_->opened.last(), App().sSoundFile);
+      QCOMPARE(player_->opened.last(), PrefsRef().sSoundFile);
       QVERIFY2(player_->IsMuted(), c.name);
     }
   }
@@ -477,7 +479,7 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QCOMPARE(ui.cmbSounds->currentText(), QString("bell.wav"));
     QVERIFY(!QFile::exists(App().sAppPath + "/Sound/bell.wav"));
     QTest::mouseClick(ui.cmdApply, Qt::LeftButton);
-    QCOMPARE(App().sSoundFile, App().sAppPath + "/Sound/bell.wav");
+    QCOMPARE(PrefsRef().sSoundFile, App().sAppPath + "/Sound/bell.wav");
   }
 
   // A sound that cannot be copied into the sound folder is an error the user must see: it is
@@ -507,9 +509,9 @@ class frmPropertiesTest : public qv::test::QtStateTest {
   }
 
   void classificationBoxesCloseUpAndKeepTheDefaultSound() {
-    App().sIndicatorTabs[1][0] = "FALSE";  // goals are not offered here
-    App().sIndicatorTabPrefs[4][0] = "false";
-    App().sIndicatorOpenWith = "3";
+    SettingsRef().sIndicatorTabs[1][0] = "FALSE";  // goals are not offered here
+    PrefsRef().sIndicatorTabPrefs[4][0] = "false";
+    PrefsRef().sIndicatorOpenWith = "3";
     frmProperties d;
     const Controls ui(d);
     d.show();
@@ -529,10 +531,10 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QVERIFY(!ui.optDefault[3]->isEnabled());
     QVERIFY(ui.cmdApply->isEnabled());
     QTest::mouseClick(ui.cmdOK, Qt::LeftButton);
-    QCOMPARE(App().sIndicatorOpenWith, QString("0"));
+    QCOMPARE(PrefsRef().sIndicatorOpenWith, QString("0"));
     const QStringList stored = [] {
       QStringList s;
-      for (const PairRow& row : App().sIndicatorTabPrefs) s << row[0];
+      for (const PairRow& row : PrefsRef().sIndicatorTabPrefs) s << row[0];
       return s;
     }();
     QCOMPARE(stored, (QStringList{"True", "False", "True", "False", "False", "False", "True"}));
@@ -540,7 +542,7 @@ class frmPropertiesTest : public qv::test::QtStateTest {
 
   // The stored font may not be installed here: it stays shown, and the preview draws it.
   void aFontNotInstalledStaysShown() {
-    App().sFontName = "No Such Font Family";
+    PrefsRef().sFontName = "No Such Font Family";
     frmProperties d;
     const Controls ui(d);
     d.show();
@@ -555,7 +557,7 @@ class frmPropertiesTest : public qv::test::QtStateTest {
   // the whole box under the font's name, not as a short stray stroke left from the box's size
   // before the page showed.
   void thePreviewsBaseLineRunsAcrossTheBox() {
-    App().iFontSize = 8;
+    PrefsRef().iFontSize = 8;
     frmProperties d;
     const Controls ui(d);
     d.show();
@@ -611,8 +613,8 @@ class frmPropertiesTest : public qv::test::QtStateTest {
   }
 
   void globalColourPickerCancelledKeepsTheColour() {
-    App().bShowGlobalColor = true;
-    App().lGlobalColor = 0x0000FF;  // red
+    PrefsRef().bShowGlobalColor = true;
+    PrefsRef().lGlobalColor = 0x0000FF;  // red
     frmProperties d;
     const Controls ui(d);
     d.show();
@@ -630,13 +632,13 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     Click(d, 2, ui.chkGlobalColor);
     QVERIFY(ui.cmdBrowseColor->isEnabled());
     QTest::mouseClick(ui.cmdApply, Qt::LeftButton);
-    QCOMPARE(App().lGlobalColor, 0 + 128 * 256 + 255 * 65536);
+    QCOMPARE(PrefsRef().lGlobalColor, 0 + 128 * 256 + 255 * 65536);
     // The colour and the switch are what the next run reads from the preferences file.
-    App().lGlobalColor = 0;
-    App().bShowGlobalColor = false;
+    PrefsRef().lGlobalColor = 0;
+    PrefsRef().bShowGlobalColor = false;
     ReadPrefINIFile();
-    QCOMPARE(App().lGlobalColor, 0 + 128 * 256 + 255 * 65536);
-    QVERIFY(App().bShowGlobalColor);
+    QCOMPARE(PrefsRef().lGlobalColor, 0 + 128 * 256 + 255 * 65536);
+    QVERIFY(PrefsRef().bShowGlobalColor);
   }
 
   // The import of a language database: only a language database is installed, under the
@@ -801,19 +803,20 @@ class frmPropertiesTest : public qv::test::QtStateTest {
       test::SelectionFixture::UseLanguage(c.language);
       AppState& a = App();
       a.sLanguageCode = c.language;
-      a.sDefaultFont = "Default Face For Names";
-      a.iDefaultFontSize = 13;
-      a.bUseDefaultFontSize = c.defaultSize;
+      SettingsRef().sDefaultFont = "Default Face For Names";
+      SettingsRef().iDefaultFontSize = 13;
+      SettingsRef().bUseDefaultFontSize = c.defaultSize;
       frmProperties d;
       const Controls ui(d);
       const QString row = QString("%1 %2").arg(c.language).arg(c.defaultSize);
       for (QWidget* w : std::initializer_list<QWidget*>{ui.cmbProductPath, ui.txtProdName, ui.cmbLanguages,
                                                         ui.cmbSystemFonts, ui.cmbFontSize, ui.cmbSounds}) {
-        QVERIFY2((w->font().family() == a.sDefaultFont) == c.defaultFont, qPrintable(row + " " + w->objectName()));
+        QVERIFY2((w->font().family() == SettingsRef().sDefaultFont) == c.defaultFont,
+                 qPrintable(row + " " + w->objectName()));
         QVERIFY2(w->font().pointSize() == c.size, qPrintable(row + " " + w->objectName()));
       }
       // The other controls keep the product font.
-      QCOMPARE(ui.chkFootnotes->font().family(), a.sFontName);
+      QCOMPARE(ui.chkFootnotes->font().family(), PrefsRef().sFontName);
     }
   }
 };

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "core/Language.h"
+#include "core/State.h"
 #include "platform/sheet/Workbook.h"
 #include "reports/ValidationReport.h"
 #include "shell/FavouriteFixture.h"
@@ -21,9 +22,9 @@ class Report : public ::testing::Test {
     ASSERT_TRUE(f.ok);
     FillLanguageArray();
     ReadTranslateFile();
-    App().sFontName = "Arial";
-    App().sDefaultFont = "Courier New";
-    App().iFontSize = 9;
+    PrefsRef().sFontName = "Arial";
+    SettingsRef().sDefaultFont = "Courier New";
+    PrefsRef().iFontSize = 9;
   }
   std::unique_ptr<sheet::Workbook> Build(std::vector<int>* progress = nullptr) {
     auto built = BuildValidationReport(cnQuorSel(), "/data/Sample.mdb", [progress](int v) {

@@ -35,12 +35,12 @@ class SelectionFixture {
     settingsRead = app.ok() && ReadQuorINIFile();
     s.sCachePath = app.cacheRoot() + "/Quorvel 6.0";
     s.sTempPath = s.sCachePath + "/Temp";
-    s.sProductName = "Quorvel";
-    s.sProductVersion = "6.0";
+    SettingsRef().sProductName = "Quorvel";
+    SettingsRef().sProductVersion = "6.0";
     s.sLanguageCode = "English [en]";
-    s.sEnglishColumn = "English [en]";
+    SettingsRef().sEnglishColumn = "English [en]";
     s.bUseCustomControls = true;
-    s.bShowAutoSelectForm = true;
+    PrefsRef().bShowAutoSelectForm = true;
     SetDataExists(0);
     ok = settingsRead && fs::MakePath(s.sTempPath) &&
          (fs::FileExists(SelectionDatabasePath()) ||
@@ -78,8 +78,8 @@ class SelectionFixture {
 
   // The preference DATA_EXISTS and the list condition the preferences derive from it.
   static void SetDataExists(int mode) {
-    App().lDataExistsMode = mode;
-    App().sDataExistsFilter = mode == 0 ? "DataExists <> 0 " : mode == 2 ? "DataExists = 0 " : "";
+    PrefsRef().lDataExistsMode = mode;
+    PrefsRef().sDataExistsFilter = mode == 0 ? "DataExists <> 0 " : mode == 2 ? "DataExists = 0 " : "";
   }
 
   // Fills the three selection tables: the IUS rows (with every source), areas and periods of

@@ -28,10 +28,10 @@ class FavouriteFixture {
     AppState& s = App();
     s.sAppPath = app.appDir();
     s.sCachePath = app.cacheRoot() + "/Quorvel 6.0";
-    s.sFavoriteFolder = "Favorites";
+    SettingsRef().sFavoriteFolder = "Favorites";
     s.sLanguageCode = "English [en]";
-    s.sEnglishColumn = "English [en]";
-    s.sDataExistsFilter = "DataExists <> 0 ";
+    SettingsRef().sEnglishColumn = "English [en]";
+    PrefsRef().sDataExistsFilter = "DataExists <> 0 ";
     ok = app.ok() && fs::MakePath(s.sCachePath + "/Favorites") && fs::MakePath(s.sCachePath + "/Temp") &&
          fs::CopyFile(s.sAppPath + "/Bin/Template/UserSelections.mdb", SelectionDatabasePath(), false).ok();
     s.sTempPath = s.sCachePath + "/Temp";

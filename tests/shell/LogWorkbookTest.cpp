@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Language.h"
+#include "core/State.h"
 #include "platform/sheet/Workbook.h"
 #include "shell/LogWorkbook.h"
 #include "FavouriteFixture.h"
@@ -29,8 +30,8 @@ TEST(LogWorkbook, ListsTheLogRowsOfTheSampleDatabase) {
   ASSERT_TRUE(f.ok);
   FillLanguageArray();
   ReadTranslateFile();
-  App().sFontName = "Arial";
-  App().sDefaultFont = "Courier New";
+  PrefsRef().sFontName = "Arial";
+  SettingsRef().sDefaultFont = "Courier New";
   f.OpenSample("Logs.mdb",
                "INSERT INTO Template_Log (TemplateFileName, Action, TimeStamp, User) "
                "VALUES ('O''Brien.xlsx', NULL, NULL, '  ann  ');");

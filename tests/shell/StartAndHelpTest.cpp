@@ -63,7 +63,7 @@ class StartAndHelpTest : public qv::test::QtStateTest {
     r.Queue("*", "OK");
     auto w = test::StartMainWindow(*app_);
     QVERIFY(w && w->isVisible());
-    QCOMPARE(App().sProductName, QString("Quorvel"));
+    QCOMPARE(SettingsRef().sProductName, QString("Quorvel"));
     const QList<responder::Request> shown = r.Shown();
     QVERIFY(!shown.isEmpty());
     QVERIFY2(shown[0].text.contains(fs::ResolvePath(settings)), qPrintable(shown[0].text));
@@ -99,7 +99,7 @@ class StartAndHelpTest : public qv::test::QtStateTest {
     r.Queue("*", "OK");
     w->mnu_Help_Click(3);
     QCOMPARE(r.Shown().size(), 1);
-    QVERIFY2(r.Shown()[0].text.contains(App().sHelpdeskLink.trimmed()), qPrintable(r.Shown()[0].text));
+    QVERIFY2(r.Shown()[0].text.contains(SettingsRef().sHelpdeskLink.trimmed()), qPrintable(r.Shown()[0].text));
     test::ExitMainWindow(w, r);
   }
 };

@@ -10,7 +10,9 @@
 #include <QtTest>
 
 #include "app/Wiring.h"
+#include "core/Navigation.h"
 #include "core/State.h"
+#include "core/WindowHooks.h"
 #include "platform/responder/Responder.h"
 #include "shell/StepWindows.h"
 #include "shell/frmMain.h"
@@ -57,7 +59,7 @@ class PopupOwningDialog : public QDialog {
  protected:
   void mousePressEvent(QMouseEvent* e) override {
     if (e->button() != Qt::RightButton) return;
-    App().sCurrentPresentation = QStringLiteral("CALC");
+    PopupOwnerStateRef().sCurrentPresentation = QStringLiteral("CALC");
     StepHost()->ShowPopup(QStringLiteral("mnu_popup_Ind_Avl"), e->globalPosition().toPoint());
   }
 
@@ -109,9 +111,9 @@ class StepWindowTest : public qv::test::QtStateTest {
   void popupEntriesReachTheirOwner() {
     Fixture f;
     for (const char* name : {"frmIndicators", "frmTime", "frmAreas", "frmData"}) f.w.ChildWindow(name);
-    App().iCurrentStep = 1;
+    NavigationStateRef().iCurrentStep = 1;
     f.w.PopupArray("mnu_popup_ind_avl_Options")[0]->trigger();
-    App().iCurrentStep = 2;
+    NavigationStateRef().iCurrentStep = 2;
     f.w.PopupArray("mnu_popup_ind_sel_Options")[3]->trigger();
     f.w.PopupArray("mnu_PUP_IND_SelectAll")[1]->trigger();
     f.w.PopupArray("mnu_popup_Area_3SubNat_Options")[1]->trigger();
@@ -128,7 +130,7 @@ class StepWindowTest : public qv::test::QtStateTest {
   void aModalDialogOwnsItsPopupWhileItIsOpen() {
     Fixture f;
     for (const char* name : {"frmIndicators", "frmTime", "frmAreas", "frmData"}) f.w.ChildWindow(name);
-    App().iCurrentStep = 0;
+    NavigationStateRef().iCurrentStep = 0;
     QAction* count = f.w.PopupArray("mnu_popup_ind_avl_Options")[3];
     bool clicked = false;
     {
@@ -162,7 +164,7 @@ class StepWindowTest : public qv::test::QtStateTest {
   void filePrintPrintsTheStepsSelection() {
     Fixture f;
     f.w.ChildWindow("frmTime")->show();
-    App().iCurrentStep = 1;
+    NavigationStateRef().iCurrentStep = 1;
     test::Menu(f.w, "mnuFilePrint")->setEnabled(true);
     test::Menu(f.w, "mnuFilePrint")->trigger();
     QCOMPARE(f.log, QStringList{"frmTime.mnu_popup_ind_sel_Options(0, 6)"});
@@ -189,7 +191,7 @@ class StepWindowTest : public qv::test::QtStateTest {
       Fixture f;
       for (const char* name : {"frmIndicators", "frmTime", "frmAreas", "frmData"}) f.w.ChildWindow(name);
       f.w.ShowChild(c.shown);
-      App().iCurrentStep = c.step;
+      NavigationStateRef().iCurrentStep = c.step;
       test::StatusBar(f.w)->SetPanelText(1, "before");
       f.w.Toolbar1_Click(3);
       QCOMPARE(f.log, c.refreshed);

@@ -11,6 +11,7 @@
 #include "components/tooltip/clsToolTip.h"
 #include "core/ErrorReport.h"
 #include "core/Language.h"
+#include "core/State.h"
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
 #include "shell/WindowMenuTargets.h"
@@ -31,11 +32,11 @@ struct AboutFixture {
   explicit AboutFixture(const QString& language = "English [en]") {
     AppState& a = App();
     a.sLanguageCode = language;
-    a.sProductName = "Quorvel";
-    a.sProductVersion = "6.0";
+    SettingsRef().sProductName = "Quorvel";
+    SettingsRef().sProductVersion = "6.0";
     a.bUseCustomControls = true;
-    a.sCommonGraphicsFolder = "Graphics";
-    a.sAppIcon = "Quorvel.ico";
+    SettingsRef().sCommonGraphicsFolder = "Graphics";
+    SettingsRef().sAppIcon = "Quorvel.ico";
     FillLanguageArray();
     ReadTranslateFile();
     fx.OpenSample();
@@ -184,11 +185,11 @@ class frmAboutTest : public qv::test::QtStateTest {
   void aLongProductFontNameStillGivesTips() {
     AboutFixture f("French [fr]");
     QVERIFY(f.fx.ok && f.fx.lastError.isEmpty());
-    App().sFontName = "Noto Sans Mono CJK SC Condensed Semi Bold";  // over 31 bytes
+    PrefsRef().sFontName = "Noto Sans Mono CJK SC Condensed Semi Bold";  // over 31 bytes
     ClearLastError();
     frmAbout w;
     QVERIFY(w.ToolTips());
-    QCOMPARE(w.ToolTips()->CurrentFont().family(), App().sFontName);
+    QCOMPARE(w.ToolTips()->CurrentFont().family(), PrefsRef().sFontName);
     QCOMPARE(w.ToolTips()->ToolText(w.cmdTemplate), QString("Modèle"));
     QVERIFY(LastError().procedure.isEmpty());
   }

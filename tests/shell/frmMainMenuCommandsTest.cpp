@@ -12,7 +12,9 @@
 
 #include "app/Wiring.h"
 #include "core/Language.h"
+#include "core/Navigation.h"
 #include "core/State.h"
+#include "core/WindowHooks.h"
 #include "platform/responder/Responder.h"
 #include "shell/Targets.h"
 #include "shell/frmMain.h"
@@ -43,13 +45,13 @@ struct Fixture {
     QDir(root.path()).mkpath("app/Data");
     QDir(root.path()).mkpath("cache/Favorites");
     App().sAppPath = root.path() + "/app";
-    App().sDataFolder = "Data";
-    App().sCommonGraphicsFolder = "Graphics";
-    App().sLocalAddressCaption = "Local";
-    App().sProductName = "Quorvel";
-    App().sProductVersion = "6.0";
+    SettingsRef().sDataFolder = "Data";
+    SettingsRef().sCommonGraphicsFolder = "Graphics";
+    SettingsRef().sLocalAddressCaption = "Local";
+    SettingsRef().sProductName = "Quorvel";
+    SettingsRef().sProductVersion = "6.0";
     App().sCachePath = root.path() + "/cache";
-    App().sFavoriteFolder = "Favorites";
+    SettingsRef().sFavoriteFolder = "Favorites";
     App().sDatabasePath = root.path() + "/app/Data/Sample.mdb";
     targets.documentsFolder = root.path();
     w.SetTargets(&targets);
@@ -79,8 +81,8 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
     Fixture f;
     for (const QString& marker : markers) {
       for (int step = -1; step <= 3; ++step) {
-        App().sCurrentPresentation = marker;
-        App().iCurrentStep = step;
+        PopupOwnerStateRef().sCurrentPresentation = marker;
+        NavigationStateRef().iCurrentStep = step;
         QString owner = byStep[step + 1];
         if (marker == "CALC") owner = "frmCalculates";
         if (marker == "MAP_ADV_LABEL") owner = "frmMAPAdvLbl";
@@ -270,7 +272,7 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
     test::AppFixture app;
     QVERIFY(app.ok());
     Fixture f;
-    App().sEnglishColumn = "English [en]";
+    SettingsRef().sEnglishColumn = "English [en]";
     App().sLanguageCode = "French [fr]";
     FillLanguageArray();
     ReadTranslateFile();
@@ -354,7 +356,7 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
     for (const Case& c : cases) {
       f.targets.calls.clear();
       f.targets.activeChild = c.child;
-      App().iCurrentStep = c.step;
+      NavigationStateRef().iCurrentStep = c.step;
       f.targets.selectedCounts = {{c.step, c.rows}};
       test::Menu(f.w, "mnuFilePrint")->trigger();
       QCOMPARE(f.targets.calls, c.call ? QStringList{c.call} : QStringList());

@@ -173,7 +173,7 @@ class frmMainMenusTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok());
     ResetApp();
     App().sAppPath = fx.appDir();
-    App().sEnglishColumn = "English [en]";
+    SettingsRef().sEnglishColumn = "English [en]";
     frmMain w;
     QStringList shared;
     for (const char* language : {"English [en]", "French [fr]"}) {
@@ -195,7 +195,7 @@ class frmMainMenusTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok());
     ResetApp();
     App().sAppPath = fx.appDir();
-    App().sEnglishColumn = "English [en]";
+    SettingsRef().sEnglishColumn = "English [en]";
     frmMain w;
     const auto texts = TsvTexts();
     for (const auto& [code, column] : {std::pair{"English [en]", 1}, std::pair{"French [fr]", 2}}) {

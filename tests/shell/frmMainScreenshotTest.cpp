@@ -51,8 +51,8 @@ class frmMainScreenshotTest : public qv::test::QtStateTest {
  private slots:
   void menusDrawnByTheLibrary() {
     ResetApp();
-    App().sFontName = "Liberation Sans";
-    App().iFontSize = 9;
+    PrefsRef().sFontName = "Liberation Sans";
+    PrefsRef().iFontSize = 9;
     frmMain w;
     const auto texts = EnglishTexts();
     LocalizeMenus(w, [&texts](const QString& key) { return texts.value(key); });

@@ -208,8 +208,8 @@ class frmMainTest : public qv::test::QtStateTest {
     QVERIFY(w->isVisible());
     QCOMPARE(w->windowTitle(), QString("Quorvel"));
     QVERIFY(w->minimumSizeHint().width() < 800);  // the wide banner picture never widens it
-    QCOMPARE(a.iCurrentStep, -1);
-    QCOMPARE(a.sNavigationHistory, QStringList{QString()});
+    QCOMPARE(NavigationStateRef().iCurrentStep, -1);
+    QCOMPARE(NavigationStateRef().sNavigationHistory, QStringList{QString()});
     QVERIFY(a.bDatabaseReady);
     QCOMPARE(w->ActiveChildName(), QString("frmSplash"));
     QVERIFY(!test::Child<QLabel>(*w, "picBanner1")->isVisible());
@@ -241,7 +241,7 @@ class frmMainTest : public qv::test::QtStateTest {
     QTRY_COMPARE(test::AddressBox(*w)->width(), boxWidth + 100);
     checkBar();
     QVERIFY(player_ && player_->opened >= 1);
-    QVERIFY2(QFile::exists(a.sSoundFile), qPrintable(a.sSoundFile));  // the program's own sound ships
+    QVERIFY2(QFile::exists(PrefsRef().sSoundFile), qPrintable(PrefsRef().sSoundFile));  // the program's own sound ships
     // The temporary folder exists and is empty.
     QVERIFY(QDir(a.sTempPath).exists());
     QVERIFY(QDir(a.sTempPath).isEmpty());
@@ -302,7 +302,7 @@ class frmMainTest : public qv::test::QtStateTest {
     QVERIFY(page->chkShowOnStartup->isEnabled());
     QTest::mouseClick(page->lblShowOnStartUp, Qt::LeftButton);
     QVERIFY(!page->chkShowOnStartup->isChecked());
-    QVERIFY(App().bSkipSplash);
+    QVERIFY(PrefsRef().bSkipSplash);
 
     // The page closes from inside its own click: gone from sight at once, deleted afterwards.
     QTest::mouseClick(page->lbl_FP_Data[0], Qt::LeftButton);
@@ -610,7 +610,7 @@ class frmMainTest : public qv::test::QtStateTest {
     QTest::mousePress(page->lbl_FP_GALL[2], Qt::LeftButton);
     SetDocumentOpener({});
     QVERIFY(r.ShownKeys().isEmpty());
-    QCOMPARE(opened, QStringList{App().sAppPath + "/" + App().sCommonGraphicsFolder + "/Flash/Images"});
+    QCOMPARE(opened, QStringList{App().sAppPath + "/" + SettingsRef().sCommonGraphicsFolder + "/Flash/Images"});
     Exit(w, r);
   }
 
@@ -636,7 +636,7 @@ class frmMainTest : public qv::test::QtStateTest {
         // The gallery's pictures ship with the program: Images opens their folder, and every
         // picture in it loads. A folder the user removed is told as missing. Then the
         // favourites window from the data step.
-        const QString images = App().sAppPath + "/" + App().sCommonGraphicsFolder + "/Flash/Images";
+        const QString images = App().sAppPath + "/" + SettingsRef().sCommonGraphicsFolder + "/Flash/Images";
         opened.clear();
         r.Clear();
         test::Entry<QAction>(*w, "mnu_Gallery_Options", 2)->trigger();
@@ -669,7 +669,6 @@ class frmMainTest : public qv::test::QtStateTest {
   void backAndForwardFollowTheSteps() {
     responder::ScopedResponder r;
     auto w = Start();
-    AppState& a = App();
     QVERIFY(OpenIndicatorsFromHome());
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
     QVERIFY(test::Child<QLabel>(*w, "picBanner1")->isVisible());
@@ -685,16 +684,16 @@ class frmMainTest : public qv::test::QtStateTest {
     QCOMPARE(test::StepButton(*w, 0)->property("picture").toString(), QString("[en]_ButtonIndicators.jpg"));
     w->Toolbar1_Click(0);
     w->Toolbar1_Click(0);
-    QCOMPARE(a.iCurrentStep, 0);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 0);
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
     QVERIFY(!test::ToolButton(*w, 0)->isEnabled());
     QCOMPARE(test::ToolButton(*w, 0)->property("picture").toString(), QString("tlb_xp_back_d.gif"));
     QVERIFY(test::ToolButton(*w, 1)->isEnabled());
     w->Toolbar1_Click(1);
-    QCOMPARE(a.iCurrentStep, 1);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 1);
     QVERIFY(test::ToolButton(*w, 0)->isEnabled());
     w->Toolbar1_Click(1);
-    QCOMPARE(a.iCurrentStep, 2);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 2);
     QVERIFY(!test::ToolButton(*w, 1)->isEnabled());
     QCOMPARE(test::ToolButton(*w, 1)->property("picture").toString(), QString("tlb_xp_forward_d.gif"));
 
@@ -703,38 +702,38 @@ class frmMainTest : public qv::test::QtStateTest {
     w->RestoreBlanks();
     GoToStep(0);
     GoToStep(2);
-    QCOMPARE(a.sNavigationHistory, (QStringList{"frmIndicators", "", "frmAreas"}));
+    QCOMPARE(NavigationStateRef().sNavigationHistory, (QStringList{"frmIndicators", "", "frmAreas"}));
     w->Toolbar1_Click(0);
-    QCOMPARE(a.iCurrentStep, 1);
-    QCOMPARE(a.sNavigationHistory, (QStringList{"frmIndicators", "frmTime"}));
+    QCOMPARE(NavigationStateRef().iCurrentStep, 1);
+    QCOMPARE(NavigationStateRef().sNavigationHistory, (QStringList{"frmIndicators", "frmTime"}));
     QVERIFY(!test::ToolButton(*w, 1)->isEnabled());
 
     // The Indicators step button from Time: back stays enabled at step 0 (the history reaches
     // step 1); a click on it there only disables it.
     QTest::mouseClick(test::StepButton(*w, 0), Qt::LeftButton);
-    QCOMPARE(a.iCurrentStep, 0);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 0);
     QVERIFY(test::ToolButton(*w, 0)->isEnabled());
     QVERIFY(test::ToolButton(*w, 1)->isEnabled());
     QTest::mouseClick(test::ToolButton(*w, 0), Qt::LeftButton);
-    QCOMPARE(a.iCurrentStep, 0);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 0);
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
     QVERIFY(!test::ToolButton(*w, 0)->isEnabled());
     QCOMPARE(test::ToolButton(*w, 0)->property("picture").toString(), QString("tlb_xp_back_d.gif"));
     QTest::mouseClick(test::ToolButton(*w, 1), Qt::LeftButton);
-    QCOMPARE(a.iCurrentStep, 1);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 1);
 
     // Stop, history, mail and edit do nothing.
     for (int i : {2, 7, 8, 10}) w->Toolbar1_Click(i);
-    QCOMPARE(a.iCurrentStep, 1);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 1);
 
     // Home: the start page, no banner, back and forward off, search on; the history stays.
     w->Toolbar1_Click(4);
-    QCOMPARE(a.iCurrentStep, -1);
+    QCOMPARE(NavigationStateRef().iCurrentStep, -1);
     QCOMPARE(w->ActiveChildName(), QString("frmSplash"));
     QVERIFY(!test::Child<QLabel>(*w, "picBanner1")->isVisible());
     QVERIFY(!test::ToolButton(*w, 0)->isEnabled() && !test::ToolButton(*w, 1)->isEnabled());
     QVERIFY(test::ToolButton(*w, 5)->isEnabled());
-    QCOMPARE(a.sNavigationHistory.size(), 2);
+    QCOMPARE(NavigationStateRef().sNavigationHistory.size(), 2);
     // Search from the start page opens the indicator step.
     w->Toolbar1_Click(5);
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
@@ -847,7 +846,7 @@ class frmMainTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = Start();
     AppState& a = App();
-    a.sCustomToolTip = listed ? "[xx],[yy]," + a.sLanguageCode : QString("[xx],[yy]");
+    SettingsRef().sCustomToolTip = listed ? "[xx],[yy]," + a.sLanguageCode : QString("[xx],[yy]");
     const PanelStatusBar::PanelStyle expected = listed ? PanelStatusBar::sbrText : PanelStatusBar::sbrTime;
     const PanelStatusBar::PanelStyle other = listed ? PanelStatusBar::sbrTime : PanelStatusBar::sbrText;
     PanelStatusBar* bar = test::StatusBar(*w);
@@ -870,8 +869,8 @@ class frmMainTest : public qv::test::QtStateTest {
   void soundRepeatsAndPanelFourMutes() {
     responder::ScopedResponder r;
     auto w = Start();
-    if (App().bMute) w->sbStatusBar_PanelClick(4);
-    QVERIFY(!App().bMute);
+    if (PrefsRef().bMute) w->sbStatusBar_PanelClick(4);
+    QVERIFY(!PrefsRef().bMute);
     const int opened = player_->opened;
     player_->playing = true;
     player_->length = 10;
@@ -886,11 +885,11 @@ class frmMainTest : public qv::test::QtStateTest {
     QCOMPARE(player_->opened, opened + 2);
 
     w->sbStatusBar_PanelClick(2);
-    QVERIFY(!App().bMute);
+    QVERIFY(!PrefsRef().bMute);
     QVERIFY(!player_->IsMuted());
     // Muted: the player plays on unheard and the timer still repeats it.
     QTest::mouseClick(test::StatusBar(*w)->Panel(4), Qt::LeftButton);
-    QVERIFY(App().bMute);
+    QVERIFY(PrefsRef().bMute);
     QVERIFY(player_->IsMuted());
     QVERIFY(player_->playing);
     QCOMPARE(test::StatusBar(*w)->Panel(4)->accessibleName(), QString("Sound muted: press to turn on"));
@@ -899,23 +898,23 @@ class frmMainTest : public qv::test::QtStateTest {
     QCOMPARE(player_->opened, opened + 3);
     QVERIFY(player_->playing && player_->IsMuted());
     w->sbStatusBar_PanelClick(4);
-    QVERIFY(!App().bMute);
+    QVERIFY(!PrefsRef().bMute);
     QVERIFY(!player_->IsMuted());
     QCOMPARE(player_->opened, opened + 3);  // unmuting is heard at once, not a restart
     QCOMPARE(test::StatusBar(*w)->Panel(4)->accessibleName(), QString("Sound on: press to mute"));
     // The keyboard reaches the switch too: Space on panel 4, and not on the clock's panels.
     QTest::keyClick(test::StatusBar(*w)->Panel(3), Qt::Key_Space);
-    QVERIFY(!App().bMute);
+    QVERIFY(!PrefsRef().bMute);
     QTest::keyClick(test::StatusBar(*w)->Panel(4), Qt::Key_Space);
-    QVERIFY(App().bMute);
+    QVERIFY(PrefsRef().bMute);
     QTest::keyClick(test::StatusBar(*w)->Panel(4), Qt::Key_Return);
-    QVERIFY(!App().bMute);
+    QVERIFY(!PrefsRef().bMute);
 
     // MUTE kept in the preferences: the next run opens the sound muted.
     w->sbStatusBar_PanelClick(4);
     Exit(w, r);
     w = Start();
-    QVERIFY(App().bMute);
+    QVERIFY(PrefsRef().bMute);
     QVERIFY(player_->opened >= 1 && player_->playing && player_->IsMuted());
     Exit(w, r);
   }
@@ -950,7 +949,7 @@ class frmMainTest : public qv::test::QtStateTest {
     f.write("not a database");
     f.close();
     App().sDatabasePath = bad;
-    App().bSkipSplash = true;
+    PrefsRef().bSkipSplash = true;
     QVERIFY(WritePrefINIFile().ok());
 
     auto w = Start();

@@ -62,7 +62,7 @@ class frmMainTipsTest : public qv::test::QtStateTest {
     ClearLastError();
     auto w = Start();
     QVERIFY(w && w->isVisible());
-    QCOMPARE(App().sFontName, longName);
+    QCOMPARE(PrefsRef().sFontName, longName);
     QVERIFY(w->ToolbarTips());
     QCOMPARE(w->ToolbarTips()->CurrentFont().family(), longName);
     QVERIFY(w->BannerTips());

@@ -8,6 +8,7 @@
 
 #include "core/Language.h"
 #include "core/MainWindowLink.h"
+#include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "shell/frmMain.h"
 #include "selection/queries/IndicatorQueries.h"
@@ -39,7 +40,8 @@ struct IndicatorStep {
     t.fillAvailableIndicators = [this](const IndicatorSearch& s) {
       ++calls;
       last = s;
-      const IndicatorQuery query = AvailableIndicatorsQuery(s, App().lIndicatorSelectBy, App().sDataExistsFilter);
+      const IndicatorQuery query =
+          AvailableIndicatorsQuery(s, PrefsRef().lIndicatorSelectBy, PrefsRef().sDataExistsFilter);
       sql::Recordset rs = cnQuorSel().Query(query.sql, query.parameters);
       found.clear();
       error = rs.IsOpen() ? QString() : cnQuorSel().LastError().description;
@@ -145,7 +147,7 @@ class frmSearchTest : public qv::test::QtStateTest {
     w.cmdSearch->click();
     QCOMPARE(areas.Names(), QStringList{"Lenn District"});
     test::StatusBar(*s.main)->SetPanelText(1, "old");
-    App().sDataExistsFilter = filter;
+    PrefsRef().sDataExistsFilter = filter;
     w.txtSearchCriteria->setText(text);
     w.cmdSearch->click();
     // Nothing found leaves the list as it was.
@@ -158,9 +160,8 @@ class frmSearchTest : public qv::test::QtStateTest {
   void areaItemsCarryKeyTagCodeAndGlobalColour() {
     SearchFixture s;
     QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
-    AppState& a = App();
-    a.bShowGlobalColor = true;
-    a.lGlobalColor = 255 + 128 * 256;  // RGB(255, 128, 0)
+    PrefsRef().bShowGlobalColor = true;
+    PrefsRef().lGlobalColor = 255 + 128 * 256;  // RGB(255, 128, 0)
     AreaStep areas;
     frmSearch w(areas.Targets());
     w.SearchFor("AREA");
@@ -193,9 +194,9 @@ class frmSearchTest : public qv::test::QtStateTest {
     frmSearch w(step.Targets());
     w.SearchFor("IND");
     const QString filter = "DataExists <> 0 ";
-    App().sDataExistsFilter = filter;
+    PrefsRef().sDataExistsFilter = filter;
     for (int selectBy : {0, 1}) {
-      App().lIndicatorSelectBy = selectBy;
+      PrefsRef().lIndicatorSelectBy = selectBy;
       for (int option = 0; option <= 6; ++option) {
         step.option = option;
         const QString where = QString("option %1, select by %2").arg(option).arg(selectBy);
@@ -234,7 +235,7 @@ class frmSearchTest : public qv::test::QtStateTest {
     QFETCH(QStringList, found);
     SearchFixture s;
     QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
-    App().lIndicatorSelectBy = 1;
+    PrefsRef().lIndicatorSelectBy = 1;
     IndicatorStep step;
     frmSearch w(step.Targets());
     w.SearchFor("IND");

@@ -48,8 +48,8 @@ class NavigationFixture : public Base {
  protected:
   void SetUp() override {
     ResetApp();
-    App().iCurrentStep = -1;
-    App().sNavigationHistory = QStringList{QString()};
+    NavigationStateRef().iCurrentStep = -1;
+    NavigationStateRef().sNavigationHistory = QStringList{QString()};
     App().sTempPath = tmp.path();
     BindMainWindowLink(&w);
     BindSelectionProbe([this](int t) { return rows[t]; });

@@ -154,13 +154,13 @@ class WindowSweepTest : public qv::test::QtStateTest {
     w->show();
     QWidget* sound = test::StatusBar(*w)->Panel(4);
     QVERIFY(sound->focusPolicy() & Qt::TabFocus);
-    const bool muted = App().bMute;
+    const bool muted = PrefsRef().bMute;
     QCOMPARE(sound->accessibleName(), muted ? off : on);
     QTest::keyClick(sound, Qt::Key_Space);
-    QCOMPARE(App().bMute, !muted);
+    QCOMPARE(PrefsRef().bMute, !muted);
     QCOMPARE(sound->accessibleName(), muted ? on : off);
     QTest::keyClick(sound, Qt::Key_Return);
-    QCOMPARE(App().bMute, muted);
+    QCOMPARE(PrefsRef().bMute, muted);
     QCOMPARE(sound->accessibleName(), muted ? off : on);
     test::ExitMainWindow(w, r);
   }

@@ -155,8 +155,9 @@ std::unique_ptr<sheet::Workbook> BuildIndexLog(const CompositeLog& log, const Lo
     sh.SetFormula(row, c, QStringLiteral("= ROUND(%1,$E$7)").arg(text));
   }
 
-  sh.SetFontName(Range{first, 1, last + 2, 1}, App().sFontName.isEmpty() ? QStringLiteral("Arial") : App().sFontName);
-  if (App().iFontSize > 0) sh.SetFontSize(Range{first, 1, last + 2, c}, App().iFontSize);
+  sh.SetFontName(Range{first, 1, last + 2, 1},
+                 PrefsRef().sFontName.isEmpty() ? QStringLiteral("Arial") : PrefsRef().sFontName);
+  if (PrefsRef().iFontSize > 0) sh.SetFontSize(Range{first, 1, last + 2, c}, PrefsRef().iFontSize);
   // The area codes after the index take the interface's font too (another language's own font
   // replaces it just below).
   LogWorkbook::InterfaceFont(sh, Range{first, c + 1, last + 2, c + 1});

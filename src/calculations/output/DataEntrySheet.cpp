@@ -36,21 +36,21 @@ std::unique_ptr<sheet::Workbook> BuildDataEntryWorkbook(const std::vector<CalcLo
   const sheet::Range top{1, 1, 9, 6};
   const sheet::Range block{first, 1, last, 6};
   const auto column = [&](int col) { return sheet::Range{first, col, last, col}; };
-  if (!a.sFontName.isEmpty()) {
-    s->SetFontName(top, a.sFontName);
-    s->SetFontName(block, a.sFontName);
+  if (!PrefsRef().sFontName.isEmpty()) {
+    s->SetFontName(top, PrefsRef().sFontName);
+    s->SetFontName(block, PrefsRef().sFontName);
   }
-  if (a.iFontSize > 0) {
-    s->SetFontSize(top, a.iFontSize);
-    s->SetFontSize(block, a.iFontSize);
+  if (PrefsRef().iFontSize > 0) {
+    s->SetFontSize(top, PrefsRef().iFontSize);
+    s->SetFontSize(block, PrefsRef().iFontSize);
   }
-  const bool english = a.sLanguageCode.compare(a.sEnglishColumn, Qt::CaseInsensitive) == 0;
-  const bool defaultSize = !english && a.bUseDefaultFontSize && a.iDefaultFontSize > 0;
+  const bool english = a.sLanguageCode.compare(SettingsRef().sEnglishColumn, Qt::CaseInsensitive) == 0;
+  const bool defaultSize = !english && SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0;
   QList<int> defaultFontColumns{1, 4};
   if (!english) defaultFontColumns << 2 << 6;
   for (int col : defaultFontColumns) {
-    if (!a.sDefaultFont.isEmpty()) s->SetFontName(column(col), a.sDefaultFont);
-    if (defaultSize) s->SetFontSize(column(col), a.iDefaultFontSize);
+    if (!SettingsRef().sDefaultFont.isEmpty()) s->SetFontName(column(col), SettingsRef().sDefaultFont);
+    if (defaultSize) s->SetFontSize(column(col), SettingsRef().iDefaultFontSize);
   }
   s->SetHAlign(block, sheet::HAlign::General);
   // Periods and area IDs are identifiers: text before anything is written.

@@ -62,10 +62,10 @@ void LogWorkbook::WriteLogHeader(sheet::Sheet& s, bool withLogWord) const {
   s.SetValue(5, 2, FileName(fileWord_, place_.stamp));
   InterfaceFont(s, {1, 1, 5, 2});
   const AppState& a = App();
-  if (!a.sLanguageCode.trimmed().isEmpty() && a.sCustomToolTip.contains(a.sLanguageCode.trimmed()) &&
-      !a.sDefaultFont.isEmpty()) {
-    s.SetFontName({4, 2, 5, 2}, a.sDefaultFont);
-    if (a.iDefaultFontSize > 0) s.SetFontSize({4, 2, 5, 2}, a.iDefaultFontSize);
+  if (!a.sLanguageCode.trimmed().isEmpty() && SettingsRef().sCustomToolTip.contains(a.sLanguageCode.trimmed()) &&
+      !SettingsRef().sDefaultFont.isEmpty()) {
+    s.SetFontName({4, 2, 5, 2}, SettingsRef().sDefaultFont);
+    if (SettingsRef().iDefaultFontSize > 0) s.SetFontSize({4, 2, 5, 2}, SettingsRef().iDefaultFontSize);
   }
   s.SetFontSize(sheet::Range::Cell(1, 1), 14);
   s.SetBold(sheet::Range::Cell(1, 1), true);
@@ -97,21 +97,20 @@ void LogWorkbook::WriteRow(sheet::Sheet& s, int row, int col, const QStringList&
 }
 
 void LogWorkbook::InterfaceFont(sheet::Sheet& s, const sheet::Range& range) {
-  const AppState& a = App();
-  if (!a.sFontName.isEmpty()) s.SetFontName(range, a.sFontName);
-  if (a.iFontSize > 0) s.SetFontSize(range, a.iFontSize);
+  if (!PrefsRef().sFontName.isEmpty()) s.SetFontName(range, PrefsRef().sFontName);
+  if (PrefsRef().iFontSize > 0) s.SetFontSize(range, PrefsRef().iFontSize);
 }
 
 bool LogWorkbook::NonEnglish() {
   const AppState& a = App();
-  return a.sLanguageCode.trimmed() != a.sEnglishColumn;
+  return a.sLanguageCode.trimmed() != SettingsRef().sEnglishColumn;
 }
 
 void LogWorkbook::FallbackFont(sheet::Sheet& s, const sheet::Range& range) {
   if (!NonEnglish()) return;
-  const AppState& a = App();
-  if (!a.sDefaultFont.isEmpty()) s.SetFontName(range, a.sDefaultFont);
-  if (a.bUseDefaultFontSize && a.iDefaultFontSize > 0) s.SetFontSize(range, a.iDefaultFontSize);
+  if (!SettingsRef().sDefaultFont.isEmpty()) s.SetFontName(range, SettingsRef().sDefaultFont);
+  if (SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0)
+    s.SetFontSize(range, SettingsRef().iDefaultFontSize);
 }
 
 qv::Error LogWorkbook::Save() {

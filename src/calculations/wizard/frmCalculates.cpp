@@ -42,6 +42,7 @@
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/Twips.h"
+#include "core/WindowHooks.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/JetFunctions.h"
@@ -135,7 +136,7 @@ void frmCalculates::ReleaseWork() {
   // the data entry spreadsheet are kept in its file); the views that showed them go first.
   if (picXLSContainer) qDeleteAll(picXLSContainer->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
   if (Error e = CloseExcel(); !e.ok()) ReportError(e, QStringLiteral("frmCalculates"));
-  App().sCurrentPresentation.clear();
+  PopupOwnerStateRef().sCurrentPresentation.clear();
   source_ = {};
 }
 
@@ -425,8 +426,8 @@ void frmCalculates::Initialize() {
   const AppState& a = App();
   setTheFont(this);
   CalcState& c = Calc();
-  c.sCalcParameter = sql::vb::Format(QDateTime::currentDateTime(), a.sCalcTimeStamp);
-  c.sCalcOutputFolder = a.sAppPath + QStringLiteral("/") + a.sSpreadsheetsFolder;
+  c.sCalcParameter = sql::vb::Format(QDateTime::currentDateTime(), SettingsRef().sCalcTimeStamp);
+  c.sCalcOutputFolder = a.sAppPath + QStringLiteral("/") + SettingsRef().sSpreadsheetsFolder;
   // The two workbook templates are named as the settings name them, but both workbooks are built
   // in code: no missing template file can stop a calculation, so the messages of a missing
   // template ("011", "012") are never shown; a log or sheet that cannot be written says so and

@@ -22,6 +22,7 @@
 #include "core/Pictures.h"
 #include "core/State.h"
 #include "core/Twips.h"
+#include "core/WindowHooks.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
 #include "ui/Captions.h"
@@ -90,10 +91,10 @@ class WrappedNames : public QStyledItemDelegate {
 // ---- Set-up of the lists ----
 
 void frmCalculates::SetUpListColumns(int pair, bool twoColumns) {
-  const AppState& a = App();
-  const QList<QIcon> images = {PictureIcon(a.sIndAvlIcon), PictureIcon(a.sSubpopAvlIcon)};
-  const QList<QIcon> headerImages = {PictureIcon(a.sSortAscIcon), PictureIcon(a.sSortDesIcon)};
-  const QSize iconSize(a.iListImgWidth > 0 ? a.iListImgWidth : 16, a.iListImgHeight > 0 ? a.iListImgHeight : 16);
+  const QList<QIcon> images = {PictureIcon(SettingsRef().sIndAvlIcon), PictureIcon(SettingsRef().sSubpopAvlIcon)};
+  const QList<QIcon> headerImages = {PictureIcon(SettingsRef().sSortAscIcon), PictureIcon(SettingsRef().sSortDesIcon)};
+  const QSize iconSize(SettingsRef().iListImgWidth > 0 ? SettingsRef().iListImgWidth : 16,
+                       SettingsRef().iListImgHeight > 0 ? SettingsRef().iListImgHeight : 16);
   for (ui::KeyedListView* list : {lstAvailable_Step1[pair], lstSelected_Step1[pair]}) {
     const bool available = list == lstAvailable_Step1[pair];
     ui::KeyedListModel& items = list->Items();
@@ -118,7 +119,7 @@ void frmCalculates::SetUpListColumns(int pair, bool twoColumns) {
     list->ApplyColumnWidths();
     if (isVisible()) FitListColumns();
     if (!available) {
-      const QColor back = ColourOf(a.vSelectedListBackColor);
+      const QColor back = ColourOf(SettingsRef().vSelectedListBackColor);
       if (back.isValid()) {
         QPalette p = list->palette();
         p.setColor(QPalette::Base, back);
@@ -201,12 +202,11 @@ void frmCalculates::AddAvailableRow(ui::KeyedListView* list, const QString& key,
   // A key that is there already (two indicators of one name) is skipped whole: the first wins.
   if (items.Add(key, text, 1, 1).code != 0) return;
   const int at = items.IndexOf(key);
-  const AppState& a = App();
-  if (a.bShowGlobalColor && IsGlobal(indicatorGId)) items.SetForeColor(at, 0, a.lGlobalColor);
+  if (PrefsRef().bShowGlobalColor && IsGlobal(indicatorGId)) items.SetForeColor(at, 0, PrefsRef().lGlobalColor);
   if (subpop) {
     items.SetText(at, 1, *subpop);
     items.SetCellIcon(at, 1, 2);
-    if (a.bShowGlobalColor && IsGlobal(subpopGId)) items.SetForeColor(at, 1, a.lGlobalColor);
+    if (PrefsRef().bShowGlobalColor && IsGlobal(subpopGId)) items.SetForeColor(at, 1, PrefsRef().lGlobalColor);
   }
 }
 
@@ -381,7 +381,7 @@ void frmCalculates::lstSelected_MouseDown(int pair, int button) {
 
 void frmCalculates::ShowListPopup(bool available, int pair) {
   Q_UNUSED(pair);
-  App().sCurrentPresentation = QStringLiteral("CALC");
+  PopupOwnerStateRef().sCurrentPresentation = QStringLiteral("CALC");
   const bool single = steps_.singlePopup;
   SetPopupEntry(Entries(available ? "mnu_popup_ind_avl_Options" : "mnu_popup_ind_sel_Options"), 0, -1, single ? 0 : 1);
   if (IStepHost* host = StepHost())

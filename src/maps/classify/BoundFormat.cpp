@@ -24,7 +24,7 @@ QString Shown(double r, int decimals, const NumberStyle& style) {
 
 }  // namespace
 
-NumberStyle NumberStyle::Current() { return NumberStyle{QLocale(), App().iSysNumFormat}; }
+NumberStyle NumberStyle::Current() { return NumberStyle{QLocale(), PrefsRef().iSysNumFormat}; }
 
 std::optional<double> BoundNumber(const QString& text, const NumberStyle& style) {
   const QString t = text.trimmed();

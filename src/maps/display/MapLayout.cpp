@@ -77,25 +77,24 @@ std::optional<ValueCell> NumberCell(const QVariant& v) {
   if (text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) return ValueCell{*number, QStringLiteral("General")};
   const qsizetype point = text.indexOf(QLatin1Char('.'));
   const int decimals = point < 0 ? 0 : int(text.size() - point - 1);
-  const QString whole = App().iSysNumFormat ? QStringLiteral("#,##0") : QStringLiteral("0");
+  const QString whole = PrefsRef().iSysNumFormat ? QStringLiteral("#,##0") : QStringLiteral("0");
   return ValueCell{*number, decimals > 0 ? whole + QLatin1Char('.') + QString(decimals, QLatin1Char('0')) : whole};
 }
 
 bool IsEnglish() {
   const AppState& a = App();
-  return a.sLanguageCode.trimmed() == a.sEnglishColumn;
+  return a.sLanguageCode.trimmed() == SettingsRef().sEnglishColumn;
 }
 
 // The map sheet's picture, legend title, sources and disclaimer of the layout.
 void PlaceLayout(sheet::Sheet& map, sql::Connection& cn, const MapLayoutInput& in, const MapLayoutGeometry& g) {
-  const AppState& a = App();
   map.AddPicture(4, 2, in.mapPicture);
   map.SetRawValue(g.legendRow, g.legendCol, sheet::Value::Str(in.legendTitle.text));
   SetFont(map, sheet::Range::Cell(g.legendRow, g.legendCol), in.legendTitle.font);
   map.SetRawValue(g.sourcesHeaderRow, 1, sheet::Value::Str(GetString(QStringLiteral("Comm_Source"))));
   map.EditStyle(sheet::Range::Cell(g.sourcesHeaderRow, 1), [&](sheet::Style& st) {
-    if (!a.sFontName.isEmpty()) st.font.name = a.sFontName;
-    if (a.iFontSize > 0) st.font.size = a.iFontSize;
+    if (!PrefsRef().sFontName.isEmpty()) st.font.name = PrefsRef().sFontName;
+    if (PrefsRef().iFontSize > 0) st.font.size = PrefsRef().iFontSize;
     st.font.bold = true;
   });
   int row = g.firstSourceRow - 1;
@@ -106,9 +105,10 @@ void PlaceLayout(sheet::Sheet& map, sql::Connection& cn, const MapLayoutInput& i
     if (!source.isNull()) map.SetRawValue(row, 1, sheet::Value::Str(source.toString()));
   }
   const sheet::Range list = Between(g.firstSourceRow, 1, row, 1);
-  map.SetFontName(list, IsEnglish() ? a.sFontName : a.sDefaultFont);
-  if (a.bUseDefaultFontSize && a.iDefaultFontSize > 0) map.SetFontSize(list, a.iDefaultFontSize);
-  StyleBlock(map, Between(g.sourcesHeaderRow, 1, row, g.sourcesLastCol), a.iFontStyle, g.firstSourceRow);
+  map.SetFontName(list, IsEnglish() ? PrefsRef().sFontName : SettingsRef().sDefaultFont);
+  if (SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0)
+    map.SetFontSize(list, SettingsRef().iDefaultFontSize);
+  StyleBlock(map, Between(g.sourcesHeaderRow, 1, row, g.sourcesLastCol), PrefsRef().iFontStyle, g.firstSourceRow);
   row += 5;
   map.SetRawValue(row, 1, sheet::Value::Str(in.disclaimer.text));
   SetFont(map, sheet::Range::Cell(row, 1), in.disclaimer.font);
@@ -145,15 +145,14 @@ void PlaceLegend(sheet::Sheet& map, const MapLayoutInput& in, int R, int C) {
 }
 
 void FillDataSheet(sheet::Sheet& data, sql::Connection& cn, const QString& indicator) {
-  const AppState& a = App();
   data.SetRawValue(3, 1, sheet::Value::Str(GetString(QStringLiteral("Comm_Indicator"))));
   data.SetRawValue(3, 2, sheet::Value::Str(indicator));
   const char* const keys[] = {"Comm_Time", "Comm_Area Id", "Comm_Area Name", "Comm_Datavalue",
                               "Comm_Unit", "Subpop",       "Comm_Source"};
   for (int c = 1; c <= 7; ++c)
     data.SetRawValue(5, c, sheet::Value::Str(GetString(QString::fromLatin1(keys[c - 1]))));
-  if (!a.sFontName.isEmpty()) data.SetFontName({1, 1, 5, 7}, a.sFontName);
-  if (a.iFontSize > 0) data.SetFontSize({1, 1, 5, 7}, a.iFontSize);
+  if (!PrefsRef().sFontName.isEmpty()) data.SetFontName({1, 1, 5, 7}, PrefsRef().sFontName);
+  if (PrefsRef().iFontSize > 0) data.SetFontSize({1, 1, 5, 7}, PrefsRef().iFontSize);
   // The rows go in as they are read, in reading order, so each cell is appended to the sheet
   // without a search. Codes, periods and names stay text; a value goes in as a number, so the
   // column can be summed, in a format that shows it as the program shows values.
@@ -178,29 +177,31 @@ void FillDataSheet(sheet::Sheet& data, sql::Connection& cn, const QString& indic
     ++n;
   }
   const int last = n + 7;
-  StyleBlock(data, {1, 1, 6, 7}, a.iFontStyle);
+  StyleBlock(data, {1, 1, 6, 7}, PrefsRef().iFontStyle);
   // One pass over each data column sets all it needs: the block's bold and italic, the column's
   // font, and for codes the text format and for values the alignment. The codes went in as
   // text, so the text format set after them changes none of them.
   const bool english = IsEnglish();
-  const bool defaultSize = a.bUseDefaultFontSize && a.iDefaultFontSize > 0;
+  const bool defaultSize = SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0;
   struct Column {
     QString font;
     double size;  // 0 keeps the template's
   };
-  const Column columns[7] = {{a.sDefaultFont, defaultSize ? double(a.iDefaultFontSize) : 0},
-                             {english ? a.sFontName : a.sDefaultFont, defaultSize ? double(a.iDefaultFontSize) : 0},
-                             {a.sFontName, double(a.iFontSize)},
-                             {a.sDefaultFont, defaultSize ? double(a.iDefaultFontSize) : 0},
-                             {a.sFontName, double(a.iFontSize)},
-                             {a.sFontName, double(a.iFontSize)},
-                             {english ? a.sFontName : a.sDefaultFont, defaultSize ? double(a.iDefaultFontSize) : 0}};
+  const Column columns[7] = {{SettingsRef().sDefaultFont, defaultSize ? double(SettingsRef().iDefaultFontSize) : 0},
+                             {english ? PrefsRef().sFontName : SettingsRef().sDefaultFont,
+                              defaultSize ? double(SettingsRef().iDefaultFontSize) : 0},
+                             {PrefsRef().sFontName, double(PrefsRef().iFontSize)},
+                             {SettingsRef().sDefaultFont, defaultSize ? double(SettingsRef().iDefaultFontSize) : 0},
+                             {PrefsRef().sFontName, double(PrefsRef().iFontSize)},
+                             {PrefsRef().sFontName, double(PrefsRef().iFontSize)},
+                             {english ? PrefsRef().sFontName : SettingsRef().sDefaultFont,
+                              defaultSize ? double(SettingsRef().iDefaultFontSize) : 0}};
   for (int c = 1; c <= 7; ++c) {
     const Column& col = columns[c - 1];
     data.EditStyle({7, c, last, c}, [&](sheet::Style& st) {
-      if (a.iFontStyle >= 0 && a.iFontStyle <= 3) {
-        st.font.bold = a.iFontStyle >= 2;
-        st.font.italic = a.iFontStyle == 1 || a.iFontStyle == 3;
+      if (PrefsRef().iFontStyle >= 0 && PrefsRef().iFontStyle <= 3) {
+        st.font.bold = PrefsRef().iFontStyle >= 2;
+        st.font.italic = PrefsRef().iFontStyle == 1 || PrefsRef().iFontStyle == 3;
       }
       if (!col.font.isEmpty()) st.font.name = col.font;
       if (col.size > 0) st.font.size = col.size;
@@ -225,9 +226,9 @@ void FillDataSheet(sheet::Sheet& data, sql::Connection& cn, const QString& indic
 void FillSourcesSheet(sheet::Sheet& sources, sql::Connection& cn) {
   const AppState& a = App();
   sources.SetRawValue(1, 1, sheet::Value::Str(GetString(QStringLiteral("Comm_Source"))));
-  if (!a.sFontName.isEmpty()) sources.SetFontName(sheet::Range::Cell(1, 1), a.sFontName);
+  if (!PrefsRef().sFontName.isEmpty()) sources.SetFontName(sheet::Range::Cell(1, 1), PrefsRef().sFontName);
   sources.SetRawValue(1, 2, sheet::Value::Str(a.sDatabasePath));
-  if (a.iFontSize > 0) sources.SetFontSize({1, 1, 1, 2}, a.iFontSize);
+  if (PrefsRef().iFontSize > 0) sources.SetFontSize({1, 1, 1, 2}, PrefsRef().iFontSize);
   int k = 0;
   sql::Statement st = cn.Prepare(QStringLiteral("SELECT DISTINCT [Source] FROM [_MapData] ORDER BY [Source]"));
   while (st.IsValid() && st.Next()) {
@@ -235,9 +236,10 @@ void FillSourcesSheet(sheet::Sheet& sources, sql::Connection& cn) {
     if (!st.Value(0).isNull()) sources.SetRawValue(2 + k, 1, sheet::Value::Str(st.Value(0).toString()));
   }
   const sheet::Range list{3, 1, k + 4, 1};
-  sources.SetFontName(list, IsEnglish() ? a.sFontName : a.sDefaultFont);
-  if (a.bUseDefaultFontSize && a.iDefaultFontSize > 0) sources.SetFontSize(list, a.iDefaultFontSize);
-  StyleBlock(sources, {1, 1, 2, 2}, a.iFontStyle);
+  sources.SetFontName(list, IsEnglish() ? PrefsRef().sFontName : SettingsRef().sDefaultFont);
+  if (SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0)
+    sources.SetFontSize(list, SettingsRef().iDefaultFontSize);
+  StyleBlock(sources, {1, 1, 2, 2}, PrefsRef().iFontStyle);
 }
 
 }  // namespace
@@ -336,12 +338,11 @@ qv::Error FillMapLayout(sheet::Workbook& wb, sql::Connection& cn, const MapLayou
   }
   report(60);
   PlaceLegend(*map, in, R, C);
-  const AppState& a = App();
   // No size set: the header and footer have no size of their own (the page's default), not one
   // made up here.
-  const int headerSize = a.sMapFontSize.trimmed().toInt();
-  map->Page().header = sheet::LeftHeaderCode(a.sMapFont, headerSize, a.sMapHeader);
-  map->Page().footer = sheet::LeftHeaderCode(a.sMapFont, headerSize, a.sMapFooter);
+  const int headerSize = SettingsRef().sMapFontSize.trimmed().toInt();
+  map->Page().header = sheet::LeftHeaderCode(SettingsRef().sMapFont, headerSize, SettingsRef().sMapHeader);
+  map->Page().footer = sheet::LeftHeaderCode(SettingsRef().sMapFont, headerSize, SettingsRef().sMapFooter);
   report(70);
   FillDataSheet(*data, cn, in.indicator);
   report(80);

@@ -53,11 +53,10 @@ frmMAPIdentify::frmMAPIdentify(QWidget* parent) : QDialog(parent) {
     layout->addWidget(w);
   setTheFont(this);
   // The code and the layer's name in the settings' default font.
-  const AppState& a = App();
   for (QLabel* l : {lblTheme, lblAreaID}) {
     QFont f = l->font();
-    if (!a.sDefaultFont.isEmpty()) f.setFamily(a.sDefaultFont);
-    if (a.iDefaultFontSize > 0) f.setPointSizeF(a.iDefaultFontSize);
+    if (!SettingsRef().sDefaultFont.isEmpty()) f.setFamily(SettingsRef().sDefaultFont);
+    if (SettingsRef().iDefaultFontSize > 0) f.setPointSizeF(SettingsRef().iDefaultFontSize);
     l->setFont(f);
   }
   resize(TwipsToPx(2955), TwipsToPx(2925));

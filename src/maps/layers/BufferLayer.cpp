@@ -165,8 +165,9 @@ frmMAPBuffer::frmMAPBuffer(QWidget* parent) : QDialog(parent) {
 
   setTheFont(this);
   QFont f = txtBufferRadius->font();
-  if (!App().sDefaultFont.isEmpty()) f.setFamily(App().sDefaultFont);
-  if (App().bUseDefaultFontSize && App().iDefaultFontSize > 0) f.setPointSize(App().iDefaultFontSize);
+  if (!SettingsRef().sDefaultFont.isEmpty()) f.setFamily(SettingsRef().sDefaultFont);
+  if (SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0)
+    f.setPointSize(SettingsRef().iDefaultFontSize);
   txtBufferRadius->setFont(f);
   if (!GetString(QStringLiteral("Buffer Description")).isEmpty()) SetCaption(QStringLiteral("Buffer Description"), lblDescription);
   if (!GetString(QStringLiteral("KM")).isEmpty()) SetCaption(QStringLiteral("KM"), lblKM);

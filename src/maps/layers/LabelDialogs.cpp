@@ -24,6 +24,7 @@
 #include "core/Language.h"
 #include "core/TextHelpers.h"
 #include "core/State.h"
+#include "core/WindowHooks.h"
 #include "maps/layers/LayerCustomizer.h"
 #include "maps/layers/MapState.h"
 #include "platform/mapcontrol/Symbol.h"
@@ -246,7 +247,7 @@ frmMAPAdvLbl::frmMAPAdvLbl(MapWindowLink link, QWidget* parent)
   LVSelected->setSelectionMode(QAbstractItemView::ExtendedSelection);
   LVSelected->setAcceptDrops(true);
   LVSelected->setDragDropMode(QAbstractItemView::DropOnly);
-  const QStringList rgb = App().vSelectedListBackColor;
+  const QStringList rgb = SettingsRef().vSelectedListBackColor;
   if (rgb.size() == 3) {
     QPalette p = LVSelected->palette();
     p.setColor(QPalette::Base, QColor(rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt()));
@@ -354,12 +355,12 @@ bool frmMAPAdvLbl::eventFilter(QObject* watched, QEvent* event) {
 void frmMAPAdvLbl::ShowPopup(bool available) {
   // The chosen command reaches this dialog while the menu is open; afterwards the lists of the
   // data view below take the commands of the same menus again.
-  const QString shownFor = App().sCurrentPresentation;
-  App().sCurrentPresentation = QStringLiteral("MAP_ADV_LABEL");
+  const QString shownFor = PopupOwnerStateRef().sCurrentPresentation;
+  PopupOwnerStateRef().sCurrentPresentation = QStringLiteral("MAP_ADV_LABEL");
   if (IStepHost* host = StepHost())
     host->ShowPopup(available ? QStringLiteral("mnu_popup_Ind_Avl") : QStringLiteral("mnu_pop_ind_selected"),
                     QCursor::pos());
-  App().sCurrentPresentation = shownFor;
+  PopupOwnerStateRef().sCurrentPresentation = shownFor;
 }
 
 void frmMAPAdvLbl::AddSelectedField(const QString& text, const QString& key) {

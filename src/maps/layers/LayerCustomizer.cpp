@@ -183,8 +183,8 @@ mapcontrol::MapLayer* LayerCustomizer::LayerOfRow(int row) const {
 }
 
 void LayerCustomizer::SetDefaultCell(LayerCell& cell) const {
-  cell.fontName = App().sDefaultFont;
-  cell.fontSize = App().iDefaultFontSize;
+  cell.fontName = SettingsRef().sDefaultFont;
+  cell.fontSize = SettingsRef().iDefaultFontSize;
 }
 
 Error LayerCustomizer::Open() {

@@ -17,7 +17,7 @@ namespace qv::maps {
 
 Result<bool> EncryptDecryptShapeFile(const QString& mode, const QString& path) {
   const QString where = QStringLiteral("EncryptDecryptShapeFile");
-  if (!App().bEncryptMapFiles) return false;
+  if (!SettingsRef().bEncryptMapFiles) return false;
   Result<QByteArray> read = fs::ReadFile(path);
   if (!read.ok()) return Error(read.error().code, read.error().description, where);
   QByteArray& data = read.value();

@@ -29,8 +29,8 @@ LayerEntry EntryForAddedShapefile(const QString& labelFieldText, bool showLayerL
   e.labelField = labelFieldText;
   e.showLabels = showLayerLabels;
   e.labelSymbol = PlainSymbol();
-  if (!App().sFontName.isEmpty()) e.labelSymbol->font.setFamily(App().sFontName);
-  if (App().iMapLabelFontSize > 0) e.labelSymbol->font.setPointSizeF(App().iMapLabelFontSize);
+  if (!PrefsRef().sFontName.isEmpty()) e.labelSymbol->font.setFamily(PrefsRef().sFontName);
+  if (SettingsRef().iMapLabelFontSize > 0) e.labelSymbol->font.setPointSizeF(SettingsRef().iMapLabelFontSize);
   return e;
 }
 
@@ -103,7 +103,7 @@ Error MapLayerState::RemoveWithCopies(mapcontrol::MapLayers& layers, int index) 
   const QString drawnFrom = layer ? QFileInfo(layer->file()).canonicalFilePath() : QString();
   if (Error e = Remove(layers, index); !e.ok()) return e;
   const QString prefix = QStringLiteral("Customize - ");
-  if (!App().bEncryptMapFiles || !tag.startsWith(prefix) || drawnFrom.isEmpty()) return {};
+  if (!SettingsRef().bEncryptMapFiles || !tag.startsWith(prefix) || drawnFrom.isEmpty()) return {};
   // Only the work folder's copies are ever deleted, whatever the tag names: the very files the
   // layer was drawn from, when they lie there.
   const QString work = QFileInfo(fs::ResolvePath(MapFilesFolder())).canonicalFilePath();

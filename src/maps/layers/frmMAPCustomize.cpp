@@ -167,8 +167,9 @@ frmMAPCustomize::frmMAPCustomize(MapWindowLink link, QWidget* parent)
   // Headings, fonts and captions.
   setTheFont(this);
   QFont defaultFont = txtBorderWidth->font();
-  if (!App().sDefaultFont.isEmpty()) defaultFont.setFamily(App().sDefaultFont);
-  if (App().bUseDefaultFontSize && App().iDefaultFontSize > 0) defaultFont.setPointSize(App().iDefaultFontSize);
+  if (!SettingsRef().sDefaultFont.isEmpty()) defaultFont.setFamily(SettingsRef().sDefaultFont);
+  if (SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0)
+    defaultFont.setPointSize(SettingsRef().iDefaultFontSize);
   txtBorderWidth->setFont(defaultFont);
   lblCLayer->setFont(defaultFont);
   int columns = 0;

@@ -49,10 +49,10 @@ QList<DialogTip> Tips(const QList<QPair<QWidget*, QString>>& keys) {
 
 // The default font of the settings on a box that shows numbers.
 void DefaultFont(QWidget* box) {
-  const AppState& a = App();
   QFont f = box->font();
-  if (!a.sDefaultFont.isEmpty()) f.setFamily(a.sDefaultFont);
-  if (a.bUseDefaultFontSize && a.iDefaultFontSize > 0) f.setPointSize(a.iDefaultFontSize);
+  if (!SettingsRef().sDefaultFont.isEmpty()) f.setFamily(SettingsRef().sDefaultFont);
+  if (SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0)
+    f.setPointSize(SettingsRef().iDefaultFontSize);
   box->setFont(f);
 }
 
@@ -252,11 +252,10 @@ frmMAPPaletteCustomize::frmMAPPaletteCustomize(QWidget* owner) : QDialog(owner) 
 
   tips_ = AttachDialogTips(this, Tips({{cmdOK, QStringLiteral("OK BUTTON")}, {CmdCancel, QStringLiteral("CANCEL BUTTON")}}));
   setTheFont(this);
-  const AppState& a = App();
-  if (!a.sFontName.isEmpty()) {
+  if (!PrefsRef().sFontName.isEmpty()) {
     QFont f = FileSourcePath->font();
-    f.setFamily(a.sFontName);
-    if (a.iFontSize > 0) f.setPointSize(a.iFontSize);
+    f.setFamily(PrefsRef().sFontName);
+    if (PrefsRef().iFontSize > 0) f.setPointSize(PrefsRef().iFontSize);
     FileSourcePath->setFont(f);
   }
   // "Label" holds the map tool's tip sentence; the boxes take the palette's own part names.

@@ -26,10 +26,10 @@ std::vector<QString> DataAreaCodes(const mapcontrol::MapLayers& layers) {
 
 std::optional<QFont> LanguageLegendFont(const QFont& gridFont) {
   const AppState& a = App();
-  if (a.sLanguageCode == a.sEnglishColumn) return std::nullopt;
+  if (a.sLanguageCode == SettingsRef().sEnglishColumn) return std::nullopt;
   QFont f = gridFont;
-  if (!a.sDefaultFont.isEmpty()) f.setFamily(a.sDefaultFont);
-  if (a.iDefaultFontSize > 0) f.setPointSize(a.iDefaultFontSize);
+  if (!SettingsRef().sDefaultFont.isEmpty()) f.setFamily(SettingsRef().sDefaultFont);
+  if (SettingsRef().iDefaultFontSize > 0) f.setPointSize(SettingsRef().iDefaultFontSize);
   return f;
 }
 

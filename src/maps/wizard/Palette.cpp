@@ -212,7 +212,7 @@ Error SavePalette(const MapLegend& legend, const QString& breakCount, const QFon
   return fs::WriteFileAtomic(path, WritePalette(legend, breakCount, gridFont));
 }
 
-QString PaletteFolder() { return App().sAppPath + QLatin1Char('/') + App().sAppDataFolder; }
+QString PaletteFolder() { return App().sAppPath + QLatin1Char('/') + SettingsRef().sAppDataFolder; }
 QString DefaultPalettePath() { return PaletteFolder() + QStringLiteral("/Default.plf"); }
 
 }  // namespace qv::mapwizard

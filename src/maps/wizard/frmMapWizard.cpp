@@ -157,7 +157,7 @@ frmMapWizard::frmMapWizard(const DataFilter& filter, QWidget* parent)
   legend_->text = &Text;
   // A new legend takes the colours of the default palette; without one, the legend's own.
   legend_->defaultColours = [](MapLegend& l) { return LoadPaletteLabel(l, DefaultPalettePath(), {kPaletteColours}).ok(); };
-  SetTitle(App().sMapTemplate.isEmpty() ? QStringLiteral("Map Wizard") : App().sMapTemplate);
+  SetTitle(SettingsRef().sMapTemplate.isEmpty() ? QStringLiteral("Map Wizard") : SettingsRef().sMapTemplate);
   Frame[0] = AddStep(QStringLiteral(" - ") + Plain(QStringLiteral("MAP_STEP_THEME")));
   Frame[1] = AddStep(QStringLiteral(" - ") + Plain(QStringLiteral("MAP_STEP_OPTIONS")));
   Frame[2] = AddStep(QStringLiteral(" - ") + Plain(QStringLiteral("MAP_STEP_CUSTOMIZE")));
@@ -355,7 +355,7 @@ frmMapWizard::frmMapWizard(const DataFilter& filter, QWidget* parent)
   cmdExport->setObjectName(QStringLiteral("cmdExport"));
   cmdExport->setAccessibleName(Plain(QStringLiteral("COMM_ESRI_FILE")));
   // A project would name the marked map files, which no other program can read.
-  cmdExport->setVisible(!App().bEncryptMapFiles);
+  cmdExport->setVisible(!SettingsRef().bEncryptMapFiles);
   options->addWidget(cmdExport);
 
   // Step 4: the layout workbook.
@@ -474,7 +474,7 @@ void frmMapWizard::InitWizard() {
   loader_->firstLayerLoad = true;
   // Map files kept marked are drawn from working copies in the map work-file folder, which
   // starts empty.
-  if (App().bEncryptMapFiles) {
+  if (SettingsRef().bEncryptMapFiles) {
     CreateMapTempFolder();
     loader_->workingCopy = &mapdisplay::MapWorkingCopy;
     loader_->workFolder = maps::MapFilesFolder();
@@ -587,15 +587,16 @@ StartSink frmMapWizard::Sink() {
 void frmMapWizard::SetWizardCaptions() {
   setTheFont(this);
   const AppState& a = App();
-  if (a.sLanguageCode != a.sEnglishColumn) {
+  if (a.sLanguageCode != SettingsRef().sEnglishColumn) {
     for (QLineEdit* box : {txtMinValue, txtMaxValue, txtBreakCount, txtDec}) {
       QFont f = box->font();
-      if (!a.sDefaultFont.isEmpty()) f.setFamily(a.sDefaultFont);
-      if (a.bUseDefaultFontSize && a.iDefaultFontSize > 0) f.setPointSize(a.iDefaultFontSize);
+      if (!SettingsRef().sDefaultFont.isEmpty()) f.setFamily(SettingsRef().sDefaultFont);
+      if (SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0)
+        f.setPointSize(SettingsRef().iDefaultFontSize);
       box->setFont(f);
     }
   }
-  const int size = a.iFontSize > 0 ? a.iFontSize : font().pointSize();
+  const int size = PrefsRef().iFontSize > 0 ? PrefsRef().iFontSize : font().pointSize();
   for (auto [box, more] : {std::pair{txtMapTitle, 2}, std::pair{txtMapSubTitle, 1}}) {
     QFont f = box->font();
     f.setPointSize(size + more);
@@ -983,7 +984,7 @@ bool frmMapWizard::PrepareStep(int step) {
   switch (step) {
     case 2:
       // Leaving the legend writes it into _MapData, which the map draws from.
-      if (ViewOfStep(1, App().bEncryptMapFiles).savesLegend) SaveData();
+      if (ViewOfStep(1, SettingsRef().bEncryptMapFiles).savesLegend) SaveData();
       if (cmbLabelField->count() == 0) {
         for (const QString& key : LabelFieldKeys()) cmbLabelField->addItem(Text(key));
         cmbLabelField->setCurrentIndex(kFirstLabelField);
@@ -1065,7 +1066,7 @@ void frmMapWizard::cmdExport_Click() {
 }
 
 void frmMapWizard::DisplayStep(int step) {
-  const StepView view = ViewOfStep(step, App().bEncryptMapFiles);
+  const StepView view = ViewOfStep(step, SettingsRef().bEncryptMapFiles);
   cmdExport->setVisible(view.exportCommand);
   picMapOptions->setVisible(view.mapCommands);
   if (view.mapCommands) {
@@ -1145,9 +1146,9 @@ void frmMapWizard::SetLayerDefaults() {
   in.showLayerLabels = ShowLayerLabels;
   in.previewFont = lblMapLabelPreview->font();
   in.previewColour = lblMapLabelPreview->palette().color(QPalette::WindowText);
-  in.defaultFont = App().sDefaultFont;
-  in.useDefaultFontSize = App().bUseDefaultFontSize;
-  in.defaultFontSize = App().iDefaultFontSize;
+  in.defaultFont = SettingsRef().sDefaultFont;
+  in.useDefaultFontSize = SettingsRef().bUseDefaultFontSize;
+  in.defaultFontSize = SettingsRef().iDefaultFontSize;
   in.charset = App().iFontCharset;
   const LayerDefaults out = LayerDefaultsFor(in);
   if (out.recreateArrays) state.Create(layers);

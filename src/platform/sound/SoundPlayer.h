@@ -1,7 +1,8 @@
 // The sound player: opens a sound file and plays it, tells whether it is playing, where it is
 // and how long the sound lasts, in seconds, and can be muted: a muted player goes on playing,
-// unheard, so unmuting resumes the sound where it is. The core holds one (App().oSoundPlayer) and uses
-// only this interface, so tests give it a fake; CreateMediaPlayer makes the real one.
+// unheard, so unmuting resumes the sound where it is. The core holds one (BackgroundSoundRef() of
+// core/TextHelpers.h) and uses only this interface, so tests give it a fake; CreateMediaPlayer
+// makes the real one.
 // Without a sound device Open fails quietly (nothing is heard, nothing else fails).
 #pragma once
 

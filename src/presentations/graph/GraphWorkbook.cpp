@@ -39,14 +39,14 @@ struct Fonts {
 Fonts ReadFonts() {
   const AppState& a = App();
   Fonts f;
-  f.productName = a.sFontName.isEmpty() ? QStringLiteral("Arial") : a.sFontName;
-  f.productSize = a.iFontSize > 0 ? a.iFontSize : 10;
-  f.italic = a.iFontStyle == 1 || a.iFontStyle == 3;
-  f.bold = a.iFontStyle == 2 || a.iFontStyle == 3;
-  f.defaultName = a.sDefaultFont.isEmpty() ? f.productName : a.sDefaultFont;
-  f.defaultSize = a.iDefaultFontSize > 0 ? a.iDefaultFontSize : f.productSize;
-  f.sizedChoice = a.bUseDefaultFontSize ? f.defaultSize : f.productSize;
-  f.nonEnglish = a.sLanguageCode.trimmed() != a.sEnglishColumn;
+  f.productName = PrefsRef().sFontName.isEmpty() ? QStringLiteral("Arial") : PrefsRef().sFontName;
+  f.productSize = PrefsRef().iFontSize > 0 ? PrefsRef().iFontSize : 10;
+  f.italic = PrefsRef().iFontStyle == 1 || PrefsRef().iFontStyle == 3;
+  f.bold = PrefsRef().iFontStyle == 2 || PrefsRef().iFontStyle == 3;
+  f.defaultName = SettingsRef().sDefaultFont.isEmpty() ? f.productName : SettingsRef().sDefaultFont;
+  f.defaultSize = SettingsRef().iDefaultFontSize > 0 ? SettingsRef().iDefaultFontSize : f.productSize;
+  f.sizedChoice = SettingsRef().bUseDefaultFontSize ? f.defaultSize : f.productSize;
+  f.nonEnglish = a.sLanguageCode.trimmed() != SettingsRef().sEnglishColumn;
   return f;
 }
 
@@ -114,7 +114,7 @@ QString HeadingKey(const QString& column) {
 GraphBuildResult ShowXLS(sql::Connection& cn, const GraphBuildInput& in, const GraphBuildProgress& progress) {
   if (progress.main) progress.main(5);
   // Value columns are named by the numbers of the work tables: no table on stale ones.
-  if (const Error e = CreateDistinctIUSTables(cn, App().bIUSSelectionChanged); !e.ok()) {
+  if (const Error e = CreateDistinctIUSTables(cn, CrosstabWorkStateRef().bIUSSelectionChanged); !e.ok()) {
     GraphBuildResult out;
     out.error = e;
     return out;
@@ -145,7 +145,7 @@ GraphBuildResult BuildGraphWorkbook(sql::Connection& cn, const GraphBuildInput& 
   const FieldPlacement placement = Build_Records(cn, in.xKeys, in.yKeys, in.filter);
   if (stopped()) return stop(QString());
   mainBar(40);
-  const GraphQuery query = BuildCrosstabQuery(in.xKeys, in.yKeys, placement, App().bShowFootnotes, in.filter);
+  const GraphQuery query = BuildCrosstabQuery(in.xKeys, in.yKeys, placement, PrefsRef().bShowFootnotes, in.filter);
   sql::Recordset rs = RunCrosstab(cn, query);
   if (stopped()) return stop(QString());
   if (!rs.IsOpen() || rs.Eof()) {

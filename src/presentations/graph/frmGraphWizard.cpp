@@ -47,12 +47,12 @@ namespace qv::graph {
 
 namespace {
 
-QString LayoutFolder() { return App().sAppPath + QLatin1Char('/') + App().sAppDataFolder; }
+QString LayoutFolder() { return App().sAppPath + QLatin1Char('/') + SettingsRef().sAppDataFolder; }
 
 QString SortPicture(int order) {
   const AppState& a = App();
-  return a.sAppPath + QLatin1Char('/') + a.sCommonGraphicsFolder + QLatin1Char('/') +
-         (order == 2 ? a.sDataSortDesIcon : a.sDataSortAscIcon);
+  return a.sAppPath + QLatin1Char('/') + SettingsRef().sCommonGraphicsFolder + QLatin1Char('/') +
+         (order == 2 ? SettingsRef().sDataSortDesIcon : SettingsRef().sDataSortAscIcon);
 }
 
 ui::KeyedListView* MakeList(QWidget* parent, const QString& name) {
@@ -83,7 +83,7 @@ QRect Tw(int left, int top, int width, int height) {
 frmGraphWizard::frmGraphWizard(const DataFilter& filter, QWidget* parent)
     : WizardFrame(parent, QStringLiteral("frmGraphWizard")), filter_(filter) {
   Hourglass wait;
-  SetTitle(App().sGraphTemplate);
+  SetTitle(SettingsRef().sGraphTemplate);
   const QString dash = QStringLiteral(" - ");
   Frame[0] = AddStep(dash + GetStringOr(QStringLiteral("GRAPH STEP AXES"), QStringLiteral("X-Axis and Y-Axis")));
   Frame[1] = AddStep(dash + GetStringOr(QStringLiteral("GRAPH STEP OPTIONS"), QStringLiteral("Graph Options")));
@@ -188,10 +188,9 @@ void frmGraphWizard::Initialize() {
 
 void frmGraphWizard::SetControlCaptions() {
   setTheFont(this);
-  const AppState& a = App();
   QFont listFont = font();
-  if (!a.sFontName.isEmpty()) listFont.setFamily(a.sFontName);
-  if (a.iFontSize > 0) listFont.setPointSize(a.iFontSize);
+  if (!PrefsRef().sFontName.isEmpty()) listFont.setFamily(PrefsRef().sFontName);
+  if (PrefsRef().iFontSize > 0) listFont.setPointSize(PrefsRef().iFontSize);
   const std::array<std::pair<ui::KeyedListView*, const char*>, 4> lists{
       {{LVAvailable, "AVAILABLE"}, {LVYAxis, "Y Axis"}, {LVXAxis, "X Axis"}, {LVDetails, "Details"}}};
   for (const auto& [lv, key] : lists) {
@@ -199,9 +198,9 @@ void frmGraphWizard::SetControlCaptions() {
     lv->Items().SetColumnText(1, GetString(QString::fromLatin1(key)));
     lv->setAccessibleName(GetString(QString::fromLatin1(key)));
   }
-  if (a.vSelectedListBackColor.size() >= 3) {
-    const QColor back(a.vSelectedListBackColor[0].toInt(), a.vSelectedListBackColor[1].toInt(),
-                      a.vSelectedListBackColor[2].toInt());
+  if (SettingsRef().vSelectedListBackColor.size() >= 3) {
+    const QColor back(SettingsRef().vSelectedListBackColor[0].toInt(), SettingsRef().vSelectedListBackColor[1].toInt(),
+                      SettingsRef().vSelectedListBackColor[2].toInt());
     for (ui::KeyedListView* lv : {LVYAxis, LVXAxis}) {
       QPalette p = lv->palette();
       p.setColor(QPalette::Base, back);
@@ -475,12 +474,11 @@ bool frmGraphWizard::ShowPreview() {
   excelView->SetCurrentSheet(0);
   // The chart is made only when the user confirms it; without one the table sheet is the graph.
   const std::optional<ChartChoice> choice = frmChartDialog::Ask(this, DefaultSeriesInColumns(range, rowFields_));
-  const AppState& a = App();
   bool charted = false;
   if (choice) {
-    const Error e =
-        AddGraphChart(*wb, range, rowFields_, *choice, a.sFontName.isEmpty() ? QStringLiteral("Arial") : a.sFontName,
-                      a.iFontSize > 0 ? a.iFontSize : 10);
+    const Error e = AddGraphChart(*wb, range, rowFields_, *choice,
+                                  PrefsRef().sFontName.isEmpty() ? QStringLiteral("Arial") : PrefsRef().sFontName,
+                                  PrefsRef().iFontSize > 0 ? PrefsRef().iFontSize : 10);
     charted = e.ok();
     if (!charted) ReportError(e, QStringLiteral("CmdNext_Click"), false);
   }

@@ -24,7 +24,7 @@ namespace {
 
 QString AppDataFolder() {
   const AppState& a = App();
-  return QDir::cleanPath(a.sAppPath + QLatin1Char('/') + a.sAppDataFolder);
+  return QDir::cleanPath(a.sAppPath + QLatin1Char('/') + SettingsRef().sAppDataFolder);
 }
 
 // The nearest folder that exists, from `folder` upwards (a layout folder not made yet).

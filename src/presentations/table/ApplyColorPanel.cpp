@@ -28,7 +28,7 @@ namespace qv::table {
 
 namespace {
 
-bool NotEnglish() { return App().sLanguageCode.trimmed() != App().sEnglishColumn; }
+bool NotEnglish() { return App().sLanguageCode.trimmed() != SettingsRef().sEnglishColumn; }
 
 QColor VbColor(const QString& text) {
   int r = 0, g = 0, b = 0;
@@ -100,19 +100,21 @@ ApplyColorPanel::ApplyColorPanel(ColorCoding* coding, QWidget* parent) : QFrame(
   txtFill->setObjectName(QStringLiteral("txtFill"));
   txtFill->setAccessibleName(GetString(QStringLiteral("Apply Color")));
   QPalette pal = txtFill->palette();
-  if (App().vGridEditBackColor.size() >= 3)
-    pal.setColor(QPalette::Base, QColor(App().vGridEditBackColor[0].toInt(), App().vGridEditBackColor[1].toInt(),
-                                        App().vGridEditBackColor[2].toInt()));
+  if (SettingsRef().vGridEditBackColor.size() >= 3)
+    pal.setColor(QPalette::Base,
+                 QColor(SettingsRef().vGridEditBackColor[0].toInt(), SettingsRef().vGridEditBackColor[1].toInt(),
+                        SettingsRef().vGridEditBackColor[2].toInt()));
   txtFill->setPalette(pal);
   txtFill->setFrame(false);
   txtFill->hide();
   txtFill->installEventFilter(this);
   // Numbers and labels typed in another language than English show in the default font.
-  if (NotEnglish() && !App().sDefaultFont.isEmpty()) {
+  if (NotEnglish() && !SettingsRef().sDefaultFont.isEmpty()) {
     for (QLineEdit* box : {txtFill, txtMaxValue, txtMinValue, txtDec}) {
       QFont f = box->font();
-      f.setFamily(App().sDefaultFont);
-      if (App().bUseDefaultFontSize && App().iDefaultFontSize > 0) f.setPointSize(App().iDefaultFontSize);
+      f.setFamily(SettingsRef().sDefaultFont);
+      if (SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0)
+        f.setPointSize(SettingsRef().iDefaultFontSize);
       box->setFont(f);
     }
   }
@@ -168,8 +170,8 @@ void ApplyColorPanel::SetColorGridHeader() {
     for (const char* key : {"Range", "From", "To", "Count", "COMM_Color"})
       header << GetString(QString::fromLatin1(key)).remove(QLatin1Char('&'));
     QFont f = grdAddColor->font();
-    f.setFamily(App().sDefaultFont);
-    if (App().iDefaultFontSize > 0) f.setPointSize(App().iDefaultFontSize);
+    f.setFamily(SettingsRef().sDefaultFont);
+    if (SettingsRef().iDefaultFontSize > 0) f.setPointSize(SettingsRef().iDefaultFontSize);
     grdAddColor->setFont(f);
   }
   grdAddColor->setHorizontalHeaderLabels(header);

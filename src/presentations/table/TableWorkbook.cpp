@@ -38,12 +38,12 @@ SelectionStatement SelectionJoin(const DataFilter& dataFilter) {
   return SelectionDataQuery().Filter(dataFilter).Source();
 }
 
-bool WorkbookNotEnglish() { return App().sLanguageCode.trimmed() != App().sEnglishColumn; }
+bool WorkbookNotEnglish() { return App().sLanguageCode.trimmed() != SettingsRef().sEnglishColumn; }
 
 // The language font: the default font, at its size when the settings say so.
 void LanguageFont(Style& st, const TableFont& body) {
-  st.font.name = App().sDefaultFont;
-  st.font.size = App().bUseDefaultFontSize ? double(App().iDefaultFontSize) : body.size;
+  st.font.name = SettingsRef().sDefaultFont;
+  st.font.size = SettingsRef().bUseDefaultFontSize ? double(SettingsRef().iDefaultFontSize) : body.size;
 }
 
 void BodyFont(Style& st, const TableFont& body) {
@@ -56,11 +56,11 @@ void BodyFont(Style& st, const TableFont& body) {
 // Font of the source lists.
 void SourceFont(Style& st) {
   if (WorkbookNotEnglish()) {
-    st.font.name = App().sDefaultFont;
-    st.font.size = App().iDefaultFontSize;
+    st.font.name = SettingsRef().sDefaultFont;
+    st.font.size = SettingsRef().iDefaultFontSize;
   } else {
-    st.font.name = App().sFontName;
-    st.font.size = App().iFontSize;
+    st.font.name = PrefsRef().sFontName;
+    st.font.size = PrefsRef().iFontSize;
   }
 }
 
@@ -92,7 +92,7 @@ NumberCell ValueCell(const QVariant& v) {
   if (!ok || !std::isfinite(x)) return c;
   c.isNumber = true;
   c.number = x;
-  if (App().iSysNumFormat) {
+  if (PrefsRef().iSysNumFormat) {
     const int d = ShownDecimals(c.shown, QLocale().decimalPoint().at(0));
     c.format = d > 0 ? QStringLiteral("#,##0.") + QString(d, QLatin1Char('0')) : QStringLiteral("#,##0");
   }
@@ -437,8 +437,8 @@ std::unique_ptr<sheet::Workbook> BuildTableWorkbook(const TableContent& content,
   QHash<QString, int> footnoteNumber;
   const int footnoteRow = colour ? 13 + N : 9 + N;
   sheet::Font mark;
-  mark.name = App().sDefaultFont;
-  mark.size = App().iDefaultFontSize;
+  mark.name = SettingsRef().sDefaultFont;
+  mark.size = SettingsRef().iDefaultFontSize;
   mark.color = Color::Index(3);
   mark.script = sheet::Script::Superscript;
   // Records are read in their own order, so footnotes keep the numbers of their first
@@ -539,8 +539,8 @@ std::unique_ptr<sheet::Workbook> BuildTableWorkbook(const TableContent& content,
       const int row = footnoteRow + k;
       s1->SetRawValue(row, 1, Value::Str(line));
       sheet::Font number;
-      number.name = App().sDefaultFont;
-      number.size = App().iDefaultFontSize - 1;
+      number.name = SettingsRef().sDefaultFont;
+      number.size = SettingsRef().iDefaultFontSize - 1;
       sheet::Font rest;
       rest.name = body.name;
       rest.size = body.size - 1;

@@ -41,7 +41,7 @@ frmTableWizard::frmTableWizard(QWidget* owner, const DataFilter& dataFilter)
     : WizardFrame(owner, QStringLiteral("frmTableWizard")), dataFilter_(dataFilter) {
   // A confirmed Cancel ends the wizard as a finished dialog, as its callers have always read it.
   SetCancelResult(QDialog::Accepted);
-  SetTitle(App().sTableTemplate);
+  SetTitle(SettingsRef().sTableTemplate);
   const QString steps[3] = {GetStringOr(QStringLiteral("TABLE STEP LAYOUT"), QStringLiteral("Rows and Columns")),
                             GetStringOr(QStringLiteral("TABLE STEP OPTIONS"), QStringLiteral("Table Options")),
                             GetStringOr(QStringLiteral("Preview"), QStringLiteral("Preview"))};
@@ -83,8 +83,8 @@ void frmTableWizard::Initialize() {
   iSortOrder = 1;
   ShowStep();
   // The table colours, as decimal texts of red + 256 green + 65536 blue.
-  const AppState& a = App();
-  const QStringList* colours[3] = {&a.vTableColor1, &a.vTableColor2, &a.vTableColor3};
+  const QStringList* colours[3] = {&SettingsRef().vTableColor1, &SettingsRef().vTableColor2,
+                                   &SettingsRef().vTableColor3};
   for (int i = 0; i < 3; ++i) {
     const QStringList& c = *colours[i];
     const qint64 value = c.size() == 3 ? c[0].toLongLong() + 256 * c[1].toLongLong() + 65536 * c[2].toLongLong() : 0;
@@ -289,7 +289,7 @@ TableBuildRequest frmTableWizard::BuildRequest() const {
   r.options.addColor = chkAddColor->isChecked();
   r.options.coding = &coding_;
   r.dataFilter = dataFilter_;
-  r.showFootnotes = App().bShowFootnotes;
+  r.showFootnotes = PrefsRef().bShowFootnotes;
   r.tempFolder = App().sTempPath;
   r.baseName = QStringLiteral("Table");
   return r;
@@ -378,11 +378,11 @@ void frmTableWizard::SetFontCaptions() {
   const AppState& a = App();
   setTheFont(this);
   QFont title = txtTitle->font();
-  if (a.iFontSize > 0) title.setPointSize(a.iFontSize + 2);
+  if (PrefsRef().iFontSize > 0) title.setPointSize(PrefsRef().iFontSize + 2);
   title.setBold(true);
   txtTitle->setFont(title);
   QFont subtitle = txtSubTitle->font();
-  if (a.iFontSize > 0) subtitle.setPointSize(a.iFontSize + 1);
+  if (PrefsRef().iFontSize > 0) subtitle.setPointSize(PrefsRef().iFontSize + 1);
   subtitle.setBold(true);
   txtSubTitle->setFont(subtitle);
 
@@ -395,20 +395,21 @@ void frmTableWizard::SetFontCaptions() {
   for (const Header& h : {Header{LVAvailable, "AVAILABLE", "Available"}, Header{LVRows, "Table Rows", "Rows"},
                           Header{LVColumns, "Table Columns", "Columns"}, Header{LVDetails, "Details", ""}}) {
     h.list->Items().ClearColumns();
-    if (hasLanguage && !a.sFontName.isEmpty()) h.list->setFont(QFont(a.sFontName, a.iFontSize > 0 ? a.iFontSize : -1));
+    if (hasLanguage && !PrefsRef().sFontName.isEmpty())
+      h.list->setFont(QFont(PrefsRef().sFontName, PrefsRef().iFontSize > 0 ? PrefsRef().iFontSize : -1));
     h.list->Items().AddColumn(hasLanguage ? GetString(QLatin1String(h.key)) : QString::fromLatin1(h.fixed),
                               PxToTwips(LVAvailable->width()) - 100);
   }
-  if (a.vSelectedListBackColor.size() == 3) {
-    const QColor back(a.vSelectedListBackColor[0].toInt(), a.vSelectedListBackColor[1].toInt(),
-                      a.vSelectedListBackColor[2].toInt());
+  if (SettingsRef().vSelectedListBackColor.size() == 3) {
+    const QColor back(SettingsRef().vSelectedListBackColor[0].toInt(), SettingsRef().vSelectedListBackColor[1].toInt(),
+                      SettingsRef().vSelectedListBackColor[2].toInt());
     for (ui::KeyedListView* list : {LVColumns, LVRows}) {
       QPalette p = list->palette();
       p.setColor(QPalette::Base, back);
       list->setPalette(p);
     }
   }
-  CmdSort->setIcon(QIcon(LoadPicture(a.sDataSortAscIcon)));
+  CmdSort->setIcon(QIcon(LoadPicture(SettingsRef().sDataSortAscIcon)));
   lblTitle->setText(GetString(QStringLiteral("Table Title")));
   lblSubTitle->setText(GetString(QStringLiteral("COMM_SubTitle")));
   lblBody->setText(GetString(QStringLiteral("Table Body Text")));

@@ -67,7 +67,7 @@ ui::KeyedListView* FieldList(QWidget* parent, const char* name) {
   return l;
 }
 
-QString AppDataFolder() { return QDir::cleanPath(App().sAppPath + QLatin1Char('/') + App().sAppDataFolder); }
+QString AppDataFolder() { return QDir::cleanPath(App().sAppPath + QLatin1Char('/') + SettingsRef().sAppDataFolder); }
 
 QString FontButtonText() { return GetStringOr(QStringLiteral("TABLE FONT"), QStringLiteral("Font...")); }
 
@@ -225,7 +225,8 @@ void frmTableWizard::MoveSelectedField(ui::KeyedListView* target, ui::KeyedListV
 
 void frmTableWizard::CmdSort_Click() {
   iSortOrder = iSortOrder == 1 ? 2 : 1;
-  CmdSort->setIcon(QIcon(LoadPicture(iSortOrder == 1 ? App().sDataSortAscIcon : App().sDataSortDesIcon)));
+  CmdSort->setIcon(
+      QIcon(LoadPicture(iSortOrder == 1 ? SettingsRef().sDataSortAscIcon : SettingsRef().sDataSortDesIcon)));
 }
 
 // --- Saved layouts -------------------------------------------------------------------------

@@ -4,10 +4,11 @@
 // value travels as a parameter and a list as one JSON array read back with json_each, so a code
 // holding a quote, "_" or "%" is matched as the characters it is, and a list of thousands of
 // areas needs no statement of thousands of parameters. The only text spliced in is the
-// program's own data-exists condition (App().sDataExistsFilter), which comes from a preference
+// program's own data-exists condition (PrefsRef().sDataExistsFilter), which comes from a preference
 // number, never from data.
 #pragma once
 
+#include "core/State.h"
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -28,7 +28,7 @@ constexpr int kKeyDelete = 46;
 constexpr int kKeyA = 65;
 constexpr int kCtrl = 2;
 
-bool IsGlobal(const QString& gid) { return App().bShowGlobalColor && gid.startsWith(QLatin1Char('-')); }
+bool IsGlobal(const QString& gid) { return PrefsRef().bShowGlobalColor && gid.startsWith(QLatin1Char('-')); }
 
 }  // namespace
 
@@ -74,8 +74,8 @@ void frmAreas::AddAreaRow(ui::KeyedListView* list, const sql::Recordset& rs) {
   m.SetTag(i, gid);
   m.SetText(i, 1, rs.Value(QStringLiteral("AreaID")).toString());
   if (IsGlobal(gid)) {
-    m.SetForeColor(i, 0, App().lGlobalColor);
-    m.SetForeColor(i, 1, App().lGlobalColor);
+    m.SetForeColor(i, 0, PrefsRef().lGlobalColor);
+    m.SetForeColor(i, 1, PrefsRef().lGlobalColor);
   }
 }
 
@@ -83,7 +83,7 @@ void frmAreas::FillAreasForThisRegion(const QString& key) {
   Hourglass wait;
   const QString parent = key.trimmed().isEmpty() ? QStringLiteral("___") : key;
   const AreaQuery q =
-      ChildAreasQuery(key.trimmed().isEmpty() ? QString() : key.trimmed().mid(1), App().sDataExistsFilter);
+      ChildAreasQuery(key.trimmed().isEmpty() ? QString() : key.trimmed().mid(1), PrefsRef().sDataExistsFilter);
   sql::Recordset rs = cnQuorSel().Query(q.sql, q.parameters);
   if (!rs.IsOpen()) {
     ReportFailure(QStringLiteral("Areas - FillAreasForThisRegion"));
@@ -104,7 +104,7 @@ void frmAreas::FillAreasForThisRegion(const QString& key) {
     if (nodes.AddNode(parent, nodeKey, SetCaption(rs.Value(QStringLiteral("AreaName")).toString(), nullptr, true), 1, 2)
             .ok()) {
       nodes.SetTag(nodeKey, gid);
-      if (IsGlobal(gid)) nodes.SetForeColor(nodeKey, App().lGlobalColor);
+      if (IsGlobal(gid)) nodes.SetForeColor(nodeKey, PrefsRef().lGlobalColor);
     }
     AddAreaRow(lstAvailable1, rs);
     progress->Set(++done);
@@ -152,7 +152,7 @@ void frmAreas::TV_Areas_NodeClick(const QString& key) {
   }
   if (nodes.ChildCount(key) == 0) {
     FillAreasForThisRegion(key);
-    if (App().sCollapseTreeSelections.toUpper() == QLatin1String("TRUE")) {
+    if (PrefsRef().sCollapseTreeSelections.toUpper() == QLatin1String("TRUE")) {
       const QString parent = nodes.Parent(key);
       if (parent.isEmpty()) return;
       for (const QString& sibling : nodes.Children(parent)) TV_Areas->SetExpanded(sibling, false);
@@ -170,7 +170,7 @@ void frmAreas::TV_Areas_NodeClick(const QString& key) {
 void frmAreas::EnableDisableAreaLevelOptions(const QString& key) {
   IStepHost* host = StepHost();
   if (!host) return;
-  const LevelMenuStates s = LevelMenuStatesFor(static_cast<int>(key.size()) - 1, App().lDataExistsMode);
+  const LevelMenuStates s = LevelMenuStatesFor(static_cast<int>(key.size()) - 1, PrefsRef().lDataExistsMode);
   const QList<QAction*> levels = host->PopupEntries(QStringLiteral("mnu_popup_Area_sel_Options"));
   static const char* const submenus[] = {"mnu_popup_Area_Regions_Options", "mnu_popup_Area_Countries_Options",
                                          "mnu_popup_Area_1SubNat_Options", "mnu_popup_Area_2SubNat_Options",

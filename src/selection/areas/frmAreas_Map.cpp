@@ -48,7 +48,7 @@ void frmAreas::ShowMapForThisArea(const QString& areaId) {
   CreateMapTempFolder();
   const QVariant mapFile = cnQuorSel().Scalar(QStringLiteral("SELECT MapFile FROM Area WHERE AreaId = ?"), {areaId});
   const Result<QString> path =
-      MapFileToLoad(mapFile.toString(), App().sAppPath + QStringLiteral("/Maps"), App().bEncryptMapFiles);
+      MapFileToLoad(mapFile.toString(), App().sAppPath + QStringLiteral("/Maps"), SettingsRef().bEncryptMapFiles);
   if (!path.ok()) {
     MapNotAvailable();
     AreaMap->refresh();
@@ -196,7 +196,7 @@ void frmAreas::HighlightSelectedAreas() {
       break;
     default: break;
   }
-  symbol.color = OleOf(App().vSelectedListBackColor);
+  symbol.color = OleOf(SettingsRef().vSelectedListBackColor);
   // One search of the features in view; each is drawn when its code is chosen. The codes are
   // compared as values, never written into a search expression, and without case, as the
   // database compares them: a map may hold "NORKV1" for the area coded "nOrKv1".
@@ -219,10 +219,10 @@ void frmAreas::DrawLabels() {
   const mapcontrol::MapLayer* layer = AreaMap->layers().item(0);
   mapcontrol::TextSymbol text;
   const AppState& a = App();
-  if (!a.sFontName.isEmpty()) text.font.setFamily(a.sFontName);
-  if (a.iFontSize > 0) text.font.setPointSizeF(a.iFontSize);
-  text.font.setBold(a.iFontStyle == 2 || a.iFontStyle == 3);
-  text.font.setItalic(a.iFontStyle == 1 || a.iFontStyle == 3);
+  if (!PrefsRef().sFontName.isEmpty()) text.font.setFamily(PrefsRef().sFontName);
+  if (PrefsRef().iFontSize > 0) text.font.setPointSizeF(PrefsRef().iFontSize);
+  text.font.setBold(PrefsRef().iFontStyle == 2 || PrefsRef().iFontStyle == 3);
+  text.font.setItalic(PrefsRef().iFontStyle == 1 || PrefsRef().iFontStyle == 3);
   text.charset = a.iFontCharset;
   mapcontrol::Recordset records =
       layer->searchShape(AreaMap->extent(), mapcontrol::kSearchExtentOverlap, QString()).value();

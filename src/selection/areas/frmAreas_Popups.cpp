@@ -133,7 +133,7 @@ void frmAreas::LST_Area_PopupMenuOptions(int levelIndex, int entryIndex) {
   Hourglass wait;
   StepProgress progress(100);
   const QString key = TV_Areas->SelectedNode();
-  const AreaQuery q = LevelAreasQuery(levelIndex, NodeCode(key), entryIndex == 1, App().sDataExistsFilter);
+  const AreaQuery q = LevelAreasQuery(levelIndex, NodeCode(key), entryIndex == 1, PrefsRef().sDataExistsFilter);
   progress.Set(20);
   sql::Recordset rs = cnQuorSel().Query(q.sql, q.parameters);
   if (!rs.IsOpen()) {
@@ -174,7 +174,7 @@ void frmAreas::cmdAllFilter_Click() {
   lstSelected1->setFocus();
   Hourglass wait;
   StepProgress progress(100);
-  const AreaQuery q = AutoSelectQuery(indicators, periods, App().sDataExistsFilter);
+  const AreaQuery q = AutoSelectQuery(indicators, periods, PrefsRef().sDataExistsFilter);
   progress.Set(30);
   sql::Recordset rs = cnQuorSel().Query(q.sql, q.parameters);
   progress.Set(70);
@@ -199,7 +199,7 @@ void frmAreas::cmdAvlFilter_Click() {
   Hourglass wait;
   StepProgress progress(100);
   const QString code = NodeCode(TV_Areas->SelectedNode());
-  const AreaQuery q = AutoSelectQuery(indicators, periods, App().sDataExistsFilter, &code);
+  const AreaQuery q = AutoSelectQuery(indicators, periods, PrefsRef().sDataExistsFilter, &code);
   progress.Set(20);
   sql::Recordset rs = cnQuorSel().Query(q.sql, q.parameters);
   if (!rs.IsOpen()) {

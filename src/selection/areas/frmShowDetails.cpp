@@ -69,7 +69,7 @@ frmShowDetails::frmShowDetails(QWidget* parent) : QDialog(parent) {
   setTheFont(this);
   if (QWidget* main = parent ? parent->window() : nullptr) setWindowIcon(main->windowIcon());
   QFont ok = cmdOK->font();
-  ApplyFontStyle(ok, App().iFontStyle);
+  ApplyFontStyle(ok, PrefsRef().iFontStyle);
   cmdOK->setFont(ok);
   SetToolTipParam();
 
@@ -158,7 +158,7 @@ void frmShowDetails::DisplayINDDetails(const QString& indicatorKey) {
       "SELECT I.Indicator, SectorLabel1.SectorLabel1, SectorLabel2.SectorLabel2 FROM Indicator AS I "
       "INNER JOIN Indicator_Sector AS S ON I.IndicatorGId = S.IndicatorGId ");
   QVariant key = indicatorKey;
-  if (App().lIndicatorSelectBy != 0) {
+  if (PrefsRef().lIndicatorSelectBy != 0) {
     sql += QStringLiteral("INNER JOIN Indicator_Unit_Subpop AS IUS ON I.IndicatorGId = IUS.IndicatorGId ");
     key = indicatorKey.trimmed().toLongLong();
   }
@@ -166,7 +166,7 @@ void frmShowDetails::DisplayINDDetails(const QString& indicatorKey) {
       "INNER JOIN Sector ON S.SectorLabel2GId = Sector.SectorLabel2GId "
       "INNER JOIN SectorLabel1 ON Sector.SectorLabel1GId = SectorLabel1.SectorLabel1GId "
       "INNER JOIN SectorLabel2 ON Sector.SectorLabel2GId = SectorLabel2.SectorLabel2GId WHERE ");
-  sql += App().lIndicatorSelectBy != 0 ? QStringLiteral("IUS.IUSNId = ?") : QStringLiteral("I.IndicatorGId = ?");
+  sql += PrefsRef().lIndicatorSelectBy != 0 ? QStringLiteral("IUS.IUSNId = ?") : QStringLiteral("I.IndicatorGId = ?");
   sql::Recordset rs = cnQuorSel().Query(sql, {key});
   if (!rs.IsOpen()) {
     ReportStepError(cnQuorSel().LastError(), QStringLiteral("DisplayINDDetails"), false);

@@ -1,4 +1,5 @@
 #include "selection/autoselect/StepErrors.h"
+#include "core/Navigation.h"
 #include "selection/autoselect/frmAutoSelect.h"
 #include "selection/autoselect/SelectionState.h"
 
@@ -218,7 +219,7 @@ void frmAutoSelect::PrepareOptions() {
 }
 
 void frmAutoSelect::cmdOK_Click() {
-  if (chkShow->isChecked()) App().bShowAutoSelectForm = false;
+  if (chkShow->isChecked()) PrefsRef().bShowAutoSelectForm = false;
   selection::SelectionStateRef().autoSelectCancelled = false;
   accept();
 }
@@ -238,9 +239,8 @@ void frmAutoSelect::closeEvent(QCloseEvent* event) {
 // With all elements listed, the indicator step's list may hold indicators without data rows,
 // which never reach the table; the first visit recorded in the history decides.
 bool ListedIndicatorsCount() {
-  const AppState& a = App();
-  if (a.lDataExistsMode != 1) return false;
-  for (const QString& name : a.sNavigationHistory) {
+  if (PrefsRef().lDataExistsMode != 1) return false;
+  for (const QString& name : NavigationStateRef().sNavigationHistory) {
     if (name.compare(QStringLiteral("frmIndicators"), Qt::CaseInsensitive) == 0)
       return frmAutoSelect::IndicatorListCount() > 0;
   }
@@ -264,7 +264,7 @@ AutoSelectChoice RefuseIndicatorsWithoutRows(long mode, AutoSelectChoice choice)
 }  // namespace
 
 AutoSelectChoice AskAutoSelect(long mode, bool first, bool second) {
-  if ((!first && !second) || !App().bShowAutoSelectForm)
+  if ((!first && !second) || !PrefsRef().bShowAutoSelectForm)
     return RefuseIndicatorsWithoutRows(mode, {true, first, second});
   frmAutoSelect::SetAutoFor(mode);
   frmAutoSelect::ShowModal();

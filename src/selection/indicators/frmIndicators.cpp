@@ -174,15 +174,15 @@ void frmIndicators::BuildControls() {
 }
 
 void frmIndicators::LoadImages() {
-  const AppState& a = App();
-  cmdAllFilter->setIcon(PictureIcon(a.sSelectWithData));
-  cmdAvlFilter->setIcon(PictureIcon(a.sSelectWithData));
+  cmdAllFilter->setIcon(PictureIcon(SettingsRef().sSelectWithData));
+  cmdAvlFilter->setIcon(PictureIcon(SettingsRef().sSelectWithData));
   for (int option : {0, 1, 3, 4, 5, 6})
     if (ui::KeyedTreeView* tree = TreeOf(option)) SetTreeImages(tree);
-  const QList<QIcon> listImages = {PictureIcon(a.sIndAvlIcon), PictureIcon(a.sUnitAvlIcon),
-                                   PictureIcon(a.sSubpopAvlIcon)};
-  const QList<QIcon> sortImages = {PictureIcon(a.sSortAscIcon), PictureIcon(a.sSortDesIcon)};
-  const QSize listSize(a.iListImgWidth > 0 ? a.iListImgWidth : 16, a.iListImgHeight > 0 ? a.iListImgHeight : 16);
+  const QList<QIcon> listImages = {PictureIcon(SettingsRef().sIndAvlIcon), PictureIcon(SettingsRef().sUnitAvlIcon),
+                                   PictureIcon(SettingsRef().sSubpopAvlIcon)};
+  const QList<QIcon> sortImages = {PictureIcon(SettingsRef().sSortAscIcon), PictureIcon(SettingsRef().sSortDesIcon)};
+  const QSize listSize(SettingsRef().iListImgWidth > 0 ? SettingsRef().iListImgWidth : 16,
+                       SettingsRef().iListImgHeight > 0 ? SettingsRef().iListImgHeight : 16);
   for (ui::KeyedListView* list : {lstAvailable, lstSelected}) {
     list->Items().SetImageLists(listImages, listImages, sortImages);
     list->setIconSize(listSize);
@@ -192,18 +192,17 @@ void frmIndicators::LoadImages() {
 }
 
 void frmIndicators::SetTreeImages(ui::KeyedTreeView* tree) {
-  const AppState& a = App();
-  const QSize treeSize(a.iTreeImgWidth > 0 ? a.iTreeImgWidth : 16, a.iTreeImgHeight > 0 ? a.iTreeImgHeight : 16);
-  tree->Nodes().SetImageList({PictureIcon(a.sTreeClosedIcon), PictureIcon(a.sTreeOpenIcon)});
+  const QSize treeSize(SettingsRef().iTreeImgWidth > 0 ? SettingsRef().iTreeImgWidth : 16,
+                       SettingsRef().iTreeImgHeight > 0 ? SettingsRef().iTreeImgHeight : 16);
+  tree->Nodes().SetImageList({PictureIcon(SettingsRef().sTreeClosedIcon), PictureIcon(SettingsRef().sTreeOpenIcon)});
   tree->setIconSize(treeSize);
   // Rows keep their height when a node loses its pictures, so a row never moves under the pointer.
   tree->setUniformRowHeights(true);
 }
 
 void frmIndicators::Form_Load() {
-  const AppState& a = App();
   // Background of the window and its controls; the selected list has its own.
-  const QColor back = ColourOf(a.vAppBackColor);
+  const QColor back = ColourOf(SettingsRef().vAppBackColor);
   if (back.isValid()) {
     QPalette p = palette();
     p.setColor(QPalette::Window, back);
@@ -211,7 +210,7 @@ void frmIndicators::Form_Load() {
     setPalette(p);
     setAutoFillBackground(true);
   }
-  const QColor selectedBack = ColourOf(a.vSelectedListBackColor);
+  const QColor selectedBack = ColourOf(SettingsRef().vSelectedListBackColor);
   if (selectedBack.isValid()) {
     QPalette p = lstSelected->palette();
     p.setColor(QPalette::Base, selectedBack);
@@ -226,17 +225,17 @@ void frmIndicators::Form_Load() {
   setTheFont(this);
   SetCaptions();
   QFont headerFont = cmdSelections->font();
-  if (!a.sFontName.isEmpty()) headerFont.setFamily(a.sFontName);
-  if (a.iFontSize > 0) headerFont.setPointSize(a.iFontSize);
+  if (!PrefsRef().sFontName.isEmpty()) headerFont.setFamily(PrefsRef().sFontName);
+  if (PrefsRef().iFontSize > 0) headerFont.setPointSize(PrefsRef().iFontSize);
   for (QPushButton* b : {cmdSelections, cmdAvailable, cmdSelected}) b->setFont(headerFont);
   LayoutOptionLabels();
 
   iIndOptionListFilled.fill(0);
   mCurrentIndOptionSelected = 0;
-  SetOptionBack(0, a.vAppSelBackColor);
+  SetOptionBack(0, SettingsRef().vAppSelBackColor);
   vCurrentCFLabel = -1;
   // INDICATOR_OPEN_WITH: its leading number, 0 when it has none.
-  const QString openWith = a.sIndicatorOpenWith.trimmed();
+  const QString openWith = PrefsRef().sIndicatorOpenWith.trimmed();
   int digits = 0;
   while (digits < openWith.size() && openWith[digits].isDigit()) ++digits;
   const int option = openWith.left(digits).toInt();
@@ -312,7 +311,7 @@ void frmIndicators::SetOptionBack(int index, const QStringList& colour) {
 
 void frmIndicators::RestoreBackColorOfIndicatorOptions() {
   for (int i = 0; i < 7; ++i)
-    if (i != mCurrentIndOptionSelected) SetOptionBack(i, App().vAppBackColor);
+    if (i != mCurrentIndOptionSelected) SetOptionBack(i, SettingsRef().vAppBackColor);
 }
 
 // ---- layout ------------------------------------------------------------------------------------
@@ -357,7 +356,6 @@ QString GetOptionCaption(const QString& name) {
 }  // namespace
 
 void frmIndicators::LayoutOptionLabels() {
-  const AppState& a = App();
   QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   const int gap = screen && screen->geometry().width() <= 640 ? 200 : 300;
   for (QFrame* line : Line1) line->hide();
@@ -365,12 +363,13 @@ void frmIndicators::LayoutOptionLabels() {
   for (int i = 0; i < 7; ++i) {
     QLabel* label = lblIndicatorOptions[static_cast<size_t>(i)];
     label->hide();
-    const bool setting =
-        a.sIndicatorTabs[static_cast<size_t>(i)][0].trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
-    const bool preference = a.sIndicatorTabPrefs[static_cast<size_t>(i)][0].trimmed().compare(QLatin1String("TRUE"),
-                                                                                              Qt::CaseInsensitive) == 0;
+    const bool setting = SettingsRef().sIndicatorTabs[static_cast<size_t>(i)][0].trimmed().compare(
+                             QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+    const bool preference = PrefsRef().sIndicatorTabPrefs[static_cast<size_t>(i)][0].trimmed().compare(
+                                QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
     if (!setting || !preference) continue;
-    static_cast<ui::TabLabel*>(label)->SetCaption(GetOptionCaption(a.sIndicatorTabs[static_cast<size_t>(i)][1]));
+    static_cast<ui::TabLabel*>(label)->SetCaption(
+        GetOptionCaption(SettingsRef().sIndicatorTabs[static_cast<size_t>(i)][1]));
     label->adjustSize();
     // Top 90 twips down in the bar (whose own top is 30 above the window).
     const int height = std::max(225, PxToTwips(label->sizeHint().height()));
@@ -406,7 +405,7 @@ void frmIndicators::LayoutClassificationViews() {
 }
 
 void frmIndicators::LayoutAvailablePane() {
-  const bool ius = App().lIndicatorSelectBy != 0;
+  const bool ius = PrefsRef().lIndicatorSelectBy != 0;
   const int pw = TwipsWidth(PicAvailable), ph = TwipsHeight(PicAvailable);
   SetCaption(QStringLiteral("AVAILABLE"), cmdAvailable);
   cmdAvailableIcon->setVisible(!ius);
@@ -419,7 +418,7 @@ void frmIndicators::LayoutAvailablePane() {
 }
 
 void frmIndicators::LayoutSelectedPane() {
-  const bool ius = App().lIndicatorSelectBy != 0;
+  const bool ius = PrefsRef().lIndicatorSelectBy != 0;
   const int pw = TwipsWidth(PicSelected), ph = TwipsHeight(PicSelected);
   SetCaption(QStringLiteral("SELECTED"), cmdSelected);
   cmdSelectedIcon->setVisible(!ius);
@@ -438,7 +437,7 @@ void frmIndicators::SetSelectionsCaption(int index) {
 // ---- preferences -------------------------------------------------------------------------------
 
 void frmIndicators::ApplyTheSettings(bool selectByChanged) {
-  int option = App().sIndicatorOpenWith.trimmed().toInt();
+  int option = PrefsRef().sIndicatorOpenWith.trimmed().toInt();
   if (option < 0 || option > 6) option = 0;
   if (option == 2) {
     if (!TV_CF->Tag(vCurrentCFLabel).isEmpty()) SetListViewFor_CF(TV_CF->Tag(vCurrentCFLabel));
@@ -473,7 +472,7 @@ void frmIndicators::ApplySettings(bool selectByChanged) {
 }
 
 void frmIndicators::ShowDefaultOption() {
-  const int option = App().sIndicatorOpenWith.trimmed().toInt();
+  const int option = PrefsRef().sIndicatorOpenWith.trimmed().toInt();
   if (option < 0 || option > 6) return;
   ShowThisIndicatorOption(option);
   // The framework diagram lists nothing until a box of it is chosen.

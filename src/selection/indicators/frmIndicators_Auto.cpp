@@ -39,10 +39,10 @@ void frmIndicators::AutoSelect(bool fromAvailable) {
   Hourglass wait;
   // The stages on the main window's progress bar: the query, its rows read, the rows written.
   StepProgress progress(100);
-  const bool ius = App().lIndicatorSelectBy != 0;
+  const bool ius = PrefsRef().lIndicatorSelectBy != 0;
   const AutoSelectPlan plan =
       AutoSelectPlanFor(fromAvailable, fromAvailable ? lstAvailable->Items().Keys() : QStringList(), timeOn, areaOn,
-                        mCurrentIndOptionSelected, App().lIndicatorSelectBy, App().sDataExistsFilter);
+                        mCurrentIndOptionSelected, PrefsRef().lIndicatorSelectBy, PrefsRef().sDataExistsFilter);
   sql::Recordset rs;
   {
     sql::Transaction changes(cn);

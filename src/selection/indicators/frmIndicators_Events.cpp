@@ -26,7 +26,7 @@ QColor BoxColourOf(const QStringList& rgb) {
 }
 
 // Italics of a box's text stay on where the product font is italic anyway.
-bool FontStyleItalic() { return App().iFontStyle == 1 || App().iFontStyle == 3; }
+bool FontStyleItalic() { return PrefsRef().iFontStyle == 1 || PrefsRef().iFontStyle == 3; }
 
 }  // namespace
 
@@ -81,7 +81,7 @@ void frmIndicators::ConnectEvents() {
   // Column clicks sort by that column in IUS mode only.
   for (ui::KeyedListView* list : {lstAvailable, lstSelected}) {
     connect(list, &ui::KeyedListView::columnClicked, this, [list](int index1) {
-      if (App().lIndicatorSelectBy == 0) return;
+      if (PrefsRef().lIndicatorSelectBy == 0) return;
       list->Items().SortByHeaderClick(index1);
     });
   }
@@ -90,11 +90,11 @@ void frmIndicators::ConnectEvents() {
 
   // Header panels and sort buttons.
   connect(cmdAvailable, &QPushButton::clicked, this, [this] {
-    if (App().lIndicatorSelectBy == 0) ToggleListSortOrder(QStringLiteral("A"));
+    if (PrefsRef().lIndicatorSelectBy == 0) ToggleListSortOrder(QStringLiteral("A"));
     lstAvailable->setFocus(Qt::OtherFocusReason);
   });
   connect(cmdSelected, &QPushButton::clicked, this, [this] {
-    if (App().lIndicatorSelectBy == 0) ToggleListSortOrder(QStringLiteral("S"));
+    if (PrefsRef().lIndicatorSelectBy == 0) ToggleListSortOrder(QStringLiteral("S"));
     lstSelected->setFocus(Qt::OtherFocusReason);
   });
   connect(cmdAvailableIcon, &QPushButton::clicked, this, [this] { ToggleListSortOrder(QStringLiteral("A")); });
@@ -106,7 +106,8 @@ void frmIndicators::ConnectEvents() {
   // The framework boxes.
   connect(TV_CF, &CfDiagram::boxClicked, this, [this](int i) {
     lstAvailable->Items().Clear();
-    const QColor rest = BoxColourOf(App().vAppBackColor), selected = BoxColourOf(App().vAppSelBackColor);
+    const QColor rest = BoxColourOf(SettingsRef().vAppBackColor),
+                 selected = BoxColourOf(SettingsRef().vAppSelBackColor);
     if (vCurrentCFLabel >= 0) TV_CF->SetBoxColour(vCurrentCFLabel, rest);
     ShowStatus(TV_CF->CF_Labels[static_cast<size_t>(i)]->text());
     vCurrentCFLabel = i;
@@ -129,22 +130,22 @@ void frmIndicators::ConnectEvents() {
   });
   connect(TV_CF, &CfDiagram::boxDragged, this, [this](int i) {
     vCurrentCFLabel = i;
-    const QColor rest = BoxColourOf(App().vAppBackColor);
+    const QColor rest = BoxColourOf(SettingsRef().vAppBackColor);
     for (int j = 0; j < 8; ++j) {
       if (j == i) continue;
       TV_CF->SetBoxColour(j, rest);
       if (!FontStyleItalic()) TV_CF->SetItalic(j, false);
     }
-    TV_CF->SetBoxColour(i, BoxColourOf(App().vAppSelBackColor));
+    TV_CF->SetBoxColour(i, BoxColourOf(SettingsRef().vAppSelBackColor));
   });
   connect(TV_CF, &CfDiagram::boxEntered, this, [this](int i) {
     if (i == vCurrentCFLabel) return;
-    TV_CF->SetBoxColour(i, BoxColourOf(App().vAppMouseMoveBackColor));
+    TV_CF->SetBoxColour(i, BoxColourOf(SettingsRef().vAppMouseMoveBackColor));
     TV_CF->SetItalic(i, true);
   });
   connect(TV_CF, &CfDiagram::boxLeft, this, [this](int i) {
     if (i == vCurrentCFLabel) return;
-    TV_CF->SetBoxColour(i, BoxColourOf(App().vAppBackColor));
+    TV_CF->SetBoxColour(i, BoxColourOf(SettingsRef().vAppBackColor));
     if (!FontStyleItalic()) TV_CF->SetItalic(i, false);
   });
   connect(TV_CF, &CfDiagram::mouseMoved, this, [this] { RestoreBackColorOfIndicatorOptions(); });
@@ -237,7 +238,7 @@ bool frmIndicators::eventFilter(QObject* watched, QEvent* event) {
     if (watched != lblIndicatorOptions[static_cast<size_t>(i)]) continue;
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
       RestoreBackColorOfIndicatorOptions();
-      if (i != mCurrentIndOptionSelected) SetOptionBack(i, App().vAppMouseMoveBackColor);
+      if (i != mCurrentIndOptionSelected) SetOptionBack(i, SettingsRef().vAppMouseMoveBackColor);
       // Handled here: the bar beneath would take the move for one off the labels.
       return event->type() == QEvent::MouseMove;
     }

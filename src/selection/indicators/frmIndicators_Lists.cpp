@@ -21,9 +21,9 @@ namespace qv {
 
 namespace {
 
-bool IusMode() { return App().lIndicatorSelectBy != 0; }
+bool IusMode() { return PrefsRef().lIndicatorSelectBy != 0; }
 
-bool IsGlobal(const QString& gid) { return App().bShowGlobalColor && gid.startsWith(QLatin1Char('-')); }
+bool IsGlobal(const QString& gid) { return PrefsRef().bShowGlobalColor && gid.startsWith(QLatin1Char('-')); }
 
 }  // namespace
 
@@ -91,7 +91,7 @@ void frmIndicators::AddListItem(ui::KeyedListView* list, const QString& key, con
   ui::KeyedListModel& items = list->Items();
   if (!items.Add(key, SetCaption(text, nullptr, true), 1, 1).ok()) return;  // listed once per key
   const int i = items.IndexOf(key);
-  const qint32 global = App().lGlobalColor;
+  const qint32 global = PrefsRef().lGlobalColor;
   if (IsGlobal(indicatorGId)) items.SetForeColor(i, 0, global);
   if (!IusMode()) return;
   items.SetText(i, 1, SetCaption(unit, nullptr, true));
@@ -105,8 +105,9 @@ void frmIndicators::AddListItem(ui::KeyedListView* list, const QString& key, con
 void frmIndicators::FillAvailableIndicators(const IndicatorSearch& search) {
   Hourglass wait;
   const bool ius = IusMode();
-  const IndicatorQuery q = AvailableIndicatorsQuery(search, App().lIndicatorSelectBy, App().sDataExistsFilter);
-  cmdAvailableIcon->setIcon(QIcon(LoadPicture(App().sSortAscIcon)));
+  const IndicatorQuery q =
+      AvailableIndicatorsQuery(search, PrefsRef().lIndicatorSelectBy, PrefsRef().sDataExistsFilter);
+  cmdAvailableIcon->setIcon(QIcon(LoadPicture(SettingsRef().sSortAscIcon)));
   blAvlIndSortedAsc = true;
   InitializeListView(lstAvailable, QStringLiteral("A"));
   const auto fail = [this](const sql::Error& e) {
@@ -250,11 +251,11 @@ void frmIndicators::ToggleListSortOrder(const QString& which) {
   if (ascending) {
     items.SetSortOrder(1);
     ascending = false;
-    button->setIcon(QIcon(LoadPicture(App().sSortDesIcon)));
+    button->setIcon(QIcon(LoadPicture(SettingsRef().sSortDesIcon)));
   } else {
     items.SetSortOrder(0);
     ascending = true;
-    button->setIcon(QIcon(LoadPicture(App().sSortAscIcon)));
+    button->setIcon(QIcon(LoadPicture(SettingsRef().sSortAscIcon)));
   }
   list->setFocus(Qt::OtherFocusReason);
 }

@@ -166,8 +166,8 @@ void frmIndicators::Lst_SEL_PopUpMenuOptions(int index) {
 void frmIndicators::SortSelIndsBySector() {
   ui::KeyedListModel& items = lstSelected->Items();
   if (items.Count() == 0) return;
-  const bool ius = App().lIndicatorSelectBy != 0;
-  const IndicatorQuery q = SectorOrderQuery(items.Keys(), App().lIndicatorSelectBy);
+  const bool ius = PrefsRef().lIndicatorSelectBy != 0;
+  const IndicatorQuery q = SectorOrderQuery(items.Keys(), PrefsRef().lIndicatorSelectBy);
   sql::Recordset rs = cnQuorSel().Query(q.sql, q.parameters);
   if (!rs.IsOpen()) {
     // The list stays as it was rather than losing its items.

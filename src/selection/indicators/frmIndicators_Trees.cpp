@@ -23,11 +23,11 @@ namespace {
 const char* const kRootTextKeys[7] = {"SECTOR", "GOAL", "CF", "THEME", "Comm_Source", "INSTITUTION", "RIGHT"};
 
 bool OptionOn(int option) {
-  return App().sIndicatorTabs[static_cast<size_t>(option)][0].trimmed().compare(QLatin1String("TRUE"),
-                                                                                Qt::CaseInsensitive) == 0;
+  return SettingsRef().sIndicatorTabs[static_cast<size_t>(option)][0].trimmed().compare(QLatin1String("TRUE"),
+                                                                                        Qt::CaseInsensitive) == 0;
 }
 
-bool IsGlobalNode(const QString& gid) { return App().bShowGlobalColor && gid.startsWith(QLatin1Char('-')); }
+bool IsGlobalNode(const QString& gid) { return PrefsRef().bShowGlobalColor && gid.startsWith(QLatin1Char('-')); }
 
 }  // namespace
 
@@ -135,7 +135,7 @@ void frmIndicators::LoadTreeView(int option) {
     const QString id = st.Value(0).toString();
     const QString key = MakeNodeKey(id, QLatin1String(kLevel1Types[option]), nodes.Count());
     if (!nodes.AddNode(root, key, SetCaption(st.Value(1).toString(), nullptr, true), 1, 2).ok()) continue;
-    if (IsGlobalNode(st.Value(2).toString())) nodes.SetForeColor(key, App().lGlobalColor);
+    if (IsGlobalNode(st.Value(2).toString())) nodes.SetForeColor(key, PrefsRef().lGlobalColor);
   } while (st.Next());
   if (!st.LastError().ok()) ReportStepError(st.LastError(), QStringLiteral("LoadTreeViews"), false, this);
   tree->SetExpanded(root, true);
@@ -158,7 +158,7 @@ void frmIndicators::FillTheChildForThisNode(const QString& childSql, const QVari
     added.insert(id);
     const QString key = MakeNodeKey(id, childType, nodes.Count());
     if (!nodes.AddNode(nodeKey, key, SetCaption(rs.Value(1).toString(), nullptr, true), 1, 2).ok()) continue;
-    if (IsGlobalNode(id)) nodes.SetForeColor(key, App().lGlobalColor);
+    if (IsGlobalNode(id)) nodes.SetForeColor(key, PrefsRef().lGlobalColor);
   }
 }
 
@@ -172,7 +172,7 @@ void frmIndicators::SetListViewFor(int option, const QString& nodeKey) {
   const QString parent = nodes.Parent(nodeKey);
   const QString grandparent = parent.isEmpty() ? QString() : nodes.Parent(parent);
   const NodeQuery q =
-      NodeQueryFor(option, nodeKey, parent, grandparent, App().lIndicatorSelectBy, App().sDataExistsFilter);
+      NodeQueryFor(option, nodeKey, parent, grandparent, PrefsRef().lIndicatorSelectBy, PrefsRef().sDataExistsFilter);
   if (q.failed) {
     // A node that cannot be told lists nothing, never every indicator.
     InitializeListView(lstAvailable, QStringLiteral("A"));
@@ -189,7 +189,8 @@ void frmIndicators::SetListViewFor(int option, const QString& nodeKey) {
 void frmIndicators::SetListViewFor_CF(const QString& cfgId) {
   iIndOptionListFilled[2] = 1;
   Hourglass wait;
-  const NodeQuery q = NodeQueryFor(2, cfgId, QString(), QString(), App().lIndicatorSelectBy, App().sDataExistsFilter);
+  const NodeQuery q =
+      NodeQueryFor(2, cfgId, QString(), QString(), PrefsRef().lIndicatorSelectBy, PrefsRef().sDataExistsFilter);
   FillAvailableIndicators(q.list);
   TV_CF->setFocus(Qt::OtherFocusReason);
 }
@@ -197,9 +198,9 @@ void frmIndicators::SetListViewFor_CF(const QString& cfgId) {
 void frmIndicators::ShowThisIndicatorOption(int index) {
   if (index < 0 || index > 6) return;
   ShowStatus(lblIndicatorOptions[static_cast<size_t>(index)]->text());
-  SetOptionBack(mCurrentIndOptionSelected, App().vAppBackColor);
+  SetOptionBack(mCurrentIndOptionSelected, SettingsRef().vAppBackColor);
   mCurrentIndOptionSelected = index;
-  SetOptionBack(index, App().vAppSelBackColor);
+  SetOptionBack(index, SettingsRef().vAppSelBackColor);
   // An option's first level is read when it is first shown.
   LoadTreeView(index);
   for (QWidget* view :
@@ -223,7 +224,7 @@ void frmIndicators::ShowThisIndicatorOption(int index) {
 
 void frmIndicators::ExpandSelectedNode(ui::KeyedTreeView* tree, const QString& key) {
   ui::KeyedTreeModel& nodes = tree->Nodes();
-  if (App().sCollapseTreeSelections.toUpper() == QLatin1String("TRUE") && !nodes.Parent(key).isEmpty()) {
+  if (PrefsRef().sCollapseTreeSelections.toUpper() == QLatin1String("TRUE") && !nodes.Parent(key).isEmpty()) {
     const int first = nodes.Position(nodes.FirstSibling(key));
     const int last = nodes.Position(nodes.LastSibling(key));
     for (int p = first; p > 0 && p <= last; ++p) tree->SetExpanded(nodes.KeyAt(p), false);

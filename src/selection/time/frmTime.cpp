@@ -163,7 +163,7 @@ void frmTime::Form_Load() {
 }
 
 void frmTime::FillAvailablePeriods() {
-  const QString sql = timequeries::AvailablePeriods(App().sDataExistsFilter);
+  const QString sql = timequeries::AvailablePeriods(PrefsRef().sDataExistsFilter);
   sql::Connection& cn = cnQuorSel();
   sql::Recordset rs = cn.Query(sql);
   if (!rs.IsOpen()) {

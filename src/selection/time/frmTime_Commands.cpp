@@ -62,7 +62,6 @@ const QString kSelectedEntries = QStringLiteral("mnu_popup_ind_sel_Options");
 }  // namespace
 
 void frmTime::cmdAllFilter_Click() {
-  AppState& a = App();
   bool indicators = HasRows(timequeries::AnySelectedIndicator());
   if (!indicators) indicators = ListedIndicatorsCount();
   bool areas = HasRows(timequeries::AnySelectedArea());
@@ -80,7 +79,7 @@ void frmTime::cmdAllFilter_Click() {
     ProgressShown progress;
   };
   auto waiting = std::make_shared<Waiting>();
-  const QString sql = timequeries::PeriodsWithData(indicators, areas, a.sDataExistsFilter);
+  const QString sql = timequeries::PeriodsWithData(indicators, areas, PrefsRef().sDataExistsFilter);
   CallSetProgressValue(20);
   using Periods = std::vector<std::pair<QVariant, QVariant>>;
   auto periods = std::make_shared<Periods>();

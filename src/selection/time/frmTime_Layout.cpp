@@ -58,23 +58,22 @@ QIcon Picture(const QString& fileName) {
 }  // namespace
 
 void frmTime::ApplyColours() {
-  const AppState& a = App();
-  const QColor back = SettingColour(a.vAppBackColor);
+  const QColor back = SettingColour(SettingsRef().vAppBackColor);
   Paint(this, back);
   // Every control but the command buttons and the 3D panels takes the window's colour.
   Paint(picTop, back);
   for (QWidget* pane : picLVContainer) Paint(pane, back);
   Paint(lstAvailable, back, QPalette::Base);
-  Paint(lstSelected, SettingColour(a.vSelectedListBackColor), QPalette::Base);
+  Paint(lstSelected, SettingColour(SettingsRef().vSelectedListBackColor), QPalette::Base);
 }
 
 void frmTime::LoadPictures() {
-  const AppState& a = App();
-  cmdAllFilter->setIcon(Picture(a.sSelectWithData));
-  const QSize size(a.iListImgWidth > 0 ? a.iListImgWidth : 16, a.iListImgHeight > 0 ? a.iListImgHeight : 16);
+  cmdAllFilter->setIcon(Picture(SettingsRef().sSelectWithData));
+  const QSize size(SettingsRef().iListImgWidth > 0 ? SettingsRef().iListImgWidth : 16,
+                   SettingsRef().iListImgHeight > 0 ? SettingsRef().iListImgHeight : 16);
   // Image 1 is the selected list's picture and image 2 the available list's (each inserted at
   // the front); available items show image 1 and selected items image 2.
-  const QList<QIcon> images{Picture(a.sTimeSelIcon), Picture(a.sTimeAvlIcon)};
+  const QList<QIcon> images{Picture(SettingsRef().sTimeSelIcon), Picture(SettingsRef().sTimeAvlIcon)};
   for (ui::KeyedListView* list : {lstAvailable, lstSelected}) {
     list->Items().SetImageLists({}, images, {});
     list->setIconSize(size);
@@ -86,10 +85,10 @@ void frmTime::ApplySortState() {
   bSelectedAscending = false;
   lstAvailable->Items().SetSortOrder(1);
   lstSelected->Items().SetSortOrder(1);
-  const QIcon descending = Picture(App().sSortDesIcon);
+  const QIcon descending = Picture(SettingsRef().sSortDesIcon);
   for (QPushButton* b : {cmdAvailableIcon, cmdSelectedIcon}) {
     b->setIcon(descending);
-    b->setProperty("picture", App().sSortDesIcon);
+    b->setProperty("picture", SettingsRef().sSortDesIcon);
   }
 }
 
@@ -102,7 +101,7 @@ void frmTime::SortToggle(int index) {
   list->Items().SetSortOrder(ascending ? 0 : 1);
   // The order changes whether or not the picture can be shown; a missing picture leaves the
   // button as it was.
-  const QString file = ascending ? App().sSortAscIcon : App().sSortDesIcon;
+  const QString file = ascending ? SettingsRef().sSortAscIcon : SettingsRef().sSortDesIcon;
   const QIcon picture = Picture(file);
   if (!picture.isNull()) icon->setIcon(picture);
   icon->setProperty("picture", file);
@@ -125,12 +124,12 @@ void frmTime::SetFontCaptions() {
 
 void frmTime::ApplyListFonts() {
   const AppState& a = App();
-  const bool useDefaultSize =
-      a.sLanguageCode.toUpper() != a.sEnglishColumn.toUpper() && a.bUseDefaultFontSize && a.iDefaultFontSize > 0;
+  const bool useDefaultSize = a.sLanguageCode.toUpper() != SettingsRef().sEnglishColumn.toUpper() &&
+                              SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0;
   for (ui::KeyedListView* list : {lstAvailable, lstSelected}) {
     QFont f = list->font();
-    if (!a.sDefaultFont.isEmpty()) f.setFamily(a.sDefaultFont);
-    if (useDefaultSize) f.setPointSize(a.iDefaultFontSize);
+    if (!SettingsRef().sDefaultFont.isEmpty()) f.setFamily(SettingsRef().sDefaultFont);
+    if (useDefaultSize) f.setPointSize(SettingsRef().iDefaultFontSize);
     list->setFont(f);
   }
 }

@@ -471,8 +471,8 @@ TEST_F(AggregateTest, IndexGridMarksMeansAndWritesTheFormulas) {
   ASSERT_EQ(g.areas.size(), 2);
   EXPECT_EQ(g.columns[1].heading, "B's ~ F");
   EXPECT_EQ(g.areas[1].values, (QStringList{"20", "M3.5"}));
-  App().sFontName = "Liberation Serif";
-  App().iFontSize = 9;
+  PrefsRef().sFontName = "Liberation Serif";
+  PrefsRef().iFontSize = 9;
   CompositeLog log{g, "1", {}};
   auto wb = BuildIndexLog(log, place);
   const sheet::Sheet& s = *wb->SheetAt(0);
@@ -634,12 +634,12 @@ TEST_F(AggregateTest, SavedIndexLogWritesEachNumberInItsFewestDigits) {
 // the one rule of every calculation log, and, for a language that asks for it, the stamp and file
 // name in the fallback font after the interface font of the rows around them.
 TEST_F(AggregateTest, EveryLogOpensWithTheSharedHeaderBlock) {
-  App().sFontName = "Liberation Serif";
-  App().iFontSize = 9;
+  PrefsRef().sFontName = "Liberation Serif";
+  PrefsRef().iFontSize = 9;
   App().sLanguageCode = "Deutsch [de]";
-  App().sCustomToolTip = "Deutsch [de]";
-  App().sDefaultFont = "Liberation Mono";
-  App().iDefaultFontSize = 11;
+  SettingsRef().sCustomToolTip = "Deutsch [de]";
+  SettingsRef().sDefaultFont = "Liberation Mono";
+  SettingsRef().iDefaultFontSize = 11;
   place.stamp = "14/12/2026 20:15:03";
   const struct {
     const char* word;
@@ -712,15 +712,15 @@ TEST_F(AggregateTest, InputsSheetsOfEveryKindKeepTheirCellsAndFormats) {
   };
   QStringList dump;
   for (const bool english : {true, false}) {
-    App().sFontName = "Liberation Serif";
-    App().iFontSize = 9;
-    App().sEnglishColumn = "English [en]";
+    PrefsRef().sFontName = "Liberation Serif";
+    PrefsRef().iFontSize = 9;
+    SettingsRef().sEnglishColumn = "English [en]";
     App().sLanguageCode = english ? "English [en]" : "French [fr]";
     ReadTranslateFile();
     ASSERT_FALSE(GetString("Comm_Datavalue").isEmpty());
-    App().sDefaultFont = "Liberation Mono";
-    App().iDefaultFontSize = 11;
-    App().bUseDefaultFontSize = true;
+    SettingsRef().sDefaultFont = "Liberation Mono";
+    SettingsRef().iDefaultFontSize = 11;
+    SettingsRef().bUseDefaultFontSize = true;
     const QString language = english ? "en" : "fr";
     const struct {
       const char* kind;

@@ -955,7 +955,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QCOMPARE(test::AddressBox(*w)->currentText(), target);
     QVERIFY(!w->LoadedChild("frmData"));
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
-    QCOMPARE(App().iCurrentStep, 0);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 0);
     QCOMPARE(test::DataViewFixture::Rows("SELECT count(*) FROM _SelIUSNId"), QStringList{"0"});
     // The working database now reads the new file: its indicator is there, with the values shown.
     QVERIFY(test::DataViewFixture::Rows("SELECT Indicator FROM Indicator").contains("Hundred minus test"));

@@ -38,7 +38,9 @@
 #include "calculations/wizard/frmCalculates.h"
 #include "core/ErrorReport.h"
 #include "core/Language.h"
+#include "core/State.h"
 #include "core/Twips.h"
+#include "core/WindowHooks.h"
 #include "dataview/DataPage.h"
 #include "dataview/DataViewFixture.h"
 #include "dataview/frmData.h"
@@ -125,7 +127,8 @@ struct FakeHost : IStepHost {
     }
     if (choose >= 0) {
       int index = choose;
-      DeliverPopupCommand(App().sCurrentPresentation == "CALC" ? "frmCalculates" : "none", menu, 0, index);
+      DeliverPopupCommand(PopupOwnerStateRef().sCurrentPresentation == "CALC" ? "frmCalculates" : "none", menu, 0,
+                          index);
     }
   }
   QList<QAction*> PopupEntries(const QString& menu) override { return entries.value(menu); }
@@ -1086,7 +1089,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       // The selected list's menu on an empty list: entries 0 (for per cent), 5 and 9 as set.
       QTest::mousePress(sel->viewport(), Qt::RightButton, {}, QPoint(5, 5));
       QCOMPARE(w.host.shown, QString("mnu_pop_ind_selected"));
-      QCOMPARE(App().sCurrentPresentation, QString("CALC"));
+      QCOMPARE(PopupOwnerStateRef().sCurrentPresentation, QString("CALC"));
       QVERIFY(w.host.enabledAtShow[0]);
       QVERIFY(!w.host.enabledAtShow[1]);
       QVERIFY(!w.host.enabledAtShow[3]);
@@ -1206,8 +1209,8 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     for (bool on : {true, false}) {
       Wizard w;
       QVERIFY(w.ok());
-      App().bShowGlobalColor = on;
-      App().lGlobalColor = 255;
+      PrefsRef().bShowGlobalColor = on;
+      PrefsRef().lGlobalColor = 255;
       responder::ScopedResponder r;
       r.Queue("CALC CANCEL", "Yes");
       QVERIFY(w.Run(0, r, [&](frmCalculates& c) {

@@ -29,9 +29,9 @@ class CrosstabTest : public DbCoreTest {
 };
 
 TEST_F(CrosstabTest, DistinctTablesAreRefilledInNameOrderOnlyWhenTheSelectionChanged) {
-  App().bIUSSelectionChanged = true;
+  CrosstabWorkStateRef().bIUSSelectionChanged = true;
   CreateDistinctIUSTables();
-  EXPECT_FALSE(App().bIUSSelectionChanged);
+  EXPECT_FALSE(CrosstabWorkStateRef().bIUSSelectionChanged);
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(',').toStdString();
   sql::Connection& cn = cnQuorSel();
   struct Table {
@@ -82,7 +82,7 @@ TEST_F(CrosstabTest, AFailedRefillChangesNothingAndKeepsItsFlag) {
 }
 
 TEST_F(CrosstabTest, HeadingsDecodeToNames) {
-  App().bIUSSelectionChanged = true;
+  CrosstabWorkStateRef().bIUSSelectionChanged = true;
   CreateDistinctIUSTables();
   sql::Connection& cn = cnQuorSel();
   const QString indicator =

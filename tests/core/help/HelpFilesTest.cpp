@@ -20,12 +20,12 @@ class HelpFilesTest : public qv::test::StateTest {
     ClearHelpFile();
     AppState& a = App();
     a.sAppPath = dir.path();
-    a.sEnglishColumn = "English [en]";
+    SettingsRef().sEnglishColumn = "English [en]";
     a.sLanguageCode = "French [fr]";
-    a.sHelpFolder = "Help";
-    a.sHelpFileName = "Manual";
-    a.sTourFolder = "Tour";
-    a.sTourFileName = "Tour";
+    SettingsRef().sHelpFolder = "Help";
+    SettingsRef().sHelpFileName = "Manual";
+    SettingsRef().sTourFolder = "Tour";
+    SettingsRef().sTourFileName = "Tour";
     QDir(dir.path()).mkpath("Help");
     QDir(dir.path()).mkpath("Tour");
     SetDocumentOpener([this](const QString& t) { opened << t; });
@@ -87,7 +87,7 @@ TEST_F(HelpFilesTest, LinksByIndex) {
   };
   for (const Case& c : cases) {
     opened.clear();
-    App().sHelpdeskLink = c.helpdesk;
+    SettingsRef().sHelpdeskLink = c.helpdesk;
     ShowHelpFileLinks(c.which);
     EXPECT_EQ(opened, c.expected) << "link " << c.which;
   }

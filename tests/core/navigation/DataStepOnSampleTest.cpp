@@ -10,6 +10,7 @@
 #include "core/MainWindowLink.h"
 #include "core/SelectionProbe.h"
 #include "core/Navigation.h"
+#include "core/State.h"
 #include "core/database/DbCoreFixture.h"
 #include "platform/responder/Responder.h"
 #include "support/FakeMainWindow.h"
@@ -44,7 +45,7 @@ class DataStepOnSample : public test::DbCoreTest {
   void SetUp() override {
     test::DbCoreTest::SetUp();
     AppState& s = App();
-    s.sEnglishColumn = "English [en]";
+    SettingsRef().sEnglishColumn = "English [en]";
     s.sTempPath = s.sCachePath + "/Temp";
     ASSERT_TRUE(fs::MakePath(s.sTempPath));
     FillLanguageArray();
@@ -52,8 +53,8 @@ class DataStepOnSample : public test::DbCoreTest {
     ASSERT_FALSE(GetString("016").isEmpty());
     ASSERT_TRUE(OpenDatabase(app_.sampleDatabase()));
     s.bDatabaseReady = true;
-    s.iCurrentStep = 0;
-    s.sNavigationHistory = QStringList{"frmIndicators"};
+    NavigationStateRef().iCurrentStep = 0;
+    NavigationStateRef().sNavigationHistory = QStringList{"frmIndicators"};
     BindSelectionProbe({});  // the selection tables themselves answer
     BindMainWindowLink(&window_);
   }
@@ -72,7 +73,7 @@ TEST_F(DataStepOnSample, AnEmptySelectionShowsMessage016InARealBoxAndStaysOnTheI
   BoxWatcher boxes;
   ShowDataStep();
   EXPECT_EQ(boxes.texts, QStringList{GetString("016")});
-  EXPECT_EQ(App().iCurrentStep, 0);
+  EXPECT_EQ(NavigationStateRef().iCurrentStep, 0);
   EXPECT_TRUE(window_.data.isEmpty());
 }
 
@@ -82,30 +83,30 @@ TEST_F(DataStepOnSample, TheSelectionTablesDecideInTheirOrder) {
   Select("_SelIUSNId", "IUSNId", 1);
   ShowDataStep();
   EXPECT_EQ(answers.ShownKeys(), QStringList{"023"});
-  EXPECT_EQ(App().iCurrentStep, 1);
+  EXPECT_EQ(NavigationStateRef().iCurrentStep, 1);
 
   answers.Queue("*", "OK");
   Select("_SelTimePeriod", "TimePeriodNId", 1);
   ShowDataStep();
   EXPECT_EQ(answers.ShownKeys().last(), "024");
-  EXPECT_EQ(App().iCurrentStep, 2);
+  EXPECT_EQ(NavigationStateRef().iCurrentStep, 2);
 
   Select("_SelArea", "AreaNId", 1);
   ShowDataStep();
   EXPECT_EQ(answers.ShownKeys().size(), 2);  // no further message
-  EXPECT_EQ(App().iCurrentStep, 3);
+  EXPECT_EQ(NavigationStateRef().iCurrentStep, 3);
   EXPECT_EQ(window_.shown, 3);
   EXPECT_EQ(window_.data, QStringList{"enter rebuild"});
 }
 
 TEST_F(DataStepOnSample, WithoutADatabaseTheStartPageShowsMessage026InARealBox) {
   App().bDatabaseReady = false;
-  App().iCurrentStep = -1;
+  NavigationStateRef().iCurrentStep = -1;
   BoxWatcher boxes;
   EXPECT_FALSE(OpenIndicatorsFromHome());
   EXPECT_EQ(boxes.texts, QStringList{GetString("026")});
   EXPECT_EQ(window_.addressFocus, 200);  // the address box is focused before and after the box
-  EXPECT_EQ(App().iCurrentStep, -1);
+  EXPECT_EQ(NavigationStateRef().iCurrentStep, -1);
 }
 
 }  // namespace

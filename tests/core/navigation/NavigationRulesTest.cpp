@@ -57,7 +57,7 @@ using NavigationRules = test::NavigationFixture<::testing::TestWithParam<Rule>>;
 TEST_P(NavigationRules, Table) {
   const Rule& r = GetParam();
   std::copy(std::begin(r.rows), std::end(r.rows), rows);
-  App().lDataExistsMode = r.dataExists;
+  PrefsRef().lDataExistsMode = r.dataExists;
   selectionChanged = r.selectionChanged;
   w.selectedIndicators = r.listed;
   responder::ScopedResponder answers;
@@ -65,9 +65,9 @@ TEST_P(NavigationRules, Table) {
   for (int i = 0; i < 8; ++i) answers.Queue("*", "OK");
   for (int step : r.walk) GoToStep(step);
   EXPECT_EQ(answers.ShownKeys(), r.messages);
-  EXPECT_EQ(App().iCurrentStep, r.endStep);
+  EXPECT_EQ(NavigationStateRef().iCurrentStep, r.endStep);
   EXPECT_EQ(w.shown, r.endStep);  // exactly the current step's window is shown
-  EXPECT_EQ(App().sNavigationHistory, r.history);
+  EXPECT_EQ(NavigationStateRef().sNavigationHistory, r.history);
   EXPECT_EQ(w.enabled[1], r.forward);
   EXPECT_EQ(w.data, r.data);
 }

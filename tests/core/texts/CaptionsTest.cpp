@@ -72,10 +72,10 @@ void CaptionsTest::nonWesternTextIsTrimmedAndRoundTrips() {
 }
 
 void CaptionsTest::fontsFollowTheControlKinds() {
-  App().sFontName = "Times New Roman";
-  App().iFontSize = 12;
-  App().iFontStyle = 1;  // italic
-  App().sLanguageCode = App().sEnglishColumn = "English [en]";
+  PrefsRef().sFontName = "Times New Roman";
+  PrefsRef().iFontSize = 12;
+  PrefsRef().iFontStyle = 1;  // italic
+  App().sLanguageCode = SettingsRef().sEnglishColumn = "English [en]";
   QWidget window;
   window.setFont(QFont("Arial", 8));
   auto* label = new QLabel("text", &window);
@@ -120,12 +120,12 @@ void CaptionsTest::fontsFollowTheControlKinds() {
 }
 
 void CaptionsTest::sourcesTreeTakesTheDefaultFontOutsideEnglish() {
-  App().sFontName = "Times New Roman";
-  App().iFontSize = 12;
-  App().iFontStyle = 2;  // bold
-  App().sDefaultFont = "Courier New";
-  App().iDefaultFontSize = 9;
-  App().sEnglishColumn = "English [en]";
+  PrefsRef().sFontName = "Times New Roman";
+  PrefsRef().iFontSize = 12;
+  PrefsRef().iFontStyle = 2;  // bold
+  SettingsRef().sDefaultFont = "Courier New";
+  SettingsRef().iDefaultFontSize = 9;
+  SettingsRef().sEnglishColumn = "English [en]";
   App().sLanguageCode = "French [fr]";
   QWidget window;
   auto* tree = new QTreeWidget(&window);

@@ -31,7 +31,7 @@ class LanguageTest : public qv::test::StateTest {
     ASSERT_TRUE(registry::SetRegistryValue(registry::HKEY_LOCAL_MACHINE, "Software\\QUORVEL", "Language Path",
                                            QString(folder).replace('/', '\\'))
                     .ok());
-    App().sEnglishColumn = "English [en]";
+    SettingsRef().sEnglishColumn = "English [en]";
     const QList<QVariantList> rows = {
         {"Comm_Back", "Back", "Retour", "QV"},
         {"COMM_BACK", "second row", "deuxième", "QV"},

@@ -63,12 +63,12 @@ void MessagesTest::init() {
       registry::SetRegistryValue(registry::HKEY_LOCAL_MACHINE, "Software\\QUORVEL", "Language Path", fx->languageDir())
           .ok());
   ResetApp();
-  App().sProductName = "Quorvel";
-  App().sEnglishColumn = "English [en]";
-  App().sFontName = "Arial";
-  App().iFontSize = 9;
-  App().sDefaultFont = "Courier New";
-  App().iDefaultFontSize = 10;
+  SettingsRef().sProductName = "Quorvel";
+  SettingsRef().sEnglishColumn = "English [en]";
+  PrefsRef().sFontName = "Arial";
+  PrefsRef().iFontSize = 9;
+  SettingsRef().sDefaultFont = "Courier New";
+  SettingsRef().iDefaultFontSize = 10;
   App().bIsWindowsNT = IsWindowsNT();
   App().bUseCustomControls = true;
   UseLanguage("English [en]");
@@ -134,7 +134,7 @@ void MessagesTest::blankTitleBecomesTheProductName() {
 void MessagesTest::literalTextInTheDefaultFont() {
   ScopedResponder r;
   r.Queue("*", "OK");
-  App().iFontStyle = 3;
+  PrefsRef().iFontStyle = 3;
   ShowMessage("Some literal text", msg::kOK, msg::kInformation, QString(), false);
   QCOMPARE(r.Shown()[0].text, QString("Some literal text"));
   const QFont f = r.Shown()[0].details.value("textFont").value<QFont>();

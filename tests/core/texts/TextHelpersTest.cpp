@@ -67,9 +67,9 @@ TEST(TextHelpers, DigitsOnly) {
 TEST(TextHelpers, AreaCodesWithTheirParentsOnce) {
   ResetApp();
   AddCodesToList("001002003");
-  EXPECT_EQ(App().sCodeList, ",|001002003|,|001002|,|001|");
+  EXPECT_EQ(CodeListStateRef().sCodeList, ",|001002003|,|001002|,|001|");
   AddCodesToList("001002004");
-  EXPECT_EQ(App().sCodeList, ",|001002003|,|001002|,|001|,|001002004|");
+  EXPECT_EQ(CodeListStateRef().sCodeList, ",|001002003|,|001002|,|001|,|001002004|");
   AddCodesToList("002");
   EXPECT_EQ(CodeListCodes(), QStringList({"001002003", "001002", "001", "001002004", "002"}));
   AddCodeToList("001");
@@ -95,8 +95,8 @@ TEST(TextHelpers, SoundOpensThePreferencesFileSilently) {
   OpenSoundFile();  // no player yet: nothing happens
   auto player = std::make_unique<FakePlayer>();
   FakePlayer* fake = player.get();
-  App().oSoundPlayer = std::move(player);
-  App().sSoundFile = "/nowhere/sound.wav";
+  BackgroundSoundRef().oSoundPlayer = std::move(player);
+  PrefsRef().sSoundFile = "/nowhere/sound.wav";
   OpenSoundFile();
   EXPECT_EQ(fake->opened, QStringList{"/nowhere/sound.wav"});
   ResetApp();

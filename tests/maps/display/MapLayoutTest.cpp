@@ -115,10 +115,10 @@ class MapLayoutTest : public qv::test::QtStateTest {
     for (const QString kind : {"Square", "Vertical", "Horizontal"}) {
       qv::test::DataViewFixture fx;
       QVERIFY(fx.ok());
-      App().sMapFont = "Arial";
-      App().sMapFontSize = "10";
-      App().sMapHeader = "2005 census";
-      App().sMapFooter = "Quorvel & partners";
+      SettingsRef().sMapFont = "Arial";
+      SettingsRef().sMapFontSize = "10";
+      SettingsRef().sMapHeader = "2005 census";
+      SettingsRef().sMapFooter = "Quorvel & partners";
       auto cn = qv::test::MapDataDatabase({"12.5", "7", "null"});
       QVERIFY(cn->Execute("UPDATE _MapData SET Unit = 'Percent', SubPop = 'Total', Source = 'Survey ' || (_MapDataID % 2), "
                           "AreaID = '00' || _MapDataID"));
@@ -249,7 +249,7 @@ class MapLayoutTest : public qv::test::QtStateTest {
   void dataSheetPrintsOnePageWideWithValuesThatSum() {
     qv::test::DataViewFixture fx;
     QVERIFY(fx.ok());
-    App().iSysNumFormat = 1;
+    PrefsRef().iSysNumFormat = 1;
     auto cn = qv::test::MapDataDatabase({"32839.858", "-0.5", "0.25", "1200", "null", "7"});
     QVERIFY(cn->Execute(
         "UPDATE _MapData SET Unit = 'Number of people per square kilometre of land area', "
@@ -328,13 +328,13 @@ class MapLayoutTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok());
     auto cn = qv::test::MapDataDatabase({"1"});
     const QImage picture = MapPicture("Square");
-    App().sMapFont = "Arial";
-    App().sMapHeader = "2005 census";
-    App().sMapFooter = "Quorvel";
+    SettingsRef().sMapFont = "Arial";
+    SettingsRef().sMapHeader = "2005 census";
+    SettingsRef().sMapFooter = "Quorvel";
     for (const auto& [size, header, footer] :
          {std::tuple{"", "&L&\"Arial\"2005 census", "&L&\"Arial\"Quorvel"},
           std::tuple{"12", "&L&\"Arial\"&12 2005 census", "&L&\"Arial\"&12Quorvel"}}) {
-      App().sMapFontSize = size;
+      SettingsRef().sMapFontSize = size;
       QTemporaryDir out;
       const MapLayoutResult r = PrintMap(*cn, Input("Square", picture, templates_, out.path()));
       QVERIFY2(r.ok, qPrintable(r.error.description));

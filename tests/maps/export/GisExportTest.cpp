@@ -99,7 +99,7 @@ class GisExportTest : public qv::test::QtStateTest {
     QtStateTest::init();
     // The interface texts, for the boxes that show a message by its key.
     App().sAppPath = app_.appDir();
-    App().sLanguageCode = App().sEnglishColumn = "English [en]";
+    App().sLanguageCode = SettingsRef().sEnglishColumn = "English [en]";
     FillLanguageArray();
     ReadTranslateFile();
     QVERIFY(!GetString("021").isEmpty());

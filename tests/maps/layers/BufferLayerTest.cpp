@@ -235,7 +235,7 @@ class BufferLayerTest : public test::QtStateTest {
     QVERIFY(app.ok());
     App().sAppPath = app.appDir();
     QVERIFY(ReadQuorINIFile());
-    App().sLanguageCode = App().sEnglishColumn = "English [en]";
+    App().sLanguageCode = SettingsRef().sEnglishColumn = "English [en]";
     FillLanguageArray();
     ReadTranslateFile();
     MapModule().sMapsFolder = app.appDir() + "/Maps";
@@ -394,7 +394,7 @@ class BufferLayerTest : public test::QtStateTest {
     QVERIFY(app.ok());
     App().sAppPath = app.appDir();
     QVERIFY(ReadQuorINIFile());
-    App().sLanguageCode = App().sEnglishColumn = "English [en]";
+    App().sLanguageCode = SettingsRef().sEnglishColumn = "English [en]";
     FillLanguageArray();
     ReadTranslateFile();
     MapModule().sMapsFolder = app.appDir() + "/Maps";

@@ -36,7 +36,7 @@ struct Texts {
   Texts() {
     App().sAppPath = app.appDir();
     ok = app.ok() && ReadQuorINIFile();
-    App().sLanguageCode = App().sEnglishColumn = "English [en]";
+    App().sLanguageCode = SettingsRef().sEnglishColumn = "English [en]";
     FillLanguageArray();
     ReadTranslateFile();
   }

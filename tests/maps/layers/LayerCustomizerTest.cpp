@@ -112,7 +112,7 @@ struct Fixture {
     AppState& s = App();
     s.sAppPath = app.appDir();
     ok = app.ok() && ReadQuorINIFile();
-    s.sLanguageCode = s.sEnglishColumn = "English [en]";
+    s.sLanguageCode = SettingsRef().sEnglishColumn = "English [en]";
     FillLanguageArray();
     ReadTranslateFile();
     MapModule().sMapsFolder = app.appDir() + "/Maps";

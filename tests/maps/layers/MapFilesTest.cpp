@@ -81,7 +81,7 @@ TEST_F(MapFilesTest, MarkingTurnsTheFileCodeOnlyForMarkedFilesInTheOtherState) {
     QTemporaryDir folder;
     const QString file = folder.filePath("map.shp");
     ASSERT_TRUE(WriteAll(file, c.head + rest));
-    qv::App().bEncryptMapFiles = c.on;
+    qv::SettingsRef().bEncryptMapFiles = c.on;
     const qv::Result<bool> r = EncryptDecryptShapeFile(c.mode, file);
     ASSERT_TRUE(r.ok()) << r.error().description.toStdString();
     EXPECT_EQ(r.value(), c.rewritten);
@@ -91,7 +91,7 @@ TEST_F(MapFilesTest, MarkingTurnsTheFileCodeOnlyForMarkedFilesInTheOtherState) {
   }
 
   // A file that cannot be unmarked is told, never taken for a plain one.
-  qv::App().bEncryptMapFiles = true;
+  qv::SettingsRef().bEncryptMapFiles = true;
   ASSERT_TRUE(WriteAll(Path("short.shp"), kMarkedCode + "\x01"));
   EXPECT_EQ(EncryptDecryptShapeFile("D", Path("short.shp")).error().code, kErrInputPastEnd);
   EXPECT_EQ(ReadAll(Path("short.shp")), kMarkedCode + "\x01");
@@ -154,7 +154,7 @@ TEST_F(MapFilesTest, WorkingCopiesStayInsideTheWorkFolder) {
   QByteArray marked = ReadAll(maps + "/world.shp");
   marked.replace(0, 8, kMarkedCode + kMarker);
   ASSERT_TRUE(WriteAll(maps + "/world.shp", marked));
-  qv::App().bEncryptMapFiles = true;
+  qv::SettingsRef().bEncryptMapFiles = true;
 
   EXPECT_EQ(FileInFolder(maps, "../Maps/world", ".shp").error().code, qv::kErrInvalidArgument);
   EXPECT_EQ(FileInFolder(maps, "WORLD", ".Shx").value(), maps + "/world.SHX");
@@ -213,7 +213,7 @@ TEST_F(MapFilesTest, WorkingCopiesKeepTheirTablesCodePage) {
     ASSERT_TRUE(f.Commit().ok());
   }
   ASSERT_TRUE(QFile::exists(maps + "/Orbis.cpg"));
-  qv::App().bEncryptMapFiles = true;
+  qv::SettingsRef().bEncryptMapFiles = true;
   auto namesOf = [](const QString& path) {
     QStringList read;
     auto layer = qv::mapcontrol::MapLayer::open(path);

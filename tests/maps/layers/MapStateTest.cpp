@@ -84,8 +84,8 @@ TEST(MapState, EntriesFollowTheirLayersThroughAddRemoveAndExchange) {
 
 TEST(MapState, EntriesOfAddedLayersAndTheModuleValues) {
   qv::ResetApp();
-  qv::App().sFontName = "Liberation Sans";
-  qv::App().iMapLabelFontSize = 9;
+  qv::PrefsRef().sFontName = "Liberation Sans";
+  qv::SettingsRef().iMapLabelFontSize = 9;
   const LayerEntry added = EntryForAddedShapefile("Area Name", true);
   EXPECT_EQ(added.labelField, "Area Name");
   EXPECT_TRUE(added.showLabels);
@@ -160,7 +160,7 @@ TEST(MapState, RemovingALayerDeletesOnlyItsOwnWorkingCopies) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    qv::App().bEncryptMapFiles = c.on;
+    qv::SettingsRef().bEncryptMapFiles = c.on;
     MapLayers layers;
     MapLayerState state;
     state.Create(layers);

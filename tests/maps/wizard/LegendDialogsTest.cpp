@@ -89,7 +89,7 @@ class LegendDialogsTest : public qv::test::QtStateTest {
   void palettePickerHandsBackTheFileAndTheParts() {
     QTemporaryDir app;
     qv::App().sAppPath = app.path();
-    qv::App().sAppDataFolder = "Palettes";
+    qv::SettingsRef().sAppDataFolder = "Palettes";
     QVERIFY(QDir(app.path()).mkpath("Palettes"));
     for (const char* name : {"b.plf", "A.plf", "notes.txt"}) {
       QFile f(app.filePath(QString("Palettes/") + name));

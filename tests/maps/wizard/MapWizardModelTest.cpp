@@ -148,11 +148,11 @@ class MapWizardModelTest : public qv::test::QtStateTest {
   void legendFontFollowsTheLanguage() {
     AppState& a = App();
     const QFont grid("Liberation Sans", 9);
-    a.sLanguageCode = a.sEnglishColumn = "English [en]";
+    a.sLanguageCode = SettingsRef().sEnglishColumn = "English [en]";
     QVERIFY(!LanguageLegendFont(grid));
     a.sLanguageCode = "French [fr]";
-    a.sDefaultFont = "Liberation Mono";
-    a.iDefaultFontSize = 11;
+    SettingsRef().sDefaultFont = "Liberation Mono";
+    SettingsRef().iDefaultFontSize = 11;
     const std::optional<QFont> f = LanguageLegendFont(grid);
     QVERIFY(f);
     QCOMPARE(f->family(), QString("Liberation Mono"));
@@ -174,10 +174,10 @@ class MapWizardModelTest : public qv::test::QtStateTest {
     QFETCH(int, sizeColumn);
     QFETCH(int, markerColumn);
     AppState& a = App();
-    a.sEnglishColumn = "English [en]";
+    SettingsRef().sEnglishColumn = "English [en]";
     a.sLanguageCode = "French [fr]";
-    a.sDefaultFont = "Liberation Mono";
-    a.iDefaultFontSize = 13;
+    SettingsRef().sDefaultFont = "Liberation Mono";
+    SettingsRef().iDefaultFontSize = 13;
     auto cn = qv::test::MapDataDatabase({"1", "5", "9"});
     QTableView grid;
     grid.setFont(QFont("Liberation Sans", 9));

@@ -391,7 +391,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     test::DataViewFixture fx;
     QVERIFY(fx.ok());
     QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
-    App().sMapTemplate = "Map Wizard";
+    SettingsRef().sMapTemplate = "Map Wizard";
     BindGalleryDialog({});
     QList<GalleryHandOff> handOffs;
     int answer = 0;
@@ -497,9 +497,9 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
     AppState& a = App();
     a.sLanguageCode = "French [fr]";
-    a.sEnglishColumn = "English [en]";
-    a.sDefaultFont = "Liberation Mono";
-    a.iFontSize = 9;
+    SettingsRef().sEnglishColumn = "English [en]";
+    SettingsRef().sDefaultFont = "Liberation Mono";
+    PrefsRef().iFontSize = 9;
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
     const test::MapWizardControls ctl(w);
@@ -527,7 +527,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QCOMPARE(maps::MapModule().layers.LabelSymbol(0).value()->font.family(), QString("Liberation Mono"));
     QCOMPARE(ctl.Map1->layers().item(0)->symbol().style, 0);  // polygons: solid fill
     w.CloseWizard(0);
-    a.sLanguageCode = a.sEnglishColumn;
+    a.sLanguageCode = SettingsRef().sEnglishColumn;
   }
 
   // The five font buttons: the title, subtitle, legend title and disclaimer dialogs offer no
@@ -994,7 +994,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok());
     QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
     QTemporaryDir appDir;
-    App().sAppDataFolder = "Palettes";
+    SettingsRef().sAppDataFolder = "Palettes";
     const QString savedAppPath = App().sAppPath;
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "core/Language.h"
+#include "core/State.h"
 #include "presentations/graph/GraphFields.h"
 #include "presentations/graph/GraphLayoutFile.h"
 #include "presentations/graph/GraphTestSupport.h"
@@ -216,7 +217,7 @@ TEST(GraphWorkbook, RowsSortByTheFirstValueColumnBelowTheHeadings) {
 TEST(GraphWorkbook, FootnotedValuesKeepTheirNumberAndGainAComment) {
   GraphFixture fx;
   ASSERT_TRUE(fx.ok() && fx.Use({"X.IUSNId = 1 AND X.SourceNId = 1", "A.AreaNId = 1", "T.TimePeriodNId IN (1, 2)"}));
-  App().bShowFootnotes = true;
+  PrefsRef().bShowFootnotes = true;
   const graph::GraphBuildResult r = graph::ShowXLS(cnQuorSel(), fx.Input({"T.TIMEPERIOD"}, {}));
   ASSERT_EQ(r.status, GraphBuildStatus::Ready) << r.error.description.toStdString();
   auto wb = sheet::Workbook::Open(r.file).value();
@@ -242,7 +243,7 @@ TEST(GraphWorkbook, NegativeAndFootnotedValuesKeepTheirCellsThroughTheSort) {
   ASSERT_TRUE(fx.ok()) << fx.fx.lastError.toStdString();
   const char* const migration = "IUS.IndicatorGId = 'IN_MIG'";
   ASSERT_TRUE(fx.Use({migration, "1 = 1", "1 = 1"})) << fx.lastError.toStdString();
-  App().bShowFootnotes = true;
+  PrefsRef().bShowFootnotes = true;
   graph::GraphBuildInput in = fx.Input({"A.AreaId", "A.AreaName"}, {"T.TimePeriod"});
   in.sortRows = true;
   in.sortOrder = 2;

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "SheetTestSupport.h"
+#include "core/CrosstabKeys.h"
 #include "dataview/DataViewFixture.h"
 #include "platform/sheet/Workbook.h"
 #include "presentations/graph/GraphWorkbook.h"
@@ -31,7 +32,7 @@ struct GraphFixture : GuiFirst, DataViewFixture {
   explicit GraphFixture(const QString& database = "Sample.mdb") : DataViewFixture(QString(), database) {}
   bool Use(const GraphSelection& s) {
     const bool done = Select(s.ius, s.areas, s.periods);
-    App().bIUSSelectionChanged = true;
+    CrosstabWorkStateRef().bIUSSelectionChanged = true;
     return done;
   }
   QString Template() const { return App().sAppPath + "/Bin/Template/GraphTmp.xlsx"; }

@@ -15,10 +15,12 @@
 #include <algorithm>
 
 #include "app/Wiring.h"
+#include "core/CrosstabKeys.h"
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"
+#include "core/State.h"
 #include "dataview/frmData.h"
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
@@ -135,8 +137,8 @@ QString RunToTableWithRows(frmGraphWizard& w, const QString& file, const QString
 
 struct WizardFixture : test::GraphFixture {
   explicit WizardFixture(const QString& database = "Sample.mdb") : test::GraphFixture(database) {
-    App().sGraphTemplate = kTitle;
-    App().sAppDataFolder = QStringLiteral("Data");
+    SettingsRef().sGraphTemplate = kTitle;
+    SettingsRef().sAppDataFolder = QStringLiteral("Data");
   }
 };
 
@@ -470,7 +472,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
         // Nothing of the refill is kept, and the next build tries again.
         QVERIFY(indicators.contains("Kept"));
         QCOMPARE(test::DataViewFixture::Rows("SELECT [Indicator] FROM _Indicator ORDER BY 1"), indicators);
-        QVERIFY(App().bIUSSelectionChanged);
+        QVERIFY(CrosstabWorkStateRef().bIUSSelectionChanged);
       }
     }
   }
@@ -574,7 +576,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QCOMPARE(again->SheetAt(0)->Charts().size(), 1);
     QCOMPARE(again->SheetAt(0)->Charts().front().title, QString("Again"));
     QCOMPARE(again->SheetAt(0)->Charts().front().font.name,
-             App().sFontName.isEmpty() ? QString("Arial") : App().sFontName);
+             PrefsRef().sFontName.isEmpty() ? QString("Arial") : PrefsRef().sFontName);
   }
 
   // The sort button turns the direction and shows it; with "Sort by Data Value" ticked the
@@ -583,16 +585,16 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     WizardFixture fx;
     QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
     // The pictures the settings file names.
-    App().sDataSortAscIcon = "SortAsc.png";
-    App().sDataSortDesIcon = "SortDes.png";
+    SettingsRef().sDataSortAscIcon = "SortAsc.png";
+    SettingsRef().sDataSortDesIcon = "SortDes.png";
     frmGraphWizard w{DataFilter{}};
     w.show();
     ScopedResponder r;
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(w.iWizardStep, 2);
-    const QString graphics = App().sAppPath + "/" + App().sCommonGraphicsFolder + "/";
-    const QImage ascending = QIcon(graphics + App().sDataSortAscIcon).pixmap(24).toImage();
-    const QImage descending = QIcon(graphics + App().sDataSortDesIcon).pixmap(24).toImage();
+    const QString graphics = App().sAppPath + "/" + SettingsRef().sCommonGraphicsFolder + "/";
+    const QImage ascending = QIcon(graphics + SettingsRef().sDataSortAscIcon).pixmap(24).toImage();
+    const QImage descending = QIcon(graphics + SettingsRef().sDataSortDesIcon).pixmap(24).toImage();
     QVERIFY(!ascending.isNull() && ascending != descending);
     QCOMPARE(w.SSCmdSort->icon().pixmap(24).toImage(), ascending);
     QTest::mouseClick(w.SSCmdSort, Qt::LeftButton);
@@ -628,7 +630,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
   void theLayoutPickerOpensInTheFolderLastUsed() {
     WizardFixture fx;
     QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
-    const QString appData = QDir::cleanPath(App().sAppPath + "/" + App().sAppDataFolder);
+    const QString appData = QDir::cleanPath(App().sAppPath + "/" + SettingsRef().sAppDataFolder);
     QVERIFY(QDir().mkpath(appData));
     const QString saved = QDir::cleanPath(App().sAppPath + "/../My layouts");
     const QString browsed = QDir::cleanPath(App().sAppPath + "/../Shared/Graphs");

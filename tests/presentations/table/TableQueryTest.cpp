@@ -180,7 +180,7 @@ class TableQueryTest : public qv::test::QtStateTest {
     test::DataViewFixture fx(patch);
     QVERIFY2(fx.ok(), qPrintable(fx.lastError));
     QVERIFY2(fx.Select(ius, "1 = 1", periods), qPrintable(fx.lastError));
-    App().bIUSSelectionChanged = true;
+    CrosstabWorkStateRef().bIUSSelectionChanged = true;
     CreateDistinctIUSTables();
 
     const TableQueryResult t = BuildTableRecords(
@@ -307,7 +307,7 @@ class TableQueryTest : public qv::test::QtStateTest {
     }
 
     // A table with column fields answers the same tests from its one grouped pass.
-    App().bIUSSelectionChanged = true;
+    CrosstabWorkStateRef().bIUSSelectionChanged = true;
     CreateDistinctIUSTables();
     const std::vector<TableLayout> layouts = {{{"A.AreaName"}, {"T.TimePeriod"}},
                                               {{"A.AreaId"}, {"IUS.[Indicator]"}},

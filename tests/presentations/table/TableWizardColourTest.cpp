@@ -11,7 +11,9 @@
 #include <functional>
 
 #include "app/Wiring.h"
+#include "core/CrosstabKeys.h"
 #include "core/Language.h"
+#include "core/State.h"
 #include "dataview/DataViewFixture.h"
 #include "dataview/frmData.h"
 #include "platform/fs/Fs.h"
@@ -150,10 +152,10 @@ class TableWizardColourTest : public qv::test::QtStateTest {
   void panelInAnotherLanguageAndEscape() {
     RunWizard([](frmTableWizard* t) {
       App().sLanguageCode = "Deutsch [de]";
-      App().sEnglishColumn = "English [en]";
-      App().sDefaultFont = "Liberation Serif";
-      App().iDefaultFontSize = 13;
-      App().bUseDefaultFontSize = true;
+      SettingsRef().sEnglishColumn = "English [en]";
+      SettingsRef().sDefaultFont = "Liberation Serif";
+      SettingsRef().iDefaultFontSize = 13;
+      SettingsRef().bUseDefaultFontSize = true;
       t->CmdNext->click();
       t->cmdAddColor->click();
       auto* panel = t->findChild<ApplyColorPanel*>("frmAddColor");
@@ -177,7 +179,7 @@ class TableWizardColourTest : public qv::test::QtStateTest {
       QVERIFY(t->isVisible());
       QVERIFY(!t->chkAddColor->isChecked());
       QCOMPARE(t->windowTitle(), QString("Table Wizard - Step 2 of 4 - Table Options"));
-      App().sLanguageCode = App().sEnglishColumn;
+      App().sLanguageCode = SettingsRef().sEnglishColumn;
     });
   }
 
@@ -188,11 +190,11 @@ class TableWizardColourTest : public qv::test::QtStateTest {
                  const QString& series = "IUS.IUSNId IN (1, 4) AND X.SourceNId = 1", const QString& language = {}) {
     test::DataViewFixture fx(QString(), database);
     // Three table colours of the settings, apart.
-    App().vTableColor1 = QStringList{"255", "204", "204"};
-    App().vTableColor2 = QStringList{"255", "255", "153"};
-    App().vTableColor3 = QStringList{"204", "255", "204"};
-    App().sTableTemplate = "Table Wizard";
-    App().sAppDataFolder = "AppData";
+    SettingsRef().vTableColor1 = QStringList{"255", "204", "204"};
+    SettingsRef().vTableColor2 = QStringList{"255", "255", "153"};
+    SettingsRef().vTableColor3 = QStringList{"204", "255", "204"};
+    SettingsRef().sTableTemplate = "Table Wizard";
+    SettingsRef().sAppDataFolder = "AppData";
     App().sTempPath = fx.fx.app.cacheRoot() + "/Quorvel 6.0/Temp";
     QVERIFY(fs::MakePath(App().sTempPath));
     QVERIFY(fx.ok());
@@ -202,7 +204,7 @@ class TableWizardColourTest : public qv::test::QtStateTest {
       FillLanguageArray();
       ReadTranslateFile();
     }
-    App().bIUSSelectionChanged = true;
+    CrosstabWorkStateRef().bIUSSelectionChanged = true;
     auto data = std::make_unique<frmData>();
     qv::test::UnbindWizards();
     InstallSubsystemWindows();

@@ -7,6 +7,7 @@
 #include "TableSelection.h"
 #include "core/CrosstabKeys.h"
 #include "core/Language.h"
+#include "core/State.h"
 #include "core/ValueFormats.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheet/Workbook.h"
@@ -58,11 +59,11 @@ class TableWorkbook : public ::testing::Test {
     ASSERT_TRUE(f.ok);
     FillLanguageArray();
     ReadTranslateFile();
-    App().sFontName = "Arial";
-    App().iFontSize = 9;
-    App().sDefaultFont = "Courier New";
-    App().iDefaultFontSize = 8;
-    App().bShowFootnotes = true;
+    PrefsRef().sFontName = "Arial";
+    PrefsRef().iFontSize = 9;
+    SettingsRef().sDefaultFont = "Courier New";
+    SettingsRef().iDefaultFontSize = 8;
+    PrefsRef().bShowFootnotes = true;
     for (const char* key : {"FootNotes", "Table Color1", "Table Color2", "Table Color3", "Comm_Source", "Comm_Time"})
       ASSERT_FALSE(GetString(key).isEmpty()) << key;
     f.OpenSample();
@@ -331,7 +332,7 @@ TEST_F(TableWorkbook, LayoutsColoursSortsAndLanguage) {
       "IUS.IUSNId IN (SELECT Min(IUSNId) FROM Indicator_Unit_Subpop GROUP BY IndicatorGId ORDER BY 1 LIMIT 2)",
       "0 /* areas and periods stay */", "0"));
   AppState& app = App();
-  app.bIUSSelectionChanged = true;
+  CrosstabWorkStateRef().bIUSSelectionChanged = true;
   CreateDistinctIUSTables();
   const QString from =
       "FROM Data AS D JOIN _SelTimePeriod AS T ON D.TimePeriodNId = T.TimePeriodNId JOIN _SelArea AS A ON "
@@ -460,7 +461,7 @@ TEST_F(TableWorkbook, LayoutsColoursSortsAndLanguage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    app.sLanguageCode = c.english ? app.sEnglishColumn : QString("Français [fr]");
+    app.sLanguageCode = c.english ? SettingsRef().sEnglishColumn : QString("Français [fr]");
     const TableRecords rec = records(c.rows, c.columns, c.placement);
     ASSERT_GT(rec.rows.size(), 1);
     TableOptions options = Options(true);
@@ -475,7 +476,7 @@ TEST_F(TableWorkbook, LayoutsColoursSortsAndLanguage) {
     ASSERT_TRUE(wb);
     c.check(*wb, rec);
   }
-  app.sLanguageCode = app.sEnglishColumn;
+  app.sLanguageCode = SettingsRef().sEnglishColumn;
 }
 
 // Builds that cannot be made stop, say so and leave nothing in the folder; identifiers reach SQL

@@ -16,9 +16,11 @@
 #include <cmath>
 
 #include "app/Wiring.h"
+#include "core/CrosstabKeys.h"
 #include "core/Language.h"
 #include "core/Database.h"
 #include "core/Startup.h"
+#include "core/State.h"
 #include "core/Twips.h"
 #include "dataview/DataViewFixture.h"
 #include "dataview/DataViewState.h"
@@ -126,12 +128,12 @@ struct Wizard {
   explicit Wizard(const QString& ius = "IUS.IUSNId = 4 AND X.SourceNId = 1", const QString& areas = "1 = 1",
                   const QString& periods = "1 = 1", const QString& database = "Sample.mdb")
       : fx(QString(), database) {
-    App().sTableTemplate = "Table Wizard";
-    App().sAppDataFolder = "AppData";
+    SettingsRef().sTableTemplate = "Table Wizard";
+    SettingsRef().sAppDataFolder = "AppData";
     App().sTempPath = fx.fx.app.cacheRoot() + "/Quorvel 6.0/Temp";
     fs::MakePath(App().sTempPath);
     if (fx.ok() && fx.Select(ius, areas, periods)) {
-      App().bIUSSelectionChanged = true;
+      CrosstabWorkStateRef().bIUSSelectionChanged = true;
       data = std::make_unique<frmData>();
     }
     qv::test::UnbindWizards();
@@ -518,8 +520,8 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     QVERIFY(cnQuorSel().ExecuteScript("DELETE FROM _SelIUSNId; DELETE FROM _SelArea; DELETE FROM _SelTimePeriod;"));
     QVERIFY(w.fx.Select("IUS.IUSNId = " + ids[0] + " AND X.SourceNId = " + ids[1], "1 = 1",
                         "T.TimePeriodNId = " + ids[2]));
-    App().bIUSSelectionChanged = true;
-    App().bShowFootnotes = true;
+    CrosstabWorkStateRef().bIUSSelectionChanged = true;
+    PrefsRef().bShowFootnotes = true;
     responder::ScopedResponder r;
     for (const int order : {2, 1}) {
       QVERIFY(w.Run(r, [&](frmTableWizard& t) {
@@ -552,7 +554,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
         t.CmdCancel->click();
       }));
     }
-    App().bShowFootnotes = false;
+    PrefsRef().bShowFootnotes = false;
   }
 
   // The uneven database's literacy rate, its three subgroups ("Total" last) from two sources in
@@ -913,8 +915,8 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     test::AppFixture app;
     ResetApp();
     App().sAppPath = app.appDir();
-    App().sAppDataFolder = "AppData";
-    App().sLanguageCode = App().sEnglishColumn = "English [en]";
+    SettingsRef().sAppDataFolder = "AppData";
+    App().sLanguageCode = SettingsRef().sEnglishColumn = "English [en]";
     const QString folder = app.appDir() + "/AppData";
     QVERIFY(fs::MakePath(folder + "/Sub"));
     for (const char* f : {"a.twf", "B.TWF", "c.xyf", "d.txt"}) QVERIFY(fs::WriteFileAtomic(folder + "/" + f, "x").ok());

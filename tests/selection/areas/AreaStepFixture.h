@@ -55,10 +55,10 @@ class FakeStepHost : public QObject, public IStepHost {
 
 // DATA_EXISTS modes as the preferences set them.
 inline void SetDataExistsMode(int mode) {
-  App().lDataExistsMode = mode;
-  App().sDataExistsFilter = mode == 0   ? QStringLiteral("DataExists <> 0 ")
-                            : mode == 2 ? QStringLiteral("DataExists = 0 ")
-                                        : QString();
+  PrefsRef().lDataExistsMode = mode;
+  PrefsRef().sDataExistsFilter = mode == 0   ? QStringLiteral("DataExists <> 0 ")
+                                 : mode == 2 ? QStringLiteral("DataExists = 0 ")
+                                             : QString();
 }
 
 class AreaStep {
@@ -76,7 +76,7 @@ class AreaStep {
     }
     fx.OpenDatabaseCopy(dataFile, dataFile, patch);
     SetDataExistsMode(dataExistsMode);
-    App().sAreaTabs = {true, true};
+    SettingsRef().sAreaTabs = {true, true};
     BindStepHost(&host);
     Open();
   }

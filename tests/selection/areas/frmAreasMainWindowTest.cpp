@@ -93,9 +93,9 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
     ReadTranslateFile();
     fx.OpenSample();
     QVERIFY(fx.ok && fx.lastError.isEmpty());
-    App().lDataExistsMode = 1;
-    App().sDataExistsFilter.clear();
-    App().sAreaTabs = {true, true};
+    PrefsRef().lDataExistsMode = 1;
+    PrefsRef().sDataExistsFilter.clear();
+    SettingsRef().sAreaTabs = {true, true};
     BindStepWindows({});
     InstallSubsystemWindows();
     responder::ScopedResponder answers;
@@ -171,7 +171,7 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = StartMainWindow(app);
     QVERIFY(OpenIndicatorsFromHome());
-    App().bShowAutoSelectForm = false;
+    PrefsRef().bShowAutoSelectForm = false;
     // What the user sees change: the bar's maximum and value while it is visible.
     QList<QPair<int, int>> seen;
     connect(test::Child<QProgressBar>(*w, "PB_Child"), &QProgressBar::valueChanged, w.get(), [&](int value) {
@@ -267,7 +267,7 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
       QVERIFY(w.LoadedChild("frmIndicators"));
       QCOMPARE(w.ActiveChildName(), page);
       QVERIFY(!step->isVisible());
-      QVERIFY(App().iCurrentStep != 2);
+      QVERIFY(NavigationStateRef().iCurrentStep != 2);
       QCOMPARE(step->lstAvailable1->Items().Count(), 0);
       QCOMPARE(step->lstSelected1->Items().Count(), 0);
       // A window made ahead says nothing in the status bar over the start page.

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "AreaStepFixture.h"
+#include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "maps/layers/MapFiles.h"
 #include "platform/mapcontrol/ShapefileReader.h"
@@ -60,7 +61,7 @@ class frmAreasMapTest : public qv::test::QtStateTest {
   void clickingAnAreaChoosesAndHighlightsIt() {
     AreaStep s;
     QVERIFY(s.ok());
-    App().vSelectedListBackColor = {"255", "0", "0"};
+    SettingsRef().vSelectedListBackColor = {"255", "0", "0"};
     auto& w = s.w();
     s.ClickNode("A002");
     QTest::mouseClick(w.lblAreaOptions[1], Qt::LeftButton);
@@ -108,7 +109,7 @@ class frmAreasMapTest : public qv::test::QtStateTest {
   void mixedCaseCodesAreHighlighted() {
     AreaStep s(QString(), 1, QString(), QStringLiteral("Uneven.mdb"));
     QVERIFY(s.ok());
-    App().vSelectedListBackColor = {"255", "0", "0"};
+    SettingsRef().vSelectedListBackColor = {"255", "0", "0"};
     auto& w = s.w();
     s.ClickNode("AnOr");
     QTest::mouseClick(w.lblAreaOptions[1], Qt::LeftButton);
@@ -411,7 +412,7 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     shp.seek(0);
     shp.write(bytes);
     shp.close();
-    App().bEncryptMapFiles = true;
+    SettingsRef().bEncryptMapFiles = true;
     App().sMapFilesFolder = work;
     BindMapWorkingCopy(&maps::CopyToMapFilesFolder);  // as the program's wiring binds it
     const auto unbindWorkingCopy = qScopeGuard([] { BindMapWorkingCopy(nullptr); });

@@ -4,6 +4,7 @@
 #include "AreaStepFixture.h"
 #include "components/tooltip/clsToolTip.h"
 #include "core/ErrorReport.h"
+#include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheet/SheetTestSupport.h"
 #include "selection/areas/AreaQueries.h"
@@ -458,7 +459,7 @@ class frmAreasTest : public qv::test::QtStateTest {
     w.AddAreasToSelection({11});
     w.RefillSelectedAreas();
     QCOMPARE(s.Agree({"002001"}), QString());
-    App().bShowAutoSelectForm = true;
+    PrefsRef().bShowAutoSelectForm = true;
     responder::ScopedResponder answers;
     bool offered[2] = {false, false};
     answers.QueueAction("frmAutoSelect", [&](QWidget* dialog) {
@@ -564,7 +565,7 @@ class frmAreasTest : public qv::test::QtStateTest {
     w.AddAreasToSelection({18});
     w.RefillSelectedAreas();
     QCOMPARE(s.Agree({"iSl"}), QString());
-    App().bShowAutoSelectForm = false;
+    PrefsRef().bShowAutoSelectForm = false;
     // The tree opened down to the node, as a user opens it.
     for (int n = 4; node != "___" && n <= node.size(); n += 3) {
       const QString key = node.left(n);
@@ -785,7 +786,7 @@ class frmAreasTest : public qv::test::QtStateTest {
       bool name, map;
     } tabs[] = {{true, true}, {true, false}, {false, true}};
     for (const auto& t : tabs) {
-      App().sAreaTabs = {t.name, t.map};
+      SettingsRef().sAreaTabs = {t.name, t.map};
       s.Open();
       const QString label = QString("name %1, map %2").arg(t.name).arg(t.map);
       QVERIFY2(s.w().lblAreaOptions[0]->isVisible() == t.name, qPrintable(label));
@@ -805,9 +806,9 @@ class frmAreasTest : public qv::test::QtStateTest {
   // press changes nothing, a left press shows that option.
   void optionLabelColoursFollowTheMouse() {
     AreaStep s;
-    App().vAppBackColor = {"10", "20", "30"};
-    App().vAppSelBackColor = {"200", "0", "0"};
-    App().vAppMouseMoveBackColor = {"0", "200", "0"};
+    SettingsRef().vAppBackColor = {"10", "20", "30"};
+    SettingsRef().vAppSelBackColor = {"200", "0", "0"};
+    SettingsRef().vAppMouseMoveBackColor = {"0", "200", "0"};
     s.Open();
     auto& w = s.w();
     const QColor back(10, 20, 30), current(200, 0, 0), hover(0, 200, 0);
@@ -856,7 +857,7 @@ class frmAreasTest : public qv::test::QtStateTest {
     QFETCH(QString, preference);
     QFETCH(bool, collapses);
     AreaStep s;
-    App().sCollapseTreeSelections = preference;
+    PrefsRef().sCollapseTreeSelections = preference;
     auto& w = s.w();
     s.ClickNode("A001");
     QVERIFY(w.TV_Areas->IsExpanded("A001"));
@@ -877,8 +878,8 @@ class frmAreasTest : public qv::test::QtStateTest {
   void globalAreasInTheGlobalColour() {
     QFETCH(bool, show);
     AreaStep s;
-    App().bShowGlobalColor = show;
-    App().lGlobalColor = 0x0000FF;
+    PrefsRef().bShowGlobalColor = show;
+    PrefsRef().lGlobalColor = 0x0000FF;
     s.Open();
     auto& w = s.w();
     w.AddAreasToSelection({1, 10});
@@ -903,7 +904,7 @@ class frmAreasTest : public qv::test::QtStateTest {
     auto& w = s.w();
     w.AddAreasToSelection({11, 14});
     w.RefillSelectedAreas();
-    App().bShowAutoSelectForm = false;
+    PrefsRef().bShowAutoSelectForm = false;
     w.cmdAllFilter->click();
     QCOMPARE(s.Agree({"002001", "002002"}), QString());
   }
@@ -966,7 +967,7 @@ class frmAreasTest : public qv::test::QtStateTest {
     QFETCH(QString, key);
     QFETCH(QStringList, labels);
     AreaStep s;
-    App().lIndicatorSelectBy = selectBy;
+    PrefsRef().lIndicatorSelectBy = selectBy;
     areas::frmShowDetails d;
     d.DisplayINDDetails(key);
     QVERIFY(d.frmArea->isHidden());
@@ -996,8 +997,8 @@ class frmAreasTest : public qv::test::QtStateTest {
     };
     AreaStep s;
     QVERIFY(s.ok());
-    App().sFontName = "Arial";
-    App().iFontSize = 30;
+    PrefsRef().sFontName = "Arial";
+    PrefsRef().iFontSize = 30;
     s.Open();
     QVERIFY(s.w().lblAreaOptions[0]->isVisible() && s.w().lblAreaOptions[1]->isVisible());
     const QString opened = fits(s.w(), 30);
@@ -1009,10 +1010,10 @@ class frmAreasTest : public qv::test::QtStateTest {
         {"main window's font", [](areas::frmAreas& w) { setTheFont(&w); }},
     };
     for (const auto& [route, give] : routes) {
-      App().iFontSize = 7;
+      PrefsRef().iFontSize = 7;
       s.Open();
       for (int size = 7; size <= 30; ++size) {
-        App().iFontSize = size;
+        PrefsRef().iFontSize = size;
         give(s.w());
         QCoreApplication::processEvents();
         const QString fault = fits(s.w(), size);

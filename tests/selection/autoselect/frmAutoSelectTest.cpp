@@ -8,6 +8,8 @@
 
 #include "components/tooltip/clsToolTip.h"
 #include "core/Language.h"
+#include "core/Navigation.h"
+#include "core/State.h"
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
 #include "selection/autoselect/frmAutoSelect.h"
@@ -117,7 +119,7 @@ class frmAutoSelectTest : public qv::test::QtStateTest {
     for (long mode : {autoselect::kTime, autoselect::kAreas}) {
       for (const Case& c : cases) {
         SelectionFixture::SetDataExists(c.dataExists);
-        App().sNavigationHistory = c.history;
+        NavigationStateRef().sNavigationHistory = c.history;
         listed = c.listItems;
         frmAutoSelect::SetAutoFor(mode);
         const QCheckBox* first = frmAutoSelect::Loaded()->chkOptOne;
@@ -133,7 +135,7 @@ class frmAutoSelectTest : public qv::test::QtStateTest {
     }
     // The indicator step's list never matters to the step that asks about periods and areas.
     SelectionFixture::SetDataExists(1);
-    App().sNavigationHistory = {"frmIndicators"};
+    NavigationStateRef().sNavigationHistory = {"frmIndicators"};
     listed = 4;
     QVERIFY(SelectionFixture::Select("1=1", "0", "0"));
     frmAutoSelect::SetAutoFor(autoselect::kIndicators);
@@ -151,12 +153,12 @@ class frmAutoSelectTest : public qv::test::QtStateTest {
     AutoSelectChoice c = AskAutoSelect(autoselect::kTime, false, false);
     QVERIFY(c.proceed && !c.first && !c.second);
     // The preference is off: no question, the starting options stand.
-    App().bShowAutoSelectForm = false;
+    PrefsRef().bShowAutoSelectForm = false;
     c = AskAutoSelect(autoselect::kTime, true, false);
     QVERIFY(c.proceed && c.first && !c.second);
     QCOMPARE(answers.ShownKeys(), QStringList());
     QVERIFY(!frmAutoSelect::Loaded());
-    App().bShowAutoSelectForm = true;
+    PrefsRef().bShowAutoSelectForm = true;
 
     // OK with both options cleared by the user: go on without either.
     Answer(
@@ -182,7 +184,7 @@ class frmAutoSelectTest : public qv::test::QtStateTest {
     c = AskAutoSelect(autoselect::kTime, true, true);
     QVERIFY(!c.proceed);
     QVERIFY(frmAutoSelect::canceled());
-    QVERIFY(App().bShowAutoSelectForm);
+    QVERIFY(PrefsRef().bShowAutoSelectForm);
     QVERIFY(frmAutoSelect::Loaded());
     QVERIFY(frmAutoSelect::Loaded()->isHidden());
 
@@ -209,14 +211,14 @@ class frmAutoSelectTest : public qv::test::QtStateTest {
         answers, [](frmAutoSelect* d) { d->chkShow->setChecked(true); }, "OK");
     c = AskAutoSelect(autoselect::kTime, true, true);
     QVERIFY(c.proceed && c.first && c.second);
-    QVERIFY(!App().bShowAutoSelectForm);
+    QVERIFY(!PrefsRef().bShowAutoSelectForm);
     c = AskAutoSelect(autoselect::kTime, true, false);
     QVERIFY(c.proceed && c.first && !c.second);
     QCOMPARE(answers.ShownKeys().count("frmAutoSelect"), 6);
     QCOMPARE(answers.Unanswered(), QStringList());
 
     // A dialog nothing answers is cancelled.
-    App().bShowAutoSelectForm = true;
+    PrefsRef().bShowAutoSelectForm = true;
     QVERIFY(!AskAutoSelect(autoselect::kTime, true, true).proceed);
   }
 

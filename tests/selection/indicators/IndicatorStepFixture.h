@@ -14,6 +14,7 @@
 
 #include "core/Language.h"
 #include "core/QuorSettings.h"
+#include "core/State.h"
 #include "selection/autoselect/frmAutoSelect.h"
 #include "selection/indicators/IndicatorStepHooks.h"
 #include "selection/queries/IndicatorSelection.h"
@@ -65,14 +66,14 @@ struct IndicatorStepFixture {
     ReadQuorINIFile();
     a.sAppPath = fx.app.appDir();
     a.sLanguageCode = language;
-    a.sEnglishColumn = QStringLiteral("English [en]");
-    for (int i = 0; i < 7; ++i) a.sIndicatorTabPrefs[static_cast<size_t>(i)][0] = QStringLiteral("True");
-    a.sIndicatorOpenWith.clear();
-    a.bShowGlobalColor = true;
-    a.lGlobalColor = 0x0000C0;
-    a.sCollapseTreeSelections = QStringLiteral("TRUE");
-    a.sFontName = QStringLiteral("Arial");
-    a.iFontSize = 8;
+    SettingsRef().sEnglishColumn = QStringLiteral("English [en]");
+    for (int i = 0; i < 7; ++i) PrefsRef().sIndicatorTabPrefs[static_cast<size_t>(i)][0] = QStringLiteral("True");
+    PrefsRef().sIndicatorOpenWith.clear();
+    PrefsRef().bShowGlobalColor = true;
+    PrefsRef().lGlobalColor = 0x0000C0;
+    PrefsRef().sCollapseTreeSelections = QStringLiteral("TRUE");
+    PrefsRef().sFontName = QStringLiteral("Arial");
+    PrefsRef().iFontSize = 8;
     FillLanguageArray();
     ReadTranslateFile();
     fx.OpenDatabaseCopy(dataFile, dataFile, patch);
@@ -86,12 +87,11 @@ struct IndicatorStepFixture {
   }
 
   void SetModes(int dataExists, int selectBy) {
-    AppState& a = App();
-    a.lDataExistsMode = dataExists;
-    a.sDataExistsFilter = dataExists == 0   ? QStringLiteral("DataExists <> 0 ")
-                          : dataExists == 2 ? QStringLiteral("DataExists = 0 ")
-                                            : QString();
-    a.lIndicatorSelectBy = selectBy;
+    PrefsRef().lDataExistsMode = dataExists;
+    PrefsRef().sDataExistsFilter = dataExists == 0   ? QStringLiteral("DataExists <> 0 ")
+                                   : dataExists == 2 ? QStringLiteral("DataExists = 0 ")
+                                                     : QString();
+    PrefsRef().lIndicatorSelectBy = selectBy;
   }
 
   frmIndicators* Open() {
@@ -148,7 +148,7 @@ struct IndicatorStepFixture {
 
   // The keys of the selected list that the table must hold: those with at least one source.
   QStringList KeysWithSources(const QStringList& keys) const {
-    const bool ius = App().lIndicatorSelectBy != 0;
+    const bool ius = PrefsRef().lIndicatorSelectBy != 0;
     QStringList withSources;
     for (const QString& key : keys) {
       const QString sql = ius ? QStringLiteral("SELECT 1 FROM Indicator_Source WHERE IUSNId = ?")

@@ -82,10 +82,9 @@ class IndicatorStepMainWindowTest : public qv::test::QtStateTest {
     responder::ScopedResponder answers;
     auto w = StartProgram(app);
     QVERIFY(w);
-    AppState& a = App();
-    a.lDataExistsMode = dataExists;
-    a.sDataExistsFilter = dataExists == 0 ? "DataExists <> 0 " : dataExists == 2 ? "DataExists = 0 " : "";
-    a.lIndicatorSelectBy = selectBy;
+    PrefsRef().lDataExistsMode = dataExists;
+    PrefsRef().sDataExistsFilter = dataExists == 0 ? "DataExists <> 0 " : dataExists == 2 ? "DataExists = 0 " : "";
+    PrefsRef().lIndicatorSelectBy = selectBy;
     frmIndicators* step = IndicatorStep(*w);
     QVERIFY(step);
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
@@ -137,7 +136,7 @@ class IndicatorStepMainWindowTest : public qv::test::QtStateTest {
     frmIndicators* step = IndicatorStep(*w);
     QVERIFY(step);
     QCOMPARE(IndicatorStepFixture::ListKeys(step->lstSelected), selected);
-    QCOMPARE(SelectedKeys(cnQuorSel(), App().lIndicatorSelectBy != 0), selected);
+    QCOMPARE(SelectedKeys(cnQuorSel(), PrefsRef().lIndicatorSelectBy != 0), selected);
     answers.Queue("034", "Yes");
     QVERIFY(w->close());
   }
@@ -160,7 +159,7 @@ class IndicatorStepMainWindowTest : public qv::test::QtStateTest {
     responder::ScopedResponder answers;
     auto w = StartProgram(app);
     QVERIFY(w);
-    App().lIndicatorSelectBy = 0;
+    PrefsRef().lIndicatorSelectBy = 0;
     frmIndicators* step = IndicatorStep(*w);
     QVERIFY(step);
     QVERIFY(IndicatorStepFixture::ClickNode(step->TV_IND, "SEC"));

@@ -80,9 +80,8 @@ inline QString OracleCondition(int option, const QString& type, const QStringLis
 
 // The list keys the design's query gives for a node.
 inline QStringList OracleKeys(int option, const QString& type, const QStringList& ids, bool root) {
-  const AppState& a = App();
-  const bool ius = a.lIndicatorSelectBy != 0;
-  const QString f = a.sDataExistsFilter;
+  const bool ius = PrefsRef().lIndicatorSelectBy != 0;
+  const QString f = PrefsRef().sDataExistsFilter;
   const QString w = OracleCondition(option, type, ids, f, root);
   QString sql = ius ? "SELECT IUS.IUSNId, IUS.IndicatorGId FROM " : "SELECT I.IndicatorGId, I.[Indicator] FROM ";
   sql += OracleFrom(option, ius);

@@ -14,6 +14,7 @@
 #include "components/tooltip/clsToolTip.h"
 #include "core/MetadataPage.h"
 #include "core/Pictures.h"
+#include "core/State.h"
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
 #include "selection/indicators/CfDiagram.h"
@@ -259,8 +260,8 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
     QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
     Popup(w, "mnu_popup_ind_avl_Options", 0);
     const auto picture = [](const QPushButton* b) { return b->icon().pixmap(16).toImage(); };
-    const QImage ascending = QIcon(LoadPicture(App().sSortAscIcon)).pixmap(16).toImage();
-    const QImage descending = QIcon(LoadPicture(App().sSortDesIcon)).pixmap(16).toImage();
+    const QImage ascending = QIcon(LoadPicture(SettingsRef().sSortAscIcon)).pixmap(16).toImage();
+    const QImage descending = QIcon(LoadPicture(SettingsRef().sSortDesIcon)).pixmap(16).toImage();
     QVERIFY(ascending != descending);
     // Whether the list reads from A to Z (1) or from Z to A (-1), by its first and last names.
     const auto order = [](const ui::KeyedListView* list) {
@@ -342,7 +343,7 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
     QFETCH(QList<int>, hidden);
     IndicatorStepFixture s;
     s.SetModes(1, 0);
-    for (int i : hidden) App().sIndicatorTabPrefs[static_cast<size_t>(i)][0] = "False";
+    for (int i : hidden) PrefsRef().sIndicatorTabPrefs[static_cast<size_t>(i)][0] = "False";
     frmIndicators* w = s.Open();
     const int gap = TwipsToPx(300), line = TwipsToPx(15);
     int x = gap, shown = 0, separators = 0;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/WindowHooks.h"
+#include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "selection/autoselect/SelectionState.h"
 #include "selection/autoselect/frmAutoSelect.h"
@@ -372,7 +373,7 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
       IndicatorStepFixture s("English [en]", c.patch);
       QVERIFY2(s.fx.ok && s.fx.lastError.isEmpty(), c.name);
       s.SetModes(1, 0);
-      for (const auto& [option, first] : c.tabs) App().sIndicatorTabs[static_cast<size_t>(option)][0] = first;
+      for (const auto& [option, first] : c.tabs) SettingsRef().sIndicatorTabs[static_cast<size_t>(option)][0] = first;
       frmIndicators* w = s.Open();
       for (int option : {0, 1, 3, 4, 5, 6}) {
         w->ShowThisIndicatorOption(option);
@@ -427,7 +428,7 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     IndicatorStepFixture s;
     QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
     s.SetModes(1, 1);
-    App().sIndicatorOpenWith = QString::number(openWith);
+    PrefsRef().sIndicatorOpenWith = QString::number(openWith);
     s.window = std::make_unique<frmIndicators>();
     frmIndicators* w = s.window.get();
     w->resize(1200, 700);
@@ -470,7 +471,7 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
 
     // Preferences that open another option show its tree and list its root.
     const int other = openWith == 5 ? 3 : 5;
-    App().sIndicatorOpenWith = QString::number(other);
+    PrefsRef().sIndicatorOpenWith = QString::number(other);
     w->ApplyTheSettings(false);
     QCOMPARE(w->mCurrentIndOptionSelected, other);
     QVERIFY(w->TreeOf(other)->isVisible());
@@ -543,7 +544,7 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     IndicatorStepFixture s("English [en]", QString(), database);
     QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
     s.SetModes(dataExists, selectBy);
-    App().bShowAutoSelectForm = true;
+    PrefsRef().bShowAutoSelectForm = true;
     // The shared dialog asks: its options come as the selections stand, and are taken as they are.
     int asked = 0;
     responder::ScopedResponder answers;
@@ -586,7 +587,7 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     // What an independent query finds: IUS rows with a data row in the chosen periods and areas,
     // among the available entries, or under the data-exists rule of the classification shown.
     const bool ius = selectBy != 0;
-    const QString f = App().sDataExistsFilter;
+    const QString f = PrefsRef().sDataExistsFilter;
     QString where = "EXISTS (SELECT 1 FROM Data D WHERE D.IUSNId = IUS.IUSNId";
     if (periods) where += " AND D.TimePeriodNId IN (SELECT TimePeriodNId FROM _SelTimePeriod)";
     if (areas) where += " AND D.AreaNId IN (SELECT AreaNId FROM _SelArea)";
@@ -634,7 +635,7 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
   void aCancelledOrFailedAutoSelectionChangesNothing() {
     IndicatorStepFixture s;
     s.SetModes(1, 1);
-    App().bShowAutoSelectForm = true;
+    PrefsRef().bShowAutoSelectForm = true;
     sql::Connection& cn = cnQuorSel();
     QVERIFY(cn.Execute(
         "INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) SELECT TimePeriodNId, TimePeriod FROM TimePeriod"));
@@ -677,7 +678,7 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     QFETCH(bool, found);
     IndicatorStepFixture s;
     s.SetModes(1, 1);
-    App().bShowAutoSelectForm = false;
+    PrefsRef().bShowAutoSelectForm = false;
     QVERIFY(cnQuorSel().Execute("INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) " + periods));
     QStringList events;
     QList<int> shown;

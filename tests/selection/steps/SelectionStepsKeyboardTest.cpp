@@ -335,7 +335,7 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     QVERIFY(Start(*w));
     frmIndicators* ind = Indicators(*w);
     QVERIFY(ind && ind->TV_IND);
-    QCOMPARE(App().lIndicatorSelectBy, 0L);
+    QCOMPARE(PrefsRef().lIndicatorSelectBy, 0L);
     // The indicators of the first sector with more than one, in the available list.
     ind->lstAvailable->setFocus();
     QVERIFY(TabTo(ind->lblIndicatorOptions[0], true));

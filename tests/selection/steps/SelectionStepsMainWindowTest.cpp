@@ -133,7 +133,7 @@ class SelectionStepsMainWindowTest : public qv::test::QtStateTest {
     {
       auto w = StartMainWindow(*app_);
       QVERIFY(OpenIndicatorsFromHome());
-      App().bShowAutoSelectForm = true;
+      PrefsRef().bShowAutoSelectForm = true;
       Indicators(*w)->cmdAllFilter->click();
       QTest::mouseClick(test::StepButton(*w, 1), Qt::LeftButton);
       AnswerAutoSelect(r);
@@ -246,15 +246,15 @@ class SelectionStepsMainWindowTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     r.Queue("*", "OK");
     auto w = StartMainWindow(*app_);
-    App().lDataExistsMode = 1;
-    App().sDataExistsFilter.clear();
+    PrefsRef().lDataExistsMode = 1;
+    PrefsRef().sDataExistsFilter.clear();
     QVERIFY(OpenIndicatorsFromHome());
     frmAutoSelect::SetIndicatorListCount([] { return 1; });
     QTest::mouseClick(test::StepButton(*w, 2), Qt::LeftButton);
     areas::frmAreas* area = Areas(*w);
     DoubleClickRow(area->lstAvailable1, 0);
     QCOMPARE(area->lstSelected1->Items().Count(), 1);
-    App().bShowAutoSelectForm = false;
+    PrefsRef().bShowAutoSelectForm = false;
     r.Queue("AUTO SELECT NO INDICATOR", "OK");
     area->cmdAllFilter->click();
     QVERIFY(r.ShownKeys().contains("AUTO SELECT NO INDICATOR"));
@@ -304,7 +304,7 @@ class SelectionStepsMainWindowTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     r.Queue("*", "OK");
     auto w = StartMainWindow(*app_);
-    App().vAppSelBackColor = {"0", "51", "153"};
+    SettingsRef().vAppSelBackColor = {"0", "51", "153"};
     QVERIFY(OpenIndicatorsFromHome());
     frmIndicators* ind = Indicators(*w);
     QTest::mouseClick(ind->lblIndicatorOptions[2], Qt::LeftButton);

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include "selection/SelectionFixture.h"
+#include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "selection/autoselect/SelectionState.h"
 #include "selection/autoselect/frmAutoSelect.h"
@@ -329,7 +330,7 @@ inline void CheckAutoSelection(frmTime& w, responder::ScopedResponder& answers) 
       selection::SelectionStateRef().bSelectionChanged = false;
       w.cmdAllFilter->click();
       const QString label = QString("DATA_EXISTS %1, ius %2, areas %3").arg(mode).arg(s.ius, s.areas);
-      const QStringList expected = PeriodsWithData(ind, area, App().sDataExistsFilter);
+      const QStringList expected = PeriodsWithData(ind, area, PrefsRef().sDataExistsFilter);
       QVERIFY2(TableRows() == expected, qPrintable(label + ": " + TableRows().join(',')));
       QVERIFY2(ItemRows(w.lstSelected) == expected, qPrintable(label));
       QVERIFY2(selection::SelectionStateRef().bSelectionChanged, qPrintable(label));
@@ -351,7 +352,7 @@ inline void CheckAutoSelection(frmTime& w, responder::ScopedResponder& answers) 
     return {};
   });
   w.cmdAllFilter->click();
-  QCOMPARE(TableRows(), PeriodsWithData(false, false, App().sDataExistsFilter));
+  QCOMPARE(TableRows(), PeriodsWithData(false, false, PrefsRef().sDataExistsFilter));
 }
 
 }  // namespace qv::test

@@ -90,7 +90,7 @@ class frmTimeMainWindowTest : public qv::test::QtStateTest {
   void autoSelectionOverTheOtherSelections() {
     responder::ScopedResponder r;
     auto w = StartInTimeStep();
-    App().bShowAutoSelectForm = true;
+    PrefsRef().bShowAutoSelectForm = true;
     CheckAutoSelection(*TimeStep(*w), r);
     ExitMainWindow(w, r);
   }
@@ -98,8 +98,7 @@ class frmTimeMainWindowTest : public qv::test::QtStateTest {
   void theStepButtonsAndTheHistoryLeadThroughTheStep() {
     responder::ScopedResponder r;
     auto w = StartInTimeStep();
-    AppState& a = App();
-    QCOMPARE(a.iCurrentStep, 1);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 1);
     QCOMPARE(w->ActiveChildName(), QString("frmTime"));
     QCOMPARE(test::StepButton(*w, 1)->property("picture").toString(), QString("[en]_ButtonYearsDn.jpg"));
     frmTime* time = TimeStep(*w);
@@ -110,14 +109,14 @@ class frmTimeMainWindowTest : public qv::test::QtStateTest {
     // indicators, and forward again.
     QTest::mouseClick(test::StepButton(*w, 2), Qt::LeftButton);
     QCOMPARE(w->ActiveChildName(), QString("frmAreas"));
-    QCOMPARE(a.sNavigationHistory, (QStringList{"frmIndicators", "frmTime", "frmAreas"}));
+    QCOMPARE(NavigationStateRef().sNavigationHistory, (QStringList{"frmIndicators", "frmTime", "frmAreas"}));
     w->Toolbar1_Click(0);
-    QCOMPARE(a.iCurrentStep, 1);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 1);
     QCOMPARE(w->ActiveChildName(), QString("frmTime"));
     QCOMPARE(TimeStep(*w), time);
     QCOMPARE(time->lstSelected->Items().Count(), 1);
     w->Toolbar1_Click(0);
-    QCOMPARE(a.iCurrentStep, 0);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 0);
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
     w->Toolbar1_Click(1);
     QCOMPARE(w->ActiveChildName(), QString("frmTime"));

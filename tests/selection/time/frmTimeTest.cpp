@@ -20,6 +20,8 @@
 
 #include "components/tooltip/clsToolTip.h"
 #include "core/Database.h"
+#include "core/Navigation.h"
+#include "core/State.h"
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheetview/SheetView.h"
@@ -116,7 +118,7 @@ class frmTimeTest : public qv::test::QtStateTest {
   void theAutoSelectionReadsBesideTheWindow() {
     SelectionFixture fx("English [en]", kTimePatch);
     QVERIFY2(fx.ok, qPrintable(fx.lastError));
-    App().bShowAutoSelectForm = false;
+    PrefsRef().bShowAutoSelectForm = false;
     SelectionFixture::SetDataExists(1);
     QVERIFY(SelectionFixture::Select("1 = 1", "0", "0"));
     RecordingHost host;
@@ -156,7 +158,7 @@ class frmTimeTest : public qv::test::QtStateTest {
     QVERIFY2(fx.ok, qPrintable(fx.lastError));
     auto user = sql::Connection::Open(fx.app.dataDir() + "/Uneven.mdb");
     QVERIFY(user);
-    App().bShowAutoSelectForm = false;
+    PrefsRef().bShowAutoSelectForm = false;
     RecordingHost host;
     frmTime w;
     const struct {
@@ -203,8 +205,8 @@ class frmTimeTest : public qv::test::QtStateTest {
     QVERIFY(!selection::SelectionStateRef().bSelectionChanged);
 
     // The query cannot run: nothing is emptied and the user is told.
-    App().bShowAutoSelectForm = false;
-    App().sDataExistsFilter = "NoSuchColumn <> 0 ";
+    PrefsRef().bShowAutoSelectForm = false;
+    PrefsRef().sDataExistsFilter = "NoSuchColumn <> 0 ";
     ClearLastError();
     w.cmdAllFilter->click();
     QCOMPARE(TableRows(), before);
@@ -240,10 +242,10 @@ class frmTimeTest : public qv::test::QtStateTest {
     SelectionFixture::SetDataExists(1);
     QVERIFY(SelectionFixture::Select("0", "0", "0"));
     QVERIFY(w.AddPeriodToSelection("T1", "2000"));
-    App().sNavigationHistory = {"frmIndicators", "frmTime"};
+    NavigationStateRef().sNavigationHistory = {"frmIndicators", "frmTime"};
     frmAutoSelect::SetIndicatorListCount([] { return 2; });
     for (bool ask : {false, true}) {
-      App().bShowAutoSelectForm = ask;
+      PrefsRef().bShowAutoSelectForm = ask;
       selection::SelectionStateRef().bSelectionChanged = false;
       responder::ScopedResponder answers;
       if (ask)
@@ -259,7 +261,7 @@ class frmTimeTest : public qv::test::QtStateTest {
       QVERIFY(!selection::SelectionStateRef().bSelectionChanged);
     }
     // Clearing the indicators option in the question lets the command run over the areas alone.
-    App().bShowAutoSelectForm = true;
+    PrefsRef().bShowAutoSelectForm = true;
     responder::ScopedResponder answers;
     answers.QueueAction("frmAutoSelect", [](QWidget* d) -> QVariant {
       auto* dialog = static_cast<frmAutoSelect*>(d);
@@ -284,7 +286,7 @@ class frmTimeTest : public qv::test::QtStateTest {
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QVERIFY(w.AddPeriodToSelection("T1", "2000"));
     QVERIFY(w.AddPeriodToSelection("T2", "2003"));
-    const QString asc = App().sSortAscIcon, des = App().sSortDesIcon;
+    const QString asc = SettingsRef().sSortAscIcon, des = SettingsRef().sSortDesIcon;
     QVERIFY(!asc.isEmpty() && !des.isEmpty());
     QCOMPARE(w.cmdAvailableIcon->property("picture").toString(), des);
     QVERIFY(!w.cmdAvailableIcon->icon().isNull());
@@ -446,11 +448,11 @@ class frmTimeTest : public qv::test::QtStateTest {
       SelectionFixture fx(c.language);
       QVERIFY2(fx.ok, qPrintable(fx.lastError));
       App().bUseCustomControls = c.customControls;
-      App().bUseDefaultFontSize = c.useDefaultSize;
-      App().sDefaultFont = "Courier New";
-      App().iDefaultFontSize = 11;
-      App().sFontName = "Liberation Sans";
-      App().iFontSize = 9;
+      SettingsRef().bUseDefaultFontSize = c.useDefaultSize;
+      SettingsRef().sDefaultFont = "Courier New";
+      SettingsRef().iDefaultFontSize = 11;
+      PrefsRef().sFontName = "Liberation Sans";
+      PrefsRef().iFontSize = 9;
       RecordingHost host;
       frmTime w;
       w.resize(800, 500);

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "core/State.h"
+#include "core/Navigation.h"
 #include "shell/AddressBar.h"
 #include "support/StateReset.h"
 
@@ -67,11 +68,11 @@ class AddressBarTest : public qv::test::QtStateTest {
     QtStateTest::init();
     AppState& a = App();
     a.sAppPath = dir.path();
-    a.sDataFolder = "Data";
-    a.sLocalAddressCaption = "qv";
-    a.sProductName = "Quorvel";
-    a.sProductVersion = "6.0";
-    a.sDefaultDatabase = "No database";
+    SettingsRef().sDataFolder = "Data";
+    SettingsRef().sLocalAddressCaption = "qv";
+    SettingsRef().sProductName = "Quorvel";
+    SettingsRef().sProductVersion = "6.0";
+    SettingsRef().sDefaultDatabase = "No database";
     QDir(data).removeRecursively();
     QDir().mkpath(data);
     for (const char* n : {"Sample.mdb", "QuorSel.mdb", "gallery.MDB", "x.mdb.bak", "UPPER.MDB", "notes.txt", ".keep"})
@@ -120,8 +121,8 @@ class AddressBarTest : public qv::test::QtStateTest {
     QCOMPARE(host.calls.mid(1, kReset.size()), kReset);
     QCOMPARE(host.calls.mid(1 + kReset.size()), (QStringList{"banner 1", "indicators", "save as 0"}));
     QVERIFY(App().bDatabaseReady);
-    QCOMPARE(App().iCurrentStep, 0);
-    QCOMPARE(App().sNavigationHistory, QStringList{QString()});
+    QCOMPARE(NavigationStateRef().iCurrentStep, 0);
+    QCOMPARE(NavigationStateRef().sNavigationHistory, QStringList{QString()});
   }
 
   void refusedFiles_data() {
@@ -144,7 +145,7 @@ class AddressBarTest : public qv::test::QtStateTest {
     host.openResult = openResult;
     AddressBar bar(&box, &host);
     App().bDatabaseReady = true;
-    App().sNavigationHistory = QStringList{"frmIndicators", "frmTime"};
+    NavigationStateRef().sNavigationHistory = QStringList{"frmIndicators", "frmTime"};
     QFETCH(QString, typed);
     if (typed.startsWith("direct:")) {
       bar.LoadNewMDB(typed.mid(7));
@@ -155,7 +156,7 @@ class AddressBarTest : public qv::test::QtStateTest {
     QTEST(host.calls, "calls");
     const bool reset = host.calls.contains("start page");
     QCOMPARE(App().bDatabaseReady, !reset);
-    QCOMPARE(App().sNavigationHistory.size(), reset ? 1 : 2);
+    QCOMPARE(NavigationStateRef().sNavigationHistory.size(), reset ? 1 : 2);
   }
 
   void languageMissingOffersTheMismatchWindow() {

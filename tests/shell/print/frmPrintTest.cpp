@@ -4,6 +4,7 @@
 #include "core/ErrorReport.h"
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"
+#include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheetview/SheetRender.h"
 #include "platform/sheetview/SheetView.h"
@@ -203,11 +204,11 @@ struct PreviewFixture {
     AppState& a = App();
     a.sLanguageCode = language;
     a.bUseCustomControls = true;
-    a.sFontName = "Courier New";
-    a.iFontSize = 11;
-    a.iFontStyle = 0;
-    a.sDefaultFont = "Times New Roman";
-    a.iDefaultFontSize = 9;
+    PrefsRef().sFontName = "Courier New";
+    PrefsRef().iFontSize = 11;
+    PrefsRef().iFontStyle = 0;
+    SettingsRef().sDefaultFont = "Times New Roman";
+    SettingsRef().iDefaultFontSize = 9;
     FillLanguageArray();
     ReadTranslateFile();
     fx.OpenSample();

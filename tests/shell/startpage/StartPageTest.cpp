@@ -132,10 +132,10 @@ class StartPageTest : public qv::test::QtStateTest {
     App().sAppPath = fx->appDir();
     QVERIFY(ReadQuorINIFile());
     UseLanguage("English [en]");
-    App().sFontName = "Arial";
-    App().iFontSize = 9;
-    App().iCurrentStep = -1;
-    App().sNavigationHistory = QStringList{QString()};
+    PrefsRef().sFontName = "Arial";
+    PrefsRef().iFontSize = 9;
+    NavigationStateRef().iCurrentStep = -1;
+    NavigationStateRef().sNavigationHistory = QStringList{QString()};
     App().sDatabasePath = fx->sampleDatabase();
     App().bDatabaseReady = App().bLanguageInDatabase = true;
     main = MainWindow();
@@ -193,20 +193,20 @@ class StartPageTest : public qv::test::QtStateTest {
   }
 
   void badColourLeavesDesignColour() {
-    App().vSplashTopColor = QStringList{"10", "x", "30"};
-    App().vSplashBottomColor = QStringList{"10", "20"};
+    SettingsRef().vSplashTopColor = QStringList{"10", "x", "30"};
+    SettingsRef().vSplashBottomColor = QStringList{"10", "20"};
     auto page = Page(800);
     QCOMPARE(page->picSplashTop[0]->palette().color(QPalette::Window), QColor(0, 51, 153));
     QCOMPARE(page->picSplashTop[2]->palette().color(QPalette::Window), QColor(153, 153, 153));
   }
 
   void fontsCappedAtTwelvePoints() {
-    App().iFontSize = 14;
+    PrefsRef().iFontSize = 14;
     auto page = Page(800);
     QCOMPARE(page->lbl_FP_HELP[0]->font().pointSize(), 12);
     QCOMPARE(page->lbl_FP_Header[0]->font().pointSize(), 16);
     QVERIFY(page->lbl_FP_Header[0]->font().bold());
-    QCOMPARE(int(App().iFontSize), 14);
+    QCOMPARE(int(PrefsRef().iFontSize), 14);
   }
 
   // With the largest start-page font, in either language and on either screen, no heading or
@@ -215,27 +215,31 @@ class StartPageTest : public qv::test::QtStateTest {
     for (const char* language : {"English [en]", "French [fr]"}) {
       UseLanguage(language);
       for (int size : {9, 12}) for (int screen : {1024, 640}) {
-        App().iFontSize = std::int16_t(size);
-        auto page = Page(screen);
-        const QList<QLabel*> labels = {page->lbl_FP_Header[0], page->lbl_FP_Header[1], page->lbl_FP_Header[2],
-                                       page->lbl_FP_Header[3], page->lbl_FP_IFO[0],    page->lbl_FP_IFO[1],
-                                       page->lbl_FP_Data[0],   page->lbl_FP_GALL[0],   page->lbl_FP_GALL[2],
-                                       page->lbl_FP_HELP[0],   page->lbl_FP_HELP[1]};
-        for (QLabel* a : labels)
-          for (QLabel* b : labels)
-            QVERIFY2(a == b || !a->geometry().intersects(b->geometry()),
-                     qPrintable(QString("%1 %2pt: %3 meets %4").arg(language).arg(size).arg(a->text(), b->text())));
-        // Each column starts right of the widest text of the column before it.
-        QVERIFY(page->lbl_FP_Header[1]->x() > page->lbl_FP_IFO[0]->geometry().right());
-        QVERIFY(page->lbl_FP_Header[3]->x() > page->lbl_FP_GALL[0]->geometry().right());
-        // Every text lies inside the panel, clear of the product picture.
-        QWidget* panel = page->pic_FP_Label_Container;
-        for (QLabel* l : labels)
-          QVERIFY2(l->geometry().right() < panel->width() && l->x() >= 0,
-                   qPrintable(QString("%1 %2pt on %3: %4 ends at %5 of %6")
-                                  .arg(language).arg(size).arg(screen)
-                                  .arg(l->text()).arg(l->geometry().right()).arg(panel->width())));
-        QVERIFY(panel->x() > page->picProduct_Image->geometry().right());
+          PrefsRef().iFontSize = std::int16_t(size);
+          auto page = Page(screen);
+          const QList<QLabel*> labels = {page->lbl_FP_Header[0], page->lbl_FP_Header[1], page->lbl_FP_Header[2],
+                                         page->lbl_FP_Header[3], page->lbl_FP_IFO[0],    page->lbl_FP_IFO[1],
+                                         page->lbl_FP_Data[0],   page->lbl_FP_GALL[0],   page->lbl_FP_GALL[2],
+                                         page->lbl_FP_HELP[0],   page->lbl_FP_HELP[1]};
+          for (QLabel* a : labels)
+            for (QLabel* b : labels)
+              QVERIFY2(a == b || !a->geometry().intersects(b->geometry()),
+                       qPrintable(QString("%1 %2pt: %3 meets %4").arg(language).arg(size).arg(a->text(), b->text())));
+          // Each column starts right of the widest text of the column before it.
+          QVERIFY(page->lbl_FP_Header[1]->x() > page->lbl_FP_IFO[0]->geometry().right());
+          QVERIFY(page->lbl_FP_Header[3]->x() > page->lbl_FP_GALL[0]->geometry().right());
+          // Every text lies inside the panel, clear of the product picture.
+          QWidget* panel = page->pic_FP_Label_Container;
+          for (QLabel* l : labels)
+            QVERIFY2(l->geometry().right() < panel->width() && l->x() >= 0,
+                     qPrintable(QString("%1 %2pt on %3: %4 ends at %5 of %6")
+                                    .arg(language)
+                                    .arg(size)
+                                    .arg(screen)
+                                    .arg(l->text())
+                                    .arg(l->geometry().right())
+                                    .arg(panel->width())));
+          QVERIFY(panel->x() > page->picProduct_Image->geometry().right());
       }
     }
   }
@@ -251,7 +255,7 @@ class StartPageTest : public qv::test::QtStateTest {
     }
     QCOMPARE(GetString("START PAGE SUBTITLE"), QString("Navigateur de bases d'indicateurs"));
     // Without its picture the subtitle does not show.
-    App().sProductImageBottom = " ";
+    SettingsRef().sProductImageBottom = " ";
     auto page = Page(1024);
     QVERIFY(!page->lblProductSubtitle->isVisibleTo(page.get()));
   }
@@ -266,35 +270,35 @@ class StartPageTest : public qv::test::QtStateTest {
   void showOnStartupOption() {
     QFETCH(QString, database);
     App().sDatabasePath = database.replace("%SAMPLE%", fx->sampleDatabase());
-    App().bSkipSplash = false;
+    PrefsRef().bSkipSplash = false;
     auto page = Page(800);
     QTEST(page->chkShowOnStartup->isEnabled(), "enabled");
     page->lblShowOnStartUp_Click();
-    QCOMPARE(App().bSkipSplash, page->chkShowOnStartup->isEnabled());
+    QCOMPARE(PrefsRef().bSkipSplash, page->chkShowOnStartup->isEnabled());
     page->lblShowOnStartUp_Click();
-    QCOMPARE(App().bSkipSplash, false);
+    QCOMPARE(PrefsRef().bSkipSplash, false);
   }
 
   void optionSwitchedOffHidesBoxAndLabel() {
-    App().bShowOnStartupOption = false;
+    SettingsRef().bShowOnStartupOption = false;
     auto page = Page(800);
     QVERIFY(!page->chkShowOnStartup->isVisibleTo(page.get()));
     QVERIFY(!page->lblShowOnStartUp->isVisibleTo(page.get()));
   }
 
   void skipSplashClearsTheBoxAndUnloadKeepsIt() {
-    App().bSkipSplash = true;
+    PrefsRef().bSkipSplash = true;
     {
       auto page = Page(800);
       QVERIFY(!page->chkShowOnStartup->isChecked());
       App().bStartPageShown = true;
     }
-    QCOMPARE(App().bSkipSplash, true);
+    QCOMPARE(PrefsRef().bSkipSplash, true);
     QCOMPARE(App().bStartPageShown, false);
   }
 
   void blankBottomImageKeepsDesignPlace() {
-    App().sProductImageBottom = " ";
+    SettingsRef().sProductImageBottom = " ";
     auto page = Page(800);
     page->resize(900, 500);
     page->LayoutForScreen();
@@ -340,7 +344,7 @@ class StartPageTest : public qv::test::QtStateTest {
     QTest::mousePress(page->picIndicators[picture], Qt::LeftButton);
     QTEST(r.ShownKeys(), "messages");
     QTEST(events, "events");
-    QTEST(App().iCurrentStep, "step");
+    QTEST(NavigationStateRef().iCurrentStep, "step");
     QTEST(main.shown, "step");
   }
 
@@ -354,7 +358,7 @@ class StartPageTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     r.Queue("*", "OK");
     QTest::mousePress(page->picIndicators[3], Qt::LeftButton);
-    QCOMPARE(App().iCurrentStep, 3);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 3);
     const qsizetype banner = main.calls.indexOf("banner 1");
     const qsizetype data = main.calls.indexOf("data");
     QVERIFY2(data >= 0 && banner >= 0 && banner < data, qPrintable(main.calls.join(", ")));
@@ -371,7 +375,7 @@ class StartPageTest : public qv::test::QtStateTest {
     QVERIFY(main.calls.contains("focus address"));
     QTest::keyClick(page.get(), Qt::Key_Return);  // Enter opens the indicators all the same
     QCOMPARE(events, QStringList{"closed"});
-    QCOMPARE(App().iCurrentStep, 0);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 0);
     QCOMPARE(main.shown, 0);
   }
 
@@ -419,11 +423,11 @@ class StartPageTest : public qv::test::QtStateTest {
     QCOMPARE(areas->text(QAccessible::Name), page->lblPicCaption[2]->text());
     areas->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_COMPARE(events, QStringList{"closed"});
-    QCOMPARE(App().iCurrentStep, 2);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 2);
     events.clear();
     QTest::keyClick(page->picIndicators[0], Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(events, QStringList{"closed"});
-    QCOMPARE(App().iCurrentStep, 0);
+    QCOMPARE(NavigationStateRef().iCurrentStep, 0);
   }
 
   void linksOpenPagesInTheLanguage() {
@@ -520,7 +524,7 @@ class StartPageTest : public qv::test::QtStateTest {
       QVERIFY(bad.open(QIODevice::WriteOnly));
       bad.write("not a database at all");
     }
-    App().sDatabasePath = App().sDefaultDatabase;
+    App().sDatabasePath = SettingsRef().sDefaultDatabase;
     App().bDatabaseReady = false;
     // The core's own messages reach the message box the way the main window connects them.
     {
@@ -535,7 +539,7 @@ class StartPageTest : public qv::test::QtStateTest {
     QComboBox box;
     AddressBar bar(&box, &host);
     bar.FillAtStartup();
-    QCOMPARE(box.currentText(), App().sDefaultDatabase);
+    QCOMPARE(box.currentText(), SettingsRef().sDefaultDatabase);
     responder::ScopedResponder r;
     for (int i = 0; i < 6; ++i) r.Queue("*", "OK");
 

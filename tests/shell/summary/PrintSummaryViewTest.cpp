@@ -4,6 +4,7 @@
 #include "../FavouriteFixture.h"
 
 #include "core/Language.h"
+#include "core/State.h"
 #include "platform/sheet/SheetTestSupport.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
@@ -86,7 +87,7 @@ class PrintSummaryViewTest : public qv::test::QtStateTest {
   }
 
   void indicatorsBySectorInQueryOrder() {
-    App().bShowGlobalColor = true;
+    PrefsRef().bShowGlobalColor = true;
     auto wb = Fill("IND", ListOfKeys({"U5MR", "MEASLES", "-POP", "NOSUCH"}), 0);
     const sheet::Sheet& s = *wb->SheetAt(0);
     QCOMPARE(SheetRows(s), QStringList({
@@ -104,7 +105,7 @@ class PrintSummaryViewTest : public qv::test::QtStateTest {
     QCOMPARE(s.StyleAt(2, 2).borders[size_t(sheet::Edge::Bottom)].style, sheet::LineStyle::None);
     QCOMPARE(LastError().code, 0L);
 
-    App().bShowGlobalColor = false;
+    PrefsRef().bShowGlobalColor = false;
     auto plain = Fill("IND", ListOfKeys({"-POP"}), 0);
     QVERIFY(plain->SheetAt(0)->StyleAt(2, 3).font.color.IsAuto());
   }
@@ -131,7 +132,7 @@ class PrintSummaryViewTest : public qv::test::QtStateTest {
     QFETCH(int, classification);
     QFETCH(bool, byRow);
     QFETCH(QStringList, headers);
-    App().lIndicatorSelectBy = byRow ? 1 : 0;
+    PrefsRef().lIndicatorSelectBy = byRow ? 1 : 0;
     // Half the indicator rows of the sample, in the selection table too (sources read it).
     QVERIFY(fx->Select("IUSNId % 2 = 1", "0", "0"));
     QVERIFY(cnQuorSel().Execute(
@@ -175,7 +176,7 @@ class PrintSummaryViewTest : public qv::test::QtStateTest {
   }
 
   void areasKeepLeadingZerosAndGlobalColour() {
-    App().bShowGlobalColor = false;  // areas are coloured whatever the preference
+    PrefsRef().bShowGlobalColor = false;  // areas are coloured whatever the preference
     SummaryList list = AreaList();
     auto wb = Fill("AREA", list);
     const sheet::Sheet& s = *wb->SheetAt(0);
@@ -190,20 +191,20 @@ class PrintSummaryViewTest : public qv::test::QtStateTest {
     QVERIFY(s.StyleAt(3, 1).font.color.IsAuto());
     QVERIFY(!wb->Colors().IsOverridden(35));
 
-    App().bShowGlobalColor = true;
-    App().lGlobalColor = 0x0000ff;  // red in the VB order
+    PrefsRef().bShowGlobalColor = true;
+    PrefsRef().lGlobalColor = 0x0000ff;  // red in the VB order
     auto coloured = Fill("AREA", list);
     QCOMPARE(coloured->Colors().Get(35), qRgb(255, 0, 0));
   }
 
   void timePeriodsWithSubItemsAndTheDefaultFont() {
     App().sLanguageCode = "French [fr]";  // not English: the data cells take the default font
-    App().sDefaultFont = "Courier New";
-    App().bUseDefaultFontSize = true;
-    App().iDefaultFontSize = 12;
-    App().sFontName = "Arial";
-    App().iFontSize = 9;
-    App().iFontStyle = 3;
+    SettingsRef().sDefaultFont = "Courier New";
+    SettingsRef().bUseDefaultFontSize = true;
+    SettingsRef().iDefaultFontSize = 12;
+    PrefsRef().sFontName = "Arial";
+    PrefsRef().iFontSize = 9;
+    PrefsRef().iFontStyle = 3;
     SummaryList list;
     list.ColumnHeaderCount = 3;
     list.ListItems << SummaryListItem{"T1", "2000", {}, {"a", "b"}}
