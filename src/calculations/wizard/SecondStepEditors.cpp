@@ -51,11 +51,6 @@ QString GridText(const QTableWidget* grid, int row, int col) {
 // A label's text as a screen reader names its field by it.
 QString Plain(const QString& text) { return QString(text).remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed(); }
 
-// How a text read from the database is shown in a field.
-ShownText ShownLiteral() {
-  return [](const QString& text) { return SetCaption(text, nullptr, true); };
-}
-
 QWidget* NewPage(const SecondStepHost& host, const char* name) {
   auto* page = new QWidget(host.frame);
   page->setObjectName(QLatin1String(name));
@@ -478,6 +473,10 @@ std::unique_ptr<SecondStepEditor> MakeSecondStepEditor(SecondStep which, const S
   for (const auto& [editor, make] : kEditors)
     if (editor == which) return make(host);
   return std::make_unique<SecondStepEditor>();
+}
+
+ShownText ShownLiteral() {
+  return [](const QString& text) { return SetCaption(text, nullptr, true); };
 }
 
 }  // namespace qv::calc

@@ -14,6 +14,7 @@
 #include "calculations/work/CalcKind.h"
 #include "calculations/work/CalcKindDecl.h"
 #include "calculations/work/KindSteps.h"
+#include "calculations/work/StepDefaults.h"
 
 class QWidget;
 
@@ -67,5 +68,8 @@ struct SecondStepHost {
 
 // The editor `which` over `host`.
 std::unique_ptr<SecondStepEditor> MakeSecondStepEditor(SecondStep which, const SecondStepHost& host);
+
+// How a text read from the database is shown in a field of the wizard.
+ShownText ShownLiteral();
 
 }  // namespace qv::calc

@@ -19,15 +19,6 @@
 
 namespace qv::calc {
 
-namespace {
-
-// How a text read from the database is shown in a field.
-ShownText ShownLiteral() {
-  return [](const QString& text) { return SetCaption(text, nullptr, true); };
-}
-
-}  // namespace
-
 QString frmCalculates::SourceIndicator() const {
   const ui::KeyedListModel& sel = lstSelected_Step1[0]->Items();
   return sel.Count() > 0 ? sel.Text(1) : QString();
