@@ -132,6 +132,13 @@ void WizardFrame::ResumeStep(bool prepared) {
   if (closing_) return;
   if (prepared) iWizardStep = deferredTo_;
   EndNext(deferredFrom_, deferredTo_, prepared);
+  if (closing_) return;
+  // Cancel held the focus while the work ran; left there, the next Return would cancel the wizard.
+  if (focusWidget() == CmdCancel) {
+    QWidget* back = focusBeforeWork_;
+    if (!back || !back->isEnabled() || !back->isVisible()) back = CmdNext->isEnabled() ? CmdNext : CmdFinish;
+    if (back->isEnabled() && back->isVisible()) back->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void WizardFrame::EndNext(int from, int to, bool prepared) {
@@ -156,6 +163,7 @@ void WizardFrame::SetStepWorking(bool on) {
   // What would change the work's result waits; Cancel stays, to stop it.
   if (QWidget* page = Page(deferredFrom_)) page->setEnabled(!on);
   if (on) {
+    focusBeforeWork_ = focusWidget();
     for (QPushButton* b : {CmdBack, CmdNext, CmdFinish}) b->setEnabled(false);
     CmdCancel->setFocus();
   } else {

@@ -41,6 +41,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include "ui/GalleryDialog.h"
@@ -179,6 +180,7 @@ class WizardFrame : public QDialog {
   bool deferred_ = false;
   int deferredFrom_ = 0;
   int deferredTo_ = 0;
+  QPointer<QWidget> focusBeforeWork_;  // where the keyboard was when the work began
 };
 
 }  // namespace qv::ui

@@ -25,7 +25,8 @@ class TestWizard : public ui::WizardFrame {
     AddGalleryStep(QStringLiteral(" - Save As"));
     ShowStep();
   }
-  bool valid = true, prepared = true, entered = true, skipOptions = false, saved = true, finishAt3 = false;
+  bool valid = true, prepared = true, entered = true, skipOptions = false, saved = true, finishAt3 = false,
+       defer = false;
   QStringList log;
 
  protected:
@@ -35,6 +36,7 @@ class TestWizard : public ui::WizardFrame {
   }
   bool PrepareStep(int step) override {
     log << QStringLiteral("prepare %1 at %2").arg(step).arg(iWizardStep);
+    if (defer) DeferStep();
     return prepared;
   }
   bool EnterStep(int step) override {
@@ -74,6 +76,25 @@ class WizardFrameTest : public qv::test::QtStateTest {
   void cleanup() { BindGalleryDialog({}); }
 
   // Next and Back walk the pages; each step shows its page, caption and buttons.
+  // Work handed beside the window holds the keyboard on Cancel while it runs; when it ends,
+  // shown or stopped, the keyboard is back on Next, so the next key goes on instead of cancelling.
+  void theKeyboardComesBackToNextAfterWorkBesideTheWindow() {
+    TestWizard w;
+    w.defer = true;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.CmdNext->setFocus();
+    for (const bool prepared : {true, false}) {
+      QTest::keyClick(w.CmdNext, Qt::Key_Space);
+      QVERIFY(w.StepDeferred());
+      QCOMPARE(w.focusWidget(), w.CmdCancel);
+      w.ResumeStep(prepared);
+      QCOMPARE(w.iWizardStep, 2);
+      QCOMPARE(w.focusWidget(), w.CmdNext);
+    }
+  }
+
   void stepsShowTheirPageCaptionAndButtons() {
     TestWizard w;
     w.show();

@@ -14,7 +14,6 @@
 #include "calculations/work/StepDefaults.h"
 #include "core/Database.h"
 #include "platform/sql/Connection.h"
-#include "ui/Captions.h"
 #include "ui/KeyedListView.h"
 
 namespace qv::calc {
