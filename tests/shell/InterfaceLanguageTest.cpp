@@ -2,7 +2,6 @@
 // no English text that has a French text of its own (titles, captions, tooltips, accessible
 // names), and the status bar's date is written as the interface language writes dates.
 #include <QDate>
-#include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -32,17 +31,6 @@ class InterfaceLanguageTest : public qv::test::QtStateTest {
   Q_OBJECT
   QTemporaryDir runtime_;
   std::unique_ptr<test::AppFixture> app_;
-
-  // The product's default preferences with the interface language set, before the first start.
-  bool UseLanguage(const QString& language) {
-    QFile f(app_->appDir() + "/Bin/Template/Pref.ini");
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    QString text = QString::fromUtf8(f.readAll());
-    f.close();
-    if (!text.contains("LANGUAGE=English [en]")) return false;
-    text.replace("LANGUAGE=English [en]", "LANGUAGE=" + language);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toUtf8()) > 0;
-  }
 
  private slots:
   void initTestCase() { qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8()); }
@@ -76,7 +64,7 @@ class InterfaceLanguageTest : public qv::test::QtStateTest {
 
   // Each small window of the main window, opened as its menu opens it, in French.
   void smallWindowsShowNoEnglish() {
-    QVERIFY(UseLanguage("French [fr]"));
+    QVERIFY(test::UseInterfaceLanguage(*app_, "French [fr]"));
     responder::ScopedResponder r;
     auto w = test::StartMainWindow(*app_);
     QCOMPARE(App().sLanguageCode, QString("French [fr]"));
@@ -122,7 +110,7 @@ class InterfaceLanguageTest : public qv::test::QtStateTest {
   void theStatusBarDateFollowsTheInterfaceLanguage() {
     QFETCH(QString, language);
     QFETCH(QString, locale);
-    QVERIFY(UseLanguage(language));
+    QVERIFY(test::UseInterfaceLanguage(*app_, language));
     responder::ScopedResponder r;
     auto w = test::StartMainWindow(*app_);
     QDate day;

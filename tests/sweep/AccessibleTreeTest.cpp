@@ -245,7 +245,7 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
     QFETCH(QString, name);
     test::AppFixture app;
     QVERIFY(app.ok());
-    QVERIFY(UseLanguage(app, language));
+    QVERIFY(test::UseInterfaceLanguage(app, language));
     responder::ScopedResponder r;
     SetDocumentOpener([](const QString&) {});
     auto w = test::StartMainWindow(app);
@@ -312,7 +312,7 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
   void ListEveryWindow(const QString& language, const std::vector<Place>& places, const QStringList& expected) {
     test::AppFixture app;
     QVERIFY(app.ok());
-    QVERIFY(UseLanguage(app, language));
+    QVERIFY(test::UseInterfaceLanguage(app, language));
     responder::ScopedResponder r;
     SetDocumentOpener([](const QString&) {});
     auto w = test::StartMainWindow(app);

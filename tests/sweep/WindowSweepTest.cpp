@@ -148,7 +148,7 @@ class WindowSweepTest : public qv::test::QtStateTest {
     QFETCH(QString, off);
     test::AppFixture app;
     QVERIFY(app.ok());
-    QVERIFY(UseLanguage(app, language));
+    QVERIFY(test::UseInterfaceLanguage(app, language));
     responder::ScopedResponder r;
     auto w = test::StartMainWindow(app);
     w->show();
@@ -174,7 +174,7 @@ class WindowSweepTest : public qv::test::QtStateTest {
     QFETCH(QString, language);
     test::AppFixture app;
     QVERIFY(app.ok());
-    QVERIFY(UseLanguage(app, language));
+    QVERIFY(test::UseInterfaceLanguage(app, language));
     responder::ScopedResponder r;
     SetDocumentOpener([](const QString&) {});
     auto w = test::StartMainWindow(app);

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
-#include <QFile>
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
@@ -46,6 +45,7 @@
 #include "support/AppFixture.h"
 #include "support/FindChild.h"
 #include "support/MainWindowControls.h"
+#include "support/MainWindowStart.h"
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
 #include "ui/WizardFrame.h"
@@ -365,17 +365,6 @@ const std::vector<Place>& Places() {
   for (int tab = 0; tab < 6; ++tab) all << QStringLiteral("preferences tab %1").arg(tab);
   all << "about" << "information sheets" << "document editor" << "summary report" << "message box";
   return all;
-}
-
-// Writes the interface language into the product's default preferences, before the first start.
-[[maybe_unused]] bool UseLanguage(const test::AppFixture& app, const QString& language) {
-  QFile f(app.appDir() + "/Bin/Template/Pref.ini");
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  QString text = QString::fromUtf8(f.readAll());
-  f.close();
-  if (!text.contains("LANGUAGE=English [en]")) return false;
-  text.replace("LANGUAGE=English [en]", "LANGUAGE=" + language);
-  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toUtf8()) > 0;
 }
 
 }  // namespace
