@@ -202,8 +202,9 @@ TEST_F(Report, EverySheetHoldsWhatPlainSqlGivesOnTheSampleDatabase) {
     QStringList want = SqlRows(c.sql);
     ASSERT_FALSE(want.isEmpty());
     ASSERT_FALSE(want.first().startsWith("error"));
-    if (c.labels > 0)
+    if (c.labels > 0) {
       EXPECT_EQ(LabelOrder(got, c.labels), LabelOrder(SqlRows(OrderedByLabels(c.sql, c.labels)), c.labels));
+    }
     if (!c.ordered) {
       got.sort();
       want.sort();
