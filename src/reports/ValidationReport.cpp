@@ -776,8 +776,8 @@ frmReport* ValidationReportXLS(const QString& databasePath) {
       return;
     }
     if (!outcome.Ok() || !*made) {
-      ReportError(outcome.error, QStringLiteral("ValidationReportXLS"));
-      ShowMessage(QStringLiteral("REPORT FAILED"), msg::kOK, msg::kCritical);
+      ReportFailure(Failure(outcome.error, QStringLiteral("ValidationReportXLS"), QStringLiteral("REPORT FAILED"),
+                            msg::kCritical));
       return;
     }
     auto* window = new frmReport(std::move(*made));
