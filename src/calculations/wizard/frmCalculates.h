@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 #include <QString>
 
 #include <future>
@@ -120,6 +121,9 @@ class frmCalculates : public ui::WizardFrame {
   void lstSelected_KeyDown(int pair, int& keyCode, int shift);
   void lstAvailable_MouseDown(int pair, int button);
   void lstSelected_MouseDown(int pair, int button);
+  // A list's popup at `at` (on the screen), from a right click or the keyboard's menu keys.
+  void OpenAvailablePopup(int pair, const QPoint& at);
+  void OpenSelectedPopup(int pair, const QPoint& at);
   // The pair the popup commands and two keys act on: 1 past the first step, else 0.
   int CurrentPair() const { return iStep != 0 ? 1 : 0; }
 
@@ -246,7 +250,7 @@ class frmCalculates : public ui::WizardFrame {
   void FitListColumns();
   void AddAvailableRow(ui::KeyedListView* list, const QString& key, const QString& text, const QString& indicatorGId,
                        const QString* subpop, const QString& subpopGId);
-  void ShowListPopup(bool available, int pair);
+  void ShowListPopup(bool available, const QPoint& at);
   void ShowNotAvailable();
   // The internal step of frame step `step` (1-based), and back.
   int InternalStep(int step) const;

@@ -27,6 +27,7 @@
 #include "platform/sql/Recordset.h"
 #include "ui/Captions.h"
 #include "ui/Hourglass.h"
+#include "ui/KeyboardAccess.h"
 #include "ui/KeyedListView.h"
 #include "ui/Messages.h"
 #include "ui/Seams.h"
@@ -192,6 +193,8 @@ void frmCalculates::ConnectLists() {
             [this, pair](int button, int, double, double) { lstAvailable_MouseDown(pair, button); });
     connect(sel, &ui::KeyedListView::mouseDown, this,
             [this, pair](int button, int, double, double) { lstSelected_MouseDown(pair, button); });
+    ui::OpenMenuByKeyboard(avl, [this, pair](const QPoint& at) { OpenAvailablePopup(pair, at); });
+    ui::OpenMenuByKeyboard(sel, [this, pair](const QPoint& at) { OpenSelectedPopup(pair, at); });
     connect(sel, &ui::KeyedListView::dropped, this, [this, pair](QObject*) { MoveToSelected(pair, true); });
   }
 }
@@ -359,16 +362,22 @@ void frmCalculates::lstSelected_KeyDown(int pair, int& keyCode, int shift) {
 // The popups are shared with the steps and the data view: each is prepared for its showing
 // only and put back as it was when it closes.
 void frmCalculates::lstAvailable_MouseDown(int pair, int button) {
-  if (button != 2) return;
+  if (button == 2) OpenAvailablePopup(pair, QCursor::pos());
+}
+
+void frmCalculates::lstSelected_MouseDown(int pair, int button) {
+  if (button == 2) OpenSelectedPopup(pair, QCursor::pos());
+}
+
+void frmCalculates::OpenAvailablePopup(int /*pair*/, const QPoint& at) {
   const QList<QAction*> entries = Entries("mnu_popup_ind_avl_Options");
   const KeepPopupEntries kept(entries);
   SetPopupEntry(entries, 4, 1, -1);
   SetPopupEntry(entries, 5, 1, 0);
-  ShowListPopup(true, pair);
+  ShowListPopup(true, at);
 }
 
-void frmCalculates::lstSelected_MouseDown(int pair, int button) {
-  if (button != 2) return;
+void frmCalculates::OpenSelectedPopup(int pair, const QPoint& at) {
   const QList<QAction*> entries = Entries("mnu_popup_ind_sel_Options");
   const KeepPopupEntries kept(entries);
   SetPopupEntry(entries, 4, 1, -1);
@@ -376,17 +385,16 @@ void frmCalculates::lstSelected_MouseDown(int pair, int button) {
   for (int i : {6, 7, 8}) SetPopupEntry(entries, i, 0, -1);
   SetPopupEntry(entries, 9, 1, 0);
   EnableDisablePopupMenuOptions(lstSelected_Step1[pair]->Items().Count() > 0);
-  ShowListPopup(false, pair);
+  ShowListPopup(false, at);
 }
 
-void frmCalculates::ShowListPopup(bool available, int pair) {
-  Q_UNUSED(pair);
+void frmCalculates::ShowListPopup(bool available, const QPoint& at) {
   PopupOwnerStateRef().sCurrentPresentation = QStringLiteral("CALC");
   const bool single = steps_.singlePopup;
   SetPopupEntry(Entries(available ? "mnu_popup_ind_avl_Options" : "mnu_popup_ind_sel_Options"), 0, -1, single ? 0 : 1);
   if (IStepHost* host = StepHost())
     host->ShowPopup(available ? QStringLiteral("mnu_popup_Ind_Avl") : QStringLiteral("mnu_pop_ind_selected"),
-                    QCursor::pos());
+                    at);
 }
 
 void frmCalculates::EnableDisablePopupMenuOptions(bool on) {

@@ -1075,6 +1075,33 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     }));
   }
 
+  // The lists' popups open from the keyboard too: the Menu key and Shift+F10, as a right click.
+  void thePopupsOfTheListsOpenFromTheKeyboard() {
+    Wizard w;
+    QVERIFY(w.ok());
+    responder::ScopedResponder r;
+    r.Queue("CALC CANCEL", "Yes");
+    QVERIFY(w.Run(0, r, [&](frmCalculates& c) {
+      ui::KeyedListView* avl = Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0");
+      ui::KeyedListView* sel = Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_0");
+      const struct {
+        ui::KeyedListView* list;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* menu;
+      } cases[] = {{avl, Qt::Key_Menu, Qt::NoModifier, "mnu_popup_Ind_Avl"},
+                   {avl, Qt::Key_F10, Qt::ShiftModifier, "mnu_popup_Ind_Avl"},
+                   {sel, Qt::Key_Menu, Qt::NoModifier, "mnu_pop_ind_selected"},
+                   {sel, Qt::Key_F10, Qt::ShiftModifier, "mnu_pop_ind_selected"}};
+      for (const auto& k : cases) {
+        w.host.shown.clear();
+        k.list->setFocus();
+        QTest::keyClick(k.list, k.key, k.modifiers);
+        QCOMPARE(w.host.shown, QString(k.menu));
+      }
+    }));
+  }
+
   // The shared popups: the states the wizard gives their entries, and their commands on the
   // pair of the step shown.
   void thePopupsOfTheLists() {
