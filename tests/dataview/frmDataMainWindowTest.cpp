@@ -689,9 +689,26 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
       maps::frmMAPAdvLbl dialog(link);
       dialog.show();
       QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+      // The menu keys open the same popup at the current row, and leave the entries as they were too.
+      auto keyOpens = [](QListWidget* list, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        bool opened = false;
+        QTimer::singleShot(0, [&opened] {
+          if (QWidget* open = QApplication::activePopupWidget()) {
+            opened = true;
+            open->close();
+          }
+        });
+        list->setCurrentRow(0);
+        list->setFocus();
+        QTest::keyClick(list, key, modifiers);
+        return opened;
+      };
       for (QListWidget* l : {dialog.LVAvailable, dialog.LVSelected}) {
         QVERIFY2(l->count() > 0, qPrintable(l->objectName()));
         QVERIFY2(presses(l->viewport(), l->visualItemRect(l->item(0)).center()), qPrintable(l->objectName()));
+        QCOMPARE(states(), before);
+        QVERIFY2(keyOpens(l, Qt::Key_Menu, Qt::NoModifier), qPrintable(l->objectName()));
+        QVERIFY2(keyOpens(l, Qt::Key_F10, Qt::ShiftModifier), qPrintable(l->objectName()));
         QCOMPARE(states(), before);
       }
     }

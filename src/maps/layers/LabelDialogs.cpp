@@ -34,6 +34,7 @@
 #include "ui/Captions.h"
 #include "ui/DialogTips.h"
 #include "ui/Hourglass.h"
+#include "ui/KeyboardAccess.h"
 #include "ui/PopupOwners.h"
 #include "ui/StepWindow.h"
 
@@ -292,6 +293,10 @@ frmMAPAdvLbl::frmMAPAdvLbl(MapWindowLink link, QWidget* parent)
   connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
   for (QWidget* w : {LVAvailable->viewport(), LVSelected->viewport(), static_cast<QWidget*>(LVSelected)})
     w->installEventFilter(this);
+  ui::OpenMenuByKeyboard(LVAvailable, [this](const QPoint& at) { OpenPopup(true, at); });
+  ui::OpenMenuByKeyboard(LVSelected, [this](const QPoint& at) {
+    if (LVSelected->count() > 0) OpenPopup(false, at);
+  });
   RegisterPopupOwner(QStringLiteral("frmMAPAdvLbl"), this, [this](const QString& menu, int, int& index) {
     if (menu == QLatin1String("mnu_popup_ind_avl_Options"))
       Lst_AVL_PopUpMenuOptions(index);
@@ -305,22 +310,10 @@ frmMAPAdvLbl::~frmMAPAdvLbl() = default;
 bool frmMAPAdvLbl::eventFilter(QObject* watched, QEvent* event) {
   const bool available = watched == LVAvailable->viewport();
   if ((available || watched == LVSelected->viewport()) && event->type() == QEvent::MouseButtonPress) {
-    // The right button shows the list's popup, prepared for it; the popups are shared with the
-    // steps, so they are put back as they were when it closes.
+    // The right button shows the list's popup; the menu keys do the same (OpenMenuByKeyboard).
     auto* press = static_cast<QMouseEvent*>(event);
     if (press->button() == Qt::RightButton && (available || LVSelected->count() > 0)) {
-      const QList<QAction*> avl = PopupEntriesOf(QStringLiteral("mnu_popup_ind_avl_Options"));
-      const QList<QAction*> sel = PopupEntriesOf(QStringLiteral("mnu_popup_ind_sel_Options"));
-      const KeepPopupEntries keptAvl(avl), keptSel(sel);
-      if (available) {
-        for (int i : {0, 1}) SetPopupEntry(avl, i, 1, -1);
-        for (int i = 2; i <= 5; ++i) SetPopupEntry(avl, i, -1, 0);
-      } else {
-        for (int i : {0, 1}) SetPopupEntry(sel, i, 1, -1);
-        for (int i : {2, 3}) SetPopupEntry(sel, i, -1, 0);
-        for (int i = 4; i <= 11; ++i) SetPopupEntry(sel, i, 0, -1);
-      }
-      ShowPopup(available);
+      OpenPopup(available, QCursor::pos());
       return true;
     }
   }
@@ -352,14 +345,29 @@ bool frmMAPAdvLbl::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void frmMAPAdvLbl::ShowPopup(bool available) {
+void frmMAPAdvLbl::OpenPopup(bool available, const QPoint& at) {
+  // The popups are shared with the steps, so they are put back as they were when it closes.
+  const QList<QAction*> avl = PopupEntriesOf(QStringLiteral("mnu_popup_ind_avl_Options"));
+  const QList<QAction*> sel = PopupEntriesOf(QStringLiteral("mnu_popup_ind_sel_Options"));
+  const KeepPopupEntries keptAvl(avl), keptSel(sel);
+  if (available) {
+    for (int i : {0, 1}) SetPopupEntry(avl, i, 1, -1);
+    for (int i = 2; i <= 5; ++i) SetPopupEntry(avl, i, -1, 0);
+  } else {
+    for (int i : {0, 1}) SetPopupEntry(sel, i, 1, -1);
+    for (int i : {2, 3}) SetPopupEntry(sel, i, -1, 0);
+    for (int i = 4; i <= 11; ++i) SetPopupEntry(sel, i, 0, -1);
+  }
+  ShowPopup(available, at);
+}
+
+void frmMAPAdvLbl::ShowPopup(bool available, const QPoint& at) {
   // The chosen command reaches this dialog while the menu is open; afterwards the lists of the
   // data view below take the commands of the same menus again.
   const QString shownFor = PopupOwnerStateRef().sCurrentPresentation;
   PopupOwnerStateRef().sCurrentPresentation = QStringLiteral("MAP_ADV_LABEL");
   if (IStepHost* host = StepHost())
-    host->ShowPopup(available ? QStringLiteral("mnu_popup_Ind_Avl") : QStringLiteral("mnu_pop_ind_selected"),
-                    QCursor::pos());
+    host->ShowPopup(available ? QStringLiteral("mnu_popup_Ind_Avl") : QStringLiteral("mnu_pop_ind_selected"), at);
   PopupOwnerStateRef().sCurrentPresentation = shownFor;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPoint>
 #include <QString>
 
 #include <memory>
@@ -103,7 +104,9 @@ class frmMAPAdvLbl : public QDialog {
   void AddSelectedField(const QString& text, const QString& key);
   void RemoveSelectedFields(bool highlightedOnly);
   void WriteAdvancedLabels();
-  void ShowPopup(bool available);
+  // The list's popup at `at` (on the screen), prepared for it, from a right press or the menu keys.
+  void OpenPopup(bool available, const QPoint& at);
+  void ShowPopup(bool available, const QPoint& at);
 
   MapWindowLink link_;
   std::unique_ptr<clsToolTip> oToolTip;
