@@ -86,18 +86,27 @@ void BM_IndexPreview_AgainstSql(benchmark::State& state) {
   qv::calc::frmCalculates w(nullptr, 3);
   if (!w.Form_Load()) return state.SkipWithError("the wizard did not open");
   qv::calc::Calc().sCalcOutputFolder = opened.dir.path();
-  const qv::ui::KeyedListModel& avl = w.lstAvailable_Step1[0]->Items();
+  // The three indicators chosen from the first list, the weights step passed as it stands (equal
+  // weights), the scale and decimals typed on the Save-As step, as the user gives them.
+  const auto* available = w.findChild<qv::ui::KeyedListView*>(QStringLiteral("lstAvailable_Step1_0"));
+  if (!available) return state.SkipWithError("the wizard's first list is missing");
+  const qv::ui::KeyedListModel& avl = available->Items();
   QStringList indicators;
   for (int i = 1; i <= avl.Count() && indicators.size() < 3; ++i)
-    if (!indicators.contains(avl.Text(i))) indicators << avl.Text(i);
+    if (!indicators.contains(avl.Text(i))) {
+      indicators << avl.Text(i);
+      w.AddToSelected(0, avl.Text(i), avl.Key(i), i);
+    }
   if (indicators.size() < 3) return state.SkipWithError("fewer than three indicators");
-  qv::ui::KeyedListModel& sel = w.lstSelected_Step1[0]->Items();
-  for (int i = 0; i < 3; ++i) (void)sel.Add(QStringLiteral("k%1").arg(i), indicators[i]);
-  w.bRefillWeights = true;
-  w.FillStep2ForINDEX();
-  w.txtScaleMin->setText(QStringLiteral("0"));
-  w.txtScaleMax->setText(QStringLiteral("100"));
-  w.txtDecimals->setText(QStringLiteral("2"));
+  w.cmdNavigators_Click(2);
+  w.cmdNavigators_Click(2);
+  const auto typed = [&w](const char* name, const QString& text) {
+    if (auto* box = w.findChild<QLineEdit*>(QLatin1String(name))) box->setText(text);
+  };
+  typed("txtScaleMin", QStringLiteral("0"));
+  typed("txtScaleMax", QStringLiteral("100"));
+  typed("txtDecimals", QStringLiteral("2"));
+  if (w.ShownStep() != 2) return state.SkipWithError("the wizard did not reach its Save-As step");
   qv::calc::ICalculationKind* kind = w.Kind();
   if (!kind) return state.SkipWithError("the composite index kind is not registered");
   if (!w.PreviewStep(*kind) || !qv::calc::SaveShownLog(w).ok()) return state.SkipWithError("the preview failed");

@@ -73,7 +73,8 @@ void BM_CalcWizard_OpenAgainstSql(benchmark::State& state) {
         {
           qv::calc::frmCalculates w(nullptr, 3);
           if (!w.Form_Load()) state.SkipWithError("the wizard did not open");
-          rows = w.lstAvailable_Step1[0]->Items().Count();
+          if (const auto* list = w.findChild<qv::ui::KeyedListView*>(QStringLiteral("lstAvailable_Step1_0")))
+            rows = list->Items().Count();
         }
         wizardMs += qv::bench::ThreadCpuMs() - start;
       }

@@ -161,6 +161,9 @@ void BM_ScrollToMiddle(benchmark::State& state) {
   if (!bench::Ready(state, e.error)) return;
   ui::DataGridModel grid;
   Bind(grid, e);
+  // A move to the middle shows the view every row; until then a large source shows it only its
+  // first rows, and the rows asked for here would be none of the model's.
+  grid.ShowAllRows();
   qint64 n = 0;
   for (auto _ : state) AskAsTheViewDoes(grid, MiddleRow(e.window->RowCount(), n++), kScreenRows);
   state.counters["rows_kept"] = grid.LoadedRows();

@@ -7,8 +7,9 @@
 //                    not hold every row), 9 the most-recent filter, 10 the statistics, 11 Delete of
 //                    10,000 scattered rows (selected before the command, untimed), 12 the text
 //                    export, 13 the web page export, 14 the workbook export
-//   BM_Stop/<n>      the same command stopped (Esc) once its read has run 300 ms: 0 the opening,
-//                    3 the Area Name sort, 5 the Data Value sort, 12 the text export
+//   BM_Stop/<n>/<ms> the same command stopped (Esc) once its read has run <ms> ms: 0 the opening,
+//                    3 the Area Name sort, 5 the Data Value sort, 12 the text export; the sorts
+//                    also late, where the engine sorts the rows it has read
 //   BM_ReadsConnection  what the worker's own connection costs: opening it as the worker does
 //                    (the working database with its links and settings) on the window's thread;
 //                    counters: the resident memory the open adds (`open_rss_kb`) and the memory
@@ -212,6 +213,7 @@ void BM_Stop(benchmark::State& state) {
   }
   frmData& w = *shown.w;
   const int n = static_cast<int>(state.range(0));
+  const qint64 after = state.range(1);
   double stopMs = 0, longest = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -221,7 +223,7 @@ void BM_Stop(benchmark::State& state) {
     t.start();
     QTemporaryDir folder;
     CommandOf(w, n, folder.path())();
-    while (t.elapsed() < 300) {
+    while (t.elapsed() < after) {
       QElapsedTimer turn;
       turn.start();
       QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -239,7 +241,17 @@ void BM_Stop(benchmark::State& state) {
   state.counters["stop_ms"] = stopMs;
   state.counters["longest_ms"] = longest;
 }
-BENCHMARK(BM_Stop)->Arg(0)->Arg(3)->Arg(5)->Arg(12)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Stop)
+    ->Args({0, 300})
+    ->Args({3, 300})
+    ->Args({5, 300})
+    ->Args({12, 300})
+    ->Args({3, 1500})
+    ->Args({5, 1000})
+    ->Args({5, 2000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 void BM_ReadsConnection(benchmark::State& state) {
   Shown& shown = Shown::Get();

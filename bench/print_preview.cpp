@@ -18,9 +18,7 @@
 #include <QTemporaryDir>
 
 #include "BenchGuiMain.h"
-#include "EverythingSelection.h"
-#include "dataview/DataPage.h"
-#include "dataview/DataViewPages.h"
+#include "ViewPages.h"
 #include "shell/PagePreview.h"
 #include "shell/frmPrint.h"
 
@@ -28,27 +26,12 @@ namespace {
 
 using namespace qv;
 using bench::Everything;
+using bench::PagesOf;
 
 double PeakResidentMb() {
   rusage use{};
   getrusage(RUSAGE_SELF, &use);
   return static_cast<double>(use.ru_maxrss) / 1024.0;
-}
-
-// The data view's pages over the whole result, read as the data view reads them.
-std::shared_ptr<dataview::DataViewPages> PagesOf(Everything& e) {
-  dataview::ExportTable head;
-  head.captions = QStringList{"Time", "Area Id", "Area Name", "Indicator", "Data Value", "Unit", "Subgroup", "Source"};
-  head.globalColor = 255;
-  auto reader = [&e](qint64 first, int count, dataview::ExportTable& chunk) -> Error {
-    const dataview::DataPageResult page = dataview::ReadDataPage(*e.window, first, count);
-    for (const QStringList& row : page.rows) {
-      chunk.rows << row.mid(0, 8);
-      chunk.global << QVector<bool>(8, false);
-    }
-    return e.window->LastError();
-  };
-  return std::make_shared<dataview::DataViewPages>(head, e.window->RowCount(), reader);
 }
 
 void Report(benchmark::State& state, const std::shared_ptr<dataview::DataViewPages>& pages, int count) {

@@ -159,19 +159,29 @@ void BM_PercentPreview_AgainstSql(benchmark::State& state) {
   qv::calc::frmCalculates w(nullptr, 0);
   if (!w.Form_Load()) return state.SkipWithError("the wizard did not open");
   qv::calc::Calc().sCalcOutputFolder = opened.dir.path();
-  const qv::ui::KeyedListModel& avl = w.lstAvailable_Step1[0]->Items();
+  // The numerator and the denominator chosen as the user chooses them: two subgroups of the
+  // first indicator, each from its step's list, then on to the Save-As step for the decimals.
+  const auto available = [&w](int pair) {
+    return w.findChild<qv::ui::KeyedListView*>(QStringLiteral("lstAvailable_Step1_%1").arg(pair));
+  };
+  if (!available(0) || !available(1)) return state.SkipWithError("the wizard's lists are missing");
+  const qv::ui::KeyedListModel& avl = available(0)->Items();
   if (avl.Count() < 2) return state.SkipWithError("fewer than two elements");
   const QString indicator = avl.Text(1);
   int second = 2;
   while (second <= avl.Count() && avl.Text(second) != indicator) ++second;
   if (second > avl.Count()) return state.SkipWithError("the indicator has one subgroup");
   const QString num = avl.Text(1, 1), den = avl.Text(second, 1);
-  for (int pair = 0; pair < 2; ++pair) {
-    qv::ui::KeyedListModel& sel = w.lstSelected_Step1[pair]->Items();
-    (void)sel.Add(QStringLiteral("k%1").arg(pair), indicator);
-    sel.SetText(1, 1, pair == 0 ? num : den);
-  }
-  w.txtDecimals->setText(QStringLiteral("2"));
+  w.AddToSelected(0, avl.Text(1), avl.Key(1), 1);
+  w.cmdNavigators_Click(2);
+  const qv::ui::KeyedListModel& avl1 = available(1)->Items();
+  int d = 1;
+  while (d <= avl1.Count() && !(avl1.Text(d) == indicator && avl1.Text(d, 1) == den)) ++d;
+  if (d > avl1.Count()) return state.SkipWithError("the denominator is not listed on the second step");
+  w.AddToSelected(1, avl1.Text(d), avl1.Key(d), d);
+  w.cmdNavigators_Click(2);
+  if (w.ShownStep() != 2) return state.SkipWithError("the wizard did not reach its Save-As step");
+  if (auto* decimals = w.findChild<QLineEdit*>(QStringLiteral("txtDecimals"))) decimals->setText(QStringLiteral("2"));
   sqlite3* db = qv::cnQuorSel().Handle();
   double sqlMs = 0, previewMs = 0, floorMs = 0, previewWallMs = 0, settleWallMs = 0, totalCpuMs = 0;
   qint64 areas = 0;
