@@ -85,4 +85,16 @@ Error AddGraphChart(Workbook& wb, const Range& range, int labelColumns, const Ch
   return {};
 }
 
+GraphFinish FinishGraphWorkbook(Workbook& wb, const Range& range, int labelColumns,
+                                const std::optional<ChartChoice>& choice, const QString& fontName, double fontSize) {
+  GraphFinish out;
+  if (choice) {
+    out.chartError = AddGraphChart(wb, range, labelColumns, *choice, fontName, fontSize);
+    out.charted = out.chartError.ok();
+  }
+  if (!out.charted) NameGraphSheet(wb);
+  out.saveError = wb.Save();
+  return out;
+}
+
 }  // namespace qv::graph

@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <optional>
+
 #include "platform/error/Error.h"
 #include "platform/sheet/Workbook.h"
 
@@ -38,5 +40,16 @@ Error AddGraphChart(sheet::Workbook& wb, const sheet::Range& range, int labelCol
 
 // Names the first sheet "Graph" (when no chart was made); false when the name is taken.
 bool NameGraphSheet(sheet::Workbook& wb);
+
+// The built workbook made the graph the preview shows: the chart the user chose added (none
+// without a choice, or when it cannot be made: the table sheet is then the graph), then saved
+// to its file. Touches no widget, so it runs beside the window while no view shows `wb`.
+struct GraphFinish {
+  bool charted = false;
+  Error chartError;  // why the chosen chart was not made
+  Error saveError;   // why the file was not written (the file before stays as it was)
+};
+GraphFinish FinishGraphWorkbook(sheet::Workbook& wb, const sheet::Range& range, int labelColumns,
+                                const std::optional<ChartChoice>& choice, const QString& fontName, double fontSize);
 
 }  // namespace qv::graph

@@ -14,6 +14,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
 #include "components/tooltip/clsToolTip.h"
 #include "core/CrosstabKeys.h"
 #include "core/Database.h"
@@ -338,6 +343,7 @@ bool frmGraphWizard::PrepareStep(int step) {
   DeleteTempFiles();
   BeginProgress(100);
   SetProgress(5);
+  prepared_ = false;
   // Value columns are named by the numbers of the work tables: no table on stale ones. They are
   // written here, through the working database's own connection; the worker only reads them.
   if (const Error e = CreateDistinctIUSTables(); !e.ok()) {
@@ -345,7 +351,8 @@ bool frmGraphWizard::PrepareStep(int step) {
     failed.error = e;
     return Built(failed);
   }
-  return ShowXLS();
+  ShowXLS();
+  return prepared_;
 }
 
 bool frmGraphWizard::Built(const GraphBuildResult& r) {
@@ -371,7 +378,36 @@ bool frmGraphWizard::EnterStep(int step) {
   return shown;
 }
 
-bool frmGraphWizard::ShowXLS() {
+void frmGraphWizard::EndPreparation(bool ready) {
+  if (StepDeferred())
+    ResumeStep(ready);
+  else
+    prepared_ = ready;
+}
+
+void frmGraphWizard::WorkStopped(const QString& file) {
+  // Nothing of the stopped work stays: no workbook in the folder, the wizard on its options.
+  EndProgress();
+  built_.reset();
+  if (!file.isEmpty()) fs::RemoveFile(file);
+  EndPreparation(false);
+  StatusBar1->SetPanelText(1, GetString(QStringLiteral("WIZARD WORK STOPPED")));
+}
+
+bool frmGraphWizard::StartBeside(sql::ReadWorker::Job job, std::function<void(const layouts::StepWork::Outcome&)> done) {
+  if (!work_) work_ = new layouts::StepWork(this);
+  switch (work_->Start(std::move(job), std::move(done))) {
+    case layouts::StepWork::Started::Ended: return true;
+    case layouts::StepWork::Started::Beside:
+      // Next ends here the first time; a later stage goes on under the same deferral.
+      if (!StepDeferred()) DeferStep();
+      return true;
+    case layouts::StepWork::Started::Refused: break;
+  }
+  return false;
+}
+
+void frmGraphWizard::ShowXLS() {
   GraphBuildInput in;
   in.xKeys = XKeys();
   in.yKeys = YKeys();
@@ -386,7 +422,6 @@ bool frmGraphWizard::ShowXLS() {
   struct Made {
     GraphBuildResult result;
     std::unique_ptr<sheet::Workbook> workbook;
-    bool ready = false;
   };
   auto made = std::make_shared<Made>();
   const auto job = [in, made](sql::Connection& cn, sql::ReadProgress& progress) -> Error {
@@ -403,23 +438,16 @@ bool frmGraphWizard::ShowXLS() {
   };
   const auto done = [this, made](const layouts::StepWork::Outcome& outcome) {
     if (outcome.cancelled) {
-      // Nothing of the stopped build stays: no workbook in the folder, the wizard on its options.
-      EndProgress();
-      if (made->result.status == GraphBuildStatus::Ready) fs::RemoveFile(made->result.file);
-      ResumeStep(false);
-      StatusBar1->SetPanelText(1, GetString(QStringLiteral("WIZARD WORK STOPPED")));
+      WorkStopped(made->result.status == GraphBuildStatus::Ready ? made->result.file : QString());
       return;
     }
     built_ = std::move(made->workbook);
-    made->ready = Built(made->result);
-    ResumeStep(made->ready);
+    if (Built(made->result))
+      FinishPreview();
+    else
+      EndPreparation(false);
   };
-  if (!work_) work_ = new layouts::StepWork(this);
-  switch (work_->Start(job, done)) {
-    case layouts::StepWork::Started::Ended: return made->ready;
-    case layouts::StepWork::Started::Beside: DeferStep(); return true;
-    case layouts::StepWork::Started::Refused: break;
-  }
+  if (StartBeside(job, done)) return;
   // No worker to build on (no working database of its own, or another read runs): built here,
   // with the second bar showing the rows as they are written.
   GraphBuildProgress progress;
@@ -433,7 +461,72 @@ bool frmGraphWizard::ShowXLS() {
       SetProgressValue(v, PB_Child);
     }
   };
-  return Built(BuildGraphWorkbook(cnQuorSel(), in, progress));
+  if (Built(BuildGraphWorkbook(cnQuorSel(), in, progress)))
+    FinishPreview();
+  else
+    EndPreparation(false);
+}
+
+void frmGraphWizard::FinishPreview() {
+  const QString file = sGraphFile;
+  if (!built_) {
+    // The build made here left its workbook on disk only.
+    qv::Result<std::unique_ptr<sheet::Workbook>> opened = sheet::Workbook::Open(file);
+    if (!opened.ok()) {
+      ReportFailure({opened.error(), QStringLiteral("CmdNext_Click"), QStringLiteral("045"), msg::kInformation});
+      fs::RemoveFile(file);
+      EndPreparation(false);
+      return;
+    }
+    built_ = std::move(opened).value();
+  }
+  sheet::Range range;
+  sheet::ParseRange(sChartRangeStart + QLatin1Char(':') + sChartRangeEnd, &range);
+  // The chart is made only when the user confirms it; without one the table sheet is the graph.
+  const std::optional<ChartChoice> choice = frmChartDialog::Ask(this, DefaultSeriesInColumns(range, rowFields_));
+  if (IsClosing()) return;
+  const QString fontName = PrefsRef().sFontName.isEmpty() ? QStringLiteral("Arial") : PrefsRef().sFontName;
+  const double fontSize = PrefsRef().iFontSize > 0 ? PrefsRef().iFontSize : 10;
+  // The chart's series read every value of the table, and the file holds them all: both beside
+  // the window, on a workbook no view shows meanwhile.
+  struct Finished {
+    std::unique_ptr<sheet::Workbook> workbook;
+    GraphFinish finish;
+  };
+  auto made = std::make_shared<Finished>();
+  made->workbook = std::move(built_);
+  const auto job = [made, range, labels = rowFields_, choice, fontName, fontSize, file](
+                       sql::Connection&, sql::ReadProgress& progress) -> Error {
+    progress.Set(10, 100);
+    made->finish = FinishGraphWorkbook(*made->workbook, range, labels, choice, fontName, fontSize);
+    progress.Set(100, 100);
+    if (!progress.Cancelled()) return Error();
+    fs::RemoveFile(file);
+    return layouts::StepWork::Stopped();
+  };
+  const auto done = [this, made, file](const layouts::StepWork::Outcome& outcome) {
+    if (outcome.cancelled) {
+      WorkStopped(file);
+      return;
+    }
+    EndProgress();
+    // A chart that cannot be made leaves the table sheet as the graph, as a chart not chosen does.
+    if (!made->finish.chartError.ok()) ReportError(made->finish.chartError, QStringLiteral("CmdNext_Click"), false);
+    if (!made->finish.saveError.ok()) {
+      ReportFailure({made->finish.saveError, QStringLiteral("CmdNext_Click"), QStringLiteral("045"), msg::kInformation});
+      fs::RemoveFile(file);
+      EndPreparation(false);
+      return;
+    }
+    built_ = std::move(made->workbook);
+    EndPreparation(true);
+  };
+  BeginProgress(100);
+  SetProgress(5);
+  if (StartBeside(job, done)) return;
+  // No worker (another read runs): made here.
+  made->finish = FinishGraphWorkbook(*made->workbook, range, rowFields_, choice, fontName, fontSize);
+  done(layouts::StepWork::Outcome{});
 }
 
 void frmGraphWizard::ApplyBuild(const GraphBuildResult& r) {
@@ -458,42 +551,14 @@ void frmGraphWizard::ApplyBuild(const GraphBuildResult& r) {
 }
 
 bool frmGraphWizard::ShowPreview() {
+  // The workbook finished beside the window, charted and saved: only shown here.
+  if (!built_) return false;
   StartExcel(true);
-  // The workbook the build read beside the window, else read now.
-  const qv::Result<sheet::Workbook*> opened =
-      built_ ? qv::Result<sheet::Workbook*>(Excel().oExcelApp->Adopt(std::move(built_))) : Excel().oExcelApp->Open(sGraphFile);
-  sheet::Workbook* wb = opened.value();
+  built_->SetActiveSheet(0);
+  sheet::Workbook* wb = Excel().oExcelApp->Adopt(std::move(built_));
   Excel().vExcelWorkbook = wb;
-  if (!opened.ok()) {
-    ReportFailure({opened.error(), QStringLiteral("CmdNext_Click"), QStringLiteral("045"), msg::kInformation});
-    return false;
-  }
-  sheet::Range range;
-  sheet::ParseRange(sChartRangeStart + QLatin1Char(':') + sChartRangeEnd, &range);
-  excelView->SetWorkbook(wb);
-  excelView->SetCurrentSheet(0);
-  // The chart is made only when the user confirms it; without one the table sheet is the graph.
-  const std::optional<ChartChoice> choice = frmChartDialog::Ask(this, DefaultSeriesInColumns(range, rowFields_));
-  bool charted = false;
-  if (choice) {
-    const Error e = AddGraphChart(*wb, range, rowFields_, *choice,
-                                  PrefsRef().sFontName.isEmpty() ? QStringLiteral("Arial") : PrefsRef().sFontName,
-                                  PrefsRef().iFontSize > 0 ? PrefsRef().iFontSize : 10);
-    charted = e.ok();
-    if (!charted) ReportError(e, QStringLiteral("CmdNext_Click"), false);
-  }
-  if (!charted) NameGraphSheet(*wb);
-  if (const qv::Error e = wb->Save(); !e.ok()) {
-    ReportFailure({e, QStringLiteral("CmdNext_Click"), QStringLiteral("045"), msg::kInformation});
-    excelView->SetWorkbook(nullptr);
-    Excel().oExcelApp->Close(wb, false);
-    Excel().vExcelWorkbook = nullptr;
-    return false;
-  }
   Excel().visible = true;
   excelView->SetWorkbook(wb);
-  excelView->SetCurrentSheet(0);
-  excelView->Refresh();
   return true;
 }
 
@@ -503,8 +568,9 @@ bool frmGraphWizard::PrepareHandOff(GalleryHandOff& h) {
   {
     Hourglass wait;
     wb = Excel().oExcelApp ? Excel().oExcelApp->ActiveWorkbook() : nullptr;
-    // The gallery copies the file: it must hold what the preview shows.
-    if (wb) saved = wb->Save();
+    // The gallery copies the file: it must hold what the preview shows. The preview saved it
+    // whole; only a change since (none the view allows) is written again.
+    if (wb && wb->Modified()) saved = wb->Save();
   }
   if (!wb || !saved.ok()) {
     ReportFailure({saved, QStringLiteral("CmdNext_Click"), QStringLiteral("045"), msg::kInformation});

@@ -12,10 +12,12 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "presentations/graph/GraphFields.h"
 #include "presentations/graph/GraphWorkbook.h"
+#include "presentations/layouts/StepWork.h"
 #include "ui/WizardFrame.h"
 #include "ui/WizardPreview.h"
 
@@ -30,9 +32,6 @@ class QToolButton;
 
 namespace qv {
 class clsToolTip;
-namespace layouts {
-class StepWork;
-}
 namespace sheet {
 class SheetView;
 class Workbook;
@@ -117,20 +116,31 @@ class frmGraphWizard : public ui::WizardFrame {
   void SetControlCaptions();
   void ApplyToolTips();
   void FitListHeaders();
-  // Starts the build of the graph workbook on the read worker; the preview shows once it has
-  // arrived (Built). False when it failed at once.
-  bool ShowXLS();
-  // Takes the build's outcome: true when the workbook is ready to preview; otherwise the user
-  // has been told why (or the wizard closed, for want of its template).
+  // Next from the options, beside the window: the build of the graph workbook on the read
+  // worker (ShowXLS), then on the window's thread the chart dialog over the built table, then the
+  // chart and the file's save on the worker again (FinishPreview); the preview shows the finished
+  // workbook once it has arrived (ShowPreview). A stop at any stage leaves no workbook and the
+  // wizard on its options; where no worker is free each stage runs here instead.
+  void ShowXLS();
+  // Takes the build's outcome: true when the workbook is ready to chart; otherwise the user has
+  // been told why (or the wizard closed, for want of its template).
   bool Built(const GraphBuildResult& r);
   void ApplyBuild(const GraphBuildResult& r);
+  void FinishPreview();
   bool ShowPreview();
+  // Starts a stage on the worker; false when the worker refused it (the stage then runs here).
+  bool StartBeside(sql::ReadWorker::Job job, std::function<void(const layouts::StepWork::Outcome&)> done);
+  // The preparation of the preview has ended, beside the window or within Next.
+  void EndPreparation(bool ready);
+  // The work was stopped: `file`, when made, goes, and the wizard stays on its options, saying so.
+  void WorkStopped(const QString& file);
   void SetSortPicture();
 
   DataFilter filter_;
   int rowFields_ = 0;  // row-heading columns of the built table
+  bool prepared_ = false;  // the preview's preparation ended ready within Next
   layouts::StepWork* work_ = nullptr;         // the build running on the worker, a child of the window
-  std::unique_ptr<sheet::Workbook> built_;  // the workbook the build read, until the preview takes it
+  std::unique_ptr<sheet::Workbook> built_;  // the workbook built (then finished), until the preview takes it
   std::unique_ptr<clsToolTip> oToolTip;
 };
 

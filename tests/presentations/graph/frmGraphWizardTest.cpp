@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QGroupBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -530,6 +532,149 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QCOMPARE(w.iWizardStep, 3);
     QVERIFY(Excel().oExcelApp && Excel().oExcelApp->ActiveWorkbook());
     QVERIFY(QFile::exists(w.sGraphFile));
+  }
+
+  // The chart the user chose and the file's save run beside the window too, after the chart
+  // dialog: a stop by Esc, the Cancel button or the close box while they run asks nothing and
+  // leaves the wizard as it was before Next: on its options, no workbook in the temporary folder,
+  // no preview, saying it was stopped. The next Next makes the graph.
+  void aChartAndSaveStoppedLeaveTheWizardAsItWas_data() {
+    QTest::addColumn<int>("how");
+    QTest::newRow("Esc") << 0;
+    QTest::newRow("the Cancel button") << 1;
+    QTest::newRow("the close box") << 2;
+  }
+  void aChartAndSaveStoppedLeaveTheWizardAsItWas() {
+    QFETCH(int, how);
+    WizardFixture fx;
+    QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
+    frmGraphWizard w{DataFilter{}};
+    w.show();
+    ScopedResponder r;
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QCOMPARE(w.iWizardStep, 2);
+    const QStringList files = QDir(App().sTempPath).entryList(QDir::Files);
+    const QByteArray selection = FileBytes(SelectionDatabasePath());
+    bool stoppedBeside = false;
+    {
+      testsupport::SlowWorkerData slow(100);
+      QVERIFY(slow.ok());
+      // The user chooses a chart; the stop comes with the next turn of the event loop, once the
+      // chart and the save have started (and before their end can be heard of).
+      r.QueueAction("frmChartDialog", [&](QWidget* d) {
+        auto* dlg = qobject_cast<frmChartDialog*>(d);
+        dlg->cmbType->setCurrentIndex(KindIndex(sheet::ChartType::Column));
+        dlg->findChild<QPushButton*>("cmdOK")->click();
+        QMetaObject::invokeMethod(
+            &w,
+            [&] {
+              stoppedBeside = w.StepDeferred() && w.iWizardStep == 2;
+              if (how == 0) QTest::keyClick(&w, Qt::Key_Escape);
+              if (how == 1) QTest::mouseClick(w.CmdCancel, Qt::LeftButton);
+              if (how == 2) w.close();
+            },
+            Qt::QueuedConnection);
+        return QVariant();
+      });
+      QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+      QVERIFY(w.StepDeferred());
+      QTRY_VERIFY_WITH_TIMEOUT(!w.StepDeferred(), 20000);
+      QVERIFY(!QuorSelReads().Busy());
+    }
+    QVERIFY(stoppedBeside);
+    // Only the chart dialog was shown: the stop asked nothing.
+    QCOMPARE(r.ShownKeys(), QStringList{"frmChartDialog"});
+    QCOMPARE(r.Unanswered(), QStringList{});
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.iWizardStep, 2);
+    QCOMPARE(w.windowTitle(), Caption(2, " - Graph Options"));
+    QVERIFY(w.CmdNext->isEnabled() && w.CmdBack->isEnabled() && w.Frame[1]->isEnabled());
+    QCOMPARE(w.StatusBar1->PanelText(1), GetString("WIZARD WORK STOPPED"));
+    QCOMPARE(QDir(App().sTempPath).entryList(QDir::Files | QDir::Hidden), files);
+    QCOMPARE(FileBytes(SelectionDatabasePath()), selection);
+    QVERIFY(!Excel().oExcelApp);
+    QVERIFY(!w.excelView->GetWorkbook());
+
+    QueueChart(r, KindIndex(sheet::ChartType::Line), "Again");
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QCOMPARE(w.iWizardStep, 3);
+    QVERIFY(w.excelView->GetWorkbook() && w.excelView->GetWorkbook()->SheetAt(0)->IsChartSheet());
+  }
+
+  // On the uneven database, the graph made beside the window (the build, then the chart and the
+  // save on the worker while the window turns) is a file LibreOffice reads: a chart sheet first,
+  // then the table the chart is drawn from, holding each value plain SQL finds, and the areas'
+  // names whole; the preview shows that same graph.
+  void aGraphMadeBesideTheWindowIsTheFileLibreOfficeReads() {
+    if (QStandardPaths::findExecutable("soffice").isEmpty()) QSKIP("LibreOffice is not installed");
+    WizardFixture fx("Uneven.mdb");
+    QVERIFY(fx.ok());
+    const char* const series =
+        "X.IUSNId IN (SELECT IUSNId FROM Indicator_Unit_Subpop WHERE IndicatorGId = 'IN_LIT' "
+        "AND SubpopGId = 'SG_T') AND X.SourceNId = 1";
+    QVERIFY(fx.Use({series, "1 = 1", "T.TimePeriod = '2015'"}));
+    const QString values =
+        " FROM Data D JOIN Indicator_Unit_Subpop X ON X.IUSNId = D.IUSNId JOIN TimePeriod T ON T.TimePeriodNId = "
+        "D.TimePeriodNId JOIN Area A ON A.AreaNId = D.AreaNId WHERE X.IndicatorGId = 'IN_LIT' AND X.SubpopGId = 'SG_T' "
+        "AND D.SourceNId = 1 AND T.TimePeriod = '2015'";
+    QList<double> expected;
+    for (const QString& v : test::DataViewFixture::Rows("SELECT D.Datavalue" + values + " AND D.Datavalue IS NOT NULL"))
+      expected << v.toDouble();
+    std::sort(expected.begin(), expected.end());
+    const QStringList names = test::DataViewFixture::Rows("SELECT DISTINCT A.AreaName" + values);
+    QVERIFY(expected.size() > 5);
+    frmGraphWizard w{DataFilter{}};
+    w.show();
+    ScopedResponder r;
+    QVERIFY(!WriteLayout("Areas.xyf", kLayoutHead + "Rows             : A.AreaName\r\n").isEmpty());
+    r.QueueAction("frmLoadRC", Pick("Areas.xyf"));
+    QTest::mouseClick(w.CmdLoad, Qt::LeftButton);
+    QCOMPARE(w.XKeys(), QStringList{"A.AREANAME"});
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QCOMPARE(w.iWizardStep, 2);
+    {
+      testsupport::SlowWorkerData slow(1);
+      QVERIFY(slow.ok());
+      QueueChart(r, KindIndex(sheet::ChartType::Column), "Literacy");
+      QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+      QVERIFY(w.StepDeferred());
+      QTRY_VERIFY_WITH_TIMEOUT(!w.StepDeferred(), 60000);
+    }
+    QCOMPARE(r.Unanswered(), QStringList{});
+    QCOMPARE(w.iWizardStep, 3);
+    sheet::Workbook* shown = w.excelView->GetWorkbook();
+    QVERIFY(shown && shown->SheetAt(0)->IsChartSheet());
+    QCOMPARE(shown->SheetAt(0)->Charts().front().title, QString("Literacy"));
+    // Every sheet as LibreOffice reads it, one CSV file each, named by the sheet.
+    QTemporaryDir out;
+    const QString error = sheet::test::RunLibreOffice(
+        w.sGraphFile, out.path(), "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+        false);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QString base = out.path() + "/" + QFileInfo(w.sGraphFile).completeBaseName() + "-";
+    QVERIFY2(QFile::exists(base + "Graph.csv"), qPrintable(QDir(out.path()).entryList().join(", ")));
+    const QString tableName = shown->SheetAt(1)->Name();
+    const QList<QStringList> table = sheet::test::ReadCsv(base + tableName + ".csv");
+    QVERIFY2(table.size() > 3, qPrintable(tableName));
+    // The headings in row 3, the areas' columns first; the table ends at its first blank row.
+    const QStringList headings = table[2];
+    const QStringList areaHeadings{GetString("Comm_Area Name"), GetString("Comm_Area Id")};
+    QVERIFY2(areaHeadings.contains(headings.value(0)), qPrintable(headings.join(", ")));
+    QList<double> numbers;
+    QStringList texts;
+    for (qsizetype row = 3; row < table.size() && !table[row].join(QString()).isEmpty(); ++row)
+      for (qsizetype col = 0; col < table[row].size(); ++col) {
+        if (areaHeadings.contains(headings.value(col))) {
+          texts << table[row][col];
+        } else if (!table[row][col].isEmpty()) {
+          bool number = false;
+          numbers << table[row][col].toDouble(&number);
+          QVERIFY2(number, qPrintable(table[row][col]));
+        }
+      }
+    std::sort(numbers.begin(), numbers.end());
+    QCOMPARE(numbers, expected);
+    for (const QString& name : names) QVERIFY2(texts.contains(name), qPrintable(name));
   }
 
   void aMissingTemplateClosesTheWizard() {
