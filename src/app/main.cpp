@@ -9,6 +9,7 @@
 #include "core/HugePages.h"
 #include "core/Startup.h"
 #include "shell/frmMain.h"
+#include "ui/FocusFrames.h"
 
 int main(int argc, char* argv[]) {
   // Started by Quorvel (Launch.cpp) with the C library's setting for huge pages: the programs
@@ -19,6 +20,7 @@ int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvel"));
+  qv::ui::UseFocusFrames();
   qv::InstallSubsystemWindows();
   qv::frmMain window;
   qv::WireMainWindow(window);

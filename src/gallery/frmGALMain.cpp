@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
@@ -385,21 +386,23 @@ void frmGALMain::cmdDelete_Click() {
     if (ShowMessage(QStringLiteral("315"), msg::kYesNo, msg::kQuestion) != msg::kYes) return;
     if (!CloseShownWorkbook()) return;
     lstPresentations->hide();
-    const int before = lstPresentations->topLevelItemCount();
-    int removable = 0;
+    QStringList kept, reasons;
     for (const QString& text : texts) {
       for (int i = 0; i < lstPresentations->topLevelItemCount(); ++i)
         if (lstPresentations->topLevelItem(i)->text(0) == text) {
-          QTreeWidgetItem* item = lstPresentations->topLevelItem(i);
-          if (!KeyOf(item).startsWith(QLatin1Char('F'))) ++removable;
-          DeleteGalleryItem(item);
+          if (const Error e = DeleteGalleryItem(lstPresentations->topLevelItem(i)); !e.ok()) {
+            kept << text;
+            reasons << e.description;
+          }
           break;
         }
     }
-    // An item whose file stays is still listed; the user is told.
-    if (before - lstPresentations->topLevelItemCount() < removable) {
+    // An item whose file stays is still listed; the user is told in one box, and the reason for
+    // each is recorded and logged with it.
+    if (!kept.isEmpty()) {
       lstPresentations->show();
-      ShowMessage(QStringLiteral("GALLERY DELETE FAILED"), msg::kOK, msg::kExclamation);
+      ReportFailure({Error(kErrPathFileAccess, reasons.join(QLatin1Char('\n')), QStringLiteral("DeleteGalleryItem")),
+                     QStringLiteral("DeleteGalleryItem"), QStringLiteral("GALLERY DELETE FAILED")});
     }
   }
   lstPresentations->show();
@@ -415,20 +418,22 @@ void frmGALMain::cmdDelete_Click() {
   cmdCopyToPPT[0]->setEnabled(false);
 }
 
-void frmGALMain::DeleteGalleryItem(QTreeWidgetItem* item) {
-  if (!item) return;
+Error frmGALMain::DeleteGalleryItem(QTreeWidgetItem* item) {
+  if (!item) return {};
   // A folder item never goes; a workbook's file goes only when it lies in the gallery folder.
-  if (KeyOf(item).startsWith(QLatin1Char('F'))) return;
+  if (KeyOf(item).startsWith(QLatin1Char('F'))) return {};
   QString path = ItemPath(sShownFolder, FileOf(item));
   if (path.isEmpty()) path = ItemPath(sShownFolder, item->text(0) + QStringLiteral(".xls"));
-  if (path.isEmpty()) return;
+  if (path.isEmpty())
+    return Error(kErrPathFileAccess,
+                 QStringLiteral("%1 is no longer a file in %2").arg(FileOf(item), sShownFolder),
+                 QStringLiteral("DeleteGalleryItem"));
   QFile file(path);
-  if (!file.remove()) {
-    ReportError(kErrPathFileAccess, QStringLiteral("%1 could not be deleted: %2").arg(path, file.errorString()),
-                QStringLiteral("DeleteGalleryItem"));
-    return;
-  }
+  if (!file.remove())
+    return Error(kErrPathFileAccess, QStringLiteral("%1 could not be deleted: %2").arg(path, file.errorString()),
+                 QStringLiteral("DeleteGalleryItem"));
   delete item;
+  return {};
 }
 
 void frmGALMain::CurrentItemChanged(QTreeWidgetItem* current) {

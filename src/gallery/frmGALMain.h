@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "gallery/SlideExport.h"
+#include "platform/error/Error.h"
 
 class QFrame;
 class QLabel;
@@ -58,7 +59,9 @@ class frmGALMain : public QDialog {
   void ShowCurrentPresentation(const QString& name);
   void ShowXLS(const QString& path);
   bool CloseShownWorkbook();
-  void DeleteGalleryItem(QTreeWidgetItem* item);
+  // Deletes the file of a workbook item and the item; the error when the file stays (a folder
+  // item stays without one).
+  Error DeleteGalleryItem(QTreeWidgetItem* item);
   void InitGalleryWindow();
 
   // Events of the list and the buttons.

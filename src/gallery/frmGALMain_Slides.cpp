@@ -6,7 +6,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "core/ErrorReport.h"
 #include "core/ExcelHelpers.h"
 #include "core/State.h"
 #include "gallery/frmGALMain.h"
@@ -87,7 +86,7 @@ void frmGALMain::InsertSlide_PasteClipboard() {
     return;
   }
   if (const Error e = oPresentation->AppendPictureSlide(clipboard_.image, clipboard_.naturalSize); !e.ok())
-    ReportError(e, QStringLiteral("InsertSlide_PasteClipboard"));
+    ReportFailure({e, QStringLiteral("InsertSlide_PasteClipboard"), QStringLiteral("GALLERY SLIDE NOT ADDED")});
   ShowSlides();
   PicPPT->setCurrentRow(PicPPT->count() - 1);
   clipboard_ = {};

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QSplitter>
@@ -20,6 +21,7 @@
 #include "SampleGallery.h"
 #include "SheetTestSupport.h"
 #include "SlideJudge.h"
+#include "core/ErrorReport.h"
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"
 #include "core/State.h"
@@ -35,9 +37,11 @@
 #include "platform/sheetview/SheetView.h"
 #include "platform/slides/Presentation.h"
 #include "support/EnglishLeft.h"
+#include "support/FocusDrawn.h"
 #include "support/Sweep.h"
 #include "support/KeyboardWalk.h"
 #include "support/StateReset.h"
+#include "ui/Messages.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -251,6 +255,51 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     QCOMPARE(w.ShownPresentation(), QString("Archive - Table.xlsx"));
   }
 
+  // A keyboard user sees where the keyboard is at every Tab stop of the window: each is drawn
+  // otherwise with the focus than without it, with an item shown and the slide pane open, in the
+  // window as it opens and maximised (the workbook pane's commands shown).
+  void everyTabStopShowsTheFocus_data() {
+    QTest::addColumn<bool>("maximised");
+    QTest::newRow("normal") << false;
+    QTest::newRow("maximised") << true;
+  }
+  void everyTabStopShowsTheFocus() {
+    QFETCH(bool, maximised);
+    WindowFixture f;
+    QVERIFY(f.ok);
+    // Answers the window's boxes for as long as it lives, whatever the outcome.
+    responder::ScopedResponder r;
+    frmGALMain w;
+    w.resize(1000, 700);
+    QVERIFY(test::Activate(&w));
+    // Inside a sub-folder, so that Up is on too.
+    DoubleClick(w, " 2005");
+    QCOMPARE(w.ShownFolder(), f.gallery() + "/2005");
+    Click(w, "Archive - Table");
+    r.QueueAction("frmGalPPT", [](QWidget* d) {
+      QTest::mouseClick(static_cast<frmGalPPT*>(d)->cmdOK, Qt::LeftButton);
+      return QVariant();
+    });
+    QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+    QVERIFY(w.SlidePaneOpen());
+    if (maximised) {
+      w.showMaximized();
+      QTRY_VERIFY(w.isMaximized());
+    }
+    QVERIFY(test::Activate(&w));
+    w.lstPresentations->setFocus(Qt::TabFocusReason);
+    const QList<QWidget*> stops = test::TabStops(&w);
+    for (QWidget* control : std::initializer_list<QWidget*>{w.txtPresFolder, w.cmdBrowse, w.cmdBrowseUp, w.cmdDelete,
+                                                             w.cmdCopyToPPT[0], w.cmdCopyToPPT[1], w.lstPresentations,
+                                                             w.PicPPT})
+      QVERIFY2(stops.contains(control), qPrintable(control->objectName() + " is not reached by Tab"));
+    const QStringList undrawn = test::StopsWithoutDrawnFocus(&w);
+    QVERIFY2(undrawn.isEmpty(), qPrintable("drawn the same with and without the focus: " + undrawn.join(", ")));
+    r.Queue("frmGALMain.SavePresentation", QString());
+    r.Queue("GALLERY PPT DISCARD", "Yes");
+    w.close();
+  }
+
   // Delete asks "315"; No keeps everything, Yes deletes the chosen workbooks' files and keeps
   // folder items; the first item is then selected and the caption reads "Gallery - ".
   void deletesAfterTheQuestion_data() {
@@ -444,6 +493,92 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
     QCOMPARE(r.ShownKeys(), (QStringList{"frmGalPPT", "GALLERY EMPTY PICTURE"}));
     QCOMPARE(w.CurrentPresentation()->SlideCount(), 0);
+  }
+
+  // Each failure of the window takes the one failure route, as the running program has it
+  // (every report reaches its box): one box, shown on the screen with its message, and the
+  // error recorded with that message under the procedure that met it, and logged.
+  void aFailureIsShownOnceRecordedAndLogged_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("procedure");
+    QTest::newRow("damaged item") << "damaged" << "GALLERY ITEM DAMAGED" << "ShowXLS";
+    QTest::newRow("item kept on delete") << "delete" << "GALLERY DELETE FAILED" << "DeleteGalleryItem";
+    QTest::newRow("presentation not opened") << "open" << "GALLERY PPT OPEN FAILED" << "ShowPPT";
+    QTest::newRow("slide not added") << "slide" << "GALLERY SLIDE NOT ADDED" << "InsertSlide_PasteClipboard";
+  }
+  void aFailureIsShownOnceRecordedAndLogged() {
+    QFETCH(QString, failure);
+    QFETCH(QString, key);
+    QFETCH(QString, procedure);
+    WindowFixture f;
+    QVERIFY(f.ok);
+    QVERIFY(f.Write(f.gallery() + "/Broken - Table.xlsx", "not a workbook"));
+    QVERIFY(f.Write(f.gallery() + "/Gone - Table.xlsx", "x"));
+    // A presentation without a slide layout takes no new slide.
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    auto deck = slides::Presentation::New();
+    QVERIFY(deck->AppendPictureSlide(red).ok());
+    QList<QPair<QString, QByteArray>> parts;
+    for (const auto& part : sheet::test::ZipParts(deck->ToData().value()))
+      if (!part.first.startsWith("ppt/slideLayouts/")) parts << part;
+    const QString noLayout = f.app.path("NoLayout.pptx");
+    QVERIFY(f.Write(noLayout, sheet::test::MakeZip(parts)));
+    const QString notAPresentation = f.app.path("Notes.pptx");
+    QVERIFY(f.Write(notAPresentation, "not a presentation"));
+
+    // Answers the window's boxes for as long as it lives, whatever the outcome.
+    responder::ScopedResponder r;
+    frmGALMain w;
+    w.resize(1000, 700);
+    w.show();
+    BindErrorDisplay();  // as the program's start does
+    if (failure == "open" || failure == "slide") Click(w, "Under-five mortality - Table");
+    ClearLastError();
+    static QStringList log;
+    log.clear();
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+      if (type == QtWarningMsg) log << text;
+    });
+    const auto unhook = qScopeGuard([] { qInstallMessageHandler(nullptr); });
+    QStringList onScreen;
+    r.Queue("315", "Yes");
+    r.Queue("frmGalPPT.Browse", failure == "open" ? notAPresentation : noLayout);
+    r.QueueAction("frmGalPPT", OpenExisting);
+    r.QueueAction("*", [&onScreen](QWidget* box) -> QVariant {
+      // What the user sees: the box up on the screen, and the texts it draws.
+      if (box && box->isVisible())
+        for (const QLabel* label : box->findChildren<QLabel*>())
+          if (label->isVisible() && !label->text().isEmpty()) onScreen << label->text();
+      if (box) box->close();
+      return QVariant();
+    });
+    if (failure == "damaged") Click(w, "Broken - Table");
+    if (failure == "delete") {
+      // Its file replaced by a folder while listed: the item cannot go, and stays listed.
+      QVERIFY(QFile::remove(f.gallery() + "/Gone - Table.xlsx"));
+      QVERIFY(QDir(f.gallery()).mkdir("Gone - Table.xlsx"));
+      w.lstPresentations->clearSelection();
+      Item(w, "Gone - Table")->setSelected(true);
+      Item(w, "Under-five mortality - Table")->setSelected(true);
+      QTest::keyClick(w.lstPresentations, Qt::Key_Delete);
+      QVERIFY(ListTexts(w).contains("Gone - Table"));
+      QVERIFY(!ListTexts(w).contains("Under-five mortality - Table"));
+    }
+    if (failure == "open" || failure == "slide") QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+    QStringList boxes = r.ShownKeys();
+    for (const char* asked : {"315", "frmGalPPT", "frmGalPPT.Browse"}) boxes.removeAll(asked);
+    QCOMPARE(boxes, QStringList{key});
+    QVERIFY2(onScreen.contains(GetString(key)), qPrintable(onScreen.join(" | ")));
+    const ErrorRecord e = LastError();
+    QCOMPARE(ErrorCount(), 1);
+    QCOMPARE(e.procedure, procedure);
+    QCOMPARE(e.messageKey, key);
+    QVERIFY(e.code != 0 && !e.description.isEmpty());
+    const QString line = QStringLiteral("Error %1 in %2: %3").arg(e.code).arg(procedure, e.description);
+    QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
+    if (failure == "slide") QCOMPARE(w.CurrentPresentation()->SlideCount(), 1);
   }
 
   // A presentation named with ".xls" inside its name is listed without it, yet it is its own

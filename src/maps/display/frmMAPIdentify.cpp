@@ -22,7 +22,7 @@ namespace qv::mapdisplay {
 
 frmMAPIdentify::frmMAPIdentify(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmMAPIdentify"));
-  setWindowTitle(QStringLiteral("Identify Results"));
+  setWindowTitle(GetStringOr(QStringLiteral("MAP IDENTIFY TITLE"), QStringLiteral("Identify Results")));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowMinMaxButtonsHint);
   auto* layout = new QVBoxLayout(this);
   lblFeature = new QLabel(GetString(QStringLiteral("MAP_IDENTIFY_FEATURE")), this);

@@ -224,7 +224,7 @@ frmMAPAdvLbl::frmMAPAdvLbl(MapWindowLink link, QWidget* parent)
     : QDialog(parent ? parent : link.owner), link_(std::move(link)) {
   Hourglass wait;
   setObjectName(QStringLiteral("frmMAPAdvLbl"));
-  setWindowTitle(QStringLiteral("Advance Label"));
+  setWindowTitle(GetStringOr(QStringLiteral("MAP ADVANCED LABEL TITLE"), QStringLiteral("Advance Label")));
   auto* outer = new QVBoxLayout(this);
   auto* splitter = new QSplitter(this);
   auto* availableBox = new QWidget(splitter);

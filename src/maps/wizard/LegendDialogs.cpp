@@ -95,7 +95,7 @@ void LegendCellDialog::Finish(QWidget* body, QList<QPair<QWidget*, QString>> tip
 }
 
 frmMAPFrom_To::frmMAPFrom_To(QWidget* owner)
-    : LegendCellDialog(owner, QStringLiteral("frmMAPFrom_To"), QStringLiteral("Custom")) {
+    : LegendCellDialog(owner, QStringLiteral("frmMAPFrom_To"), GetStringOr(QStringLiteral("MAP CUSTOM TITLE"), QStringLiteral("Custom"))) {
   auto* body = new QWidget(this);
   auto* row = new QVBoxLayout(body);
   lblBreak = new QLabel(CaptionOrKey(QStringLiteral("From - To Break")), body);
@@ -122,7 +122,8 @@ frmMAPFrom_To::frmMAPFrom_To(QWidget* owner)
 void frmMAPFrom_To::Prepare(const QString& text) { Fill(txtBreak, text); }
 
 frmMAPSizeCustomize::frmMAPSizeCustomize(QWidget* owner)
-    : LegendCellDialog(owner, QStringLiteral("frmMAPSizeCustomize"), QStringLiteral("Custom Size")) {
+    : LegendCellDialog(owner, QStringLiteral("frmMAPSizeCustomize"),
+                       GetStringOr(QStringLiteral("MAP CUSTOM SIZE TITLE"), QStringLiteral("Custom Size"))) {
   auto* body = new QGroupBox(this);
   body->setObjectName(QStringLiteral("framBuffer"));
   auto* row = new QHBoxLayout(body);
@@ -166,7 +167,8 @@ frmMAPSizeCustomize::frmMAPSizeCustomize(QWidget* owner)
 void frmMAPSizeCustomize::Prepare(const QString& text) { Fill(txtSizeModify, text); }
 
 frmMAPLabelCustomize::frmMAPLabelCustomize(QWidget* owner)
-    : LegendCellDialog(owner, QStringLiteral("frmMAPLabelCustomize"), QStringLiteral("Custom Labels")) {
+    : LegendCellDialog(owner, QStringLiteral("frmMAPLabelCustomize"),
+                       GetStringOr(QStringLiteral("MAP CUSTOM LABELS TITLE"), QStringLiteral("Custom Labels"))) {
   auto* body = new QWidget(this);
   auto* row = new QHBoxLayout(body);
   txtLabelModify = new QLineEdit(body);
@@ -208,7 +210,7 @@ void frmMAPLabelCustomize::Prepare(const QString& text, const QFont& cellFont) {
 frmMAPPaletteCustomize::frmMAPPaletteCustomize(QWidget* owner) : QDialog(owner) {
   Hourglass wait;
   setObjectName(QStringLiteral("frmMAPPaletteCustomize"));
-  setWindowTitle(QStringLiteral("Custom Palettes"));
+  setWindowTitle(GetStringOr(QStringLiteral("MAP CUSTOM PALETTES TITLE"), QStringLiteral("Custom Palettes")));
   setModal(true);
   auto* column = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;

@@ -53,7 +53,7 @@ frmMAPAdvanced::frmMAPAdvanced(QWidget* owner, sql::Connection& cn, const DataFi
                                const MapFileTable& maps, const QString& mapsFolder)
     : QDialog(owner), cn_(cn), filter_(filter), theme_(theme), mapsFolder_(mapsFolder) {
   setObjectName(QStringLiteral("frmMAPAdvanced"));
-  setWindowTitle(QStringLiteral("Advanced Indicator Options"));
+  setWindowTitle(GetStringOr(QStringLiteral("MAP ADVANCED TITLE"), QStringLiteral("Advanced Indicator Options")));
   setModal(true);
   lvIndicators = List(this, QStringLiteral("lvIndicators"), true);
   lvSubPops = List(this, QStringLiteral("lvSubPops"), true);

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -104,13 +106,19 @@ class SheetCanvas : public QAbstractScrollArea {
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), Qt::white);
     const Sheet* s = view_->Current();
-    if (!s) return;
-    if (s->IsChartSheet()) {
-      if (s->Charts().isEmpty()) return;
-      const QRect area = viewport()->rect().adjusted(8, 8, -8, -8);
-      const QSize size = (QSizeF(area.size()) * view_->zoom_).toSize();
-      // Zoomed as a whole: its texts grow and shrink with the chart.
-      p.drawImage(QRect(area.topLeft(), size), RenderChart(s->Book(), s->Charts().front(), size, nullptr, view_->zoom_));
+    if (!s || s->IsChartSheet()) {
+      if (s && !s->Charts().isEmpty()) {
+        const QRect area = viewport()->rect().adjusted(8, 8, -8, -8);
+        const QSize size = (QSizeF(area.size()) * view_->zoom_).toSize();
+        // Zoomed as a whole: its texts grow and shrink with the chart.
+        p.drawImage(QRect(area.topLeft(), size),
+                    RenderChart(s->Book(), s->Charts().front(), size, nullptr, view_->zoom_));
+      }
+      // No current cell to mark: the keyboard in the sheet is shown by a frame round it.
+      if (hasFocus()) {
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.drawRect(viewport()->rect().adjusted(1, 1, -1, -1));
+      }
       return;
     }
     const double sc = Scale();
@@ -126,12 +134,12 @@ class SheetCanvas : public QAbstractScrollArea {
     p.scale(sc, sc);
     PaintSheet(p, *s, layout_, visible, true, view_->words_);
     p.restore();
-    // The current cell.
+    // The current cell: marked in full while the keyboard is in the sheet, thinly otherwise.
     const CellRef cur = view_->cell_;
     if (cur.row <= layout_.Rows() && cur.col <= layout_.Cols()) {
       p.save();
       p.setClipRect(QRect(kRowHeaderWidth, kColHeaderHeight, viewport()->width(), viewport()->height()));
-      p.setPen(QPen(QColor(0x21, 0x73, 0x46), 2));
+      p.setPen(hasFocus() ? QPen(QColor(0x21, 0x73, 0x46), 2) : QPen(QColor(0x80, 0x80, 0x80), 1));
       p.drawRect(CellPixels(cur.row, cur.col).adjusted(0, 0, -1, -1));
       p.restore();
     }
@@ -161,6 +169,16 @@ class SheetCanvas : public QAbstractScrollArea {
       p.drawLine(r.bottomLeft(), r.bottomRight());
     }
     p.fillRect(QRect(0, 0, kRowHeaderWidth, kColHeaderHeight), head.darker(105));
+  }
+
+  // What the sheet draws follows the focus (see paintEvent).
+  void focusInEvent(QFocusEvent* e) override {
+    QAbstractScrollArea::focusInEvent(e);
+    viewport()->update();
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QAbstractScrollArea::focusOutEvent(e);
+    viewport()->update();
   }
 
   void mousePressEvent(QMouseEvent* e) override {
@@ -277,6 +295,7 @@ SheetView::SheetView(QWidget* parent) : QWidget(parent) {
   tabs_->setDrawBase(false);
   tabs_->setExpanding(false);
   tabs_->setAccessibleName(QStringLiteral("Sheets"));
+  tabs_->setFocusPolicy(Qt::NoFocus);  // until a workbook gives it tabs (RebuildTabs)
   zoomBox_ = new QComboBox(tabRow_);
   zoomBox_->setAccessibleName(QStringLiteral("Zoom"));
   for (int z : {50, 75, 100, 125, 150, 200}) zoomBox_->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
@@ -327,6 +346,12 @@ void SheetView::SetWorkbook(Workbook* wb) {
 int SheetView::CurrentSheet() const { return wb_ ? wb_->ActiveSheetIndex() : -1; }
 
 Sheet* SheetView::Current() const { return wb_ ? wb_->ActiveSheet() : nullptr; }
+
+void SheetView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The tabs measure themselves only once shown (just before this): the row gets its room now.
+  FitTabRow();
+}
 
 void SheetView::SetCurrentSheet(int index) {
   if (!wb_ || index < 0 || index >= wb_->SheetCount()) return;
@@ -494,9 +519,22 @@ void SheetView::Refresh() {
 void SheetView::RebuildTabs() {
   const QSignalBlocker block(tabs_);
   while (tabs_->count() > 0) tabs_->removeTab(0);
-  if (!wb_) return;
-  for (int i = 0; i < wb_->SheetCount(); ++i) tabs_->addTab(wb_->SheetAt(i)->Name());
-  tabs_->setCurrentIndex(wb_->ActiveSheetIndex());
+  if (wb_)
+    for (int i = 0; i < wb_->SheetCount(); ++i) tabs_->addTab(wb_->SheetAt(i)->Name());
+  // Without a sheet the row of tabs has nothing to choose, nor a tab to show the focus on: Tab
+  // passes it by.
+  tabs_->setFocusPolicy(tabs_->count() > 0 ? Qt::TabFocus : Qt::NoFocus);
+  if (wb_) tabs_->setCurrentIndex(wb_->ActiveSheetIndex());
+  // Tabs added while the view is hidden do not ask the layout for room themselves.
+  FitTabRow();
+}
+
+void SheetView::FitTabRow() {
+  tabs_->updateGeometry();
+  layout()->invalidate();
+  layout()->activate();
+  tabRow_->layout()->invalidate();
+  tabRow_->layout()->activate();
 }
 
 void SheetView::UpdateBars() {

@@ -94,10 +94,13 @@ class SheetView : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   friend class SheetCanvas;
   void RebuildTabs();
+  // Lays the row of sheet tabs out again at once, so that each tab has its room.
+  void FitTabRow();
   void UpdateBars();
   void CommitEditor();
   void ShowStatus(const QString& text);
