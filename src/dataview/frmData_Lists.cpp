@@ -72,6 +72,33 @@ bool SetDeleted(sql::Connection& cn, const QList<qint64>& rows, bool deleted) {
                     {deleted ? 1 : 0, RowsValue(rows)});
 }
 
+// One command of the lists meets a failing database in every item it fills, includes or
+// excludes: its first failure is shown as the error display shows it, the others of the same
+// command are recorded and logged only, so the user answers one box, not one an item.
+class ListCommand {
+ public:
+  ListCommand() { ++depth_; }
+  ~ListCommand() {
+    if (--depth_ == 0) told_ = false;
+  }
+  ListCommand(const ListCommand&) = delete;
+  ListCommand& operator=(const ListCommand&) = delete;
+
+  static void Report(const Error& error, const QString& procedure, bool forced = false) {
+    ErrorRecord record;
+    static_cast<Error&>(record) = error;
+    record.procedure = procedure;
+    record.forced = forced;
+    record.told = told_;
+    if (forced || !App().bSuppressErrors) told_ = true;
+    ReportError(record);
+  }
+
+ private:
+  static inline int depth_ = 0;
+  static inline bool told_ = false;
+};
+
 }  // namespace
 
 // ---- Filling ----
@@ -83,10 +110,11 @@ void frmData::LoadDataInto_SOURCES_UNIT_SUBPOPS(int listKind) {
   const size_t ks = static_cast<size_t>(k);
   ui::KeyedListModel& avl = lstAvailable[ks]->Items();
   ui::KeyedListModel& sel = lstSelected[ks]->Items();
+  const ListCommand command;
   const QString procedure = QStringLiteral("LoadDataInto_SOURCES_UNIT_SUBPOPS");
   sql::Recordset rs = cnQuorSel().Query(ListQuery(k));
   if (!rs.IsOpen()) {
-    ReportError(cnQuorSel().LastError().code, cnQuorSel().LastError().description, procedure, true);
+    ListCommand::Report(cnQuorSel().LastError(), procedure, true);
     return;
   }
   avl.Clear();
@@ -122,7 +150,7 @@ void frmData::LoadDataInto_SOURCES_UNIT_SUBPOPS(int listKind) {
     for (ui::KeyedListModel* list : lists) {
       const Error e = list->Add(key, text, 0, 1);
       if (!e.ok()) {
-        ReportError(e.code, e.description, procedure, true);
+        ListCommand::Report(e, procedure, true);
         refused = true;
         break;
       }
@@ -158,6 +186,7 @@ void frmData::LoadDataInto_SOURCES_UNIT_SUBPOPS(int listKind) {
 
 void frmData::AddItemsToSel(bool selectedOnly, bool recommendedOnly) {
   Hourglass wait;
+  const ListCommand command;
   ui::KeyedListView* avl = lstAvailable[static_cast<size_t>(iCurrentOptionList)];
   // Positions are read first: an inclusion never changes the available list, but the keys
   // are what stays fixed whatever the list's order.
@@ -195,6 +224,7 @@ void frmData::AddIndicatorToSel(int index1) {
     if (c <= 2) sel.SetForeColor(i, c, avl.ForeColor(index1, c));
   }
 
+  const ListCommand command;
   const QString procedure = QStringLiteral("AddIndicatorToSel");
   sql::Connection& cn = cnQuorSel();
   const auto ids = listIds_[ks].value(key);
@@ -203,7 +233,7 @@ void frmData::AddIndicatorToSel(int index1) {
       cn.Query(QStringLiteral("SELECT RowNId FROM _SelIUSNId") + QString::fromLatin1(kItemConditions[k]) +
                    QStringLiteral(" AND Deleted <> 0"),
                {ids.first, ids.second});
-  if (!rs.IsOpen()) ReportError(cn.LastError().code, cn.LastError().description, procedure);
+  if (!rs.IsOpen()) ListCommand::Report(cn.LastError(), procedure);
   QList<qint64> shown;
   for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
     const qint64 row = rs.Value(0).toLongLong();
@@ -213,7 +243,7 @@ void frmData::AddIndicatorToSel(int index1) {
       if (other != ks && excludedBy_[other].contains(row)) elsewhere = true;
     if (!elsewhere) shown << row;
   }
-  if (!SetDeleted(cn, shown, false)) ReportError(cn.LastError().code, cn.LastError().description, procedure);
+  if (!SetDeleted(cn, shown, false)) ListCommand::Report(cn.LastError(), procedure);
   bRequeryData = true;
 }
 
@@ -222,11 +252,12 @@ void frmData::RemoveIndicatorFromSel(bool highlightedOnly) {
   const size_t ks = static_cast<size_t>(k);
   ui::KeyedListView* selView = lstSelected[ks];
   sql::Connection& cn = cnQuorSel();
+  const ListCommand command;
   const QString procedure = QStringLiteral("RemoveIndicatorFromSel");
   if (!highlightedOnly) {
     // Clear All: every row is hidden; any later inclusion brings back the rows it covers.
     if (k < 3 && !cn.Execute(QStringLiteral("UPDATE _SelIUSNId SET Deleted = 1")))
-      ReportError(cn.LastError().code, cn.LastError().description, procedure);
+      ListCommand::Report(cn.LastError(), procedure);
     selView->Items().Clear();
   }
   const QStringList keys = selView->HighlightedKeys();
@@ -236,11 +267,11 @@ void frmData::RemoveIndicatorFromSel(bool highlightedOnly) {
       const auto ids = listIds_[ks].value(key);
       sql::Recordset rs = cn.Query(
           QStringLiteral("SELECT RowNId FROM _SelIUSNId") + QString::fromLatin1(kItemConditions[k]), {ids.first, ids.second});
-      if (!rs.IsOpen()) ReportError(cn.LastError().code, cn.LastError().description, procedure);
+      if (!rs.IsOpen()) ListCommand::Report(cn.LastError(), procedure);
       QList<qint64> rows;
       for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) rows << rs.Value(0).toLongLong();
       for (qint64 row : rows) excludedBy_[ks].insert(row);
-      if (!SetDeleted(cn, rows, true)) ReportError(cn.LastError().code, cn.LastError().description, procedure);
+      if (!SetDeleted(cn, rows, true)) ListCommand::Report(cn.LastError(), procedure);
     }
     selView->Items().Remove(key);
   }

@@ -158,11 +158,13 @@ void ReportFailure(const Failure& failure) {
   ReportError(record);
   if (failure.messageKey.isEmpty()) {
     ShowTitledError(record);
-  } else if (failure.detail.isEmpty()) {
+  } else if (failure.detail.isEmpty() && failure.args.isEmpty()) {
     ShowMessage(failure.messageKey, msg::kOK, failure.icon);
   } else {
-    ShowMessage(GetString(failure.messageKey) + QStringLiteral("\n\n") + failure.detail, msg::kOK, failure.icon,
-                QString(), false);
+    QString text = GetString(failure.messageKey);
+    for (const QString& arg : failure.args) text = text.arg(arg);
+    if (!failure.detail.isEmpty()) text += QStringLiteral("\n\n") + failure.detail;
+    ShowMessage(text, msg::kOK, failure.icon, QString(), false);
   }
 }
 

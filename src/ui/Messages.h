@@ -17,6 +17,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -41,9 +42,9 @@ void BindErrorDisplay();
 
 // A failure the user is told of, in one call: recorded and logged as reported under `procedure`
 // (the error's own when blank) with its message key, then shown at once, even while error display
-// is off: the message of `messageKey` with `icon`, followed after a blank line by `detail` when
-// the user needs the reason; without a key, a warning box of `title` over the description
-// (asked of the responder under the procedure).
+// is off: the message of `messageKey` with `icon` (its %1, %2... filled from `args`), followed
+// after a blank line by `detail` when the user needs the reason; without a key, a warning box of
+// `title` over the description (asked of the responder under the procedure).
 struct Failure {
   Failure() = default;
   Failure(Error failed, QString reportedBy, QString key, msg::Icon shownWith = msg::kExclamation,
@@ -60,6 +61,7 @@ struct Failure {
   msg::Icon icon = msg::kExclamation;
   QString detail;
   QString title;
+  QStringList args;
 };
 void ReportFailure(const Failure& failure);
 

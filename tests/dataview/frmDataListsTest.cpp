@@ -5,10 +5,12 @@
 // calculation and presentation choices with and without a wizard registered.
 #include <QCheckBox>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSet>
 #include <QtTest>
 
 #include "core/Database.h"
+#include "core/ErrorReport.h"
 #include "core/SelectionProbe.h"
 #include "core/Navigation.h"
 #include "core/State.h"
@@ -18,6 +20,7 @@
 #include "gallery/GalleryWindow.h"
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
+#include "ui/Messages.h"
 #include "support/UnbindWizards.h"
 #include "DataViewFixture.h"
 #include "DataViewControls.h"
@@ -229,6 +232,57 @@ class frmDataListsTest : public qv::test::QtStateTest {
     Move(v.w, 0, "IS_1_1", true);
     QCOMPARE(selected(0), QString("IS_1_1 IS_2_1 IS_2_4 IS_3_1 IS_3_4"));
     QCOMPARE(ExcludedPairs().join(' '), QString("1:4 2:1 2:4"));
+  }
+
+  // A command over many items that meets a failing database is told in one box: each item's
+  // failure is recorded and logged, the first shown, the others not shown again.
+  void aFailingCommandIsToldOnceForAllItsItems_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("procedure");
+    QTest::newRow("exclude the highlighted") << "exclude" << "RemoveIndicatorFromSel";
+    QTest::newRow("include all") << "include" << "AddIndicatorToSel";
+  }
+  void aFailingCommandIsToldOnceForAllItsItems() {
+    QFETCH(QString, command);
+    QFETCH(QString, procedure);
+    Window v("IUS.IUSNId IN (1, 2, 3)");
+    ShowPage(v.w, 2);
+    ui::KeyedListView* selected = SelectedListOf(v.w, 0);
+    const int items = selected->Items().Count();
+    QCOMPARE(items, 6);
+    if (command == "include") v.w.Lst_SEL_PopUpMenuOptions(0);  // Clear All first
+    BindErrorDisplay();  // as the program's start does
+    static QStringList log;
+    log.clear();
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+      if (type == QtWarningMsg) log << text;
+    });
+    const auto unhook = qScopeGuard([] {
+      qInstallMessageHandler(nullptr);
+      BindErrorSink({});
+    });
+    QVERIFY(cnQuorSel().Execute("ALTER TABLE _SelIUSNId RENAME COLUMN Deleted TO Hidden"));
+    ClearLastError();
+    responder::ScopedResponder answers;
+    answers.Queue("*", "OK");
+    if (command == "exclude") {
+      for (int i = 1; i <= items; ++i) selected->SetHighlighted(i, true);
+      v.w.Lst_SEL_PopUpMenuOptions(1);
+    } else {
+      v.w.Lst_AVL_PopUpDataSourceOptions(0);
+    }
+    QCOMPARE(answers.ShownKeys(), QStringList{procedure});
+    QCOMPARE(answers.Shown()[0].kind, QString("error"));
+    QCOMPARE(ErrorCount(), items);
+    const ErrorRecord e = LastError();
+    QCOMPARE(e.procedure, procedure);
+    const QString line = QString("Error %1 in %2: %3").arg(e.code).arg(procedure, e.description);
+    QCOMPARE(log.count(line), items);
+    // The next command is told again.
+    answers.Clear();
+    answers.Queue("*", "OK");
+    v.w.Lst_SEL_PopUpMenuOptions(0);
+    QCOMPARE(answers.ShownKeys(), QStringList{"RemoveIndicatorFromSel"});
   }
 
   // An item already selected is not added again and runs nothing; the flag keeps its value.

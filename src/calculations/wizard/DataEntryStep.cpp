@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -166,7 +167,8 @@ bool BuildDatabase(frmCalculates& wizard) {
   sheet::Workbook* wb = x.oExcelApp ? x.vExcelWorkbook : nullptr;
   sheet::SheetView* view = DataEntryView(wizard);
   if (!wb || !view || view->GetWorkbook() != wb || !wb->ActiveSheet()) {
-    ShowMessage(QStringLiteral("CALC OUTPUT FAILED"), msg::kOK, msg::kExclamation);
+    ReportFailure({Error(kErrObjectNotSet, QStringLiteral("No data entry spreadsheet is shown.")),
+                   QStringLiteral("BuildDatabase"), QStringLiteral("CALC OUTPUT FAILED")});
     return false;
   }
   // The user's edits are kept whatever follows.
@@ -219,15 +221,16 @@ bool BuildDatabase(frmCalculates& wizard) {
     failure = WriteOutputDatabase(request, &report);
   }
   if (!failure.ok()) {
-    ReportError(failure, QStringLiteral("BuildDatabase"));
-    if (failure.code == kErrDataPointTaken)
-      ShowNamed("CALC ENTRY CLASH", failure.description);
-    else if (failure.code == kErrNothingToWrite)
-      ShowMessage(QStringLiteral("CALC ENTRY EMPTY"), msg::kOK, msg::kExclamation);
-    else
-      ShowMessage(failure.code == kErrInvalidFileFormat ? QStringLiteral("CALC OUTPUT INVALID")
-                                                        : QStringLiteral("CALC OUTPUT FAILED"),
-                  msg::kOK, msg::kExclamation);
+    Failure told{failure, QStringLiteral("BuildDatabase"), QStringLiteral("CALC OUTPUT FAILED")};
+    if (failure.code == kErrDataPointTaken) {
+      told.messageKey = QStringLiteral("CALC ENTRY CLASH");
+      told.args = QStringList{failure.description};
+    } else if (failure.code == kErrNothingToWrite) {
+      told.messageKey = QStringLiteral("CALC ENTRY EMPTY");
+    } else if (failure.code == kErrInvalidFileFormat) {
+      told.messageKey = QStringLiteral("CALC OUTPUT INVALID");
+    }
+    ReportFailure(told);
     return false;
   }
   if (!report.skipped.isEmpty()) {

@@ -13,7 +13,6 @@
 #include "calculations/work/StepDefaults.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
-#include "core/ErrorReport.h"
 #include "ui/Hourglass.h"
 #include "ui/KeyedListView.h"
 #include "ui/Messages.h"
@@ -96,8 +95,13 @@ bool frmCalculates::FormulaTest(bool silent) {
     txtFormula->setFocus();
     return false;
   }
-  if (verdict.outcome == Outcome::Error)
-    ReportError(verdict.error.code, verdict.error.description, QStringLiteral("cmdValidate_Click"), true);
+  if (verdict.outcome == Outcome::Error) {
+    // The database failed under the test: the formula is told as not valid, with the reason.
+    ReportFailure({verdict.error, QStringLiteral("cmdValidate_Click"), QStringLiteral("109"), msg::kInformation,
+                   verdict.error.description});
+    txtFormula->setFocus();
+    return false;
+  }
   if (verdict.outcome == Outcome::Passes) {
     source_ = verdict.first;
     if (iFormulaTestState == 1 || silent) iFormulaTestState = 0;

@@ -25,6 +25,7 @@ QString FolderOf(const QString& path) {
 }  // namespace
 
 LayerLoader::Outcome LayerLoader::AddLayer(const QString& givenPath, QString tag, MapFileRow* row) {
+  failure = Error();
   QString path = fs::NormalizePath(givenPath);
   const bool unplaced = row && row->folder.trimmed().isEmpty();
   if (unplaced || !fs::FileExists(path)) {
@@ -50,7 +51,7 @@ LayerLoader::Outcome LayerLoader::AddLayer(const QString& givenPath, QString tag
   if (workingCopy && QFileInfo(FolderOf(path)).absoluteFilePath() != QFileInfo(workFolder).absoluteFilePath()) {
     const Result<QString> copy = workingCopy(path);
     if (!copy.ok()) {
-      ReportError(copy.error().code, copy.error().description, QStringLiteral("AddLayer"));
+      failure = copy.error();
       return Outcome::Failed;
     }
     layerPath = copy.value();
@@ -59,7 +60,7 @@ LayerLoader::Outcome LayerLoader::AddLayer(const QString& givenPath, QString tag
 
   auto opened = mapcontrol::MapLayer::open(layerPath);
   if (!opened.ok()) {
-    ReportError(opened.error().code, opened.error().description, QStringLiteral("AddLayer"));
+    failure = opened.error();
     return Outcome::Failed;
   }
   std::unique_ptr<mapcontrol::MapLayer> layer = std::move(opened).value();
@@ -107,7 +108,8 @@ int LayerLoader::LoadLayers(const QString& tag, MapFileTable& maps, QString& dat
   } else {
     bDataPolygonLayer = bDataPointLayer = false;
     for (MapFileRow& row : maps) {
-      AddLayer(row.folder + QLatin1Char('/') + row.file, tag, &row);
+      if (AddLayer(row.folder + QLatin1Char('/') + row.file, tag, &row) == Outcome::Failed)
+        ReportError(failure, QStringLiteral("AddLayer"));
       if (!firstLayerLoad) {
         dataMapFile = row.file;
         continue;

@@ -57,7 +57,9 @@ class LayerLoader {
   // Adds the shapefile at `path` with `tag` on top of the map. `row`, for data layers, takes the
   // located file and the working copy; a row without a folder names a file not found in the maps
   // folder (or a name refused there), which is asked for ("235") and never looked for elsewhere.
+  // Failed leaves its error in `failure` for the caller to report: the caller knows how to tell it.
   Outcome AddLayer(const QString& path, QString tag, MapFileRow* row = nullptr);
+  Error failure;
   // A layer for each row of `maps`, tagged `tag`; then the data layers' shape kind (0 none,
   // 1 polygons, 2 points, 3 both) and the full extent. `dataMapFile` follows the rows as loaded.
   int LoadLayers(const QString& tag, MapFileTable& maps, QString& dataMapFile);

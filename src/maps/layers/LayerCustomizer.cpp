@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QPainter>
+#include <QStringList>
 
 #include "core/ErrorReport.h"
 #include "core/Language.h"
@@ -410,18 +411,17 @@ bool LayerCustomizer::AddLayers() {
   name.chop(4);
   m.sMapLayerFile = folder;
   if (!link_.AddLayer) return false;
-  if (!link_.AddLayer(chosen, kCustomizeTag + folder)) {
-    // A file that is there but cannot be drawn (cut short, random bytes, its index or table
-    // missing, or larger than a layer may be) is told with the reason the reader gives; nothing
-    // is added.
-    if (fs::FileExists(chosen)) {
-      const auto opened = mapcontrol::MapLayer::open(chosen);
-      const QString why = opened.ok() ? QString() : opened.error().description;
-      const bool tooLarge = !opened.ok() && opened.error().code == kErrOutOfMemory;
-      QString text = Text(tooLarge ? QStringLiteral("MAP LAYER TOO LARGE") : QStringLiteral("MAP LAYER UNREADABLE"))
-                         .arg(QFileInfo(chosen).fileName());
-      if (!why.isEmpty()) text += QStringLiteral("\n\n") + why;
-      ShowMessage(text, msg::kOK, msg::kExclamation, QString(), false);
+  Error failed;
+  if (!link_.AddLayer(chosen, kCustomizeTag + folder, &failed)) {
+    // A file that cannot be drawn (cut short, random bytes, its index or table missing, or
+    // larger than a layer may be) is told with the reason the reader gives; nothing is added.
+    if (!failed.ok()) {
+      Failure told{failed, QStringLiteral("AddLayer"),
+                   failed.code == kErrOutOfMemory ? QStringLiteral("MAP LAYER TOO LARGE")
+                                                  : QStringLiteral("MAP LAYER UNREADABLE"),
+                   msg::kExclamation, failed.description};
+      told.args = QStringList{QFileInfo(chosen).fileName()};
+      ReportFailure(told);
     }
     return false;
   }
@@ -526,7 +526,11 @@ bool LayerCustomizer::Buffer() {
     ReportFailure({e, QString(), QStringLiteral("MAP BUFFER UNREADABLE"), msg::kInformation});
     return false;
   }
-  if (!link_.AddLayer || !link_.AddLayer(output, kCustomizeTag + buffers)) return false;
+  if (!link_.AddLayer) return false;
+  if (Error failed; !link_.AddLayer(output, kCustomizeTag + buffers, &failed)) {
+    if (!failed.ok()) ReportError(failed, QStringLiteral("AddLayer"));
+    return false;
+  }
   sAddedLayerNames.append(name);
   sAddedLayerFolders.append(buffers);
   LayerEntry entry = EntryForBufferLayer();
@@ -574,7 +578,11 @@ Error LayerCustomizer::LoadCheckedLayers() {
     const QString path = KeptLayerPath(k, maps);
     if (!fs::FileExists(path)) continue;
     if (link_.Map1->layers().item(k.name)) continue;
-    if (!link_.AddLayer || !link_.AddLayer(path, kCustomizeTag + folder)) continue;
+    if (!link_.AddLayer) continue;
+    if (Error failed; !link_.AddLayer(path, kCustomizeTag + folder, &failed)) {
+      if (!failed.ok()) ReportError(failed, QStringLiteral("AddLayer"));
+      continue;
+    }
     LayerEntry entry = EntryForKeptLayer();
     entry.sourceFolder = folder;
     if (!Entries().AddedOnTop(link_.Map1->layers(), std::move(entry)).ok()) Entries().Create(link_.Map1->layers());

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/error/Error.h"
+
 class QComboBox;
 class QWidget;
 
@@ -32,8 +34,10 @@ struct MapWindowLink {
   bool* UseAdvancedLabels = nullptr;           // the theme's labels come from the advanced fields
   QComboBox* cmbLabelField = nullptr;          // the label field list
   std::vector<AdvancedField>* lv1 = nullptr;   // the advanced fields chosen, in label order
-  // Adds the shapefile at `path` on top of the map with `tag`; true when a layer was added.
-  std::function<bool(const QString& path, const QString& tag)> AddLayer;
+  // Adds the shapefile at `path` on top of the map with `tag`; true when a layer was added. A
+  // layer that could not be added for a fault (not one the user passed over) leaves why in
+  // `failure`, unreported: the dialog that asked tells it.
+  std::function<bool(const QString& path, const QString& tag, Error* failure)> AddLayer;
   // Redraws the map with its labels made again from the per-layer settings; without it the map
   // control is only refreshed.
   std::function<void()> Refresh;

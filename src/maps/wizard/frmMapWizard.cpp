@@ -444,8 +444,10 @@ maps::MapWindowLink frmMapWizard::LayerLink() {
   link.UseAdvancedLabels = &UseAdvancedLabels;
   link.cmbLabelField = cmbLabelField;
   link.lv1 = &lv1;
-  link.AddLayer = [this](const QString& path, const QString& tag) {
-    return loader_->AddLayer(path, tag) == mapdisplay::LayerLoader::Outcome::Added;
+  link.AddLayer = [this](const QString& path, const QString& tag, Error* failure) {
+    const mapdisplay::LayerLoader::Outcome added = loader_->AddLayer(path, tag);
+    if (failure) *failure = loader_->failure;
+    return added == mapdisplay::LayerLoader::Outcome::Added;
   };
   // The labels are made again from the per-layer settings, then the map is drawn.
   link.Refresh = [this] {
@@ -1091,7 +1093,7 @@ void frmMapWizard::LeaveBack(int step) {
 
 bool frmMapWizard::PrepareHandOff(GalleryHandOff& handOff) {
   sheet::Workbook* wb = Excel().oExcelApp ? Excel().oExcelApp->ActiveWorkbook() : nullptr;
-  Error saved;
+  Error saved(kErrObjectNotSet, QStringLiteral("No map workbook is open."));
   if (wb) {
     Hourglass wait;
     // The gallery copies the file: it must hold what the preview shows.
@@ -1099,10 +1101,6 @@ bool frmMapWizard::PrepareHandOff(GalleryHandOff& handOff) {
   }
   if (!saved.ok()) {
     ReportFailure({saved, QStringLiteral("CmdNext_Click"), QStringLiteral("MAP NOT SAVED"), msg::kExclamation});
-    return false;
-  }
-  if (!wb) {
-    ShowMessage(QStringLiteral("MAP NOT SAVED"), msg::kOK, msg::kExclamation);
     return false;
   }
   handOff.presentationType = QStringLiteral("M");

@@ -308,7 +308,7 @@ void frmAreas::Form_Load() {
   TV_Areas->Nodes().AddNode(QString(), QStringLiteral("___"), GetString(QStringLiteral("Area")), 1, 2);
   // The selected list always shows what _SelArea holds, whether or not the start-up reopened
   // the database: rows left by a run that ended abruptly still feed the data view.
-  if (!selection_.LoadCodes(cnQuorSel())) ReportFailure(QStringLiteral("Areas - Form Load"));
+  if (!selection_.LoadCodes(cnQuorSel())) ReportStepFailure(QStringLiteral("Areas - Form Load"));
   SetFontCaption();
   setTheFont(this);
   // The labels take their width from the font just given.
@@ -594,7 +594,7 @@ QString frmAreas::NodeCode(const QString& key) const {
   return key == QLatin1String("___") || key.isEmpty() ? QString() : key.mid(1);
 }
 
-void frmAreas::ReportFailure(const QString& procedure, bool force) {
+void frmAreas::ReportStepFailure(const QString& procedure, bool force) {
   const sql::Error& e = cnQuorSel().LastError();
   ReportStepError(e, procedure, force, this);
 }

@@ -189,9 +189,10 @@ class frmAreas : public QWidget, public IStepWindow {
   bool SelectionConsidered(bool* indicators, bool* periods, bool walkHistory);
   void Status(const QString& text);
   QString NodeCode(const QString& key) const;
-  // A failed database step under `procedure`; `force` when a change of the selection did not
-  // land and the user must know.
-  void ReportFailure(const QString& procedure, bool force = false);
+  // A failed database step under `procedure`, the connection's last error told as every
+  // selection step tells its own; `force` when a change of the selection did not land and the
+  // user must know.
+  void ReportStepFailure(const QString& procedure, bool force = false);
 
   AreaSelection selection_;
   ColumnFontDelegate* availableFonts_;

@@ -86,7 +86,7 @@ void frmAreas::FillAreasForThisRegion(const QString& key) {
       ChildAreasQuery(key.trimmed().isEmpty() ? QString() : key.trimmed().mid(1), PrefsRef().sDataExistsFilter);
   sql::Recordset rs = cnQuorSel().Query(q.sql, q.parameters);
   if (!rs.IsOpen()) {
-    ReportFailure(QStringLiteral("Areas - FillAreasForThisRegion"));
+    ReportStepFailure(QStringLiteral("Areas - FillAreasForThisRegion"));
     return;
   }
   InitializeListView(lstAvailable1);
@@ -127,7 +127,7 @@ void frmAreas::ListAreasOfCodes(const QStringList& codes) {
   sql::Recordset rs = cnQuorSel().Query(q.sql, q.parameters);
   InitializeListView(lstAvailable1);
   if (!rs.IsOpen()) {
-    ReportFailure(QStringLiteral("TV_Areas_NodeClick"));
+    ReportStepFailure(QStringLiteral("TV_Areas_NodeClick"));
     return;
   }
   lstAvailable1->Items().BeginFill();
@@ -264,7 +264,7 @@ void frmAreas::AddAvailableAreas(bool onlyHighlighted) {
 
 bool frmAreas::AddAreasToSelection(const QList<qint64>& nids) {
   if (selection_.Add(cnQuorSel(), nids)) return true;
-  ReportFailure(QStringLiteral("AddAreasToSelection"), true);
+  ReportStepFailure(QStringLiteral("AddAreasToSelection"), true);
   return false;
 }
 
@@ -273,7 +273,7 @@ void frmAreas::RefillSelectedAreas() {
   sql::Recordset rs = selection_.RowsOfCodes(cnQuorSel());
   selection::SelectionStateRef().bSelectionChanged = true;
   if (!rs.IsOpen()) {
-    ReportFailure(QStringLiteral("RefillSelectedAreas"));
+    ReportStepFailure(QStringLiteral("RefillSelectedAreas"));
     return;
   }
   ui::KeyedListModel& m = lstSelected1->Items();
@@ -287,7 +287,7 @@ void frmAreas::RemoveSelectedAreas(bool onlyHighlighted) {
   selection::SelectionStateRef().bSelectionChanged = true;
   if (!onlyHighlighted) {
     if (!selection_.RemoveAll(cnQuorSel())) {
-      ReportFailure(QStringLiteral("RemoveSelectedAreas"), true);
+      ReportStepFailure(QStringLiteral("RemoveSelectedAreas"), true);
       return;
     }
     InitializeListView(lstSelected1);
@@ -296,7 +296,7 @@ void frmAreas::RemoveSelectedAreas(bool onlyHighlighted) {
     if (!keys.isEmpty()) {
       // The table first: only a removal that committed leaves the list.
       if (!selection_.Remove(cnQuorSel(), NIdsOfKeys(keys))) {
-        ReportFailure(QStringLiteral("RemoveSelectedAreas"), true);
+        ReportStepFailure(QStringLiteral("RemoveSelectedAreas"), true);
         return;
       }
       for (const QString& key : keys) lstSelected1->Items().Remove(key);

@@ -5,7 +5,6 @@
 #include <QSet>
 
 #include "core/Database.h"
-#include "core/ErrorReport.h"
 #include "core/Startup.h"
 #include "core/State.h"
 #include "platform/fs/Fs.h"
@@ -57,8 +56,7 @@ void frmAreas::ShowMapForThisArea(const QString& areaId) {
   auto opened = mapcontrol::MapLayer::open(path.value());
   if (!opened.ok()) {
     // A damaged map leaves an empty map and says so; the step goes on.
-    ReportError(opened.error(), QStringLiteral("ShowMapForThisArea"));
-    MapNotAvailable();
+    ReportFailure({opened.error(), QStringLiteral("ShowMapForThisArea"), QStringLiteral("222"), msg::kInformation});
     AreaMap->refresh();
     return;
   }

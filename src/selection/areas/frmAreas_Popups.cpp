@@ -137,7 +137,7 @@ void frmAreas::LST_Area_PopupMenuOptions(int levelIndex, int entryIndex) {
   progress.Set(20);
   sql::Recordset rs = cnQuorSel().Query(q.sql, q.parameters);
   if (!rs.IsOpen()) {
-    ReportFailure(QStringLiteral("LST_Area_PopupMenuOptions"), true);
+    ReportStepFailure(QStringLiteral("LST_Area_PopupMenuOptions"), true);
     return;
   }
   progress.Set(50);
@@ -180,7 +180,7 @@ void frmAreas::cmdAllFilter_Click() {
   progress.Set(70);
   // The selection is replaced only by a query that ran: a failure keeps the areas chosen so far.
   if (!rs.IsOpen() || !selection_.Replace(cnQuorSel(), NIdsOf(rs))) {
-    ReportFailure(QStringLiteral("cmdAllFilter_Click"), true);
+    ReportStepFailure(QStringLiteral("cmdAllFilter_Click"), true);
     return;
   }
   selection::SelectionStateRef().bSelectionChanged = true;
@@ -203,7 +203,7 @@ void frmAreas::cmdAvlFilter_Click() {
   progress.Set(20);
   sql::Recordset rs = cnQuorSel().Query(q.sql, q.parameters);
   if (!rs.IsOpen()) {
-    ReportFailure(QStringLiteral("cmdAvlFilter_Click"), true);
+    ReportStepFailure(QStringLiteral("cmdAvlFilter_Click"), true);
     return;
   }
   progress.Set(80);

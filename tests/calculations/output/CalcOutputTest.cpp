@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTemporaryDir>
@@ -30,6 +31,7 @@
 #include "calculations/OpenCalcWizard.h"
 #include "core/Language.h"
 #include "core/Database.h"
+#include "core/ErrorReport.h"
 #include "core/Navigation.h"
 #include "core/SelectionData.h"
 #include "core/ExcelHelpers.h"
@@ -46,6 +48,7 @@
 #include "ui/DataGridView.h"
 #include "support/StateReset.h"
 #include "ui/KeyedListView.h"
+#include "ui/Messages.h"
 #include "ui/PanelStatusBar.h"
 #include "support/UnbindWizards.h"
 #include "dataview/DataViewControls.h"
@@ -883,6 +886,79 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QCOMPARE(Rows(target, "SELECT A.AreaID, D.Datavalue FROM Data D JOIN Area_en A ON A.AreaNId = D.AreaNId"),
              (QStringList{"001001001|8.5", "001001|12.5"}));
     QVERIFY(QFile::exists(Calc().sCalcOutputFile));
+    qv::test::UnbindWizards();
+    BindCalculationKinds({});
+  }
+
+  // A new database that cannot be written is one failure: recorded under Finish's procedure
+  // with the message the user reads, logged, and told in that one box, with no error-number box
+  // before it; the wizard stays on its sheet.
+  void aNewDatabaseThatCannotBeWrittenIsToldOnce_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("missing folder") << "no such folder/Calc.mdb" << "CALC OUTPUT FAILED";
+    QTest::newRow("a folder in its place") << "Taken.mdb" << "CALC OUTPUT FAILED";
+    QTest::newRow("a file in the folder's place") << "Plain.txt/Calc.mdb" << "CALC OUTPUT FAILED";
+    // No file is asked for: the sheet is gone from the step.
+    QTest::newRow("the sheet closed") << QString() << "CALC OUTPUT FAILED";
+  }
+  void aNewDatabaseThatCannotBeWrittenIsToldOnce() {
+    QFETCH(QString, target);
+    QFETCH(QString, key);
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(fx.Select(kFirstTwoSeries, "1 = 1", "1 = 1"));
+    auto data = std::make_unique<frmData>();
+    PrepareRowsWizard();
+    QVERIFY(QDir().mkpath(fx.fx.app.path("Taken.mdb")));
+    {
+      QFile plain(fx.fx.app.path("Plain.txt"));
+      QVERIFY(plain.open(QIODevice::WriteOnly));
+      plain.write("not a folder");
+    }
+    BindErrorDisplay();  // as the program's start does
+    static QStringList log;
+    log.clear();
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+      if (type == QtWarningMsg) log << text;
+    });
+    const auto unhook = qScopeGuard([] {
+      qInstallMessageHandler(nullptr);
+      BindErrorSink({});
+    });
+    responder::ScopedResponder r;
+    if (!target.isEmpty()) r.Queue("BuildDatabase", fx.fx.app.path(target));
+    r.Queue(key, "OK");
+    r.Queue("CALC CANCEL KEEPS", "Yes");
+    bool stayed = false;
+    int before = -1;
+    r.QueueAction("frmCalculates", [&](QWidget* w) -> QVariant {
+      auto* c = qobject_cast<frmCalculates*>(w);
+      if (!WalkToDataEntry(c)) return QVariant();
+      before = int(r.Shown().size());
+      if (target.isEmpty()) DataEntryView(*c)->SetWorkbook(nullptr);
+      ClearLastError();
+      Child<QPushButton>(c, "CmdFinish")->click();
+      stayed = c->isVisible() && DataEntryView(*c) && DataEntryView(*c)->isVisible();
+      Child<QPushButton>(c, "CmdCancel")->click();
+      return QVariant();
+    });
+    DataViewWizardsRef().calculation(data.get(), kHundredMinus);
+    QVERIFY(before >= 0);
+    QVERIFY(stayed);
+    const QStringList keys = r.ShownKeys().mid(before);
+    const QStringList asked = target.isEmpty() ? QStringList() : QStringList{"BuildDatabase"};
+    QCOMPARE(keys, (asked + QStringList{key, "CALC CANCEL KEEPS"}));
+    QCOMPARE(r.Shown()[before + int(asked.size())].text, GetString(key));
+    QCOMPARE(ErrorCount(), 1);
+    const ErrorRecord e = LastError();
+    QCOMPARE(e.procedure, QString("BuildDatabase"));
+    QCOMPARE(e.messageKey, key);
+    QVERIFY(e.code != 0 && !e.description.isEmpty());
+    const QString line = QString("Error %1 in BuildDatabase: %2").arg(e.code).arg(e.description);
+    QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
+    QVERIFY(!QFile::exists(fx.fx.app.path("no such folder/Calc.mdb")));
+    QVERIFY(QFileInfo(fx.fx.app.path("Taken.mdb")).isDir());
     qv::test::UnbindWizards();
     BindCalculationKinds({});
   }

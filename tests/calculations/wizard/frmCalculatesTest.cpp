@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
@@ -36,6 +37,7 @@
 #include "calculations/work/CalcState.h"
 #include "calculations/OpenCalcWizard.h"
 #include "calculations/wizard/frmCalculates.h"
+#include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/State.h"
@@ -1569,6 +1571,59 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QCOMPARE(e.procedure, QString("CreateDataTable"));
     QCOMPARE(e.messageKey, QString("CALC DATA FAILED"));
     const QString line = QString("Error %1 in CreateDataTable: %2").arg(e.code).arg(e.description);
+    QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
+  }
+
+  // A formula the database cannot test (its working table gone under it) is one failure, from
+  // the check button as from Next: recorded under the check with the message the user reads,
+  // logged, and told in that one box with the database's reason, no error-number box before it;
+  // the wizard stays on the formula.
+  void aFormulaTheDatabaseCannotTestIsToldOnce_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("check") << "cmdValidate";
+    QTest::newRow("next") << "CmdNext";
+  }
+  void aFormulaTheDatabaseCannotTestIsToldOnce() {
+    QFETCH(QString, button);
+    Wizard w;
+    QVERIFY(w.ok());
+    BindErrorDisplay();  // as the program's start does
+    static QStringList log;
+    log.clear();
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+      if (type == QtWarningMsg) log << text;
+    });
+    const auto unhook = qScopeGuard([] {
+      qInstallMessageHandler(nullptr);
+      BindErrorSink({});
+    });
+    sql::Connection& cn = cnQuorSel();
+    QList<responder::Request> shown;
+    bool stayed = false;
+    responder::ScopedResponder r;
+    r.Queue("CALC CANCEL", "Yes");
+    r.Queue("*", "OK");
+    QVERIFY(w.Run(2, r, [&](frmCalculates& c) {
+      Child<QPlainTextEdit>(&c, "txtFormula")->setPlainText("{" + kImr + "  ~  Female} * 2");
+      QVERIFY(cn.Execute("ALTER TABLE _Data RENAME TO _DataAway"));
+      ClearLastError();
+      const qsizetype before = r.Shown().size();
+      Child<QPushButton>(&c, button)->click();
+      shown = r.Shown().mid(before);
+      stayed = c.ShownStep() == 0;
+      QVERIFY(cn.Execute("ALTER TABLE _DataAway RENAME TO _Data"));
+      Child<QPushButton>(&c, "CmdCancel")->click();
+    }));
+    QVERIFY(stayed);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, QString("message"));
+    const ErrorRecord e = LastError();
+    QCOMPARE(ErrorCount(), 1);
+    QCOMPARE(e.procedure, QString("cmdValidate_Click"));
+    QCOMPARE(e.messageKey, QString("109"));
+    QVERIFY(e.code != 0 && e.description.contains("_Data"));
+    QCOMPARE(shown[0].text, GetString("109") + "\n\n" + e.description);
+    const QString line = QString("Error %1 in cmdValidate_Click: %2").arg(e.code).arg(e.description);
     QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
   }
 

@@ -274,7 +274,7 @@ class BufferLayerTest : public test::QtStateTest {
       mapcontrol::MapControl map;
       MapWindowLink link;
       link.Map1 = &map;
-      link.AddLayer = [&map](const QString& path, const QString& tag) {
+      link.AddLayer = [&map](const QString& path, const QString& tag, Error*) {
         auto opened = mapcontrol::MapLayer::open(path);
         if (!opened.ok()) return false;
         auto layer = std::move(opened).value();
@@ -283,7 +283,7 @@ class BufferLayerTest : public test::QtStateTest {
         map.layers().add(std::move(layer));
         return true;
       };
-      QVERIFY(link.AddLayer(towns, "Customize - x"));
+      QVERIFY(link.AddLayer(towns, "Customize - x", nullptr));
       MapModule().layers.Create(map.layers());
       frmMAPCustomize win(link);
       win.show();
@@ -403,7 +403,7 @@ class BufferLayerTest : public test::QtStateTest {
     mapcontrol::MapControl map;
     MapWindowLink link;
     link.Map1 = &map;
-    link.AddLayer = [&map](const QString& path, const QString& tag) {
+    link.AddLayer = [&map](const QString& path, const QString& tag, Error*) {
       auto opened = mapcontrol::MapLayer::open(path);
       if (!opened.ok()) return false;
       auto layer = std::move(opened).value();
@@ -412,7 +412,7 @@ class BufferLayerTest : public test::QtStateTest {
       map.layers().add(std::move(layer));
       return true;
     };
-    QVERIFY(link.AddLayer(towns, "Customize - x"));
+    QVERIFY(link.AddLayer(towns, "Customize - x", nullptr));
     MapModule().layers.Create(map.layers());
     MapModule().layers.Entry(0).value()->keep = "1";
     LayerCustomizer c(link);

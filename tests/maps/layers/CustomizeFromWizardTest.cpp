@@ -8,10 +8,13 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QToolButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "core/Database.h"
+#include "core/ErrorReport.h"
+#include "core/Language.h"
 #include "dataview/DataViewFixture.h"
 #include "maps/display/MapTools.h"
 #include "maps/layers/CShapeFile.h"
@@ -23,6 +26,7 @@
 #include "platform/responder/Responder.h"
 #include "support/FindChild.h"
 #include "support/StateReset.h"
+#include "ui/Messages.h"
 
 using namespace qv;
 using namespace qv::mapwizard;
@@ -109,6 +113,84 @@ class CustomizeFromWizardTest : public qv::test::QtStateTest {
       QCOMPARE(maps::MapModule().layers.Entry(0).value()->keep, QString("1"));
       QCOMPARE(maps::MapModule().layers.Entry(0).value()->sourceFolder, QDir(dir.path()).absolutePath());
     }
+  }
+
+  // A shapefile the map cannot read, added in the layer window of the map wizard, is one
+  // failure: recorded with the message the user reads, logged, and told in that one box naming
+  // the file and the reader's reason, no error-number box before it; the map stays as it was.
+  void aLayerThatCannotBeReadIsToldOnce_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("random bytes") << "random bytes";
+    QTest::newRow("cut short") << "cut short";
+    QTest::newRow("no table") << "no table";
+  }
+  void aLayerThatCannotBeReadIsToldOnce() {
+    QFETCH(QString, damage);
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(SelectWithMaps(fx));
+    QTemporaryDir dir;
+    const QString towns = dir.filePath("Towns.shp");
+    QVERIFY(WriteTowns(towns));
+    if (damage == "random bytes") {
+      QByteArray bytes;
+      for (int i = 0; i < 700; ++i) bytes += char((i * 37 + 11) % 251);
+      for (const char* ext : {"shp", "shx", "dbf"}) {
+        QFile f(dir.filePath(QString("Towns.") + ext));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes.left(ext == QLatin1String("shp") ? 700 : 140));
+      }
+    } else if (damage == "cut short") {
+      QFile f(towns);
+      QVERIFY(f.open(QIODevice::ReadWrite));
+      QVERIFY(f.resize(f.size() / 2));
+    } else {
+      QVERIFY(QFile::remove(dir.filePath("Towns.dbf")));
+    }
+    responder::ScopedResponder answers;
+    frmMapWizard w{DataFilter{}};
+    ToMap(w);
+    const QStringList before = Names(MapOf(w));
+    BindErrorDisplay();  // as the program's start does
+    static QStringList log;
+    log.clear();
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+      if (type == QtWarningMsg) log << text;
+    });
+    const auto unhook = qScopeGuard([] {
+      qInstallMessageHandler(nullptr);
+      BindErrorSink({});
+    });
+    QList<responder::Request> shown;
+    int errors = -1;
+    ErrorRecord e;
+    QStringList during;
+    answers.Queue("cmdAddLayers", towns);
+    answers.Queue("*", "OK");
+    answers.QueueAction("frmMAPCustomize", [&](QWidget* d) {
+      auto* c = static_cast<maps::frmMAPCustomize*>(d);
+      ClearLastError();
+      const qsizetype n = answers.Shown().size();
+      QTest::mouseClick(c->cmdAddLayers, Qt::LeftButton);
+      shown = answers.Shown().mid(n);
+      errors = ErrorCount();
+      e = LastError();
+      during = Names(MapOf(w));
+      QTest::mouseClick(c->cmdDone, Qt::LeftButton);
+      return QVariant();
+    });
+    QTest::mouseClick(test::Child<QPushButton>(&w, "SSCmdCustomize"), Qt::LeftButton);
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0].key, QString("cmdAddLayers"));
+    QCOMPARE(shown[1].kind, QString("message"));
+    QCOMPARE(errors, 1);
+    QCOMPARE(e.procedure, QString("AddLayer"));
+    QCOMPARE(e.messageKey, QString("MAP LAYER UNREADABLE"));
+    QVERIFY(e.code != 0 && !e.description.isEmpty());
+    QCOMPARE(shown[1].text, GetString("MAP LAYER UNREADABLE").arg("Towns.shp") + "\n\n" + e.description);
+    const QString line = QString("Error %1 in AddLayer: %2").arg(e.code).arg(e.description);
+    QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
+    QCOMPARE(during, before);
   }
 
   // The labels turned on in the layer window show on the map's label button, and its first

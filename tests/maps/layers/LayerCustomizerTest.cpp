@@ -75,17 +75,18 @@ struct MapWindow {
     l.UseAdvancedLabels = &advanced;
     l.cmbLabelField = &labelField;
     l.lv1 = &lv1;
-    l.AddLayer = [this](const QString& path, const QString& tag) { return Add(path, tag); };
+    l.AddLayer = [this](const QString& path, const QString& tag, Error* failure) { return Add(path, tag, failure); };
     l.Refresh = [this] {
       ++redrawn;
       map.refresh();
     };
     return l;
   }
-  bool Add(const QString& path, const QString& tag) {
+  bool Add(const QString& path, const QString& tag, Error* failure = nullptr) {
     auto opened = MapLayer::open(path);
     if (!opened.ok()) {
       qWarning() << path << opened.error().description;
+      if (failure) *failure = opened.error();
       return false;
     }
     std::unique_ptr<MapLayer> layer = std::move(opened).value();

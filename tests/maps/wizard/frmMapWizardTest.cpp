@@ -1279,6 +1279,45 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     w.CloseWizard(0);
   }
 
+  // A preview with no workbook left to hand on is one failure: recorded and logged under Next
+  // with its message, told in its one box; the step stays and the gallery is not shown.
+  void aMapWithoutItsWorkbookIsRecordedAndToldOnce() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
+    SettingsRef().sMapTemplate = "Map Wizard";
+    int handOffs = 0;
+    BindGalleryDialog([&](QWidget*, GalleryHandOff&) {
+      ++handOffs;
+      return 0;
+    });
+    responder::ScopedResponder answers;
+    frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
+    Started(w);
+    for (int step = 1; step < 4; ++step) QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QCOMPARE(w.iWizardStep, 4);
+    ctl.fraExcel->View()->SetWorkbook(nullptr);
+    CloseExcel();
+    BindErrorDisplay();
+    ClearLastError();
+    answers.Clear();
+    answers.Queue("MAP NOT SAVED", "OK");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error -?\\d+ in CmdNext_Click: "));
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    BindErrorSink({});
+    QCOMPARE(answers.ShownKeys(), QStringList{"MAP NOT SAVED"});
+    QCOMPARE(ErrorCount(), 1);
+    const ErrorRecord e = LastError();
+    QCOMPARE(e.procedure, QString("CmdNext_Click"));
+    QCOMPARE(e.messageKey, QString("MAP NOT SAVED"));
+    QVERIFY(e.code != 0);
+    QCOMPARE(w.iWizardStep, 4);
+    QCOMPARE(handOffs, 0);
+    BindGalleryDialog({});
+    w.CloseWizard(0);
+  }
+
   void missingMapFileAsksAndIgnoreDrawsTheOthers() {
     test::DataViewFixture fx;
     QVERIFY(fx.ok());

@@ -8,12 +8,15 @@
 #include <memory>
 
 #include "AreaStepFixture.h"
+#include "core/ErrorReport.h"
+#include "core/Language.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "maps/layers/MapFiles.h"
 #include "platform/mapcontrol/ShapefileReader.h"
 #include "selection/areas/AreaMapFiles.h"
 #include "support/StateReset.h"
+#include "ui/Messages.h"
 #include "maps/layers/MapWorkingCopy.h"
 
 using namespace qv;
@@ -373,6 +376,58 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     s.w().ShowMapForThisArea("002");
     QCOMPARE(answers.ShownKeys(), QStringList{"222"});
     QCOMPARE(s.w().AreaMap->layers().count(), 0);
+  }
+
+  // A map file the reader refuses is one failure: recorded under the map's procedure with the
+  // message the user reads, logged, and told in that one box, no error-number box before it.
+  void aDamagedMapIsRecordedLoggedAndToldOnce_data() {
+    QTest::addColumn<QByteArray>("shape");  // the main file's bytes; empty: World's own
+    QTest::addColumn<QStringList>("beside");  // World's files copied beside it
+    QTest::newRow("random bytes") << QByteArray("not a shapefile at all") << QStringList{"shx", "dbf"};
+    QTest::newRow("no table") << QByteArray() << QStringList{"shx"};
+    QTest::newRow("no index") << QByteArray() << QStringList{"dbf"};
+  }
+  void aDamagedMapIsRecordedLoggedAndToldOnce() {
+    QFETCH(QByteArray, shape);
+    QFETCH(QStringList, beside);
+    AreaStep s("UPDATE Area_en SET MapFile = 'Broken.shp' WHERE AreaID = '002';");
+    QVERIFY(s.ok());
+    const QString maps = App().sAppPath + "/Maps/";
+    for (const QString& ext : {"shp", "shx", "dbf"}) QFile::remove(maps + "Broken." + ext);
+    if (shape.isEmpty()) {
+      QVERIFY(QFile::copy(maps + "World.shp", maps + "Broken.shp"));
+    } else {
+      QFile broken(maps + "Broken.shp");
+      QVERIFY(broken.open(QIODevice::WriteOnly));
+      broken.write(shape);
+    }
+    for (const QString& ext : beside) QVERIFY(QFile::copy(maps + "World." + ext, maps + "Broken." + ext));
+    BindErrorDisplay();  // as the program's start does
+    static QStringList log;
+    log.clear();
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+      if (type == QtWarningMsg) log << text;
+    });
+    const auto unhook = qScopeGuard([&] {
+      qInstallMessageHandler(nullptr);
+      BindErrorSink({});
+      for (const QString& ext : {"shp", "shx", "dbf"}) QFile::remove(maps + "Broken." + ext);
+    });
+    s.w().ShowThisAreaOption(1);
+    ClearLastError();
+    responder::ScopedResponder answers;
+    answers.Queue("*", "OK");
+    s.w().ShowMapForThisArea("002");
+    QCOMPARE(answers.ShownKeys(), QStringList{"222"});
+    QCOMPARE(answers.Shown()[0].text, GetString("222"));
+    QCOMPARE(s.w().AreaMap->layers().count(), 0);
+    QCOMPARE(ErrorCount(), 1);
+    const ErrorRecord e = LastError();
+    QCOMPARE(e.procedure, QString("ShowMapForThisArea"));
+    QCOMPARE(e.messageKey, QString("222"));
+    QVERIFY(e.code != 0 && !e.description.isEmpty());
+    const QString line = QString("Error %1 in ShowMapForThisArea: %2").arg(e.code).arg(e.description);
+    QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
   }
 
   // Plain names only; everything naming a folder is refused before any file is touched.
