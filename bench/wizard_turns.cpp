@@ -97,17 +97,6 @@ bench::Stretches ClickAndMeasure(ui::WizardFrame& w, QPushButton* button) {
                                  [&w] { return Working(w); });
 }
 
-// What the measure tells besides the stretches: where the wizard ended, how long the work took,
-// and the boxes it showed.
-void Report(benchmark::State& state, const bench::Stretches& s, int step, double workS,
-            const responder::ScopedResponder& answers) {
-  bench::ReportStretches(state, s);
-  state.counters["step"] = step;
-  state.counters["work_s"] = workS;
-  const QStringList boxes = answers.ShownKeys();
-  if (!boxes.isEmpty()) state.SetLabel(("boxes: " + boxes.join(QStringLiteral(", "))).toStdString());
-}
-
 // The table wizard on step `step`, its work there ended; false when it could not get there.
 bool TableOn(table::frmTableWizard& w, int step) {
   while (w.iWizardStep < step) {
@@ -118,13 +107,21 @@ bool TableOn(table::frmTableWizard& w, int step) {
   return w.iWizardStep == step;
 }
 
-void BM_TableNext(benchmark::State& state) {
-  Opened& opened = Opened::Get();
+// One measured click: the wizard `make` gives, brought where it is measured by `ready` (false
+// when it cannot get there), then a click on the button `button` names, timed until its work has
+// ended; `found` reads what the click left before the wizard closes. Reports the stretches,
+// where the wizard ended, the seconds its work took and the boxes it showed (`answers` holds the
+// answers queued for them).
+template <class Wizard>
+void MeasureClick(benchmark::State& state, const std::function<std::unique_ptr<Wizard>()>& make,
+                  const std::function<bool(Wizard&)>& ready, const std::function<QPushButton*(Wizard&)>& button,
+                  const std::function<void(Wizard&)>& found = {},
+                  const std::function<void(responder::ScopedResponder&)>& answer = {}) {
+  const Opened& opened = Opened::Get();
   if (!opened.error.isEmpty()) {
     state.SkipWithError(qPrintable(opened.error));
     return;
   }
-  const int from = static_cast<int>(state.range(0));
   bench::Stretches s;
   int step = 0;
   double workS = 0;
@@ -132,99 +129,67 @@ void BM_TableNext(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     answers.Clear();
+    if (answer) answer(answers);
     CrosstabWorkStateRef().bIUSSelectionChanged = true;
-    table::frmTableWizard w;
-    w.resize(1000, 700);
-    w.show();
-    if (!TableOn(w, from)) {
+    const std::unique_ptr<Wizard> w = make();
+    w->resize(1000, 700);
+    w->show();
+    if (!ready(*w)) {
       state.SkipWithError("the wizard did not reach the step measured");
       return;
     }
     state.ResumeTiming();
     QElapsedTimer t;
     t.start();
-    s = ClickAndMeasure(w, w.CmdNext);
+    s = ClickAndMeasure(*w, button(*w));
     workS = static_cast<double>(t.elapsed()) / 1e3;
-    step = w.iWizardStep;
+    step = w->iWizardStep;
     state.PauseTiming();
-    w.CloseWizard(QDialog::Rejected);
+    if (found) found(*w);
+    w->CloseWizard(QDialog::Rejected);
     state.ResumeTiming();
   }
-  Report(state, s, step, workS, answers);
+  bench::ReportStretches(state, s);
+  state.counters["step"] = step;
+  state.counters["work_s"] = workS;
+  const QStringList boxes = answers.ShownKeys();
+  if (!boxes.isEmpty()) state.SetLabel(("boxes: " + boxes.join(QStringLiteral(", "))).toStdString());
+}
+
+std::unique_ptr<table::frmTableWizard> TableWizard() { return std::make_unique<table::frmTableWizard>(); }
+
+void BM_TableNext(benchmark::State& state) {
+  const int from = static_cast<int>(state.range(0));
+  MeasureClick<table::frmTableWizard>(
+      state, TableWizard, [from](table::frmTableWizard& w) { return TableOn(w, from); },
+      [](table::frmTableWizard& w) { return w.CmdNext; });
 }
 BENCHMARK(BM_TableNext)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_TableColours(benchmark::State& state) {
-  Opened& opened = Opened::Get();
-  if (!opened.error.isEmpty()) {
-    state.SkipWithError(qPrintable(opened.error));
-    return;
-  }
-  bench::Stretches s;
-  double workS = 0;
   bool shown = false;
-  responder::ScopedResponder answers;
-  for (auto _ : state) {
-    state.PauseTiming();
-    answers.Clear();
-    CrosstabWorkStateRef().bIUSSelectionChanged = true;
-    table::frmTableWizard w;
-    w.resize(1000, 700);
-    w.show();
-    if (!TableOn(w, 2) || !w.cmdAddColor->isEnabled()) {
-      state.SkipWithError("the wizard did not reach its options with Set Color... enabled");
-      return;
-    }
-    state.ResumeTiming();
-    QElapsedTimer t;
-    t.start();
-    s = ClickAndMeasure(w, w.cmdAddColor);
-    workS = static_cast<double>(t.elapsed()) / 1e3;
-    const QWidget* panel = w.findChild<QWidget*>(QStringLiteral("frmAddColor"));
-    shown = panel && panel->isVisible();
-    state.PauseTiming();
-    w.CloseWizard(QDialog::Rejected);
-    state.ResumeTiming();
-  }
-  Report(state, s, 2, workS, answers);
+  MeasureClick<table::frmTableWizard>(
+      state, TableWizard, [](table::frmTableWizard& w) { return TableOn(w, 2) && w.cmdAddColor->isEnabled(); },
+      [](table::frmTableWizard& w) { return w.cmdAddColor; },
+      [&shown](table::frmTableWizard& w) {
+        const QWidget* panel = w.findChild<QWidget*>(QStringLiteral("frmAddColor"));
+        shown = panel && panel->isVisible();
+      });
   state.counters["panel_shown"] = shown;
 }
 BENCHMARK(BM_TableColours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_GraphNext(benchmark::State& state) {
-  Opened& opened = Opened::Get();
-  if (!opened.error.isEmpty()) {
-    state.SkipWithError(qPrintable(opened.error));
-    return;
-  }
-  bench::Stretches s;
-  int step = 0;
-  double workS = 0;
-  responder::ScopedResponder answers;
-  for (auto _ : state) {
-    state.PauseTiming();
-    answers.Clear();
-    answers.Queue(QStringLiteral("frmChartDialog"), QVariant(int(QDialog::Rejected)));
-    CrosstabWorkStateRef().bIUSSelectionChanged = true;
-    graph::frmGraphWizard w{DataFilter{}};
-    w.resize(1000, 700);
-    w.show();
-    ClickAndMeasure(w, w.CmdNext);
-    if (w.iWizardStep != 2) {
-      state.SkipWithError("the wizard did not reach its options");
-      return;
-    }
-    state.ResumeTiming();
-    QElapsedTimer t;
-    t.start();
-    s = ClickAndMeasure(w, w.CmdNext);
-    workS = static_cast<double>(t.elapsed()) / 1e3;
-    step = w.iWizardStep;
-    state.PauseTiming();
-    w.CloseWizard(QDialog::Rejected);
-    state.ResumeTiming();
-  }
-  Report(state, s, step, workS, answers);
+  MeasureClick<graph::frmGraphWizard>(
+      state, [] { return std::make_unique<graph::frmGraphWizard>(DataFilter{}); },
+      [](graph::frmGraphWizard& w) {
+        ClickAndMeasure(w, w.CmdNext);
+        return w.iWizardStep == 2;
+      },
+      [](graph::frmGraphWizard& w) { return w.CmdNext; }, {},
+      [](responder::ScopedResponder& answers) {
+        answers.Queue(QStringLiteral("frmChartDialog"), QVariant(int(QDialog::Rejected)));
+      });
 }
 BENCHMARK(BM_GraphNext)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
