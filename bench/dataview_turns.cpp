@@ -24,7 +24,6 @@
 // machine does not lengthen), and `turns`; for BM_Stop, `stop_ms`, from the Esc to the view as before.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -37,6 +36,7 @@
 #include <functional>
 
 #include "BenchGuiMain.h"
+#include "EventLoopStretches.h"
 #include "EverythingSelection.h"
 #include "core/Database.h"
 #include "core/State.h"
@@ -107,43 +107,10 @@ long CacheUsedBytes(sqlite3* db) {
   return used;
 }
 
-struct Stretches {
-  double longestMs = 0;
-  double longestCpuMs = 0;  // the most CPU time of the window's thread in one stretch
-  int turns = 0;
-};
-
-// The calling thread's CPU time.
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 // Runs `command`, then turns the event loop until the view is idle (no read running, nothing
 // left to draw), timing the command's own call and every turn.
-Stretches Measure(const std::function<void()>& command, frmData& w) {
-  Stretches s;
-  QElapsedTimer t;
-  t.start();
-  double cpu = ThreadCpuMs();
-  command();
-  s.longestMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
-  s.longestCpuMs = ThreadCpuMs() - cpu;
-  // A few turns after the read, for the rows the grid reads and draws once it is there.
-  for (int settle = 0; settle < 20;) {
-    t.restart();
-    cpu = ThreadCpuMs();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    s.longestMs = std::max(s.longestMs, static_cast<double>(t.nsecsElapsed()) / 1e6);
-    s.longestCpuMs = std::max(s.longestCpuMs, ThreadCpuMs() - cpu);
-    ++s.turns;
-    if (w.Working() || QuorSelReads().Busy())
-      settle = 0;
-    else
-      ++settle;
-  }
-  return s;
+bench::Stretches Measure(const std::function<void()>& command, frmData& w) {
+  return bench::MeasureStretches(command, [&w] { return w.Working() || QuorSelReads().Busy(); });
 }
 
 void ClickHeading(frmData& w, int column) {
@@ -186,21 +153,16 @@ void BM_Command(benchmark::State& state) {
   frmData& w = *shown.w;
   const int n = static_cast<int>(state.range(0));
   QTemporaryDir folder;
-  Stretches worst;
+  bench::Stretches worst;
   for (auto _ : state) {
     state.PauseTiming();
     // Each command over the whole result in its starting order (Delete on a fresh one too).
     if (n != 0) Measure([&w] { w.MakeQryForTheGrid(); }, w);
     Measure([&w, n] { PrepareFor(w, n); }, w);
     state.ResumeTiming();
-    const Stretches s = Measure(CommandOf(w, n, folder.path()), w);
-    worst.longestMs = std::max(worst.longestMs, s.longestMs);
-    worst.longestCpuMs = std::max(worst.longestCpuMs, s.longestCpuMs);
-    worst.turns = s.turns;
+    worst.Keep(Measure(CommandOf(w, n, folder.path()), w));
   }
-  state.counters["longest_ms"] = worst.longestMs;
-  state.counters["longest_cpu_ms"] = worst.longestCpuMs;
-  state.counters["turns"] = worst.turns;
+  bench::ReportStretches(state, worst);
   state.counters["rows"] = DataGridOf(w)->Grid().MaxRows();
 }
 BENCHMARK(BM_Command)->DenseRange(0, 14)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -214,7 +176,8 @@ void BM_Stop(benchmark::State& state) {
   frmData& w = *shown.w;
   const int n = static_cast<int>(state.range(0));
   const qint64 after = state.range(1);
-  double stopMs = 0, longest = 0;
+  double stopMs = 0;
+  bench::Stretches running;  // the turns while the command runs, before the stop
   for (auto _ : state) {
     state.PauseTiming();
     Measure([&w] { w.MakeQryForTheGrid(); }, w);
@@ -223,12 +186,7 @@ void BM_Stop(benchmark::State& state) {
     t.start();
     QTemporaryDir folder;
     CommandOf(w, n, folder.path())();
-    while (t.elapsed() < after) {
-      QElapsedTimer turn;
-      turn.start();
-      QCoreApplication::processEvents(QEventLoop::AllEvents);
-      longest = std::max(longest, static_cast<double>(turn.nsecsElapsed()) / 1e6);
-    }
+    while (t.elapsed() < after) running.Turn();
     if (!w.Working()) {
       state.SkipWithError("the command ended before it could be stopped");
       return;
@@ -239,7 +197,7 @@ void BM_Stop(benchmark::State& state) {
     stopMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
   }
   state.counters["stop_ms"] = stopMs;
-  state.counters["longest_ms"] = longest;
+  state.counters["longest_ms"] = running.longestMs;
 }
 BENCHMARK(BM_Stop)
     ->Args({0, 300})

@@ -1,19 +1,25 @@
-// The table and graph wizards' Next at a million rows (every series, area and period of the large
-// database, EverythingSelection.h), in real windows (offscreen) over the database opened as the
-// program opens it, clicked as the user clicks it:
+// The table and graph wizards' long steps at a million rows (every series, area and period of the
+// large database, EverythingSelection.h), in real windows (offscreen) over the database opened as
+// the program opens it, clicked as the user clicks it:
 //
 //   BM_TableNext/<n>  the table wizard's Next from step n: 1 the fields (the titles proposed from
 //                     the data), 2 the options (the table grouped and its workbook written, until
 //                     the preview shows)
+//   BM_TableColours   the table wizard's "Set Color..." on its options (every value of every
+//                     indicator read for the colour ranges, until the Apply Color panel shows)
 //   BM_GraphNext/2    the graph wizard's Next from its options (the graph table grouped and its
 //                     workbook written, until the preview shows; the chart dialog answered No)
 //
-// Counters: `longest_ms`, the longest stretch of the window's thread without a turn of its event
-// loop (the click's own call, then each turn until the step shows), `longest_cpu_ms`, the most
-// CPU time that thread spent in one such stretch (what the load of the machine does not
-// lengthen), and `turns`.
+// Each wizard is first brought to the step measured, its work there ended (the titles are read
+// beside the window too: a Next clicked while they are read is refused, as the user finds it).
+//
+// Counters (EventLoopStretches.h): `longest_ms`, the longest stretch of the window's thread
+// without a turn of its event loop (the click's own call, then each turn until the work has
+// ended and the step shows), `longest_cpu_ms`, the most CPU time that thread spent in one such
+// stretch (what the load of the machine does not lengthen), `turns`; `step`, where the wizard
+// ended, and `work_s`, the seconds from the click until then. The label names the boxes the
+// wizard showed, where it showed any: a wizard that ends elsewhere than the next step says why.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -22,11 +28,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 
 #include "BenchGuiMain.h"
+#include "EventLoopStretches.h"
 #include "EverythingSelection.h"
 #include "core/CrosstabKeys.h"
 #include "core/Database.h"
@@ -36,6 +42,8 @@
 #include "platform/responder/Responder.h"
 #include "platform/sql/Connection.h"
 #include "presentations/graph/frmGraphWizard.h"
+#include "presentations/table/ApplyColorPanel.h"
+#include "presentations/table/TableWizardHooks.h"
 #include "presentations/table/frmTableWizard.h"
 
 namespace {
@@ -60,6 +68,10 @@ struct Opened {
              !bench::SelectEverything(&cnQuorSel()))
       error = "OpenDatabase failed";
     CrosstabWorkStateRef().bIUSSelectionChanged = true;
+    // The colour panel, as the program binds it.
+    table::TableWizardHooks hooks = table::TableWizardHooksRef();
+    hooks.openColorPanel = &table::OpenColorPanelOver;
+    table::BindTableWizardHooks(std::move(hooks));
   }
   ~Opened() { SetQuorSelConnection(nullptr); }
   // Made on first use, and gone with the application (its worker cannot outlive it).
@@ -76,104 +88,108 @@ struct Opened {
   }
 };
 
-struct Stretches {
-  double longestMs = 0;
-  double longestCpuMs = 0;
-  int turns = 0;
-};
+// True while the wizard's work runs beside it (a deferred Next, a command of its step).
+bool Working(const ui::WizardFrame& w) { return w.StepDeferred() || w.StepWorking() || QuorSelReads().Busy(); }
 
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+// Clicks `button` and turns the event loop until the work it started has ended, timing it all.
+bench::Stretches ClickAndMeasure(ui::WizardFrame& w, QPushButton* button) {
+  return bench::MeasureStretches([button] { QTest::mouseClick(button, Qt::LeftButton); },
+                                 [&w] { return Working(w); });
 }
 
-// Clicks Next, then turns the event loop until the wizard has left its step's work and the
-// worker is idle, timing the click's own call and every turn.
-Stretches Measure(ui::WizardFrame& w) {
-  Stretches s;
-  QElapsedTimer t;
-  t.start();
-  double cpu = ThreadCpuMs();
-  QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-  s.longestMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
-  s.longestCpuMs = ThreadCpuMs() - cpu;
-  for (int settle = 0; settle < 20;) {
-    t.restart();
-    cpu = ThreadCpuMs();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    s.longestMs = std::max(s.longestMs, static_cast<double>(t.nsecsElapsed()) / 1e6);
-    s.longestCpuMs = std::max(s.longestCpuMs, ThreadCpuMs() - cpu);
-    ++s.turns;
-    if (w.StepDeferred() || QuorSelReads().Busy())
-      settle = 0;
-    else
-      ++settle;
+// The table wizard on step `step`, its work there ended; false when it could not get there.
+bool TableOn(table::frmTableWizard& w, int step) {
+  while (w.iWizardStep < step) {
+    const int from = w.iWizardStep;
+    ClickAndMeasure(w, w.CmdNext);
+    if (w.iWizardStep == from) return false;
   }
-  return s;
+  return w.iWizardStep == step;
 }
 
-void Report(benchmark::State& state, const Stretches& s, int step) {
-  state.counters["longest_ms"] = s.longestMs;
-  state.counters["longest_cpu_ms"] = s.longestCpuMs;
-  state.counters["turns"] = s.turns;
-  state.counters["step"] = step;
-}
-
-void BM_TableNext(benchmark::State& state) {
-  Opened& opened = Opened::Get();
+// One measured click: the wizard `make` gives, brought where it is measured by `ready` (false
+// when it cannot get there), then a click on the button `button` names, timed until its work has
+// ended; `found` reads what the click left before the wizard closes. Reports the stretches,
+// where the wizard ended, the seconds its work took and the boxes it showed (`answers` holds the
+// answers queued for them).
+template <class Wizard>
+void MeasureClick(benchmark::State& state, const std::function<std::unique_ptr<Wizard>()>& make,
+                  const std::function<bool(Wizard&)>& ready, const std::function<QPushButton*(Wizard&)>& button,
+                  const std::function<void(Wizard&)>& found = {},
+                  const std::function<void(responder::ScopedResponder&)>& answer = {}) {
+  const Opened& opened = Opened::Get();
   if (!opened.error.isEmpty()) {
     state.SkipWithError(qPrintable(opened.error));
     return;
   }
-  const int from = static_cast<int>(state.range(0));
-  Stretches s;
+  bench::Stretches s;
   int step = 0;
+  double workS = 0;
+  responder::ScopedResponder answers;
   for (auto _ : state) {
     state.PauseTiming();
-    responder::ScopedResponder answers;
+    answers.Clear();
+    if (answer) answer(answers);
     CrosstabWorkStateRef().bIUSSelectionChanged = true;
-    table::frmTableWizard w;
-    w.resize(1000, 700);
-    w.show();
-    if (from == 2) QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    const std::unique_ptr<Wizard> w = make();
+    w->resize(1000, 700);
+    w->show();
+    if (!ready(*w)) {
+      state.SkipWithError("the wizard did not reach the step measured");
+      return;
+    }
     state.ResumeTiming();
-    s = Measure(w);
-    step = w.iWizardStep;
+    QElapsedTimer t;
+    t.start();
+    s = ClickAndMeasure(*w, button(*w));
+    workS = static_cast<double>(t.elapsed()) / 1e3;
+    step = w->iWizardStep;
     state.PauseTiming();
-    answers.Queue(QStringLiteral("007"), QStringLiteral("Yes"));
-    w.CloseWizard(QDialog::Rejected);
+    if (found) found(*w);
+    w->CloseWizard(QDialog::Rejected);
     state.ResumeTiming();
   }
-  Report(state, s, step);
+  bench::ReportStretches(state, s);
+  state.counters["step"] = step;
+  state.counters["work_s"] = workS;
+  const QStringList boxes = answers.ShownKeys();
+  if (!boxes.isEmpty()) state.SetLabel(("boxes: " + boxes.join(QStringLiteral(", "))).toStdString());
+}
+
+std::unique_ptr<table::frmTableWizard> TableWizard() { return std::make_unique<table::frmTableWizard>(); }
+
+void BM_TableNext(benchmark::State& state) {
+  const int from = static_cast<int>(state.range(0));
+  MeasureClick<table::frmTableWizard>(
+      state, TableWizard, [from](table::frmTableWizard& w) { return TableOn(w, from); },
+      [](table::frmTableWizard& w) { return w.CmdNext; });
 }
 BENCHMARK(BM_TableNext)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+void BM_TableColours(benchmark::State& state) {
+  bool shown = false;
+  MeasureClick<table::frmTableWizard>(
+      state, TableWizard, [](table::frmTableWizard& w) { return TableOn(w, 2) && w.cmdAddColor->isEnabled(); },
+      [](table::frmTableWizard& w) { return w.cmdAddColor; },
+      [&shown](table::frmTableWizard& w) {
+        const QWidget* panel = w.findChild<QWidget*>(QStringLiteral("frmAddColor"));
+        shown = panel && panel->isVisible();
+      });
+  state.counters["panel_shown"] = shown;
+}
+BENCHMARK(BM_TableColours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 void BM_GraphNext(benchmark::State& state) {
-  Opened& opened = Opened::Get();
-  if (!opened.error.isEmpty()) {
-    state.SkipWithError(qPrintable(opened.error));
-    return;
-  }
-  Stretches s;
-  int step = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    responder::ScopedResponder answers;
-    answers.Queue(QStringLiteral("frmChartDialog"), QVariant(int(QDialog::Rejected)));
-    CrosstabWorkStateRef().bIUSSelectionChanged = true;
-    graph::frmGraphWizard w{DataFilter{}};
-    w.resize(1000, 700);
-    w.show();
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    state.ResumeTiming();
-    s = Measure(w);
-    step = w.iWizardStep;
-    state.PauseTiming();
-    w.CloseWizard(QDialog::Rejected);
-    state.ResumeTiming();
-  }
-  Report(state, s, step);
+  MeasureClick<graph::frmGraphWizard>(
+      state, [] { return std::make_unique<graph::frmGraphWizard>(DataFilter{}); },
+      [](graph::frmGraphWizard& w) {
+        ClickAndMeasure(w, w.CmdNext);
+        return w.iWizardStep == 2;
+      },
+      [](graph::frmGraphWizard& w) { return w.CmdNext; }, {},
+      [](responder::ScopedResponder& answers) {
+        answers.Queue(QStringLiteral("frmChartDialog"), QVariant(int(QDialog::Rejected)));
+      });
 }
 BENCHMARK(BM_GraphNext)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

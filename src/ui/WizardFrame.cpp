@@ -95,7 +95,7 @@ void WizardFrame::SetButtons(int step) {
 }
 
 void WizardFrame::CmdNext_Click() {
-  if (deferred_) return;
+  if (WorkRuns()) return;
   const int from = iWizardStep;
   if (!ValidateStep(from)) return;
   const int to = NextStepAfter(from);
@@ -133,12 +133,29 @@ void WizardFrame::ResumeStep(bool prepared) {
   if (prepared) iWizardStep = deferredTo_;
   EndNext(deferredFrom_, deferredTo_, prepared);
   if (closing_) return;
+  RefocusAfterWork();
+}
+
+void WizardFrame::BeginStepWork() {
+  if (WorkRuns() || closing_) return;
+  stepWork_ = true;
+  deferredFrom_ = iWizardStep;
+  SetStepWorking(true);
+}
+
+void WizardFrame::EndStepWork() {
+  if (!stepWork_) return;
+  stepWork_ = false;
+  SetStepWorking(false);
+  if (!closing_) RefocusAfterWork();
+}
+
+void WizardFrame::RefocusAfterWork() {
   // Cancel held the focus while the work ran; left there, the next Return would cancel the wizard.
-  if (focusWidget() == CmdCancel) {
-    QWidget* back = focusBeforeWork_;
-    if (!back || !back->isEnabled() || !back->isVisible()) back = CmdNext->isEnabled() ? CmdNext : CmdFinish;
-    if (back->isEnabled() && back->isVisible()) back->setFocus(Qt::OtherFocusReason);
-  }
+  if (focusWidget() != CmdCancel) return;
+  QWidget* back = focusBeforeWork_;
+  if (!back || !back->isEnabled() || !back->isVisible()) back = CmdNext->isEnabled() ? CmdNext : CmdFinish;
+  if (back->isEnabled() && back->isVisible()) back->setFocus(Qt::OtherFocusReason);
 }
 
 void WizardFrame::EndNext(int from, int to, bool prepared) {
@@ -202,7 +219,7 @@ void WizardFrame::HandToGallery(int galleryStep) {
 }
 
 void WizardFrame::CmdBack_Click() {
-  if (iWizardStep <= 1) return;
+  if (iWizardStep <= 1 || WorkRuns()) return;
   Hourglass wait;
   SetProcessing(true);
   LeaveBack(iWizardStep);
@@ -212,12 +229,12 @@ void WizardFrame::CmdBack_Click() {
 }
 
 void WizardFrame::CmdFinish_Click() {
-  if (!CmdFinish->isEnabled() || !ValidateStep(iWizardStep)) return;
+  if (WorkRuns() || !CmdFinish->isEnabled() || !ValidateStep(iWizardStep)) return;
   FinishWizard();
 }
 
 bool WizardFrame::ConfirmClose() {
-  if (deferred_) {
+  if (WorkRuns()) {
     // While a step's work runs, closing by the user stops the work and the wizard stays.
     StopStepWork();
     return false;
@@ -234,9 +251,10 @@ QString WizardFrame::CancelQuestion() const {
 
 void WizardFrame::CloseWizard(int result) {
   if (closing_) return;
-  if (deferred_) {
+  if (WorkRuns()) {
     StopStepWork();
     deferred_ = false;
+    stepWork_ = false;
     SetStepWorking(false);
   }
   {

@@ -33,7 +33,8 @@
 // then calls DeferStep: Next ends there, and the step shows once the work's outcome calls
 // ResumeStep. Meanwhile the wizard stays on the step it leaves with that page, Back, Next and
 // Finish disabled, and Cancel, Escape and the close box stop the work (StopStepWork) instead
-// of asking.
+// of asking. Work a command of the shown step hands to the worker (not Next) is held the same
+// way between BeginStepWork and EndStepWork.
 // Closing by the user (Cancel, Escape, the close box) asks message "006" where Finish is
 // enabled, "007" elsewhere (a wizard may ask its own, CancelQuestion); CloseWizard, the
 // program's own closing, asks nothing.
@@ -104,6 +105,14 @@ class WizardFrame : public QDialog {
   // True from DeferStep until ResumeStep.
   bool StepDeferred() const { return deferred_; }
 
+  // --- Work beside the window on the step shown ---------------------------------------------
+  // A command of the shown step has handed its work to the worker: until EndStepWork the step
+  // waits as for a deferred Next, and the user's closing stops the work.
+  void BeginStepWork();
+  void EndStepWork();
+  // True from BeginStepWork until EndStepWork.
+  bool StepWorking() const { return stepWork_; }
+
   // --- Status and progress --------------------------------------------------------------------
   // The processing text in the first status panel, or an empty panel.
   void SetProcessing(bool on);
@@ -171,6 +180,10 @@ class WizardFrame : public QDialog {
   void EndNext(int from, int to, bool prepared);
   // The wizard's controls while a deferred step's work runs.
   void SetStepWorking(bool on);
+  // Work of a step runs beside the window: a deferred Next or a command of the step.
+  bool WorkRuns() const { return deferred_ || stepWork_; }
+  // The keyboard back where it was before the work, rather than on Cancel.
+  void RefocusAfterWork();
 
   QString title_;
   QList<Step> steps_;
@@ -178,6 +191,7 @@ class WizardFrame : public QDialog {
   int cancelResult_ = QDialog::Rejected;
   bool preparing_ = false;  // inside PrepareStep, from Next
   bool deferred_ = false;
+  bool stepWork_ = false;
   int deferredFrom_ = 0;
   int deferredTo_ = 0;
   QPointer<QWidget> focusBeforeWork_;  // where the keyboard was when the work began

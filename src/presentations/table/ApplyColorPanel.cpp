@@ -1,13 +1,11 @@
 #include "presentations/table/ApplyColorPanel.h"
 
-#include "core/Database.h"
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/Twips.h"
 #include "core/ValueFormats.h"
 #include "platform/responder/Responder.h"
 #include "presentations/table/frmTableWizard.h"
-#include "ui/Messages.h"
 #include "ui/WindowTips.h"
 
 #include <QCheckBox>
@@ -20,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -185,17 +184,7 @@ void ApplyColorPanel::SetColorGridHeader() {
 }
 
 bool ApplyColorPanel::Open(bool stale) {
-  if (stale) {
-    bool ok = true;
-    if (rebuild_) {
-      ok = rebuild_();
-    } else {
-      QString key;
-      ok = coding_->Add_Color(cnQuorSel(), dataFilter_, &key).ok();
-      if (!ok) ShowMessage(key.isEmpty() ? QStringLiteral("257") : key, msg::kOK, msg::kInformation);
-    }
-    if (!ok) return false;
-  }
+  if (stale && rebuild_ && !rebuild_()) return false;
   FillIndicatorCombo();
   show();
   raise();
@@ -433,17 +422,11 @@ QString OptionsCaption(const frmTableWizard& w) { return w.StepCaption(w.iWizard
 
 void OpenColorPanelOver(QWidget* window) {
   auto* w = qobject_cast<frmTableWizard*>(window);
-  if (!w) return;
+  if (!w || w->StepWorking() || w->StepDeferred()) return;
   QWidget* page = w->Frame[1] ? w->Frame[1] : w;
   auto* panel = page->findChild<ApplyColorPanel*>(QStringLiteral("frmAddColor"), Qt::FindDirectChildrenOnly);
   if (!panel) {
     panel = new ApplyColorPanel(&w->Coding(), page);
-    panel->SetRebuild([w] {
-      QString key;
-      if (w->Coding().Add_Color(cnQuorSel(), w->dataFilter_, &key).ok()) return true;
-      ShowMessage(key.isEmpty() ? QStringLiteral("045") : key, msg::kOK, msg::kInformation);
-      return false;
-    });
     QObject::connect(panel, &ApplyColorPanel::closed, w, [w, panel](bool ok) {
       if (ok && w->chkAddColor) {
         const QSignalBlocker quiet(w->chkAddColor);  // the panel's own tick opens nothing
@@ -461,14 +444,19 @@ void OpenColorPanelOver(QWidget* window) {
   }
   w->setWindowTitle(OptionsCaption(*w) + QStringLiteral(" - ") +
                     GetStringOr(QStringLiteral("Apply Color"), QStringLiteral("Apply Color")));
-  panel->setGeometry(page->rect());
-  if (!panel->Open(w->bColorRangesStale)) {
-    w->setWindowTitle(OptionsCaption(*w));
-    return;
-  }
-  w->bColorRangesStale = false;
-  if (w->CmdNext) w->CmdNext->setDefault(false);
-  panel->cmdAddOK->setDefault(true);
+  const QPointer<ApplyColorPanel> shown(panel);
+  const auto open = [w, shown] {
+    if (!shown) return;
+    shown->setGeometry(shown->parentWidget()->rect());
+    shown->Open(false);
+    if (w->CmdNext) w->CmdNext->setDefault(false);
+    shown->cmdAddOK->setDefault(true);
+  };
+  // Stale ranges are read anew on the read worker first; the panel opens once they are in.
+  if (w->bColorRangesStale)
+    w->ReadColorRanges(open);
+  else
+    open();
 }
 
 }  // namespace qv::table

@@ -27,13 +27,12 @@ class ApplyColorPanel : public QFrame {
  public:
   explicit ApplyColorPanel(ColorCoding* coding, QWidget* parent = nullptr);
 
-  // Rebuilds the records when `stale` (through `rebuild`; by default Add_Color on the working
-  // database with the data view's filter given by SetDataFilter, its message shown), fills the
-  // indicator list, shows record 0 and makes the panel visible. False (panel hidden) when the
-  // rebuild refused.
+  // Rebuilds the records when `stale` through `rebuild` (none bound: the records as they are),
+  // fills the indicator list, shows record 0 and makes the panel visible. False (panel hidden)
+  // when the rebuild refused. The wizard reads its ranges on the read worker before it opens
+  // the panel (OpenColorPanelOver), so the panel itself reads no database.
   bool Open(bool stale);
   void SetRebuild(std::function<bool()> rebuild) { rebuild_ = std::move(rebuild); }
-  void SetDataFilter(const DataFilter& filter) { dataFilter_ = filter; }
 
   void FillIndicatorCombo();
   void SaveColorRangesFromPanel(int index);
@@ -89,12 +88,12 @@ class ApplyColorPanel : public QFrame {
 
   ColorCoding* coding_;
   std::function<bool()> rebuild_;
-  DataFilter dataFilter_;
   bool filling_ = false;
 };
 
 // Opens the panel of a table wizard (a frmTableWizard) over its options step, making it on first
-// use: the ranges are recomputed when the wizard marks them stale, the caption names the panel
+// use: the ranges are read anew on the read worker when the wizard marks them stale (the panel
+// opens once they are in; a stop leaves the wizard as it was), the caption names the panel
 // while it is open, and OK switches the colour coding on. The wizard's colour-panel opener.
 void OpenColorPanelOver(QWidget* wizard);
 

@@ -4,7 +4,7 @@
 #include "core/State.h"
 #include "core/ValueFormats.h"
 #include "platform/sql/Connection.h"
-#include "platform/sql/Recordset.h"
+#include "platform/sql/ReadWorker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -167,7 +167,8 @@ int PaletteIndexOfClass(int cls, int highIsGood) {
   return (low == (highIsGood != kHighIsGoodNo)) ? 35 : 37;
 }
 
-Error ColorCoding::Add_Color(sql::Connection& cn, const DataFilter& dataFilter, QString* messageKey) {
+Error ColorCoding::Add_Color(sql::Connection& cn, const DataFilter& dataFilter, QString* messageKey,
+                             sql::ReadProgress* progress) {
   // Every value of every indicator of the selection, grouped by indicator as the records are.
   const SelectionStatement query =
       SelectionDataQuery(QStringLiteral(
@@ -175,19 +176,25 @@ Error ColorCoding::Add_Color(sql::Connection& cn, const DataFilter& dataFilter, 
           .Filter(dataFilter)
           .OrderBy(QStringLiteral("IUS.[Indicator], IUS.IndicatorGId, D.Datavalue"))
           .Statement();
-  sql::Recordset rs = cn.Query(query.sql, query.bindings);
-  if (!rs.IsOpen()) return sql::StepFailure(rs.LastError());
+  // Stepped row by row: at a million values a recordset of them all would hold them twice.
+  sql::Statement st = cn.Prepare(query.sql);
+  if (!st.IsValid() || !st.BindAll(query.bindings)) return sql::StepFailure(cn.LastError());
   struct Group {
     QString name, gid;
     std::vector<double> values;
     int decimals = -1;
   };
   std::vector<Group> groups;
-  for (; !rs.Eof(); rs.MoveNext()) {
-    const QString name = rs.Value(0).toString();
-    const QString gid = rs.Value(1).toString();
+  // A stop asked between statements' steps, where the interrupt may not reach.
+  constexpr qint64 kAskEvery = 4096;
+  qint64 rows = 0;
+  while (st.Next()) {
+    if (progress && ++rows % kAskEvery == 0 && progress->Cancelled())
+      return Error(sql::ErrorCode::Cancelled, QStringLiteral("the read was stopped"));
+    const QString name = st.Value(0).toString();
+    const QString gid = st.Value(1).toString();
     if (groups.empty() || groups.back().name != name || groups.back().gid != gid) groups.push_back({name, gid, {}, -1});
-    const QVariant value = rs.Value(2);
+    const QVariant value = st.Value(2);
     if (value.isNull()) continue;
     bool ok = false;
     const double x = value.toDouble(&ok);
@@ -198,6 +205,8 @@ Error ColorCoding::Add_Color(sql::Connection& cn, const DataFilter& dataFilter, 
     groups.back().values.push_back(x);
     groups.back().decimals = std::max(groups.back().decimals, DecimalsOf(x));
   }
+  if (!st.LastError().ok()) return sql::StepFailure(st.LastError());
+  if (progress && progress->Cancelled()) return Error(sql::ErrorCode::Cancelled, QStringLiteral("the read was stopped"));
   if (groups.empty()) return {};
   ColorRanges.clear();
   values_.clear();
@@ -214,6 +223,13 @@ Error ColorCoding::Add_Color(sql::Connection& cn, const DataFilter& dataFilter, 
     GetEqualCountIntervals(int(ColorRanges.size()) - 1);
   }
   return {};
+}
+
+void ColorCoding::TakeRecordsOf(ColorCoding&& read) {
+  ColorRanges = std::move(read.ColorRanges);
+  values_ = std::move(read.values_);
+  read.ColorRanges.clear();
+  read.values_.clear();
 }
 
 void ColorCoding::GetEqualCountIntervals(int index) {

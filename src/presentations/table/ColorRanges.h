@@ -4,7 +4,9 @@
 // every comparison and every sum reads them as numbers through BoundNumber, in whatever locale
 // the texts were made, so a comma as the decimal separator never turns a bound into its whole
 // part. The methods work on the indicator's values held in memory (read once by Add_Color with
-// bound parameters), so recomputing a record after an edit in the panel needs no query.
+// bound parameters), so recomputing a record after an edit in the panel needs no query. At a
+// million values that one read is long: the wizard runs it on the read worker, over a coding of
+// its own, and takes the records it made (TakeRecordsOf) once it has ended whole.
 #pragma once
 
 #include <QHash>
@@ -23,7 +25,8 @@
 
 namespace qv::sql {
 class Connection;
-}
+class ReadProgress;
+}  // namespace qv::sql
 
 namespace qv::table {
 
@@ -80,7 +83,13 @@ class ColorCoding {
   // view's filter) and computes equal-count classes for each. The error 13 with *messageKey
   // "257" when a data value is not a number, or the query's error when it failed; the records
   // stay as they were then. An empty selection leaves them as they were and is no error.
-  Error Add_Color(sql::Connection& cn, const DataFilter& dataFilter, QString* messageKey = nullptr);
+  // With `progress` (on the read worker) a stop asked there ends the read with ErrorCode::
+  // Cancelled, the records as they were.
+  Error Add_Color(sql::Connection& cn, const DataFilter& dataFilter, QString* messageKey = nullptr,
+                  sql::ReadProgress* progress = nullptr);
+  // The records and values `read` holds in place of these (the table colours and the number
+  // style stay); `read` is left empty.
+  void TakeRecordsOf(ColorCoding&& read);
   // Recomputes the record at `index` from its minimum, maximum and decimals.
   void GetEqualCountIntervals(int index);
   void GetEqualSizeIntervals(int index);

@@ -766,9 +766,18 @@ bool MakeTableWorkbook(const TableBuildRequest& request, TableBuildResult& resul
     return false;
   }
   progress(10);
+  // The table's own grid alone too large: refused before its records are copied for the workbook.
+  if (const qint64 cells = TableWorkbookCells(query.records.RecordCount(), query.records.FieldCount());
+      cells > request.mostCells) {
+    result.messageKey = QStringLiteral("TABLE TOO LARGE");
+    result.error = Error(kErrOutOfMemory, QStringLiteral("The table would hold %1 cells, more than the %2 a preview reads.")
+                                              .arg(cells)
+                                              .arg(request.mostCells));
+    return false;
+  }
   const TableBuild built = BuildTableFile(cn, WorkbookRecords(query, request.layout), request.options,
                                          request.dataFilter, request.baseName, request.tempFolder, progress,
-                                         request.stopped);
+                                         request.stopped, request.mostCells);
   result.fileName = built.fileName;
   result.filePath = built.filePath;
   result.error = built.error;

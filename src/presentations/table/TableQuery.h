@@ -148,6 +148,8 @@ struct TableBuildRequest {
   // True once the build is to stop (may be empty): asked between the pieces of the build that
   // are not statements, which the stop interrupts itself.
   std::function<bool()> stopped;
+  // A table of more cells is refused, its message "TABLE TOO LARGE" (BuildTableFile).
+  qint64 mostCells = kPreviewCells;
 };
 
 struct TableBuildResult {

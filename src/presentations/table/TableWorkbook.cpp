@@ -647,9 +647,18 @@ std::unique_ptr<sheet::Workbook> BuildTableWorkbook(const TableContent& content,
   return wb;
 }
 
+qint64 TableWorkbookCells(qint64 tableRows, qint64 tableFields, qint64 dataRows, qint64 sources) {
+  // Every place of the table's grid is a cell of its own (the borders and fills of the blank
+  // ones too), below its title, headings and legend; the data sheet's eight columns a value.
+  constexpr qint64 kAround = 16;     // rows and columns of titles, headings and legend
+  constexpr qint64 kStyles = 4096;   // the styles, the template's own cells, the relations
+  return (tableRows + kAround) * (tableFields + kAround) + (dataRows + kAround) * 8 + (sources + kAround) * 2 + kStyles;
+}
+
 TableBuild BuildTableFile(sql::Connection& cn, const TableRecords& records, const TableOptions& options,
                           const DataFilter& dataFilter, const QString& baseName, const QString& folder,
-                          const std::function<void(int)>& progress, const std::function<bool()>& stopped) {
+                          const std::function<void(int)>& progress, const std::function<bool()>& stopped,
+                          qint64 mostCells) {
   TableBuild build;
   auto step = [&](int v) {
     if (progress) progress(v);
@@ -672,6 +681,13 @@ TableBuild BuildTableFile(sql::Connection& cn, const TableRecords& records, cons
   if (const Error e = ReadTableContent(cn, records, dataFilter, &content); !e.ok())
     return e.code == kErrCancelled ? fail(QString(), e) : fail(QStringLiteral("045"), e);
   if (stoppedNow()) return fail(QString(), stop);
+  build.cells = TableWorkbookCells(content.records.rows.size(), content.records.fields.size(),
+                                   content.dataRows.size(), content.sources.size());
+  if (build.cells > mostCells)
+    return fail(QStringLiteral("TABLE TOO LARGE"),
+                Error(kErrOutOfMemory, QStringLiteral("The table would hold %1 cells, more than the %2 a preview reads.")
+                                           .arg(build.cells)
+                                           .arg(mostCells)));
   step(65);
   auto wb = BuildTableWorkbook(content, options, {});
   if (stoppedNow()) return fail(QString(), stop);
@@ -694,8 +710,8 @@ TableBuild BuildTableFile(sql::Connection& cn, const TableRecords& records, cons
 
 TableBuild ShowXLS(sql::Connection& cn, const TableRecords& records, const TableOptions& options,
                    const DataFilter& dataFilter, const QString& baseName, const QString& folder,
-                   const std::function<void(int)>& progress) {
-  const TableBuild build = BuildTableFile(cn, records, options, dataFilter, baseName, folder, progress, {});
+                   const std::function<void(int)>& progress, qint64 mostCells) {
+  const TableBuild build = BuildTableFile(cn, records, options, dataFilter, baseName, folder, progress, {}, mostCells);
   if (!build.ok && !build.messageKey.isEmpty()) ShowMessage(build.messageKey, msg::kOK, msg::kInformation);
   return build;
 }

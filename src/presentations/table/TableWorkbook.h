@@ -13,6 +13,7 @@
 
 #include "platform/error/Error.h"
 
+#include "platform/sheet/Xlsx.h"
 #include "presentations/table/ColorRanges.h"
 
 #include <QHash>
@@ -91,25 +92,41 @@ Error ReadTableContent(sql::Connection& cn, const TableRecords& records, const D
 std::unique_ptr<sheet::Workbook> BuildTableWorkbook(const TableContent& content, const TableOptions& options,
                                                     const std::function<void(int)>& progress = {});
 
+// The most cells a table workbook may hold: what its preview reads of a workbook file
+// (sheet::XlsxLimits), so the wizard never writes a table it cannot show.
+inline constexpr qint64 kPreviewCells = sheet::XlsxLimits{}.maxElements;
+
+// The cells of a table workbook, at most: the table of `tableRows` records of `tableFields`
+// fields with its headings and legend, the data sheet of `dataRows` values, the sources and the
+// styles, as its reader counts them.
+qint64 TableWorkbookCells(qint64 tableRows, qint64 tableFields, qint64 dataRows = 0, qint64 sources = 0);
+
 struct TableBuild {
   bool ok = false;
   QString fileName;    // the workbook's name in the folder, without extension (sTableFileName)
   QString filePath;    // its full path (sTableFilePath)
-  QString messageKey;  // the message shown when it failed: "256" no data, "045" not built
+  QString messageKey;  // the message shown when it failed: "256" no data, "045" not built,
+                       // "TABLE TOO LARGE" more cells than `mostCells`
   qv::Error error;     // what failed, for the error report
+  qint64 cells = 0;    // TableWorkbookCells of the table, once its content was read
 };
 
 // Builds the table workbook of `records` under a new name made from `baseName` in `folder`
 // (the temporary folder when blank), showing nothing (for the read worker): a failure names its
 // message in `messageKey`. `progress` gets the stage values 40..100; once `stopped` answers true
-// the build ends between two of its pieces with ErrorCode::Cancelled and writes no file.
+// the build ends between two of its pieces with ErrorCode::Cancelled and writes no file. A table
+// of more than `mostCells` cells is refused as soon as its content is read, before the workbook
+// is made: at a million values it would take minutes and gigabytes to write a file that its
+// preview then cannot read.
 TableBuild BuildTableFile(sql::Connection& cn, const TableRecords& records, const TableOptions& options,
                           const DataFilter& dataFilter, const QString& baseName, const QString& folder,
-                          const std::function<void(int)>& progress, const std::function<bool()>& stopped);
+                          const std::function<void(int)>& progress, const std::function<bool()>& stopped,
+                          qint64 mostCells = kPreviewCells);
 
 // BuildTableFile, telling the user when it cannot (message shown through the message routine).
 TableBuild ShowXLS(sql::Connection& cn, const TableRecords& records, const TableOptions& options,
                    const DataFilter& dataFilter, const QString& baseName = QStringLiteral("Table"),
-                   const QString& folder = QString(), const std::function<void(int)>& progress = {});
+                   const QString& folder = QString(), const std::function<void(int)>& progress = {},
+                   qint64 mostCells = kPreviewCells);
 
 }  // namespace qv::table

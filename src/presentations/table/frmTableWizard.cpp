@@ -6,10 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 
+#include <memory>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 #include "components/tooltip/clsToolTip.h"
 #include "core/CrosstabKeys.h"
@@ -140,14 +143,6 @@ bool frmTableWizard::BuildPreview() {
   ClosePreview();
   DeleteTempFiles();
   sTableTitle = txtTitle->text();
-  if (chkAddColor->isChecked() && bColorRangesStale) {
-    QString key;
-    if (!coding_.Add_Color(cnQuorSel(), dataFilter_, &key).ok()) {
-      ShowMessage(key.isEmpty() ? QStringLiteral("TABLE NOT BUILT") : key, msg::kOK, msg::kExclamation);
-      return false;
-    }
-    bColorRangesStale = false;
-  }
   // The work tables the columns are numbered by are written here, through the working database's
   // own connection; the worker only reads them.
   if (!CreateDistinctIUSTables().ok()) {
@@ -159,6 +154,9 @@ bool frmTableWizard::BuildPreview() {
   struct Made {
     TableBuildRequest request;
     ColorCoding coding;
+    bool readColours = false;  // the colour ranges are read anew before the build
+    bool coloursFailed = false;
+    QString colourKey;  // the message of a failed read of them
     TableBuildResult result;
     bool built = false;
     std::unique_ptr<sheet::Workbook> workbook;
@@ -167,8 +165,17 @@ bool frmTableWizard::BuildPreview() {
   auto made = std::make_shared<Made>();
   made->request = BuildRequest();
   made->coding = coding_;
+  made->readColours = made->request.options.addColor && bColorRangesStale;
   made->request.options.coding = &made->coding;
-  const auto job = [maker = TableWorkbookMakerFor(), made](sql::Connection& cn, sql::ReadProgress& progress) -> Error {
+  const auto job = [maker = TableWorkbookMakerFor(), made, filter = dataFilter_](sql::Connection& cn,
+                                                                                sql::ReadProgress& progress) -> Error {
+    if (made->readColours) {
+      // At a million values the ranges' read is long too: it is the build's first part.
+      const Error e = made->coding.Add_Color(cn, filter, &made->colourKey, &progress);
+      if (sql::IsCancelled(e) || progress.Cancelled()) return layouts::StepWork::Stopped();
+      made->coloursFailed = !e.ok();
+      if (made->coloursFailed) return e;
+    }
     TableBuildRequest& r = made->request;
     r.connection = &cn;
     r.progress = [&progress](int percent) { progress.Set(percent, 100); };
@@ -190,6 +197,18 @@ bool frmTableWizard::BuildPreview() {
       ResumeStep(false);
       StatusBar1->SetPanelText(1, GetString(QStringLiteral("WIZARD WORK STOPPED")));
       return;
+    }
+    if (made->coloursFailed) {
+      // The ranges could not be read: no table, and the ranges as they were.
+      ShowMessage(made->colourKey.isEmpty() ? QStringLiteral("TABLE NOT BUILT") : made->colourKey, msg::kOK,
+                  msg::kExclamation);
+      bStepSucceeded = false;
+      ResumeStep(false);
+      return;
+    }
+    if (made->readColours) {
+      coding_.TakeRecordsOf(std::move(made->coding));
+      bColorRangesStale = false;
     }
     made->shown = ShowBuilt(made->built && outcome.Ok(), made->result, std::move(made->workbook));
     bStepSucceeded = made->shown;
@@ -228,6 +247,55 @@ bool frmTableWizard::ShowBuilt(bool built, TableBuildResult& result, std::unique
 
 void frmTableWizard::StopStepWork() {
   if (work_) work_->Stop();
+}
+
+void frmTableWizard::ReadColorRanges(std::function<void()> ready) {
+  // What the worker reads into, shared with it: a coding of its own, taken once read whole.
+  struct Read {
+    ColorCoding coding;
+    QString key;
+  };
+  auto read = std::make_shared<Read>();
+  read->coding.style = coding_.style;
+  const auto job = [read, filter = dataFilter_](sql::Connection& cn, sql::ReadProgress& progress) -> Error {
+    const Error e = read->coding.Add_Color(cn, filter, &read->key, &progress);
+    if (sql::IsCancelled(e) || progress.Cancelled()) return layouts::StepWork::Stopped();
+    return e;
+  };
+  const auto done = [this, read, ready = std::move(ready)](const layouts::StepWork::Outcome& outcome) {
+    EndStepWork();
+    if (IsClosing()) return;
+    if (outcome.cancelled) {
+      // Nothing read stays: the ranges and the box as before the command.
+      const QSignalBlocker quiet(chkAddColor);
+      chkAddColor->setChecked(bColorTickBefore);
+      setWindowTitle(StepCaption(iWizardStep));
+      StatusBar1->SetPanelText(1, GetString(QStringLiteral("WIZARD WORK STOPPED")));
+      return;
+    }
+    SetProcessing(false);
+    if (!outcome.Ok()) {
+      ShowMessage(read->key.isEmpty() ? QStringLiteral("045") : read->key, msg::kOK, msg::kInformation);
+      setWindowTitle(StepCaption(iWizardStep));
+      return;
+    }
+    // An empty selection reads no records: those there were stay.
+    if (!read->coding.ColorRanges.empty()) coding_.TakeRecordsOf(std::move(read->coding));
+    bColorRangesStale = false;
+    ready();
+  };
+  if (!work_) work_ = new layouts::StepWork(this);
+  switch (work_->Start(job, done)) {
+    case layouts::StepWork::Started::Ended: return;
+    case layouts::StepWork::Started::Beside:
+      SetProcessing(true);
+      BeginStepWork();
+      return;
+    case layouts::StepWork::Started::Refused: break;
+  }
+  // No worker to read on (no working database of its own, or another read runs): read here.
+  sql::ReadProgress here;
+  done({job(cnQuorSel(), here), false});
 }
 
 bool frmTableWizard::SavePreview() {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 #include "presentations/table/TableQuery.h"
@@ -86,10 +87,19 @@ class frmTableWizard : public ui::WizardFrame {
   sheet::Workbook* PreviewWorkbook() const { return workbook_.get(); }
   // The colour coding of the table: the ranges of each indicator and the table colours.
   ColorCoding& Coding() { return coding_; }
+  // Reads the colour ranges anew on the read worker, then calls `ready` on the window's thread
+  // once they are in; not when the read failed (the wizard says why) or was stopped. While it
+  // runs the options step waits and Cancel, Escape and the close box stop it: the ranges, the
+  // table colours and "Apply Color" stay as they were before the command, and the status bar
+  // says it was stopped.
+  void ReadColorRanges(std::function<void()> ready);
 
   // Form-level state (names as the window's procedures use them).
   bool bStepSucceeded = true;
   bool bColorRangesStale = true;
+  // Whether "Apply Color" was ticked before the command that opens the colour panel: a stopped
+  // opening puts the box back so.
+  bool bColorTickBefore = false;
   bool bTitlesDefaulted = false;
   bool bFormatTable = false;
   int iSortOrder = 1;

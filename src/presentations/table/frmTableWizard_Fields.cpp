@@ -151,14 +151,16 @@ void frmTableWizard::BuildControls() {
                              TwipsRect(0, 0, 1230, 345));
   chkFormatTable = CheckBox(FrameAddcolor, "chkFormatTable", TwipsRect(180, 1125, 8745, 285));
   connect(chkFormatTable, &QCheckBox::toggled, this, [this](bool on) { bFormatTable = on; });
-  const auto openColorPanel = [this] {
+  // `tickedBefore`: the box as it was before the command, for a stopped opening to put back.
+  const auto openColorPanel = [this](bool tickedBefore) {
+    bColorTickBefore = tickedBefore;
     if (const ColorPanelOpener open = ColorPanelOpenerFor()) open(this);
   };
-  connect(cmdAddColor, &QPushButton::clicked, this, openColorPanel);
+  connect(cmdAddColor, &QPushButton::clicked, this, [this, openColorPanel] { openColorPanel(chkAddColor->isChecked()); });
   // The user ticking the box shows the panel too; unticking only switches the coding off, and
   // the wizard's own changes of the box (clearing it, the panel's OK) open nothing.
   connect(chkAddColor, &QCheckBox::clicked, this, [openColorPanel](bool on) {
-    if (on) openColorPanel();
+    if (on) openColorPanel(false);
   });
   cmdAddColor->setEnabled(static_cast<bool>(ColorPanelOpenerFor()));
 

@@ -1,6 +1,8 @@
 // Colour coding through the real table wizard on the sample database: "Set Color..." lays the
 // Apply Color panel over the options step with the selection's indicators, OK switches the
-// coding on, and the preview built next colours every value by its indicator's classes.
+// coding on, and the preview built next colours every value by its indicator's classes. The
+// ranges are read on the read worker: a stop leaves the wizard as it was, and what it reads
+// there colours the table as plain SQL counts the classes.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -22,11 +24,40 @@
 #include "platform/sheetview/SheetView.h"
 #include "presentations/table/ApplyColorPanel.h"
 #include "presentations/table/frmTableWizard.h"
+#include "support/SlowWorkerData.h"
 #include "support/StateReset.h"
+#include "ui/PanelStatusBar.h"
 #include "support/UnbindWizards.h"
 
 using namespace qv;
 using namespace qv::table;
+
+namespace {
+
+// The records as the panel shows them, one text each: indicator, settings, and each class's
+// label and count.
+QStringList RecordTexts(const ColorCoding& coding) {
+  QStringList texts;
+  for (const IndicatorColorRanges& r : coding.ColorRanges) {
+    QString t = r.IndicatorGId + "|" + r.IndicatorName + QString("|%1|%2|%3|%4|%5|%6")
+                                                             .arg(r.MinValue)
+                                                             .arg(r.MaxValue)
+                                                             .arg(r.BreakType)
+                                                             .arg(r.HighIsGood)
+                                                             .arg(r.Decimals)
+                                                             .arg(coding.Values(r.IndicatorGId).size());
+    for (const ColorRange& c : r.Ranges) t += "|" + c.Label + "=" + QString::number(c.Count);
+    texts << t;
+  }
+  return texts;
+}
+
+// The selected values of one indicator, by plain SQL over the selection tables.
+const char* const kSelectedValues =
+    " FROM Data D JOIN _SelIUSNId X ON X.IUSNId = D.IUSNId AND X.SourceNId = D.SourceNId JOIN _SelArea A ON "
+    "A.AreaNId = D.AreaNId JOIN _SelTimePeriod T ON T.TimePeriodNId = D.TimePeriodNId WHERE D.Datavalue IS NOT NULL";
+
+}  // namespace
 
 class TableWizardColourTest : public qv::test::QtStateTest {
   Q_OBJECT
@@ -181,6 +212,161 @@ class TableWizardColourTest : public qv::test::QtStateTest {
       QCOMPARE(t->windowTitle(), QString("Table Wizard - Step 2 of 4 - Table Options"));
       App().sLanguageCode = SettingsRef().sEnglishColumn;
     });
+  }
+
+  // The ranges are read beside the window, on the read worker (Data made slow to read there):
+  // meanwhile the options step waits and the panel is not shown; a stop by Esc, the Cancel
+  // button or the close box asks nothing, opens no panel and leaves the ranges (those the user
+  // had edited before going back to the fields), "Apply Color" and the caption as they were,
+  // saying it was stopped. The next opening reads them anew.
+  void aStoppedColourReadLeavesTheWizardAsItWas_data() {
+    QTest::addColumn<bool>("byTick");
+    QTest::addColumn<int>("how");
+    QTest::newRow("Set Color..., then Esc") << false << 0;
+    QTest::newRow("the tick, then the Cancel button") << true << 1;
+    QTest::newRow("Set Color..., then the close box") << false << 2;
+    QTest::newRow("the tick, then Esc") << true << 0;
+  }
+  void aStoppedColourReadLeavesTheWizardAsItWas() {
+    QFETCH(bool, byTick);
+    QFETCH(int, how);
+    RunWizard([&](frmTableWizard* t) {
+      t->CmdNext->click();
+      // Ranges read and edited once: the second indicator's decimals raised, so a fresh read
+      // would differ (the first indicator's record takes what the panel shows at each opening).
+      t->cmdAddColor->click();
+      auto* panel = t->findChild<ApplyColorPanel*>("frmAddColor");
+      QVERIFY(panel && panel->isVisible());
+      QCOMPARE(panel->cmbIndicator->count(), 2);
+      panel->cmbIndicator->setCurrentIndex(1);
+      panel->txtDec->selectAll();
+      QTest::keyClicks(panel->txtDec, "3");
+      QTest::mouseClick(panel->cmdApply, Qt::LeftButton);
+      panel->cmbIndicator->setCurrentIndex(0);
+      QTest::mouseClick(panel->cmdCancelOK, Qt::LeftButton);
+      QVERIFY(!t->chkAddColor->isChecked());
+      // Back to the fields and on again: the ranges are stale, the edited ones still there.
+      t->CmdBack->click();
+      t->CmdNext->click();
+      QCOMPARE(t->iWizardStep, 2);
+      QVERIFY(t->bColorRangesStale);
+      const QStringList before = RecordTexts(t->Coding());
+      QCOMPARE(t->Coding().ColorRanges[1].Decimals, 3);
+      const QString caption = t->windowTitle();
+      {
+        testsupport::SlowWorkerData slow(2000);
+        QVERIFY(slow.ok());
+        if (byTick)
+          QTest::mouseClick(t->chkAddColor, Qt::LeftButton, {}, QPoint(6, t->chkAddColor->height() / 2));
+        else
+          t->cmdAddColor->click();
+        QVERIFY(t->StepWorking());
+        QVERIFY(panel->isHidden());
+        QVERIFY(!t->Frame[1]->isEnabled() && !t->CmdNext->isEnabled() && !t->CmdBack->isEnabled());
+        QVERIFY(t->CmdCancel->isEnabled());
+        // Next meanwhile starts nothing.
+        t->CmdNext->click();
+        QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() > 0, 20000);
+        if (how == 0) QTest::keyClick(t, Qt::Key_Escape);
+        if (how == 1) t->CmdCancel->click();
+        if (how == 2) t->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!t->StepWorking(), 20000);
+        QVERIFY(!QuorSelReads().Busy());
+      }
+      QVERIFY(t->isVisible());
+      QVERIFY(panel->isHidden());
+      QCOMPARE(t->iWizardStep, 2);
+      QCOMPARE(t->windowTitle(), caption);
+      QVERIFY(t->Frame[1]->isEnabled() && t->CmdNext->isEnabled() && t->CmdBack->isEnabled());
+      QVERIFY(!t->chkAddColor->isChecked());
+      QCOMPARE(RecordTexts(t->Coding()), before);
+      QVERIFY(t->bColorRangesStale);
+      QCOMPARE(t->StatusBar1->PanelText(1), GetString("WIZARD WORK STOPPED"));
+
+      // Opened again, the ranges are read anew: the data's own decimals again.
+      t->cmdAddColor->click();
+      QVERIFY(panel->isVisible());
+      QVERIFY(!t->bColorRangesStale);
+      QVERIFY(RecordTexts(t->Coding()) != before);
+      QVERIFY(t->Coding().ColorRanges[1].Decimals != 3);
+      QTest::mouseClick(panel->cmdCancelOK, Qt::LeftButton);
+    });
+  }
+
+  // Ranges read on the read worker colour the table as plain SQL counts the classes: each
+  // class's count is the number of the indicator's selected values between its bounds, and the
+  // table fills that many values with the class's colour. The sample's two indicators, and the
+  // uneven database's literacy and migration (values below 0, decimals).
+  void coloursReadOnTheWorkerMatchPlainSql_data() {
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("series");
+    QTest::newRow("sample") << "Sample.mdb" << "IUS.IUSNId IN (1, 4) AND X.SourceNId = 1";
+    QTest::newRow("uneven") << "Uneven.mdb"
+                            << "IUS.IUSNId IN (SELECT IUSNId FROM Indicator_Unit_Subpop WHERE IndicatorGId IN "
+                               "('IN_LIT', 'IN_MIG'))";
+  }
+  void coloursReadOnTheWorkerMatchPlainSql() {
+    QFETCH(QString, database);
+    QFETCH(QString, series);
+    RunWizard(
+        [](frmTableWizard* t) {
+          t->CmdNext->click();
+          sql::ReadWorker::SetRunInline(false);
+          const auto inlineAgain = qScopeGuard([] { sql::ReadWorker::SetRunInline(true); });
+          t->cmdAddColor->click();
+          QTRY_VERIFY_WITH_TIMEOUT(!t->StepWorking(), 30000);
+          auto* panel = t->findChild<ApplyColorPanel*>("frmAddColor");
+          QVERIFY(panel && panel->isVisible());
+          const int indicators = cnQuorSel().Scalar("SELECT Count(DISTINCT IndicatorGId) FROM _SelIUSNId").toInt();
+          QVERIFY(indicators >= 2);
+          QCOMPARE(int(t->Coding().ColorRanges.size()), indicators);
+          std::array<qint64, 3> counted{};
+          qint64 values = 0;
+          for (const IndicatorColorRanges& r : t->Coding().ColorRanges) {
+            const QString of = QString(kSelectedValues) + " AND X.IndicatorGId = '" + r.IndicatorGId + "'";
+            values += cnQuorSel().Scalar("SELECT Count(*)" + of).toLongLong();
+            for (int k = 0; k < 3; ++k) {
+              const ColorRange& c = r.Ranges[size_t(k)];
+              const qint64 sql = cnQuorSel()
+                                     .Scalar("SELECT Count(*)" + of + " AND D.Datavalue BETWEEN ? AND ?",
+                                             {BoundNumber(c.FromValue, t->Coding().style).value_or(qQNaN()),
+                                              BoundNumber(c.ToValue, t->Coding().style).value_or(qQNaN())})
+                                     .toLongLong();
+              QVERIFY2(c.Count == sql, qPrintable(QString("%1 class %2 (%3): %4 counted, %5 by SQL")
+                                                      .arg(r.IndicatorGId)
+                                                      .arg(k + 1)
+                                                      .arg(c.Label)
+                                                      .arg(c.Count)
+                                                      .arg(sql)));
+              // High is good: class 1 the first colour, class 3 the third.
+              counted[size_t(k)] += c.Count;
+            }
+          }
+          QCOMPARE(counted[0] + counted[1] + counted[2], values);
+          QTest::mouseClick(panel->cmdAddOK, Qt::LeftButton);
+          t->CmdNext->click();
+          QTRY_VERIFY_WITH_TIMEOUT(!t->StepDeferred(), 30000);
+          QCOMPARE(t->iWizardStep, 3);
+          const sheet::Workbook* wb = t->preview->GetWorkbook();
+          QVERIFY(wb);
+          const sheet::Sheet* s = wb->SheetAt(0);
+          std::array<qint64, 3> filled{};
+          for (int row = 7; row <= s->LastUsedRow(); ++row)
+            for (int col = 1; col <= s->LastUsedColumn(); ++col) {
+              if (!s->GetValue(row, col).IsNumber()) continue;
+              const sheet::Color fill = s->StyleAt(row, col).fill;
+              if (fill.IsAuto()) continue;
+              const QRgb rgb = wb->ResolveColor(fill, 0);
+              for (int k = 0; k < 3; ++k)
+                if (rgb == wb->Colors().Get(35 + k)) ++filled[size_t(k)];
+            }
+          for (int k = 0; k < 3; ++k)
+            QVERIFY2(filled[size_t(k)] == counted[size_t(k)], qPrintable(QString("class %1: %2 cells filled, %3 by SQL")
+                                                                             .arg(k + 1)
+                                                                             .arg(filled[size_t(k)])
+                                                                             .arg(counted[size_t(k)])));
+        },
+        database, series);
   }
 
  private:

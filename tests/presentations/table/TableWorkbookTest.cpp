@@ -11,6 +11,7 @@
 #include "core/ValueFormats.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheet/Workbook.h"
+#include "platform/sheet/Xlsx.h"
 #include "platform/sql/Crosstab.h"
 #include "presentations/table/TableWorkbook.h"
 #include "shell/FavouriteFixture.h"
@@ -525,6 +526,39 @@ TEST_F(TableWorkbook, FailedBuildsLeaveNoFile) {
       EXPECT_TRUE(build.filePath.isEmpty());
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A table its preview cannot read is refused before the workbook is made, saying so and leaving
+// no file: the count the build goes by covers every cell its reader counts, so a table of that
+// count reads back within a limit of that count, and one cell less refuses it.
+TEST_F(TableWorkbook, ATableBeyondWhatThePreviewReadsIsRefused) {
+  EnsureTableTestApplication();
+  const TableRecords rec = Records();
+  QTemporaryDir dir;
+  responder::ScopedResponder answers;
+  const TableBuild built = ShowXLS(cnQuorSel(), rec, Options(true), DataFilter{}, "Table", dir.path());
+  ASSERT_TRUE(built.ok) << built.error.description.toStdString();
+  ASSERT_GT(built.cells, qint64(rec.rows.size()) * rec.fields.size());
+  QFile file(built.filePath);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  sheet::XlsxLimits limits;
+  limits.maxElements = built.cells;
+  EXPECT_TRUE(sheet::ReadXlsxData(file.readAll(), limits).ok());
+  EXPECT_TRUE(answers.ShownKeys().isEmpty());
+
+  QTemporaryDir other;
+  const TableBuild refused =
+      ShowXLS(cnQuorSel(), rec, Options(true), DataFilter{}, "Table", other.path(), {}, built.cells - 1);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.messageKey, "TABLE TOO LARGE");
+  EXPECT_EQ(refused.cells, built.cells);
+  EXPECT_EQ(answers.ShownKeys(), QStringList{"TABLE TOO LARGE"});
+  EXPECT_FALSE(GetString("TABLE TOO LARGE").isEmpty());
+  EXPECT_TRUE(QDir(other.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 }  // namespace

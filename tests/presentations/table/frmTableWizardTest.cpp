@@ -701,15 +701,20 @@ class frmTableWizardTest : public qv::test::QtStateTest {
   // it runs the wizard stays on its options, whose commands wait, and a stop by Esc, the Cancel
   // button or the close box asks nothing and leaves the wizard as it was: on its options, with
   // no workbook in the temporary folder and the selection database untouched, saying it was
-  // stopped. The next Next builds the table.
+  // stopped. The next Next builds the table. With colour coding ticked the ranges are read
+  // first, on the worker too: a stop leaves them unread, and the next Next reads them.
   void aBuildStoppedLeavesTheWizardAsItWas_data() {
     QTest::addColumn<int>("how");
-    QTest::newRow("Esc") << 0;
-    QTest::newRow("the Cancel button") << 1;
-    QTest::newRow("the close box") << 2;
+    QTest::addColumn<bool>("colours");
+    QTest::newRow("Esc") << 0 << false;
+    QTest::newRow("the Cancel button") << 1 << false;
+    QTest::newRow("the close box") << 2 << false;
+    QTest::newRow("Esc, colour coding ticked") << 0 << true;
+    QTest::newRow("the close box, colour coding ticked") << 2 << true;
   }
   void aBuildStoppedLeavesTheWizardAsItWas() {
     QFETCH(int, how);
+    QFETCH(bool, colours);
     Wizard w("IUS.IUSNId IN (1, 4) AND X.SourceNId = 1");
     QVERIFY(w.ok());
     responder::ScopedResponder r;
@@ -720,6 +725,9 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       const QStringList files = QDir(App().sTempPath).entryList(QDir::Files);
       const QByteArray selection = FileBytes(SelectionDatabasePath());
       QVERIFY(!selection.isEmpty());
+      t.chkAddColor->setChecked(colours);
+      QVERIFY(t.bColorRangesStale);
+      QVERIFY(t.Coding().ColorRanges.empty());
       {
         testsupport::SlowWorkerData slow(2000);
         QVERIFY(slow.ok());
@@ -747,10 +755,15 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       QCOMPARE(FileBytes(SelectionDatabasePath()), selection);
       QVERIFY(!t.PreviewWorkbook());
       QCOMPARE(r.ShownKeys(), QStringList{"frmTableWizard"});
+      QVERIFY(t.Coding().ColorRanges.empty());
+      QVERIFY(t.bColorRangesStale);
+      QCOMPARE(t.chkAddColor->isChecked(), colours);
 
       t.CmdNext->click();
       QCOMPARE(t.iWizardStep, 3);
       QVERIFY(t.PreviewWorkbook());
+      QCOMPARE(t.Coding().ColorRanges.size(), size_t(colours ? 2 : 0));
+      QCOMPARE(t.bColorRangesStale, !colours);
       t.CmdCancel->click();
     }));
     QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "007"}));
