@@ -192,6 +192,7 @@ void frmData::BuildControls() {
   connect(cmdFilters, &QPushButton::clicked, this, &frmData::cmdFilters_Click);
   connect(DataStats, &ui::DataGridView::cellClicked, this, &frmData::DataStats_Click);
   connect(DataStats, &ui::DataGridView::cellDoubleClicked, this, [this](int, int row) { DataStats_Click(1, row); });
+  connect(DataStats, &ui::DataGridView::keyDown, this, &frmData::DataStats_KeyDown);
 
   // The option lists: a double-click or Enter includes the available list's current item,
   // Ctrl+Right its highlighted items; a double-click, Delete or Ctrl+Left excludes the

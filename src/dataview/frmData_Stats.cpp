@@ -25,6 +25,24 @@ namespace {
 const QString kExpanded = QStringLiteral("minus");
 const QString kCollapsed = QStringLiteral("plus");
 
+// The grid hidden while it is filled or folded (one redraw instead of one per row), with the
+// focus given back to it when it had it: hiding the focused grid sends the focus on to the next
+// control, the toolbar's Back button, where the user's next Space would leave the step.
+class HiddenWhileChanged {
+ public:
+  explicit HiddenWhileChanged(QWidget* grid) : grid_(grid), focused_(grid->hasFocus()) { grid_->hide(); }
+  ~HiddenWhileChanged() {
+    grid_->show();
+    if (focused_) grid_->setFocus(Qt::OtherFocusReason);
+  }
+  HiddenWhileChanged(const HiddenWhileChanged&) = delete;
+  HiddenWhileChanged& operator=(const HiddenWhileChanged&) = delete;
+
+ private:
+  QWidget* grid_;
+  bool focused_;
+};
+
 // One level of the summary over the figures of each selected series and source (the rows of
 // "SeriesFigures"); `level` 0 indicator, 1 unit, 2 subgroup. The level is a column of its own,
 // so a unit or subgroup really named "--" is still told apart from the placeholder. A level's
@@ -95,7 +113,7 @@ void frmData::ClearStatsGrid() {
 }
 
 void frmData::ResetStatsGrid() {
-  DataStats->hide();
+  HiddenWhileChanged hidden(DataStats);
   ClearStatsGrid();
   ui::DataGridModel& g = DataStats->Grid();
   static const double widths[9] = {2, 2, 2, 33, 13, 19, 19, 19, 19};
@@ -105,7 +123,6 @@ void frmData::ResetStatsGrid() {
   g.SetColAlignment(4, Qt::AlignLeft | Qt::AlignVCenter);
   for (int c = 5; c <= 9; ++c) g.SetColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
   SetStatsGridCaptions();
-  DataStats->show();
 }
 
 void frmData::SetStatsGridCaptions() {
@@ -139,9 +156,10 @@ void frmData::DrawStats() {
 }
 
 void frmData::FillStats(sql::Recordset& rs) {
+  // The grid may have the focus: Ctrl+Tab put it there while the figures were read.
   ResetStatsGrid();
   if (rs.Eof()) return;
-  DataStats->hide();
+  HiddenWhileChanged hidden(DataStats);
   StepProgress progress(qMax(1, rs.RecordCount() - 1));
   ui::DataGridModel& g = DataStats->Grid();
   int r = 1, groupStart = 1, inGroup = 0;
@@ -196,7 +214,6 @@ void frmData::FillStats(sql::Recordset& rs) {
   }
   closeGroup();
   FitStatsColumns();
-  DataStats->show();
 }
 
 void frmData::FitStatsColumns() {
@@ -244,9 +261,17 @@ void frmData::ShowHideRows(int row) {
 
 void frmData::DataStats_Click(int col, int row) {
   if (col != 1 || row < 1 || DataStats->Grid().Picture(1, row).isEmpty()) return;
-  DataStats->hide();
+  HiddenWhileChanged hidden(DataStats);
   ShowHideRows(row);
-  DataStats->show();
+}
+
+void frmData::DataStats_KeyDown(int& keyCode, int shift) {
+  // Space and Return on an indicator's row fold or unfold its group, as a click on its sign.
+  if (shift != 0 || (keyCode != 32 && keyCode != 13)) return;
+  const int row = DataStats->ActiveRow();
+  if (row < 1 || DataStats->Grid().Picture(1, row).isEmpty()) return;
+  DataStats_Click(1, row);
+  keyCode = 0;
 }
 
 }  // namespace qv

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeySequence>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -24,6 +25,7 @@
 #include "dataview/DataStepInMainWindow.h"
 #include "dataview/frmData.h"
 #include "platform/responder/Responder.h"
+#include "platform/sql/ReadWorker.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
 #include "support/KeyMenus.h"
@@ -172,6 +174,53 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
       QCOMPARE(Focused(), static_cast<QWidget*>(DataOptionOf(*data, page)));
     else
       QVERIFY2(DataPageOf(*data, page)->isAncestorOf(Focused()), qPrintable(Focused()->objectName()));
+    QVERIFY(r.ShownKeys().isEmpty());
+    ExitMainWindow(w, r);
+  }
+
+  // The statistics are read again on the worker after a row is deleted and Ctrl+Tab has put the
+  // focus in their grid; once
+  // they are drawn the focus is still there (not sent on to the toolbar's Back button, where a
+  // Space would leave the step). Space and Return on an indicator's row unfold and fold its
+  // group, as a click on its sign does, and the focus stays in the grid.
+  void statisticsKeepTheFocusAndFoldByKeys() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    frmData* data = OpenDataStep(*w);
+    QVERIFY(data);
+    ui::DataGridView* stats = DataStatsOf(*data);
+    // A row deleted first: the statistics are then read again.
+    DataGridOf(*data)->setFocus();
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    Press(Qt::Key_Down);
+    const int rows = DataGridOf(*data)->Grid().MaxRows();
+    Press(Qt::Key_Delete);
+    QCOMPARE(DataGridOf(*data)->Grid().MaxRows(), rows - 1);
+    sql::ReadWorker::SetRunInline(false);
+    const auto inline_ = qScopeGuard([] { sql::ReadWorker::SetRunInline(true); });
+    Press(Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(data->CurrentDataOption(), 1);
+    QTRY_VERIFY(stats->Grid().MaxRows() > 0 && !stats->Grid().Picture(1, 1).isEmpty());
+    QCoreApplication::processEvents();
+    QVERIFY2(Focused() == stats, qPrintable(Focused() ? Focused()->objectName() : QString("nothing")));
+
+    ui::DataGridModel& g = stats->Grid();
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(stats->ActiveRow(), 1);
+    const int inGroup = g.RowItemData(1);
+    QVERIFY(inGroup > 0);
+    QVERIFY(g.RowHidden(2));
+    struct Fold {
+      Qt::Key key;
+      bool hidden;
+    };
+    for (const Fold& f : {Fold{Qt::Key_Space, false}, Fold{Qt::Key_Return, true}, Fold{Qt::Key_Return, false},
+                          Fold{Qt::Key_Space, true}}) {
+      Press(f.key);
+      for (int row = 2; row <= 1 + inGroup; ++row) QCOMPARE(g.RowHidden(row), f.hidden);
+      QCOMPARE(Focused(), static_cast<QWidget*>(stats));
+      QCOMPARE(stats->ActiveRow(), 1);
+    }
     QVERIFY(r.ShownKeys().isEmpty());
     ExitMainWindow(w, r);
   }
