@@ -35,25 +35,48 @@ namespace qv::sheet {
 
 // ---------------------------------------------------------------- layout
 
-SheetLayout::SheetLayout(const Sheet& sheet, int rows, int cols) : sheet_(&sheet) {
+SheetLayout::SheetLayout(const Sheet& sheet, int rows, int cols) : SheetLayout(sheet, rows, cols, Unmeasured{}) {
+  MeasureRows(Rows());
+}
+
+SheetLayout::SheetLayout(const Sheet& sheet, int rows, int cols, Unmeasured) : sheet_(&sheet) {
   rows = std::max(rows, 1);
+  SetCols(cols);
+  y_.assign(size_t(rows) + 2, 0);
+  // Row heights: default, except rows with content (measured later) or a custom height.
+  h_.assign(size_t(rows) + 1, Sheet::kDefaultRowHeight);
+  for (auto it = sheet.RowHeights().begin(); it != sheet.RowHeights().end() && it.key() <= rows; ++it)
+    h_[size_t(it.key())] = it.value();
+  for (int r = 1; r <= rows; ++r) y_[size_t(r) + 1] = y_[size_t(r)] + h_[size_t(r)];
+}
+
+void SheetLayout::SetCols(int cols) {
   cols = std::max(cols, 1);
   x_.assign(size_t(cols) + 2, 0);
-  y_.assign(size_t(rows) + 2, 0);
-  for (int c = 1; c <= cols; ++c) x_[size_t(c) + 1] = x_[size_t(c)] + sheet.ColumnPoints(c);
-  // Row heights: default, except rows with content or a custom height.
-  std::vector<double> h(size_t(rows) + 1, Sheet::kDefaultRowHeight);
-  for (auto it = sheet.RowHeights().begin(); it != sheet.RowHeights().end() && it.key() <= rows; ++it)
-    h[size_t(it.key())] = it.value();
+  if (!sheet_) return;
+  for (int c = 1; c <= cols; ++c) x_[size_t(c) + 1] = x_[size_t(c)] + sheet_->ColumnPoints(c);
+}
+
+bool SheetLayout::MeasureRows(int row, int limit) {
+  if (!sheet_) return true;
+  row = std::min(row, Rows());
+  if (limit > 0) row = std::min(row, measured_ + limit);
+  if (row <= measured_) return measured_ >= Rows();
+  const Sheet& sheet = *sheet_;
+  const int first = measured_ + 1;
   int last = 0;
-  for (const auto& [key, cell] : sheet.Cells()) {
-    const int r = Sheet::KeyRow(key);
-    if (r > rows) break;
+  for (auto it = sheet.Cells().lower_bound(Sheet::Key(first, 1)); it != sheet.Cells().end(); ++it) {
+    const int r = Sheet::KeyRow(it->first);
+    if (r > row) break;
+    measuredCols_ = std::max(measuredCols_, Sheet::KeyCol(it->first));
     if (r == last || sheet.HasRowHeight(r)) continue;
     last = r;
-    h[size_t(r)] = sheet.AutoRowHeight(r);
+    h_[size_t(r)] = sheet.AutoRowHeight(r);
   }
-  for (int r = 1; r <= rows; ++r) y_[size_t(r) + 1] = y_[size_t(r)] + h[size_t(r)];
+  measured_ = row;
+  // Tops move from the first row measured down.
+  for (int r = first; r <= Rows(); ++r) y_[size_t(r) + 1] = y_[size_t(r)] + h_[size_t(r)];
+  return measured_ >= Rows();
 }
 
 int SheetLayout::ColAt(double x) const {
@@ -74,12 +97,13 @@ QRectF SheetLayout::CellRect(int row, int col) const {
   return QRectF(QPointF(Left(col), Top(row)), QPointF(Left(col + 1), Top(row + 1)));
 }
 
-Range ContentExtent(const Sheet& sheet) {
+Range ContentExtent(const Sheet& sheet, bool cellColumns) {
   // Every cell counts, used or only styled (the used ones are among them): one walk for the
   // columns, and the rows from the last cell, as cells are kept in row order.
   int rows = 1, cols = 1;
   if (!sheet.Cells().empty()) rows = std::max(rows, Sheet::KeyRow(sheet.Cells().rbegin()->first));
-  for (const auto& [key, cell] : sheet.Cells()) cols = std::max(cols, Sheet::KeyCol(key));
+  if (cellColumns)
+    for (const auto& [key, cell] : sheet.Cells()) cols = std::max(cols, Sheet::KeyCol(key));
   for (const Range& m : sheet.Merges()) {
     rows = std::max(rows, m.row2);
     cols = std::max(cols, m.col2);

@@ -22,7 +22,18 @@ namespace qv::sheet {
 class SheetLayout {
  public:
   SheetLayout() = default;
-  SheetLayout(const Sheet& sheet, int rows, int cols);
+  SheetLayout(const Sheet& sheet, int rows, int cols);  // every row measured
+  // Rows not measured yet stand at their custom height or the default one until MeasureRows
+  // reaches them: a window lays out a large sheet a slice at a time.
+  struct Unmeasured {};
+  SheetLayout(const Sheet& sheet, int rows, int cols, Unmeasured);
+  // Measures the rows up to `row` (clamped to the layout's rows), or at most `limit` of them
+  // when limit > 0. True when every row is measured.
+  bool MeasureRows(int row, int limit = 0);
+  int MeasuredRows() const { return measured_; }
+  // The widest column met among the rows measured.
+  int MeasuredCols() const { return measuredCols_; }
+  void SetCols(int cols);
   int Rows() const { return int(y_.size()) - 2; }
   int Cols() const { return int(x_.size()) - 2; }
   double Left(int col) const { return x_[size_t(std::clamp(col, 1, Cols() + 1))]; }
@@ -36,6 +47,8 @@ class SheetLayout {
  private:
   const Sheet* sheet_ = nullptr;
   std::vector<double> x_{0, 0, 0}, y_{0, 0, 0};  // index 1 = column/row 1
+  std::vector<double> h_;                          // row heights, index 1 = row 1
+  int measured_ = 0, measuredCols_ = 0;
 };
 
 // The words a boolean cell shows, as the spreadsheet shows them in the user's language (VRAI and
@@ -48,8 +61,9 @@ struct BooleanWords {
 // The text a value shows in a cell of number format `format`.
 QString ShownValue(const Value& value, const QString& format, const BooleanWords& words = {});
 
-// The rows and columns a sheet needs to show: used cells, merges, pictures and charts.
-Range ContentExtent(const Sheet& sheet);
+// The rows and columns a sheet needs to show: used cells, merges, pictures and charts. Without
+// `cellColumns` the columns of cells are left out (they take a walk over every cell).
+Range ContentExtent(const Sheet& sheet, bool cellColumns = true);
 
 // A font of the model sized for a painter whose unit is one point on `device`.
 QFont PaintFont(const Font& font, const QPaintDevice* device);

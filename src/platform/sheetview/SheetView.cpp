@@ -5,6 +5,7 @@
 
 #include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -20,6 +21,7 @@
 #include <QTabBar>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -44,19 +46,33 @@ class SheetCanvas : public QAbstractScrollArea {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     setAccessibleName(QStringLiteral("Sheet cells"));
+    slices_.setInterval(0);
+    connect(&slices_, &QTimer::timeout, this, [this] { MeasureSlice(); });
   }
 
+  // Rows are measured lazily: those drawn (and the rows above them) at once, the rest a slice
+  // per turn of the event loop, so a sheet of many rows never holds the window.
   void Relayout() {
     const Sheet* s = view_->Current();
     if (!s || s->IsChartSheet()) {
       layout_ = SheetLayout();
+      slices_.stop();
     } else {
-      const Range extent = ContentExtent(*s);
+      const Range extent = ContentExtent(*s, false);
+      extentCols_ = extent.col2;
       // Room beyond the content, as a spreadsheet shows empty cells around the data.
-      layout_ = SheetLayout(*s, std::max(extent.row2 + 30, 60), std::max(extent.col2 + 8, 26));
+      layout_ = SheetLayout(*s, std::max(extent.row2 + 30, 60), ColsFor(extentCols_), SheetLayout::Unmeasured{});
+      slices_.start();
     }
     UpdateScrollBars();
     viewport()->update();
+  }
+
+  // Measures the rows up to `row`, so that everything above it stands where it is drawn.
+  void MeasureTo(int row) {
+    if (row <= layout_.MeasuredRows()) return;
+    if (layout_.MeasureRows(row)) slices_.stop();
+    AfterMeasure();
   }
 
   double Scale() const { return view_->zoom_ * 96.0 / 72.0; }
@@ -83,6 +99,7 @@ class SheetCanvas : public QAbstractScrollArea {
   }
 
   void EnsureVisible(int row, int col) {
+    MeasureTo(row + 1);
     const QRect r = CellPixels(row, col);
     const QRect vis(kRowHeaderWidth, kColHeaderHeight, viewport()->width() - kRowHeaderWidth,
                     viewport()->height() - kColHeaderHeight);
@@ -127,6 +144,8 @@ class SheetCanvas : public QAbstractScrollArea {
     const double x0 = hx / sc, y0 = vy / sc;
     const double x1 = (hx + viewport()->width() - kRowHeaderWidth) / sc;
     const double y1 = (vy + viewport()->height() - kColHeaderHeight) / sc;
+    // Measured rows only grow, so the rows in view after measuring are among those measured.
+    MeasureTo(layout_.RowAt(y1) + 1);
     const Range visible{layout_.RowAt(y0), layout_.ColAt(x0), layout_.RowAt(y1), layout_.ColAt(x1)};
     p.save();
     p.setClipRect(QRect(kRowHeaderWidth, kColHeaderHeight, viewport()->width(), viewport()->height()));
@@ -260,8 +279,30 @@ class SheetCanvas : public QAbstractScrollArea {
     verticalScrollBar()->setSingleStep(17);
   }
 
+  static int ColsFor(int contentCols) { return std::max(contentCols + 8, 26); }
+
+  // Columns met while measuring widen the layout; the scroll range follows the rows measured.
+  void AfterMeasure() {
+    if (ColsFor(std::max(extentCols_, layout_.MeasuredCols())) > layout_.Cols()) {
+      layout_.SetCols(ColsFor(std::max(extentCols_, layout_.MeasuredCols())));
+      viewport()->update();
+    }
+    UpdateScrollBars();
+  }
+
+  void MeasureSlice() {
+    QElapsedTimer clock;
+    clock.start();
+    bool done = false;
+    while (!done && clock.elapsed() < 8) done = layout_.MeasureRows(layout_.Rows(), 2048);
+    if (done) slices_.stop();
+    AfterMeasure();
+  }
+
   SheetView* view_;
   SheetLayout layout_;
+  int extentCols_ = 1;
+  QTimer slices_;
 };
 
 SheetView::SheetView(QWidget* parent) : QWidget(parent) {

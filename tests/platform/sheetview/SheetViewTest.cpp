@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -148,12 +149,100 @@ QAbstractScrollArea* ShowEditable(SheetView& view, Workbook& wb, const QSize& si
   return view.findChild<QAbstractScrollArea*>();
 }
 
+// The rows of a viewport picture where the current cell's frame is drawn, past the headings.
+QPair<int, int> FrameRows(const QImage& img) {
+  int top = -1, bottom = -1;
+  for (int y = 21; y < img.height(); ++y)
+    for (int x = 41; x < img.width(); ++x) {
+      const QRgb p = img.pixel(x, y);
+      if (std::abs(qRed(p) - 0x21) < 24 && std::abs(qGreen(p) - 0x73) < 24 && std::abs(qBlue(p) - 0x46) < 24) {
+        if (top < 0) top = y;
+        bottom = y;
+        break;
+      }
+    }
+  return {top, bottom};
+}
+
 }  // namespace
 
 class SheetViewTest : public QObject {
   Q_OBJECT
 
  private slots:
+
+  // A sheet of many rows is laid out a slice at a time; a row far down that is taller than the
+  // rest (wrapped lines, a large font, a custom height) is drawn at its own height as soon as it
+  // is shown, and once every row is measured the scroll range reaches the last row and column.
+  void largeSheetDrawsTallRowsFarDown() {
+    Workbook wb;
+    Sheet* s = wb.AddSheet("Table").value();
+    for (int r = 1; r <= 100000; ++r) {
+      s->SetValue(r, 1, QString("Area %1").arg(r));
+      s->SetValue(r, 2, r * 0.5);
+    }
+    Style wrapped;
+    wrapped.wrap = true;
+    s->SetValue(90000, 2, "first line\nsecond line\nthird line");
+    s->SetStyle(90000, 2, wrapped);
+    s->SetFontSize(Range{60000, 1, 60000, 1}, 24);
+    s->SetRowHeight(95000, 40);
+    s->SetValue(99000, 40, "far right");  // the widest column, far down
+    const double scale = 96.0 / 72.0;
+
+    // Shown first with an empty sheet, so that its scroll bars stand before the large one comes.
+    Workbook empty;
+    QVERIFY(empty.AddSheet("Empty").value());
+    SheetView view;
+    view.resize(800, 600);
+    view.SetWorkbook(&empty);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto* canvas = view.findChild<QAbstractScrollArea*>();
+    QVERIFY(canvas);
+    QTRY_VERIFY(canvas->verticalScrollBar()->isVisible() && canvas->horizontalScrollBar()->isVisible());
+    // The current cell is framed in full while the keyboard is in the sheet.
+    view.activateWindow();
+    canvas->setFocus();
+    QTRY_VERIFY(canvas->hasFocus());
+    view.SetWorkbook(&wb);
+
+    struct Case {
+      int row;
+      double points;  // expected height, from the sheet's own rules
+    };
+    const Case cases[] = {{90000, s->RowHeight(90000)}, {60000, s->RowHeight(60000)}, {95000, 40}, {12, 12.75}};
+    QVERIFY(cases[0].points >= 3 * 12.75 && cases[1].points > 24);
+    QList<QImage> early;
+    for (const Case& c : cases) {
+      view.SetCurrentCell(c.row, 1);
+      const QImage shot = canvas->viewport()->grab().toImage();
+      const auto [top, bottom] = FrameRows(shot);
+      QVERIFY2(top >= 0, qPrintable(QString::number(c.row)));
+      // The frame's pen straddles the cell's edges.
+      QVERIFY2(std::abs((bottom - top) - c.points * scale) <= 3,
+               qPrintable(QString("row %1: frame %2 px, row %3 px").arg(c.row).arg(bottom - top).arg(c.points * scale)));
+      early.push_back(shot);
+    }
+    QVERIFY(early.front().save(ArtefactDir() + "/sheetview-tall-far-row.png"));
+
+    // Every row and column once the slices are through: the layout shows 30 rows past the last.
+    double height = 0;
+    for (int r = 1; r <= 100030; ++r) height += s->RowHeight(r);
+    double width = 0;
+    for (int c = 1; c <= 48; ++c) width += s->ColumnPoints(c);
+    // The range and a page reach the far edge (the headings' room besides).
+    QScrollBar* down = canvas->verticalScrollBar();
+    QScrollBar* across = canvas->horizontalScrollBar();
+    QTRY_COMPARE_WITH_TIMEOUT(down->maximum() + down->pageStep(), int(height * scale) + 20, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(across->maximum() + across->pageStep(), int(width * scale) + 40, 60000);
+
+    // What was drawn at once is what is drawn with every row measured.
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+      view.SetCurrentCell(cases[i].row, 1);
+      QCOMPARE(canvas->viewport()->grab().toImage(), early[i]);
+    }
+  }
   void showsFormatsAndChart() {
     auto wb = test::FeatureWorkbook();
     wb->SetActiveSheet(1);  // Data
