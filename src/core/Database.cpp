@@ -269,7 +269,7 @@ sql::ReadWorker& QuorSelReads() {
   }
   sql::Connection& working = cnQuorSel();
   const quint64 generation = QuorSelSlot().Generation();
-  if (!s.worker->Busy() && (generation != s.generation || !SameLinks(s.links, Links()))) {
+  if (!s.worker->Busy() && !s.worker->Abandoned() && (generation != s.generation || !SameLinks(s.links, Links()))) {
     s.worker->SetConnection(working.IsOpen() ? CreateTheConnection(working.Path()) : nullptr);
     s.generation = generation;
     s.links = Links();

@@ -104,6 +104,9 @@ frmData::~frmData() {
   // without them.
   dataview::DataViewStateRef().sRemovedDataRows.clear();
   DataGrid->Grid().SetSource(nullptr);
+  // A stopped statement may still run on the worker's connection: the result's table goes there
+  // after it.
+  if (rsNumberID) QuorSelReads().Dispose(std::move(rsNumberID));
 }
 
 void frmData::BuildControls() {
@@ -315,7 +318,7 @@ void frmData::RefreshStep() {
 
 void frmData::ShutDown() {
   DataGrid->Grid().SetSource(nullptr);
-  rsNumberID.reset();
+  if (rsNumberID) QuorSelReads().Dispose(std::move(rsNumberID));
 }
 
 void frmData::ApplySettings(bool) {
@@ -520,8 +523,8 @@ bool frmData::StartPaging(const QString& query, const QVariantList& params, Pagi
   const sql::ConnectionHandle handle = QuorSelReads().Handle();
   const bool started = RunRead(
       QStringLiteral("StartPaging"),
-      [made, handle, query, params, before = steps.before, previous = rsNumberID](sql::Connection& cn,
-                                                                                  sql::ReadProgress&) -> sql::Error {
+      [made, handle, query, params, before = steps.before, previous = rsNumberID](
+          sql::Connection& cn, sql::ReadProgress& progress) -> sql::Error {
         if (before) {
           const sql::Error e = before(cn);
           if (!e.ok()) return e;
@@ -530,7 +533,11 @@ bool frmData::StartPaging(const QString& query, const QVariantList& params, Pagi
         if (!(*made)->IsOpen()) return sql::StepFailure((*made)->LastError());
         // The new result is there and takes the old one's place once delivered: the old one's
         // table is freed here, beside the window, whose thread would stop for it.
-        if (previous) previous->DropTable();
+        if (previous) {
+          // Stopped by now, the window goes on showing it.
+          if (!progress.Keep()) return sql::Error(sql::ErrorCode::Cancelled, QStringLiteral("The statement was stopped."));
+          previous->DropTable();
+        }
         return sql::Error();
       },
       [this, made, shown = steps.shown](const sql::ReadWorker::Outcome& outcome) {
@@ -552,7 +559,7 @@ void frmData::ShowResult(std::unique_ptr<sql::ResultWindow> result) {
   // The previous result goes (its table with it) before the new one is bound.
   ResetDataGrid();
   readPages_.clear();
-  rsNumberID.reset();
+  if (rsNumberID) QuorSelReads().Dispose(std::move(rsNumberID));
   removedSinceQuery_ = 0;
   if (!result || result->RowCount() == 0) return;
   rsNumberID = std::move(result);
@@ -593,7 +600,8 @@ ui::DataGridModel::SourceRows frmData::ReadGridRows(const std::vector<qint64>& r
   // While a read runs, the result is the worker's (a new one may be freeing it).
   if (working_ || connectionInUse_ || reads.Busy() || !rsNumberID->IsOpen()) return {};
   auto read = std::make_shared<ui::DataGridModel::SourceRows>();
-  sql::ResultWindow* window = rsNumberID.get();
+  // Held by the job: a read queued behind a stopped statement may outlive the window.
+  const std::shared_ptr<sql::ResultWindow> window = rsNumberID;
   const dataview::GridLooks options{PrefsRef().bShowGlobalColor, PrefsRef().lGlobalColor, PrefsRef().bShowFootnotes};
   pageNotice_ = std::make_unique<dataview::WorkNotice>([&reads] { return reads.Percent(); }, height(), width());
   const bool started = reads.Run(
@@ -604,6 +612,7 @@ ui::DataGridModel::SourceRows frmData::ReadGridRows(const std::vector<qint64>& r
       },
       [this, read, rows](const sql::ReadWorker::Outcome& outcome) {
         pageNotice_.reset();
+        // Dropped for a command: asked for again once that has run.
         if (!outcome.Ok()) return;
         readPages_[rows.front()] = {rows, std::move(*read)};
         DataGrid->viewport()->update();

@@ -277,6 +277,9 @@ dataview::ExportFeed frmData::ExportFeedOfView(const std::shared_ptr<ExportReadi
       at->tally->Set(at->next);
       if (at->progress) at->progress->Set(at->next, at->total);
     }
+    // Every row handed over: the file is made next, which a stop from now on must wait for
+    // rather than have the window say it was stopped while the file appears.
+    if (chunk.rows.isEmpty() && at->progress && !at->progress->Keep()) return ExportStopped();
     return Error();
   };
 }

@@ -1,8 +1,9 @@
 // The data view's long reads on the worker (core/Database.h, QuorSelReads): one at a time, with
 // the commands that would change the view disabled while it runs, its notice (the bar, then the
 // wait window), and its stop (Esc, the toolbar's Stop, the wait window's button, leaving the
-// step), after which the view is as it was and the status bar says so.
+// step), after which the view is as it was and the status bar says so, at once.
 #include <QCheckBox>
+#include <QMetaObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
@@ -20,14 +21,19 @@ bool frmData::RunRead(const QString& procedure, sql::ReadWorker::Job job,
   Q_UNUSED(procedure);
   sql::ReadWorker& reads = QuorSelReads();
   if (working_) return false;
-  // A read of rows for the grid is short: the command waits for it.
-  reads.Finish();
+  // A read of rows for the grid is short: the command waits for it. Queued behind a stopped
+  // statement that is still ending, it is dropped instead (the grid asks for its rows again):
+  // the command queues there itself, never waiting on the window's thread.
+  if (reads.Busy() && reads.Abandoned() && pageNotice_) reads.Abandon();
+  if (!reads.Abandoned()) reads.Finish();
   if (reads.Busy()) return false;
   // The result is for the working database of now: one replaced meanwhile is no result here.
   const sql::ConnectionHandle working = QuorSelHandle();
   SetWorking(true);
   notice_ = std::make_unique<dataview::WorkNotice>([&reads] { return reads.Percent(); }, height(), width(), noticeBar);
-  notice_->SetStop(GetString(QStringLiteral("DATA WORK CANCEL")), [this] { StopWork(); });
+  // The notice goes with the read it stands for: it is not taken down from inside its own button.
+  notice_->SetStop(GetString(QStringLiteral("DATA WORK CANCEL")),
+                   [this] { QMetaObject::invokeMethod(this, &frmData::StopWork, Qt::QueuedConnection); });
   const bool started = reads.Run(this, std::move(job), [this, working, done = std::move(done)](const sql::ReadWorker::Outcome& outcome) {
     notice_.reset();
     SetWorking(false);
@@ -72,7 +78,10 @@ void frmData::SetWorking(bool on) {
 }
 
 void frmData::StopWork() {
-  if (working_) QuorSelReads().Cancel();
+  // The window is handed back at once, with what it showed before: the engine may take a while
+  // yet to notice the stop (its sort of a million keys does not look until it ends), and the
+  // worker throws away what the statement brings when it does.
+  if (working_ && !QuorSelReads().Abandon()) QuorSelReads().Cancel();
 }
 
 void frmData::TellStopped() { SetStatus(GetString(QStringLiteral("DATA WORK STOPPED"))); }

@@ -24,9 +24,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 
 #include "app/Wiring.h"
 #include "calculations/work/CalcState.h"
@@ -45,6 +49,7 @@
 #include "maps/layers/LabelDialogs.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/ReadWorker.h"
 #include "platform/sql/Recordset.h"
 #include "selection/autoselect/SelectionState.h"
 #include "shell/frmFavourites.h"
@@ -231,6 +236,51 @@ QStringList GridLines(const ui::DataGridModel& g) {
   shown.sort();
   return shown;
 }
+
+// Data's rows through HeldRead(RowNId): its first call, once armed, waits until the test lets it
+// go, as the engine's sort of a million keys runs on to its end whatever the stop; the statement
+// cannot notice an interrupt before then.
+class HeldRead {
+ public:
+  ~HeldRead() { Release(); }
+  static void Call(sqlite3_context* context, int, sqlite3_value**) {
+    auto* self = static_cast<HeldRead*>(sqlite3_user_data(context));
+    std::unique_lock<std::mutex> lock(self->mutex_);
+    if (self->armed_) {
+      self->armed_ = false;
+      self->entered_ = true;
+      self->changed_.notify_all();
+      self->changed_.wait(lock, [self] { return self->released_; });
+    }
+    sqlite3_result_int(context, 0);
+  }
+  void Arm() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    armed_ = true;
+  }
+  bool Entered() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return entered_;
+  }
+  bool Released() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return released_;
+  }
+  void Release() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      released_ = true;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool armed_ = false;
+  bool entered_ = false;
+  bool released_ = false;
+};
 
 }  // namespace
 
@@ -1130,11 +1180,96 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     QCOMPARE(after, before);
     QCOMPARE(g.Picture(5, 0), QString());
     QCOMPARE(test::StatusBar(*w)->PanelText(1), GetString("DATA WORK STOPPED"));
-    // Let run, the sort ends in its order.
+    // Let run, the sort ends in its order (the stopped statement has ended first).
+    QuorSelReads().Finish();
     QVERIFY(reads->Execute("DROP VIEW temp.Data"));
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(4) + 4, h->height() / 2));
     while (data->Working()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCOMPARE(g.Picture(5, 0), QString("DES"));
+    ExitMainWindow(w, r);
+  }
+
+  // Esc during a sort the engine cannot cut short hands the view back at once, while the
+  // statement still runs: the old order, the commands enabled, "stopped" on the status bar. A sort
+  // asked for right then waits, with its notice, for the stopped statement to end, and then
+  // sorts whole; the main window closed while the stopped statement runs closes, and the
+  // statement's late end harms nothing.
+  void escHandsTheViewBackAtOnceWhileTheStoppedSortStillRuns_data() {
+    QTest::addColumn<QString>("then");
+    QTest::newRow("sort again") << "sort";
+    QTest::newRow("close") << "close";
+  }
+  void escHandsTheViewBackAtOnceWhileTheStoppedSortStillRuns() {
+    QFETCH(QString, then);
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(1280, 760);
+    frmData* data = OpenDataStep(*w);
+    QVERIFY(data);
+    const ui::DataGridModel& g = DataGridOf(*data)->Grid();
+    QStringList before;
+    for (int row = 1; row <= g.MaxRows(); ++row) before << g.Text(dataview::colRowNID, row);
+    sql::Connection* reads = QuorSelReads().ConnectionWhileIdle();
+    QVERIFY(reads);
+    HeldRead held;
+    QCOMPARE(sqlite3_create_function(reads->Handle(), "HeldRead", 1, SQLITE_UTF8, &held, &HeldRead::Call, nullptr,
+                                     nullptr),
+             SQLITE_OK);
+    const QString schema = reads->Scalar("SELECT schema FROM pragma_table_list WHERE name = 'Data'").toString();
+    QVERIFY(!schema.isEmpty());
+    QVERIFY(reads->Execute("CREATE TEMP VIEW Data AS SELECT * FROM " + schema + ".Data WHERE HeldRead(RowNId) = 0"));
+    sql::ReadWorker::SetRunInline(false);
+    // Let go (whatever failed) before the worker is waited for, then the connection as it was.
+    const auto cleanUp = qScopeGuard([&held] {
+      held.Release();
+      QuorSelReads().Finish();
+      sql::ReadWorker::SetRunInline(true);
+      if (sql::Connection* cn = QuorSelReads().ConnectionWhileIdle()) cn->Execute("DROP VIEW IF EXISTS temp.Data");
+    });
+    held.Arm();
+    QHeaderView* h = DataGridOf(*data)->horizontalHeader();
+    const QPoint valueHeading(h->sectionViewportPosition(4) + 4, h->height() / 2);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, valueHeading);
+    QVERIFY(data->Working());
+    while (!held.Entered()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QTest::keyClick(DataGridOf(*data), Qt::Key_Escape);
+    // At once: the statement is still held.
+    QVERIFY(!held.Released());
+    QVERIFY(!data->Working());
+    QVERIFY(CalculateListOf(*data)->isEnabled());
+    QVERIFY(SelectedListOf(*data, 3)->isEnabled());
+    QCOMPARE(test::StatusBar(*w)->PanelText(1), GetString("DATA WORK STOPPED"));
+    QStringList shown;
+    for (int row = 1; row <= g.MaxRows(); ++row) shown << g.Text(dataview::colRowNID, row);
+    QCOMPARE(shown, before);
+    QCOMPARE(g.Picture(5, 0), QString());
+    if (then == "close") {
+      ExitMainWindow(w, r);
+      QVERIFY(!held.Released());
+      return;
+    }
+    // Asked for now, the sort waits behind the stopped statement.
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, valueHeading);
+    QVERIFY(data->Working());
+    QVERIFY(!CalculateListOf(*data)->isEnabled());
+    held.Release();
+    while (data->Working()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // The rows compared as read at once.
+    QuorSelReads().Finish();
+    sql::ReadWorker::SetRunInline(true);
+    QCOMPARE(g.Picture(5, 0), QString("DES"));
+    QCOMPARE(g.MaxRows(), before.size());
+    QStringList sortedIds;
+    QList<double> values;
+    for (int row = 1; row <= g.MaxRows(); ++row) {
+      sortedIds << g.Text(dataview::colRowNID, row);
+      // The value as shown, its thousands grouped.
+      values << g.Text(5, row).remove(',').toDouble();
+    }
+    QVERIFY2(std::is_sorted(values.rbegin(), values.rend()), qPrintable(sortedIds.join(',')));
+    // The same rows: every one read, and each shown before among them.
+    QVERIFY(!sortedIds.contains(QString()));
+    for (const QString& id : before) QVERIFY2(id.isEmpty() || sortedIds.contains(id), qPrintable(id));
     ExitMainWindow(w, r);
   }
 

@@ -22,10 +22,19 @@
 // follows within the few milliseconds the statement takes to stop. A job that had ended whole
 // when the stop came is delivered as it ended.
 //
+// Abandon stops it too, but hands the window back at once: the outcome is delivered as
+// cancelled before Abandon returns, and the job's own end, when it comes, is thrown away. A
+// statement the interrupt cannot shorten (the engine's sort of a million keys) goes on to its
+// end on the worker's thread meanwhile, and the jobs run after it queue behind it: they start
+// once it has ended, never beside it. A job that has passed its point of no return
+// (ReadProgress::Keep) is not abandoned: it is stopped and delivered as it ends.
+//
 // The connection is the worker's: the window's thread may use it only while no job runs
 // (ConnectionWhileIdle), for short reads such as a page of a result held in the connection's
-// TEMP tables. SetConnection replaces it while idle; result windows over the old one go stale
-// (ConnectionSlot).
+// TEMP tables; not while an abandoned job still runs on it either. SetConnection replaces it
+// while idle; result windows over the old one go stale (ConnectionSlot). What still holds a
+// part of the connection (a result window) is let go through Dispose, which lets it go on the
+// worker's thread after the jobs still there.
 #pragma once
 
 #include <QObject>
@@ -53,13 +62,21 @@ class ReadProgress {
   void Set(qint64 done, qint64 total);
   // True once the job was cancelled: work between statements stops here.
   bool Cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
+  // Before a step that cannot be undone (freeing what the window still shows): false when the
+  // job was stopped, and the step is then left out; once true, the job is no longer abandoned,
+  // it is delivered as it ends.
+  bool Keep();
   // Hundredths done; -1 while the job has told nothing.
   int Percent() const { return percent_.load(std::memory_order_relaxed); }
 
  private:
   friend class ReadWorker;
+  // Marks the job stopped; false when it had passed its point of no return.
+  bool Stop();
   std::atomic<int> percent_{-1};
   std::atomic<bool> cancelled_{false};
+  std::mutex mutex_;
+  bool kept_ = false;
 };
 
 class ReadWorker : public QObject {
@@ -84,20 +101,31 @@ class ReadWorker : public QObject {
   // A handle to the worker's connection, for result windows made over it; stale after the next
   // SetConnection.
   ConnectionHandle Handle() const { return slot_.Handle(); }
-  // The connection while no job runs (for the window's thread); nullptr while one runs.
-  Connection* ConnectionWhileIdle() const { return busy_ ? nullptr : slot_.Get(); }
+  // The connection while no job runs (for the window's thread); nullptr while one runs, or an
+  // abandoned one still does.
+  Connection* ConnectionWhileIdle() const;
 
   // Starts `job` on the worker's thread; `done` is called on this object's thread once it ends,
-  // unless `context` is gone by then (without a context, always). False, starting nothing, while another job runs or when
-  // there is no open connection.
+  // unless `context` is gone by then (without a context, always). False, starting nothing,
+  // while another job runs or when there is no open connection. Behind an abandoned job that
+  // still runs, it starts once that one has ended.
   bool Run(QObject* context, Job job, Done done);
   bool Busy() const { return busy_; }
-  // Waits for the job that runs to end and delivers its outcome now, before returning: for a
-  // short job in the way of a short read the window's thread makes itself (a page of rows in
-  // the way of a Delete). Never for a long one: those are stopped instead.
+  // True while an abandoned job still runs on the worker's thread, ahead of any other.
+  bool Abandoned() const;
+  // Waits for the job that runs (and any abandoned one ahead of it) to end and delivers its
+  // outcome now, before returning: for a short job in the way of a short read the window's
+  // thread makes itself (a page of rows in the way of a Delete). Never for a long one: those
+  // are stopped instead.
   void Finish();
   // Stops the job that runs, if any; returns at once.
   void Cancel();
+  // Stops the job that runs and delivers it as cancelled now (see above). False when none runs,
+  // or when it had passed its point of no return: it is then only stopped, as by Cancel.
+  bool Abandon();
+  // Lets `object` go after every job still on the worker's thread: at once when there is none.
+  // For what uses the connection as it goes (a result window drops its table).
+  void Dispose(std::shared_ptr<void> object);
   // The running job's hundredths done; -1 when it has told none (or none runs).
   int Percent() const { return progress_ ? progress_->Percent() : -1; }
 
@@ -113,6 +141,11 @@ class ReadWorker : public QObject {
   QThread* thread_ = nullptr;
   QObject* runner_ = nullptr;  // lives on thread_: jobs are queued calls to it
   bool busy_ = false;
+  // Jobs handed to the worker's thread that have not ended there (abandoned ones included);
+  // guarded by mutex_, `idle_` told when it falls to none.
+  int pending_ = 0;
+  mutable std::mutex mutex_;
+  std::condition_variable idle_;
   // Each job's number; a delivery for a job already delivered by Finish is dropped.
   quint64 job_ = 0;
   // The running job's end, for Finish: set on the worker's thread with its error.

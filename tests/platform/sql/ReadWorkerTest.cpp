@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 
 #include "platform/sql/Connection.h"
@@ -228,6 +230,137 @@ TEST_F(ReadWorkerTest, AnOutcomeForAWindowThatIsGoneIsDropped) {
   WaitDelivered();
   EXPECT_FALSE(delivered);
   EXPECT_FALSE(worker_.Busy());
+}
+
+// A function the interrupt cannot cut short: its first call waits until the test lets it go,
+// as the engine's sort of a million keys runs on to its end whatever the stop.
+struct Hold {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool entered = false;
+  bool released = false;
+  void Release() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      released = true;
+    }
+    changed.notify_all();
+  }
+  void WaitEntered() {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [this] { return entered; });
+  }
+};
+
+int AddHold(sqlite3* db, Hold* hold) {
+  return sqlite3_create_function(
+      db, "Held", 0, SQLITE_UTF8, hold,
+      [](sqlite3_context* context, int, sqlite3_value**) {
+        auto* h = static_cast<Hold*>(sqlite3_user_data(context));
+        std::unique_lock<std::mutex> lock(h->mutex);
+        h->entered = true;
+        h->changed.notify_all();
+        h->changed.wait(lock, [h] { return h->released; });
+        sqlite3_result_int(context, 1);
+      },
+      nullptr, nullptr);
+}
+
+// Abandon hands the window back at once, while the statement it stopped is still running: the
+// outcome is delivered as cancelled before Abandon returns; the connection is nobody's until that
+// statement ends (not the window's, not a new connection's); a job run meanwhile, and what is let
+// go through Dispose, wait behind it on the worker's thread; the abandoned job's own end is never
+// delivered (to it or to the job after it). A job past its point of no return is not abandoned.
+TEST_F(ReadWorkerTest, AbandonHandsTheWindowBackAtOnceAndQueuesWhatFollowsBehindTheStoppedStatement) {
+  Hold hold;
+  ASSERT_EQ(AddHold(db_, &hold), SQLITE_OK);
+  QObject window;
+  int firstDelivered = 0;
+  ReadWorker::Outcome first;
+  std::atomic<bool> firstEnded{false};
+  ASSERT_TRUE(worker_.Run(
+      &window,
+      [&firstEnded](Connection& cn, ReadProgress&) {
+        const bool ran = cn.Execute("SELECT Held()");
+        firstEnded = true;
+        return ran ? Error() : cn.LastError();
+      },
+      [&](const ReadWorker::Outcome& outcome) {
+        ++firstDelivered;
+        first = outcome;
+      }));
+  hold.WaitEntered();
+  ASSERT_TRUE(worker_.Abandon());
+  EXPECT_EQ(firstDelivered, 1);
+  EXPECT_TRUE(first.cancelled);
+  EXPECT_FALSE(worker_.Busy());
+  EXPECT_TRUE(worker_.Abandoned());
+  EXPECT_EQ(worker_.ConnectionWhileIdle(), nullptr);
+  EXPECT_FALSE(worker_.SetConnection(nullptr));
+  EXPECT_FALSE(firstEnded);
+
+  // Let go after the stopped statement, on the worker's thread.
+  auto disposedOn = std::make_shared<std::atomic<QThread*>>(nullptr);
+  struct Marker {
+    std::shared_ptr<std::atomic<QThread*>> on;
+    ~Marker() {
+      if (on) on->store(QThread::currentThread());
+    }
+  };
+  auto marker = std::make_shared<Marker>();
+  marker->on = disposedOn;
+  worker_.Dispose(std::move(marker));
+  EXPECT_EQ(disposedOn->load(), nullptr);
+
+  int secondDelivered = 0;
+  ReadWorker::Outcome second;
+  auto count = std::make_shared<qint64>(0);
+  std::atomic<bool> startedBeforeTheEnd{false};
+  ASSERT_TRUE(worker_.Run(
+      &window,
+      [count, &firstEnded, &startedBeforeTheEnd](Connection& cn, ReadProgress&) {
+        startedBeforeTheEnd = !firstEnded;
+        *count = cn.Scalar("SELECT COUNT(*) FROM Names WHERE Id <= 1000").toLongLong();
+        return cn.LastError();
+      },
+      [&](const ReadWorker::Outcome& outcome) {
+        ++secondDelivered;
+        second = outcome;
+      }));
+  EXPECT_TRUE(worker_.Busy());
+  hold.Release();
+  WaitDelivered();
+  EXPECT_EQ(firstDelivered, 1);
+  EXPECT_EQ(secondDelivered, 1);
+  EXPECT_TRUE(second.Ok()) << second.error.description.toStdString();
+  EXPECT_EQ(*count, 1000);
+  EXPECT_FALSE(startedBeforeTheEnd);
+  EXPECT_NE(disposedOn->load(), nullptr);
+  EXPECT_NE(disposedOn->load(), QThread::currentThread());
+  EXPECT_FALSE(worker_.Abandoned());
+  ASSERT_NE(worker_.ConnectionWhileIdle(), nullptr);
+  EXPECT_EQ(worker_.ConnectionWhileIdle()->Scalar("SELECT COUNT(*) FROM Names").toLongLong(), 200000);
+
+  // Past its point of no return, the job is only stopped and comes back as it ended.
+  bool keptDelivered = false;
+  std::atomic<bool> kept{false};
+  Hold late;
+  ASSERT_EQ(AddHold(db_, &late), SQLITE_OK);
+  ASSERT_TRUE(worker_.Run(
+      &window,
+      [&kept](Connection& cn, ReadProgress& progress) {
+        kept = progress.Keep();
+        return cn.Execute("SELECT Held()") ? Error() : cn.LastError();
+      },
+      [&](const ReadWorker::Outcome&) { keptDelivered = true; }));
+  late.WaitEntered();
+  EXPECT_TRUE(kept);
+  EXPECT_FALSE(worker_.Abandon());
+  EXPECT_FALSE(keptDelivered);
+  EXPECT_TRUE(worker_.Busy());
+  late.Release();
+  WaitDelivered();
+  EXPECT_TRUE(keptDelivered);
 }
 
 // Run inline (for tests of commands): the job and its delivery are done when Run returns.
