@@ -131,14 +131,17 @@ sql::Connection* OpenWorkingConnection() {
   return nullptr;
 }
 
-// The invalid outcome of the validation: message "316". A refused Jet file keeps no copy in
-// the cache.
-bool Invalid(const QString& path) {
+// The invalid outcome of the validation: message "316", as the failure `why` when the check
+// found what the file lacks. A refused Jet file keeps no copy in the cache.
+bool Invalid(const QString& path, const Error& why = Error()) {
   const QString file = fs::ResolvePath(path);
   if (!path.trimmed().isEmpty() && fs::FileExists(file) && sql::IsJetFile(file))
     sql::DiscardConvertedCopy(file, ConvertedFolder());
   CallDefaultPointer();
-  CallShowMessage(QStringLiteral("316"), msg::kOK, msg::kCritical);
+  if (why.ok())
+    CallShowMessage(QStringLiteral("316"), msg::kOK, msg::kCritical);
+  else
+    ReportFailure({why, QStringLiteral("InValidFile"), QStringLiteral("316"), msg::kCritical});
   return true;
 }
 
@@ -397,11 +400,9 @@ bool InValidFile(const QString& path) {
     }
   }
   if (missing.isEmpty()) return false;
-  ReportError(kErrInvalidFileFormat,
-              QStringLiteral("%1 is not an indicator database that can be opened; it lacks %2.")
-                  .arg(path, missing.join(QStringLiteral(", "))),
-              QStringLiteral("InValidFile"), false);
-  return Invalid(path);
+  return Invalid(path, Error(kErrInvalidFileFormat,
+                             QStringLiteral("%1 is not an indicator database that can be opened; it lacks %2.")
+                                 .arg(path, missing.join(QStringLiteral(", ")))));
 }
 
 bool DatabaseHasLanguage(const QString& path) {

@@ -3,12 +3,19 @@
 
 #include <QDebug>
 
+#include "core/WindowHooks.h"
+
 namespace qv {
 
 namespace {
 ErrorRecord g_last;
 int g_count = 0;
 ErrorSink g_sink;
+
+FailureBox& BoundFailureBox() {
+  static FailureBox box;
+  return box;
+}
 }  // namespace
 
 void ReportError(const ErrorRecord& record) {
@@ -40,5 +47,22 @@ void ClearLastError() {
 }
 
 void BindErrorSink(ErrorSink sink) { g_sink = std::move(sink); }
+
+void ReportFailure(const Failure& failure) {
+  ErrorRecord record;
+  static_cast<Error&>(record) = failure.error;
+  if (!failure.procedure.isEmpty()) record.procedure = failure.procedure;
+  record.messageKey = failure.messageKey;
+  record.title = failure.title;
+  // Its box follows here, whatever the error display: the display must not show it twice.
+  record.told = true;
+  ReportError(record);
+  if (BoundFailureBox())
+    BoundFailureBox()(failure);
+  else if (!failure.messageKey.isEmpty())
+    CallShowMessage(failure.messageKey, msg::kOK, failure.icon);
+}
+
+void BindFailureBox(FailureBox box) { BoundFailureBox() = std::move(box); }
 
 }  // namespace qv

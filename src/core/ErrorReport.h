@@ -7,9 +7,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <utility>
 
+#include "core/MessageKinds.h"
 #include "platform/error/Error.h"
 
 namespace qv {
@@ -43,5 +46,37 @@ void ClearLastError();
 // Receives every report after it is recorded; an empty function removes the sink.
 using ErrorSink = std::function<void(const ErrorRecord&)>;
 void BindErrorSink(ErrorSink sink);
+
+// A failure the user is told of, in one call: recorded and logged as reported under `procedure`
+// (the error's own when blank) with its message key, then shown at once, even while error display
+// is off: the message of `messageKey` with `icon` (its %1, %2... filled from `args`), followed
+// after a blank line by `detail` when the user needs the reason; without a key, a warning box of `title` over the description
+// (asked of the responder under the procedure). `fallback` is the message's words where the
+// interface texts lack the key's text.
+struct Failure {
+  Failure() = default;
+  Failure(Error failed, QString reportedBy, QString key, msg::Icon shownWith = msg::kExclamation,
+          QString reason = QString())
+      : error(std::move(failed)),
+        procedure(std::move(reportedBy)),
+        messageKey(std::move(key)),
+        icon(shownWith),
+        detail(std::move(reason)) {}
+
+  Error error;
+  QString procedure;
+  QString messageKey;
+  msg::Icon icon = msg::kExclamation;
+  QString detail;
+  QString title;
+  QString fallback;
+  QStringList args;
+};
+void ReportFailure(const Failure& failure);
+
+// Shows a failure in its box. The interface layer binds its boxes as soon as it is loaded; the
+// core alone shows a keyed failure through the window hooks' message (core/WindowHooks.h).
+using FailureBox = std::function<void(const Failure&)>;
+void BindFailureBox(FailureBox box);
 
 }  // namespace qv

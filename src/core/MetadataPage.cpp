@@ -51,14 +51,13 @@ InformationLookup LookUpInformation(sql::Connection& cn, const QString& elementI
   InformationLookup result;
   const InformationQuery q = InformationQueryFor(elementId, elementKind, callerFormName, PrefsRef().lIndicatorSelectBy);
   if (q.sql.isEmpty()) {
-    ReportError(kErrInvalidArgument,
-                QStringLiteral("No metadata query for ") + elementKind + QStringLiteral(" ") + elementId,
-                QStringLiteral("ShowInformationInBROW"));
+    result.error = Error(kErrInvalidArgument,
+                         QStringLiteral("No metadata query for ") + elementKind + QStringLiteral(" ") + elementId);
     return result;
   }
   sql::Recordset rs = cn.Query(q.sql, {q.value});
   if (!rs.IsOpen()) {
-    ReportError(rs.LastError().code, rs.LastError().description, QStringLiteral("ShowInformationInBROW"));
+    result.error = Error(rs.LastError().code, rs.LastError().description);
     return result;
   }
   if (rs.Bof() || rs.Eof()) return result;
@@ -83,7 +82,14 @@ void ShowInformationInBROW(sql::Connection& cn, const QString& elementId, const 
         ShowMessageBox(QStringLiteral("NOT YET AVAILABLE"), msg::kOK, msg::kInformation);
       break;
     case InformationLookup::Blank: break;
-    case InformationLookup::NoInformation: ShowMessageBox(QStringLiteral("035"), msg::kOK, msg::kInformation); break;
+    case InformationLookup::NoInformation:
+      // An element that could not be looked up has no information to show either; the user is
+      // told so once, and why is recorded.
+      if (found.error.ok())
+        ShowMessageBox(QStringLiteral("035"), msg::kOK, msg::kInformation);
+      else
+        ReportFailure({found.error, QStringLiteral("ShowInformationInBROW"), QStringLiteral("035"), msg::kInformation});
+      break;
   }
 }
 

@@ -15,6 +15,8 @@
 #include <QVariant>
 #include <functional>
 
+#include "platform/error/Error.h"
+
 namespace qv::sql {
 class Connection;
 }
@@ -25,6 +27,7 @@ struct InformationLookup {
   enum Outcome { NoInformation, Blank, Found };
   Outcome outcome = NoInformation;
   QString text;
+  Error error;  // why there is no information, when the element could not be looked up
 };
 
 // The statement and its bound value for an element; an empty statement for an unknown kind

@@ -124,11 +124,7 @@ void ReadPrefINIFile() {
 
 Error WritePrefINIFile() {
   const AppState& a = App();
-  auto fail = [](const QString& text) {
-    const Error error(kErrPathFileAccess, text);
-    ReportError(error, QStringLiteral("WritePrefINIFile"));
-    return error;
-  };
+  auto fail = [](const QString& text) { return Error(kErrPathFileAccess, text, QStringLiteral("WritePrefINIFile")); };
   if (a.sCachePath.isEmpty())
     return fail(QStringLiteral("The cache folder is not set up; the preferences are not saved."));
   const QString path = PrefPath();

@@ -15,7 +15,7 @@ void ReadPrefINIFile();
 
 // Writes every preference into <cache folder>/Pref.ini, creating it when missing and keeping
 // the file's other keys, then leaves it scrambled. Never writes any other file. When the file
-// cannot be written the error (75) is reported and returned.
+// cannot be written the error (75) is returned, for the caller to report or tell.
 Error WritePrefINIFile();
 
 }  // namespace qv

@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "components/tooltip/clsToolTip.h"
+#include "core/ErrorReport.h"
 #include "core/Preferences.h"
 #include "core/State.h"
 #include "core/TextHelpers.h"
@@ -563,7 +564,8 @@ void frmProperties::SetToolTipParam() {
 // ---- OK, Apply, Cancel ---------------------------------------------------------------------
 
 bool frmProperties::cmdApply_Click() {
-  QString refusal = QStringLiteral("PREF SAVE FAILED");
+  QString refusal;
+  Error failed;
   {
     const Hourglass busy;
     AppState& a = App();
@@ -578,7 +580,7 @@ bool frmProperties::cmdApply_Click() {
       PrefsRef() = beforeUserPreferences;
       SettingsRef() = beforeProductSettings;
       refusal = QStringLiteral("PREF LINE BREAK");
-    } else if (const Error e = WritePrefINIFile(); !e.ok()) {
+    } else if (failed = WritePrefINIFile(); !failed.ok()) {
       // Nothing is taken over that the next run would not find: the preferences stay as they
       // were, the edits stay in the dialog, and Apply stays on for another try.
       a = before;
@@ -592,7 +594,10 @@ bool frmProperties::cmdApply_Click() {
       return true;
     }
   }
-  ShowMessage(refusal, msg::kOK, msg::kExclamation);
+  if (!failed.ok())
+    ReportFailure({failed, QString(), QStringLiteral("PREF SAVE FAILED"), msg::kExclamation});
+  else
+    ShowMessage(refusal, msg::kOK, msg::kExclamation);
   return false;
 }
 

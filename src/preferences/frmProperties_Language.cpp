@@ -138,7 +138,7 @@ void frmProperties::cmdImport_Click() {
   const LanguageImport import = PlanLanguageImport(chosen, languageFolder);
   if (import.alreadyInstalled) return;
   if (!import.error.ok()) {
-    ShowMessage(QStringLiteral("PROP IMPORT INVALID"), msg::kOK, msg::kExclamation);
+    ReportFailure({import.error, QStringLiteral("cmdImport_Click"), QStringLiteral("PROP IMPORT INVALID")});
     return;
   }
   if (fs::FileExists(import.target) && ShowMessage(QStringLiteral("285"), msg::kYesNo, msg::kQuestion) != msg::kYes)

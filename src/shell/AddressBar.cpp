@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "core/ErrorReport.h"
 #include "core/Database.h"
 #include "core/MainWindowLink.h"
 #include "core/Navigation.h"
@@ -233,7 +234,8 @@ void AddressBar::RestoreBlanks() {
 bool CoreAddressBarHost::OpenDatabase(const QString& path) { return qv::OpenDatabase(path); }
 void CoreAddressBarHost::RememberOpenDatabase() {
   // Without a cache folder there are no preferences to keep the database in.
-  if (!App().sCachePath.isEmpty()) (void)WritePrefINIFile();
+  if (App().sCachePath.isEmpty()) return;
+  if (const Error e = WritePrefINIFile(); !e.ok()) ReportError(e);
 }
 void CoreAddressBarHost::SetStepButtonNormal(int step) { qv::SetStepButtonNormal(step); }
 

@@ -1,5 +1,6 @@
 #include "shell/LogWorkbook.h"
 
+#include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/State.h"
 #include "platform/sheet/Workbook.h"
@@ -67,28 +68,29 @@ bool ExportLogWorkbook(sql::Connection& cn, int kind, QWidget* parent) {
   }
   const QString target = a.sTempPath + QLatin1Char('/') + GetUniqueXlsName(QStringLiteral("Template"), a.sTempPath);
   std::unique_ptr<sheet::Workbook> wb;
-  bool ok = fs::CopyFile(source, target, true).ok();
-  if (ok) {
+  Error failed = fs::CopyFile(source, target, true);
+  if (failed.ok()) {
     auto opened = sheet::Workbook::Open(target);
-    ok = opened.ok();
-    if (ok) wb = std::move(opened).value();
+    if (opened.ok())
+      wb = std::move(opened).value();
+    else
+      failed = opened.error();
   }
   bool noLogTable = false;
-  if (ok) {
-    const Error filled = FillLogWorkbook(cn, kind, *wb);
-    ok = filled.ok();
-    noLogTable = sql::IsMissingTable(filled);
+  if (failed.ok()) {
+    failed = FillLogWorkbook(cn, kind, *wb);
+    noLogTable = sql::IsMissingTable(failed);
   }
-  if (ok) ok = wb->Save().ok();
+  if (failed.ok()) failed = wb->Save();
   wb.reset();
-  if (!ok) {
+  if (!failed.ok()) {
     fs::RemoveFile(target);
     // A database without the log table keeps no such log; that is no file in use.
     if (noLogTable)
       ShowMessage(kind == 0 ? QStringLiteral("NO TEMPLATE LOG") : QStringLiteral("NO DATABASE LOG"), msg::kOK,
                   msg::kInformation);
     else
-      ShowMessage(QStringLiteral("012"), msg::kOK, msg::kInformation);
+      ReportFailure({failed, QStringLiteral("ExportLogWorkbook"), QStringLiteral("012"), msg::kInformation});
     return false;
   }
   frmPrint preview(parent);

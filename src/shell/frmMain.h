@@ -74,12 +74,6 @@ class frmMain : public QMainWindow,
   IMenuTargets& Targets() const;
   void SetTargets(IMenuTargets* targets);
 
-  // ---- hidden popup containers, built from the registered popup tables ----
-  // The container `name` ("mnu_popup_Ind_Avl"); null when no table has it.
-  QAction* PopupContainer(const QString& name) const;
-  // The entry array `name` ("mnu_popup_ind_avl_Options"); empty when no table has it.
-  MenuArray& PopupArray(const QString& name);
-
   // Every keyed entry with its key, in the order of the menu tables (bar, then popups).
   const std::vector<MenuCaptionKey>& MenuCaptionKeys() const override { return captionKeys_; }
 
@@ -238,6 +232,13 @@ class frmMain : public QMainWindow,
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // ---- hidden popup containers, built from the registered popup tables ----
+  // Others open them through ShowPopup and reach their entries through PopupEntries.
+  // The container `name` ("mnu_popup_Ind_Avl"); null when no table has it.
+  QAction* PopupContainer(const QString& name) const;
+  // The entry array `name` ("mnu_popup_ind_avl_Options"); empty when no table has it.
+  MenuArray& PopupArray(const QString& name);
+
   // ---- menu bar ----
   QAction* mnuFile = nullptr;
   QAction* mnuFileNew = nullptr;

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QToolButton>
 
+#include "core/ErrorReport.h"
 #include "core/Database.h"
 #include "core/FileHelpers.h"
 #include "core/Language.h"
@@ -256,7 +257,7 @@ bool frmMain::QueryUnload() {
   // validation at start-up and is still the current one is not written back.
   const QString current = a.sDatabasePath;
   if (!invalidRecordedDatabase_.isEmpty() && current == invalidRecordedDatabase_) a.sDatabasePath.clear();
-  WritePrefINIFile();
+  if (const Error e = WritePrefINIFile(); !e.ok()) ReportError(e);
   a.sDatabasePath = current;
   cnQuorSel().Close();
   if (SettingsRef().sCustomToolTip.contains(a.sLanguageCode)) UninstallCustomMenu();

@@ -329,11 +329,11 @@ void frmPrint::EndPrint(const Error& outcome) {
 }
 
 void frmPrint::ShowPrintFailure(const Error& error) {
-  ReportError(error.code ? error.code : kErrApplication, error.description, QStringLiteral("frmPrint"));
-  QString text = GetString(QStringLiteral("PRINT FAILED"));
-  if (text.trimmed().isEmpty()) text = QStringLiteral("The pages could not be printed.");
-  if (!error.description.isEmpty()) text += QStringLiteral("\n") + error.description;
-  ShowMessage(text, msg::kOK, msg::kExclamation, QString(), false);
+  // The printer's or the page's own reason follows the message: the user may mend it.
+  Failure failure(Error(error.code ? error.code : kErrApplication, error.description), QStringLiteral("frmPrint"),
+                  QStringLiteral("PRINT FAILED"), msg::kExclamation, error.description);
+  failure.fallback = QStringLiteral("The pages could not be printed.");
+  ReportFailure(failure);
 }
 
 void frmPrint::CloseWorkbook() {

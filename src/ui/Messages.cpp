@@ -115,22 +115,48 @@ void ShowErrorMessage(long number, const QString& description, const QString& pr
 
 namespace {
 
-// A warning box of the report's title over its description.
-void ShowTitledError(const ErrorRecord& e) {
+// A warning box of a title over a description, asked of the responder under the procedure.
+void ShowTitledBox(const QString& title, const QString& description, const QString& procedure) {
   responder::Request request;
   request.kind = QStringLiteral("message");
-  request.key = e.procedure;
-  request.title = e.title;
-  request.text = e.description;
+  request.key = procedure;
+  request.title = title;
+  request.text = description;
   request.buttons = QStringList{QStringLiteral("OK")};
   responder::Ask(request, [&] {
-    QMessageBox::warning(QApplication::activeWindow(), e.title, e.description);
+    QMessageBox::warning(QApplication::activeWindow(), title, description);
     return QVariant();
   });
 }
 
-// The box of a report: none when the user was told already, the message of its key, a box of
-// its title over the description, or else the number box.
+// The one box of a failure told in words: the message of its key (with the reason after a
+// blank line when it has one), or a box of its title over the description.
+void ShowFailure(const Failure& failure) {
+  if (failure.messageKey.isEmpty()) {
+    ShowTitledBox(failure.title, failure.error.description,
+                  failure.procedure.isEmpty() ? failure.error.procedure : failure.procedure);
+    return;
+  }
+  const QString own = GetString(failure.messageKey);
+  const bool byKey = !own.trimmed().isEmpty() || failure.fallback.isEmpty();
+  if (byKey && failure.detail.isEmpty() && failure.args.isEmpty()) {
+    ShowMessage(failure.messageKey, msg::kOK, failure.icon);
+    return;
+  }
+  QString text = byKey ? own : failure.fallback;
+  for (const QString& arg : failure.args) text = text.arg(arg);
+  if (!failure.detail.isEmpty()) text += QStringLiteral("\n\n") + failure.detail;
+  ShowMessage(text, msg::kOK, failure.icon, QString(), false);
+}
+
+// Every program that links this layer shows failures in its boxes, whatever it binds at start.
+const bool g_failureBoxBound = [] {
+  BindFailureBox(&ShowFailure);
+  return true;
+}();
+
+// The box of a report: none when the user was told already, the failure's box when it is told
+// in words, or else the number box.
 void ShowReportedError(const ErrorRecord& e) {
   if (e.told) return;
   if (e.messageKey.isEmpty() && e.title.isEmpty()) {
@@ -138,35 +164,12 @@ void ShowReportedError(const ErrorRecord& e) {
     return;
   }
   if (!e.forced && App().bSuppressErrors) return;
-  if (!e.messageKey.isEmpty()) {
-    ShowMessage(e.messageKey, msg::kOK, msg::kCritical);
-    return;
-  }
-  ShowTitledError(e);
+  Failure failure(e, e.procedure, e.messageKey, msg::kCritical);
+  failure.title = e.title;
+  ShowFailure(failure);
 }
 
 }  // namespace
-
-void ReportFailure(const Failure& failure) {
-  ErrorRecord record;
-  static_cast<Error&>(record) = failure.error;
-  if (!failure.procedure.isEmpty()) record.procedure = failure.procedure;
-  record.messageKey = failure.messageKey;
-  record.title = failure.title;
-  // Its box follows here, whatever the error display: the display must not show it twice.
-  record.told = true;
-  ReportError(record);
-  if (failure.messageKey.isEmpty()) {
-    ShowTitledError(record);
-  } else if (failure.detail.isEmpty() && failure.args.isEmpty()) {
-    ShowMessage(failure.messageKey, msg::kOK, failure.icon);
-  } else {
-    QString text = GetString(failure.messageKey);
-    for (const QString& arg : failure.args) text = text.arg(arg);
-    if (!failure.detail.isEmpty()) text += QStringLiteral("\n\n") + failure.detail;
-    ShowMessage(text, msg::kOK, failure.icon, QString(), false);
-  }
-}
 
 void BindErrorDisplay() { BindErrorSink(&ShowReportedError); }
 
@@ -185,6 +188,8 @@ void ShowFatalBox(const QString& messageKey, const QString& text) {
 }
 
 void BindMessageBoxes() {
+  (void)g_failureBoxBound;
+  BindFailureBox(&ShowFailure);
   SetMessageRoutine(
       [](const QString& key, msg::Buttons buttons, msg::Icon icon) { return ShowMessage(key, buttons, icon); });
   SetFatalBox([](const QString& key, const QString& text) { ShowFatalBox(key, text); });

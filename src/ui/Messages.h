@@ -11,16 +11,15 @@
 // description and the reporting procedure, shown only when forced once the start-up has
 // switched error display off (App().bSuppressErrors). A failure is reported with ReportError
 // (core/ErrorReport.h), which records and logs it; BindErrorDisplay makes every report reach
-// its box: the number box, or for a failure told in words the message of its key or a warning
-// box of its title over its description (asked of the responder under its procedure). Nothing
-// else calls ShowErrorMessage, so no failure is shown without its record.
+// its box: the number box, or for a failure told in words the same box as ReportFailure's (the
+// message of its key, or a warning box of its title over its description, asked of the
+// responder under its procedure). Nothing else calls ShowErrorMessage, so no failure is shown
+// without its record.
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
-#include <utility>
-
+#include "core/ErrorReport.h"
 #include "core/MessageKinds.h"
 #include "platform/error/Error.h"
 
@@ -40,30 +39,8 @@ void ShowErrorMessage(long number, const QString& description, const QString& pr
 // From now on every ReportError is shown in its box (with its own forced flag).
 void BindErrorDisplay();
 
-// A failure the user is told of, in one call: recorded and logged as reported under `procedure`
-// (the error's own when blank) with its message key, then shown at once, even while error display
-// is off: the message of `messageKey` with `icon` (its %1, %2... filled from `args`), followed
-// after a blank line by `detail` when the user needs the reason; without a key, a warning box of
-// `title` over the description (asked of the responder under the procedure).
-struct Failure {
-  Failure() = default;
-  Failure(Error failed, QString reportedBy, QString key, msg::Icon shownWith = msg::kExclamation,
-          QString reason = QString())
-      : error(std::move(failed)),
-        procedure(std::move(reportedBy)),
-        messageKey(std::move(key)),
-        icon(shownWith),
-        detail(std::move(reason)) {}
-
-  Error error;
-  QString procedure;
-  QString messageKey;
-  msg::Icon icon = msg::kExclamation;
-  QString detail;
-  QString title;
-  QStringList args;
-};
-void ReportFailure(const Failure& failure);
+// A failure the user is told of goes through ReportFailure (core/ErrorReport.h): this layer's
+// boxes show it, bound as soon as the layer is loaded.
 
 // A message the program cannot go on after, with its fixed text, through the responder (a
 // critical box when a window system is up); returns when the user has answered.

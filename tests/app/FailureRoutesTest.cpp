@@ -1,19 +1,41 @@
 // A failure the user must act on takes one route in the wired program, whoever meets it: the
-// error reporter records it, logs it and shows its box. Here the two windows that once showed
-// their own box beside the reporter: a selection step on a damaged database and the document
-// editor control.
+// error reporter records it, logs it and shows its box. Here the windows that once showed their
+// own box beside the reporter: a selection step on a damaged database, the document editor
+// control, the print window, the preferences, the metadata page and the database check.
+#include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
+
+#include <memory>
 
 #include "app/Wiring.h"
+#include "core/Database.h"
 #include "core/ErrorReport.h"
+#include "core/Language.h"
+#include "core/MetadataPage.h"
+#include "core/State.h"
 #include "editor/ctlWord.h"
 #include "platform/responder/Responder.h"
+#include "platform/sheetview/PrintPages.h"
+#include "platform/sql/Connection.h"
+#include "preferences/frmProperties.h"
 #include "selection/SelectionFixture.h"
 #include "selection/time/frmTime.h"
+#include "shell/LogWorkbook.h"
+#include "shell/frmPrint.h"
 #include "support/DamageDatabase.h"
+#include "support/FindChild.h"
 #include "support/StateReset.h"
 #include "ui/Messages.h"
 
@@ -27,6 +49,25 @@ QStringList g_log;
 
 void KeepLogLine(QtMsgType type, const QMessageLogContext&, const QString& text) {
   if (type == QtWarningMsg) g_log << text;
+}
+
+// Two plain pages to print.
+class TwoPages : public sheet::PageSource {
+ public:
+  void ApplyPageSetup(QPageLayout& layout) const override { layout.setOrientation(QPageLayout::Portrait); }
+  int Paginate(const QSizeF&) override { return 2; }
+  bool DrawPage(QPainter& p, const QPaintDevice*, int index) override {
+    p.drawText(QPointF(20, 40), QString("Page %1").arg(index + 1));
+    return true;
+  }
+};
+
+// The boxes the user saw: messages and error boxes, not the dialogs asked for on the way.
+QList<responder::Request> Boxes(const responder::ScopedResponder& r) {
+  QList<responder::Request> boxes;
+  for (const responder::Request& shown : r.Shown())
+    if (shown.kind == "message" || shown.kind == "error") boxes << shown;
+  return boxes;
 }
 
 }  // namespace
@@ -63,6 +104,114 @@ class FailureRoutesTest : public QtStateTest {
     QVERIFY(e.code != 0);
     QCOMPARE(e.messageKey, QStringLiteral("DATABASE DAMAGED"));
     const QString line = QStringLiteral("Error %1 in FillAvailablePeriods: %2").arg(e.code).arg(e.description);
+    QVERIFY2(g_log.contains(line), qPrintable(g_log.join('\n')));
+  }
+
+  // A failure a window meets in the running program is told in one box of its message (with the
+  // reason after it where the user needs it), and recorded with that message under the procedure
+  // that met it and logged.
+  void aWindowsFailureIsToldOnceRecordedAndLogged_data() {
+    QTest::addColumn<QString>("work");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<int>("records");  // the opening of a file that is no database is recorded too
+    QTest::newRow("printing to a PDF in a missing folder") << "print" << "PRINT FAILED" << "frmPrint" << 1;
+    QTest::newRow("preferences that cannot be saved")
+        << "preferences" << "PREF SAVE FAILED" << "WritePrefINIFile" << 1;
+    QTest::newRow("importing a file that is no language database")
+        << "import" << "PROP IMPORT INVALID" << "cmdImport_Click" << 2;
+    QTest::newRow("metadata of an element that cannot be looked up")
+        << "metadata" << "035" << "ShowInformationInBROW" << 1;
+    QTest::newRow("a database that lacks a table") << "database" << "316" << "InValidFile" << 1;
+    QTest::newRow("a log workbook that cannot be made") << "log" << "012" << "ExportLogWorkbook" << 1;
+  }
+  void aWindowsFailureIsToldOnceRecordedAndLogged() {
+    QFETCH(QString, work);
+    QFETCH(QString, key);
+    QFETCH(QString, procedure);
+    QFETCH(int, records);
+    SelectionFixture fx;
+    QVERIFY2(fx.ok, qPrintable(fx.lastError));
+    InstallSubsystemWindows();
+    BindErrorDisplay();
+    App().bSuppressErrors = true;  // as the main window's start leaves it
+    QTemporaryDir dir;
+    QString reason;  // what the box says after the message, when the user needs the reason
+    responder::ScopedResponder r;
+    if (work == "print") {
+      const QString target = dir.filePath("missing/out.pdf");
+      r.QueueAction("frmPrint.Print", [&](QWidget* w) {
+        auto* d = qobject_cast<QPrintDialog*>(w);
+        d->printer()->setOutputFormat(QPrinter::PdfFormat);
+        d->printer()->setOutputFileName(target);
+        return QVariant(int(QDialog::Accepted));
+      });
+      r.Queue("*", "OK");
+      frmPrint dlg;
+      dlg.SetPages(std::make_shared<TwoPages>());
+      dlg.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+      ClearLastError();
+      QSignalSpy ended(&dlg, &frmPrint::printEnded);
+      QTest::mouseClick(dlg.PrintButton(), Qt::LeftButton);
+      if (ended.isEmpty() && dlg.IsPrinting()) QVERIFY(ended.wait(60000));
+      QVERIFY(!QFile::exists(target));
+      reason = LastError().description;
+      dlg.close();
+    } else if (work == "preferences") {
+      QFile::remove(App().sCachePath + "/Pref.ini");
+      QVERIFY(QDir().mkpath(App().sCachePath + "/Pref.ini"));  // a folder where the file belongs
+      r.Queue("*", "OK");
+      frmProperties d;
+      d.show();
+      ClearLastError();
+      test::Child<QTabWidget>(d, "SSTab1")->setCurrentIndex(2);
+      auto* footnotes = test::Child<QCheckBox>(d, "chkFootnotes");
+      QTest::mouseClick(footnotes, Qt::LeftButton, {}, QPoint(4, footnotes->height() / 2));
+      QTest::mouseClick(test::Child<QPushButton>(d, "cmdApply"), Qt::LeftButton);
+      QVERIFY(d.isVisible());
+    } else if (work == "import") {
+      const QString bogus = dir.filePath("QV_Bogus [xx].mdb");
+      QFile f(bogus);
+      QVERIFY(f.open(QIODevice::WriteOnly) && f.write("not a database") > 0);
+      f.close();
+      r.Queue("cmdImport", bogus);
+      r.Queue("*", "OK");
+      frmProperties d;
+      d.show();
+      ClearLastError();
+      test::Child<QTabWidget>(d, "SSTab1")->setCurrentIndex(1);
+      QTest::mouseClick(test::Child<QPushButton>(d, "cmdImport"), Qt::LeftButton);
+    } else if (work == "metadata") {
+      r.Queue("*", "OK");
+      ClearLastError();
+      ShowInformationInBROW("3 OR 1=1", "SOURCES", "frmIndicators");
+    } else if (work == "database") {
+      const QString broken = dir.filePath("Broken.mdb");
+      QVERIFY(QFile::copy(fx.app.sampleDatabase(), broken));
+      QVERIFY(sql::Connection::Open(broken)->Execute("DROP TABLE Footnote_en"));
+      r.Queue("*", "OK");
+      ClearLastError();
+      QVERIFY(!OpenDatabase(broken));
+    } else if (work == "log") {
+      // The blank workbook the log is written into is no workbook.
+      QFile blank(App().sAppPath + "/Bin/Template/Blank.xlsx");
+      QVERIFY(blank.open(QIODevice::WriteOnly | QIODevice::Truncate) && blank.write("not a workbook") > 0);
+      blank.close();
+      r.Queue("*", "OK");
+      ClearLastError();
+      QVERIFY(!ExportLogWorkbook(cnQuorSel(), 1, nullptr));
+    }
+    const QList<responder::Request> boxes = Boxes(r);
+    QCOMPARE(boxes.size(), 1);
+    const QString text = GetString(key) + (reason.isEmpty() ? QString() : "\n\n" + reason);
+    QCOMPARE(boxes[0].text, text);
+    QCOMPARE(ErrorCount(), records);
+    const ErrorRecord e = LastError();
+    QCOMPARE(e.messageKey, key);
+    QCOMPARE(e.procedure, procedure);
+    QVERIFY(e.code != 0 && !e.description.isEmpty());
+    const QString line = QStringLiteral("Error %1 in %2: %3").arg(e.code).arg(procedure, e.description);
     QVERIFY2(g_log.contains(line), qPrintable(g_log.join('\n')));
   }
 

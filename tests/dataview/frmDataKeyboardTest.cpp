@@ -298,7 +298,7 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
     QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
     QCOMPARE(grid->Grid().MaxRows(), rows);
     o = PressForMenu(*w, "mnu_Data_View_Options", Qt::Key_F10, Qt::ShiftModifier,
-                     [&w] { w->PopupArray("mnu_popup_Data_View_Options")[0]->trigger(); });
+                     [&w] { w->PopupEntries("mnu_popup_Data_View_Options")[0]->trigger(); });
     QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
     QCOMPARE(grid->Grid().MaxRows(), rows - 1);
     for (int row = 1; row <= grid->Grid().MaxRows(); ++row) QVERIFY(grid->Grid().Text(dataview::colRowNID, row) != third);
@@ -323,7 +323,7 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
     QCOMPARE(sorted->SelectedItem(), 1);
     cell = CurrentCell(sorted);
     o = PressForMenu(*w, "mnu_Data_Sort_Options", Qt::Key_F10, Qt::ShiftModifier,
-                     [&w] { w->PopupArray("mnu_Data_Sort_PopupMenu_Sel_Options")[3]->trigger(); });
+                     [&w] { w->PopupEntries("mnu_Data_Sort_PopupMenu_Sel_Options")[3]->trigger(); });
     QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
     QCOMPARE(sorted->Items().Count(), 0);
     QVERIFY(r.ShownKeys().isEmpty());

@@ -173,16 +173,16 @@ QStringList RightClickList(frmMain& w, ui::KeyedListView* list, int item, const 
   QTimer::singleShot(0, [&] {
     auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!open) return;
-    states << (open == w.PopupContainer(container)->menu() ? "container" : "another menu");
-    const MenuArray& entries = w.PopupArray(menu);
-    for (size_t i = 0; i < entries.size(); ++i)
+    states << (open == test::Menu(w, container)->menu() ? "container" : "another menu");
+    const QList<QAction*> entries = w.PopupEntries(menu);
+    for (qsizetype i = 0; i < entries.size(); ++i)
       if (entries[i])
         states << QString("%1:%2:%3%4")
                       .arg(i)
                       .arg(entries[i]->text())
                       .arg(entries[i]->isVisible() ? "v" : "h")
                       .arg(entries[i]->isEnabled() ? "e" : "d");
-    if (chosen >= 0) entries[size_t(chosen)]->trigger();
+    if (chosen >= 0) entries[chosen]->trigger();
     open->close();
   });
   const QPoint at = item > 0 ? list->visualRect(list->model()->index(item - 1, 0)).center()
@@ -194,8 +194,8 @@ QStringList RightClickList(frmMain& w, ui::KeyedListView* list, int item, const 
 // Each existing entry of `menu` as it stands: "index:text:v|h e|d".
 QStringList EntryStates(frmMain& w, const QString& menu) {
   QStringList states;
-  const MenuArray& entries = w.PopupArray(menu);
-  for (size_t i = 0; i < entries.size(); ++i)
+  const QList<QAction*> entries = w.PopupEntries(menu);
+  for (qsizetype i = 0; i < entries.size(); ++i)
     if (entries[i])
       states << QString("%1:%2:%3%4")
                     .arg(i)
@@ -914,7 +914,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     ui::KeyedListView* sel = SelectedListOf(*data, 3);
     QCOMPARE(sel->Items().Count(), 1);
     const QString container = "mnu_Data_Sort_Options", menu = "mnu_Data_Sort_PopupMenu_Sel_Options";
-    QVERIFY(!w->PopupArray(menu)[8]);
+    QVERIFY(!w->PopupEntries(menu)[8]);
     const QStringList before = EntryStates(*w, menu);
     QCOMPARE(before.size(), 9);
     auto expected = [&before](bool on) {
@@ -933,7 +933,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     QCOMPARE(EntryStates(*w, menu), before);
     // On the empty list the menu opens with its commands off, and they are on again after.
     QCOMPARE(RightClickList(*w, sel, 0, container, menu), expected(false));
-    QVERIFY(!w->PopupArray(menu)[8]);
+    QVERIFY(!w->PopupEntries(menu)[8]);
     QCOMPARE(EntryStates(*w, menu), before);
     QVERIFY(r.ShownKeys().isEmpty());
     ExitMainWindow(w, r);
@@ -1038,7 +1038,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     QTimer::singleShot(0, [&] {
       auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       if (!open) return;
-      w->PopupArray("mnu_popup_Data_View_Options")[size_t(entry)]->trigger();
+      w->PopupEntries("mnu_popup_Data_View_Options")[entry]->trigger();
       open->close();
     });
     QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->visualRect(g.index(clicked - 1, 0)).center());

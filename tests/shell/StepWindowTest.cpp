@@ -112,13 +112,13 @@ class StepWindowTest : public qv::test::QtStateTest {
     Fixture f;
     for (const char* name : {"frmIndicators", "frmTime", "frmAreas", "frmData"}) f.w.ChildWindow(name);
     NavigationStateRef().iCurrentStep = 1;
-    f.w.PopupArray("mnu_popup_ind_avl_Options")[0]->trigger();
+    f.w.PopupEntries("mnu_popup_ind_avl_Options")[0]->trigger();
     NavigationStateRef().iCurrentStep = 2;
-    f.w.PopupArray("mnu_popup_ind_sel_Options")[3]->trigger();
-    f.w.PopupArray("mnu_PUP_IND_SelectAll")[1]->trigger();
-    f.w.PopupArray("mnu_popup_Area_3SubNat_Options")[1]->trigger();
-    f.w.PopupArray("mnu_popup_Data_View_Options")[8]->trigger();
-    f.w.PopupArray("mnu_Data_Sort_PopupMenu_Sel_Options")[9]->trigger();
+    f.w.PopupEntries("mnu_popup_ind_sel_Options")[3]->trigger();
+    f.w.PopupEntries("mnu_PUP_IND_SelectAll")[1]->trigger();
+    f.w.PopupEntries("mnu_popup_Area_3SubNat_Options")[1]->trigger();
+    f.w.PopupEntries("mnu_popup_Data_View_Options")[8]->trigger();
+    f.w.PopupEntries("mnu_Data_Sort_PopupMenu_Sel_Options")[9]->trigger();
     QCOMPARE(f.log, (QStringList{"frmTime.mnu_popup_ind_avl_Options(0, 0)", "frmAreas.mnu_popup_ind_sel_Options(0, 3)",
                                  "frmIndicators.mnu_PUP_IND_SelectAll(0, 1)", "frmAreas.mnu_popup_Area_Options(4, 1)",
                                  "frmData.mnu_popup_Data_View_Options(0, 8)",
@@ -131,7 +131,7 @@ class StepWindowTest : public qv::test::QtStateTest {
     Fixture f;
     for (const char* name : {"frmIndicators", "frmTime", "frmAreas", "frmData"}) f.w.ChildWindow(name);
     NavigationStateRef().iCurrentStep = 0;
-    QAction* count = f.w.PopupArray("mnu_popup_ind_avl_Options")[3];
+    QAction* count = f.w.PopupEntries("mnu_popup_ind_avl_Options")[3];
     bool clicked = false;
     {
       PopupOwningDialog dialog(f.log);
@@ -214,13 +214,13 @@ class StepWindowTest : public qv::test::QtStateTest {
     Fixture f;
     QCOMPARE(StepHost(), static_cast<IStepHost*>(&f.w));
     const QList<QAction*> entries = StepHost()->PopupEntries("mnu_popup_ind_avl_Options");
-    QCOMPARE(entries.size(), static_cast<qsizetype>(f.w.PopupArray("mnu_popup_ind_avl_Options").size()));
-    QCOMPARE(entries.first(), f.w.PopupArray("mnu_popup_ind_avl_Options").front());
+    QCOMPARE(entries.size(), qsizetype(test::Entries<QAction>(f.w, "mnu_popup_ind_avl_Options").size()));
+    QCOMPARE(entries.first(), test::Entry<QAction>(f.w, "mnu_popup_ind_avl_Options", 0));
     QVERIFY(StepHost()->PopupEntries("no such menu").isEmpty());
     bool shown = false;
     QTimer::singleShot(0, [&] {
       if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-        shown = menu == f.w.PopupContainer("mnu_popup_Ind_Avl")->menu();
+        shown = menu == test::Menu(f.w, "mnu_popup_Ind_Avl")->menu();
         menu->close();
       }
     });

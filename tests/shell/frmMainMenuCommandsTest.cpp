@@ -88,8 +88,8 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
         if (marker == "MAP_ADV_LABEL") owner = "frmMAPAdvLbl";
         QCOMPARE(PopupOwnerName(ListPopupOwner(marker, step)), owner);
         f.targets.calls.clear();
-        f.w.PopupArray("mnu_popup_ind_avl_Options")[0]->trigger();
-        f.w.PopupArray("mnu_popup_ind_sel_Options")[11]->trigger();
+        f.w.PopupEntries("mnu_popup_ind_avl_Options")[0]->trigger();
+        f.w.PopupEntries("mnu_popup_ind_sel_Options")[11]->trigger();
         const QStringList expected = owner.isEmpty() ? QStringList()
                                                      : QStringList{owner + ".Lst_AVL_PopUpMenuOptions(0)",
                                                                    owner + ".Lst_SEL_PopUpMenuOptions(11)"};
@@ -100,15 +100,15 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
 
   void fixedPopupReceivers() {
     Fixture f;
-    f.w.PopupArray("mnu_PUP_IND_SelectAll")[0]->trigger();
-    f.w.PopupArray("mnu_PUP_IND_SelectAll")[1]->trigger();
-    f.w.PopupArray("mnu_popup_Area_3SubNat_Options")[1]->trigger();
-    f.w.PopupArray("mnu_popup_Area_Regions_Options")[0]->trigger();
-    f.w.PopupArray("mnu_popup_Area_sel_Options")[4]->trigger();       // a level's own caption does nothing
-    f.w.PopupArray("mnu_popup_Data_View_MRD_Options")[0]->trigger();  // no command
-    f.w.PopupArray("mnu_popup_Data_View_Options")[8]->trigger();
-    f.w.PopupArray("mnu_popup_Data_Sources_Avl_Options")[2]->trigger();
-    f.w.PopupArray("mnu_Data_Sort_PopupMenu_Sel_Options")[9]->trigger();
+    f.w.PopupEntries("mnu_PUP_IND_SelectAll")[0]->trigger();
+    f.w.PopupEntries("mnu_PUP_IND_SelectAll")[1]->trigger();
+    f.w.PopupEntries("mnu_popup_Area_3SubNat_Options")[1]->trigger();
+    f.w.PopupEntries("mnu_popup_Area_Regions_Options")[0]->trigger();
+    f.w.PopupEntries("mnu_popup_Area_sel_Options")[4]->trigger();       // a level's own caption does nothing
+    f.w.PopupEntries("mnu_popup_Data_View_MRD_Options")[0]->trigger();  // no command
+    f.w.PopupEntries("mnu_popup_Data_View_Options")[8]->trigger();
+    f.w.PopupEntries("mnu_popup_Data_Sources_Avl_Options")[2]->trigger();
+    f.w.PopupEntries("mnu_Data_Sort_PopupMenu_Sel_Options")[9]->trigger();
     QCOMPARE(f.targets.calls,
              (QStringList{"frmIndicators.SelectAll()", "frmIndicators.InformationOFIndicatorOptions()",
                           "frmAreas.LST_Area_PopupMenuOptions(4, 1)", "frmAreas.LST_Area_PopupMenuOptions(0, 0)",

@@ -102,10 +102,10 @@ class frmMainMenusTest : public qv::test::QtStateTest {
     QCOMPARE(test::Entries<QAction>(w, "mnu_Help").size(), size_t(6));
     QVERIFY(!test::Entry<QAction>(w, "mnu_Help", 1));
     QVERIFY(test::Entry<QAction>(w, "mnu_Help", 4)->isSeparator());
-    QCOMPARE(w.PopupArray("mnu_Data_Sort_PopupMenu_Sel_Options").size(), size_t(10));
-    QVERIFY(!w.PopupArray("mnu_Data_Sort_PopupMenu_Sel_Options")[8]);
-    QCOMPARE(w.PopupArray("mnu_Data_Sort_PopupMenu_Sel_Options")[9]->text(), QString("Print"));
-    QCOMPARE(w.PopupArray("mnu_popup_ind_sel_Options").size(), size_t(12));
+    QCOMPARE(w.PopupEntries("mnu_Data_Sort_PopupMenu_Sel_Options").size(), qsizetype(10));
+    QVERIFY(!w.PopupEntries("mnu_Data_Sort_PopupMenu_Sel_Options")[8]);
+    QCOMPARE(w.PopupEntries("mnu_Data_Sort_PopupMenu_Sel_Options")[9]->text(), QString("Print"));
+    QCOMPARE(w.PopupEntries("mnu_popup_ind_sel_Options").size(), qsizetype(12));
     QCOMPARE(test::Entries<QAction>(w, "mnuCustomFavorites").size(), size_t(1));
 
     // Initial states and shortcuts.
@@ -128,16 +128,16 @@ class frmMainMenusTest : public qv::test::QtStateTest {
         {test::Menu(w, "mnumnu_Favoritesmnu_AddFavorites"), true, false, false, {}},
         {test::Entry<QAction>(w, "mnuCustomFavorites", 0), false, true, false, {}},
         {test::Entry<QAction>(w, "mnu_Gallery_Options", 1), false, false, false, {}},
-        {w.PopupArray("mnu_popup_ind_sel_Options")[7], false, true, false, {}},
-        {w.PopupArray("mnu_popup_Data_View_Options")[5], false, true, false, {}},
-        {w.PopupArray("mnu_popup_Data_View_Options")[12], false, false, false, {}},
-        {w.PopupArray("mnu_popup_Data_View_MRD_Options")[0], true, true, true, {}},
-        {w.PopupArray("mnu_popup_Data_View_MRD_Options")[2], true, true, false, {}},
-        {w.PopupArray("mnu_Data_Sort_PopupMenu_Sel_Options")[7], false, true, false, {}},
-        {w.PopupArray("mnu_popup_Area_sel_Options")[0], true, true, false, {}},
-        {w.PopupArray("mnu_popup_Area_sel_Options")[1], false, true, false, {}},
-        {w.PopupArray("mnu_popup_Area_sel_Options")[4], true, true, false, {}},
-        {w.PopupArray("mnu_popup_Area_sel_Options")[9], false, true, false, {}},
+        {w.PopupEntries("mnu_popup_ind_sel_Options")[7], false, true, false, {}},
+        {w.PopupEntries("mnu_popup_Data_View_Options")[5], false, true, false, {}},
+        {w.PopupEntries("mnu_popup_Data_View_Options")[12], false, false, false, {}},
+        {w.PopupEntries("mnu_popup_Data_View_MRD_Options")[0], true, true, true, {}},
+        {w.PopupEntries("mnu_popup_Data_View_MRD_Options")[2], true, true, false, {}},
+        {w.PopupEntries("mnu_Data_Sort_PopupMenu_Sel_Options")[7], false, true, false, {}},
+        {w.PopupEntries("mnu_popup_Area_sel_Options")[0], true, true, false, {}},
+        {w.PopupEntries("mnu_popup_Area_sel_Options")[1], false, true, false, {}},
+        {w.PopupEntries("mnu_popup_Area_sel_Options")[4], true, true, false, {}},
+        {w.PopupEntries("mnu_popup_Area_sel_Options")[9], false, true, false, {}},
     };
     for (const State& s : states) {
       QVERIFY2(s.a->isVisible() == s.visible, qPrintable(s.a->objectName()));
@@ -148,11 +148,11 @@ class frmMainMenusTest : public qv::test::QtStateTest {
       QVERIFY2(s.a->isChecked() == s.checked, qPrintable(s.a->objectName()));
       QVERIFY2(s.a->shortcut() == s.shortcut, qPrintable(s.a->objectName()));
     }
-    QCOMPARE(w.PopupArray("mnu_popup_Area_3SubNat_Options")[1]->text(),
+    QCOMPARE(w.PopupEntries("mnu_popup_Area_3SubNat_Options")[1]->text(),
              QString("Select 3rd Subnational Areas Where Data Exist"));
     // Area level 4's submenu holds the 3rd subnational level's entries.
-    QCOMPARE(w.PopupArray("mnu_popup_Area_sel_Options")[4]->menu()->actions().value(1),
-             w.PopupArray("mnu_popup_Area_3SubNat_Options")[1]);
+    QCOMPARE(w.PopupEntries("mnu_popup_Area_sel_Options")[4]->menu()->actions().value(1),
+             w.PopupEntries("mnu_popup_Area_3SubNat_Options")[1]);
   }
 
   void everyKeyHasTexts() {
@@ -219,27 +219,27 @@ class frmMainMenusTest : public qv::test::QtStateTest {
     QCOMPARE(test::Menu(w, "mnuDBSummReport")->text(), QString("&Database Summary Report..."));
     // The data view's most-recent entries have keys of their own; hidden containers keep their
     // captions.
-    QCOMPARE(w.PopupArray("mnu_popup_Data_View_MRD_Options")[0]->text(), QString("Units"));
-    QCOMPARE(w.PopupArray("mnu_popup_Data_View_Options")[12]->text(), QString("Decimals"));
-    QCOMPARE(w.PopupContainer("mnu_PUPM_IND")->text(), QString("PopupMenuForIndicators"));
-    QCOMPARE(w.PopupContainer("mnu_POPUP_AREA_OPTIONS")->text(), QString("Area PopUp Options"));
+    QCOMPARE(w.PopupEntries("mnu_popup_Data_View_MRD_Options")[0]->text(), QString("Units"));
+    QCOMPARE(w.PopupEntries("mnu_popup_Data_View_Options")[12]->text(), QString("Decimals"));
+    QCOMPARE(test::Menu(w, "mnu_PUPM_IND")->text(), QString("PopupMenuForIndicators"));
+    QCOMPARE(test::Menu(w, "mnu_POPUP_AREA_OPTIONS")->text(), QString("Area PopUp Options"));
 
     // Other code changes states and adds favourites; a language change keeps all of that.
     test::Entry<QAction>(w, "mnu_ToolBars_Buttons", 1)->setChecked(false);
     test::Menu(w, "mnuFilePrint")->setEnabled(true);
-    w.PopupArray("mnu_popup_Area_sel_Options")[4]->setVisible(false);
+    w.PopupEntries("mnu_popup_Area_sel_Options")[4]->setVisible(false);
     w.AddFavoriteEntry("Q3 data", "/tmp/Favorites/Q3 data.mdb");
     const MenuTextLookup french = Lookup(texts, 2);
     LocalizeMenus(w, french);
     LocalizeMenus(w, french);  // a second run changes nothing
     for (const MenuCaptionKey& k : w.MenuCaptionKeys()) QCOMPARE(k.item->text(), texts.value(k.key.toLower())[2]);
     QCOMPARE(test::Menu(w, "mnuFile")->menu()->title(), QString("&Fichier"));
-    QCOMPARE(w.PopupArray("mnu_popup_ind_sel_Options")[7]->text(), QString("&Exporter"));  // hidden, still captioned
-    QVERIFY(!w.PopupArray("mnu_popup_ind_sel_Options")[7]->isVisible());
+    QCOMPARE(w.PopupEntries("mnu_popup_ind_sel_Options")[7]->text(), QString("&Exporter"));  // hidden, still captioned
+    QVERIFY(!w.PopupEntries("mnu_popup_ind_sel_Options")[7]->isVisible());
     QVERIFY(!test::Entry<QAction>(w, "mnu_ToolBars_Buttons", 1)->isChecked());
     QVERIFY(test::Entry<QAction>(w, "mnu_ToolBars_Buttons", 0)->isChecked());
     QVERIFY(test::Menu(w, "mnuFilePrint")->isEnabled());
-    QVERIFY(!w.PopupArray("mnu_popup_Area_sel_Options")[4]->isVisible());
+    QVERIFY(!w.PopupEntries("mnu_popup_Area_sel_Options")[4]->isVisible());
     QCOMPARE(test::Menu(w, "mnuFilePrint")->shortcut(), QKeySequence("Ctrl+P"));
     QCOMPARE(test::Entry<QAction>(w, "mnuCustomFavorites", 1)->text(), QString("Q3 data"));
     QCOMPARE(frmMain::Tag(test::Entry<QAction>(w, "mnuCustomFavorites", 1)), QString("/tmp/Favorites/Q3 data.mdb"));

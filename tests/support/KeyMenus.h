@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "shell/frmMain.h"
+#include "support/MainWindowControls.h"
 
 namespace qv::test {
 
@@ -33,7 +34,7 @@ struct Opened {
 inline Opened PressForMenu(frmMain& w, const QString& container, Qt::Key key, Qt::KeyboardModifiers modifiers,
                            std::function<void()> act = nullptr) {
   auto seen = std::make_shared<Opened>();
-  QMenu* expected = w.PopupContainer(container)->menu();
+  QMenu* expected = Menu(w, container)->menu();
   QTimer::singleShot(0, [seen, expected, act] {
     auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!open) return;

@@ -134,6 +134,10 @@ TEST_F(DbCoreTest, ValidationOverPatchesOfTheSample) {
     if (!c.reported.isEmpty()) {
       EXPECT_EQ(LastError().procedure, "InValidFile");
       EXPECT_TRUE(LastError().description.contains(c.reported)) << LastError().description.toStdString();
+      // One failure: recorded with the message its box showed, and not shown again by the display.
+      EXPECT_EQ(LastError().messageKey, "316");
+      EXPECT_TRUE(LastError().told);
+      EXPECT_EQ(ErrorCount(), 1);
     }
     if (!c.invalid) {
       EXPECT_EQ(ErrorCount(), 0) << LastError().description.toStdString();

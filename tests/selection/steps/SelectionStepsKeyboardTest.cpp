@@ -188,7 +188,7 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     QVERIFY(!sector.isEmpty());
     QRect cell = CurrentCell(sectors);
     Opened o = PressForMenu(*w, "mnu_PUPM_IND", Qt::Key_Menu, Qt::NoModifier,
-                            [&w] { w->PopupArray("mnu_PUP_IND_SelectAll")[0]->trigger(); });
+                            [&w] { w->PopupEntries("mnu_PUP_IND_SelectAll")[0]->trigger(); });
     QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
     const int chosen = ind->lstSelected->Items().Count();
     QVERIFY(chosen > 0);
@@ -200,7 +200,7 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     Press(Qt::Key_Down);
     cell = CurrentCell(ind->lstSelected);
     o = PressForMenu(*w, "mnu_pop_ind_selected", Qt::Key_F10, Qt::ShiftModifier,
-                     [&w] { w->PopupArray("mnu_popup_ind_sel_Options")[0]->trigger(); });
+                     [&w] { w->PopupEntries("mnu_popup_ind_sel_Options")[0]->trigger(); });
     QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
     QCOMPARE(ind->lstSelected->Items().Count(), 0);
     QCOMPARE(Rows("SELECT COUNT(*) FROM _SelIUSNId"), 0);
@@ -209,7 +209,7 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     Press(Qt::Key_Down);
     cell = CurrentCell(ind->lstAvailable);
     o = PressForMenu(*w, "mnu_popup_Ind_Avl", Qt::Key_F10, Qt::ShiftModifier,
-                     [&w] { w->PopupArray("mnu_popup_ind_avl_Options")[0]->trigger(); });
+                     [&w] { w->PopupEntries("mnu_popup_ind_avl_Options")[0]->trigger(); });
     QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
     QCOMPARE(ind->lstSelected->Items().Count(), chosen);
     QCOMPARE(Rows("SELECT COUNT(DISTINCT IndicatorGId) FROM _SelIUSNId"), chosen);
@@ -418,7 +418,7 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     Press(Qt::Key_Down);
     const QRect cell = CurrentCell(available);
     const Opened o = PressForMenu(*w, "mnu_popup_Ind_Avl", Qt::Key_Menu, Qt::NoModifier,
-                                  [&w] { w->PopupArray("mnu_popup_ind_avl_Options")[0]->trigger(); });
+                                  [&w] { w->PopupEntries("mnu_popup_ind_avl_Options")[0]->trigger(); });
     QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
     QCOMPARE(time->lstSelected->Items().Count(), periods);
     QCOMPARE(Rows("SELECT COUNT(*) FROM _SelTimePeriod"), periods);
@@ -536,7 +536,7 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
                                              "mnu_popup_Area_1SubNat_Options"};
     const QString entries = QString::fromLatin1(levelMenus[std::clamp(level, 0, 2)]);
     Opened o = PressForMenu(*w, "mnu_POPUP_AREA_OPTIONS", Qt::Key_F10, Qt::ShiftModifier,
-                            [&w, entries] { w->PopupArray(entries)[1]->trigger(); });
+                            [&w, entries] { w->PopupEntries(entries)[1]->trigger(); });
     QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
     QCOMPARE(area->lstSelected1->Items().Count(), below);
     QCOMPARE(Rows("SELECT COUNT(*) FROM _SelArea"), below);
@@ -546,7 +546,7 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     Press(Qt::Key_Down);
     cell = CurrentCell(area->lstSelected1);
     o = PressForMenu(*w, "mnu_pop_ind_selected", Qt::Key_Menu, Qt::NoModifier,
-                     [&w] { w->PopupArray("mnu_popup_ind_sel_Options")[0]->trigger(); });
+                     [&w] { w->PopupEntries("mnu_popup_ind_sel_Options")[0]->trigger(); });
     QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
     QCOMPARE(area->lstSelected1->Items().Count(), 0);
     QCOMPARE(Rows("SELECT COUNT(*) FROM _SelArea"), 0);

@@ -329,7 +329,7 @@ class SelectionStepsMainWindowTest : public qv::test::QtStateTest {
       return {};
     });
     area->lstSelected1->setCurrentIndex(area->lstSelected1->model()->index(0, 0));
-    w->PopupArray("mnu_popup_ind_sel_Options")[5]->trigger();
+    w->PopupEntries("mnu_popup_ind_sel_Options")[5]->trigger();
     QCOMPARE(names.value(1), QString("Port & Avel"));
 
     // The data view's current option.

@@ -134,18 +134,18 @@ class frmTimeMainWindowTest : public qv::test::QtStateTest {
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       if (!menu) return;
       for (int i : {0, 3, 5, 6}) {
-        QAction* e = w->PopupArray("mnu_popup_ind_sel_Options")[size_t(i)];
+        QAction* e = w->PopupEntries("mnu_popup_ind_sel_Options")[i];
         states += QString("%1%2%3 ").arg(i).arg(e->isVisible() ? "v" : "h").arg(e->isEnabled() ? "e" : "d");
       }
-      if (!w->PopupArray("mnu_popup_ind_sel_Options")[7]->isVisible()) states += "7h";
-      w->PopupArray("mnu_popup_ind_sel_Options")[3]->trigger();
+      if (!w->PopupEntries("mnu_popup_ind_sel_Options")[7]->isVisible()) states += "7h";
+      w->PopupEntries("mnu_popup_ind_sel_Options")[3]->trigger();
       menu->close();
     });
     QTest::mouseClick(time->lstSelected->viewport(), Qt::RightButton, Qt::NoModifier,
                       time->lstSelected->visualRect(time->lstSelected->model()->index(0, 0)).center());
     QCOMPARE(states, QString("0ve 3ve 5vd 6ve 7h"));
     QCOMPARE(r.ShownKeys().last(), QString("1"));
-    w->PopupArray("mnu_popup_ind_avl_Options")[0]->trigger();
+    w->PopupEntries("mnu_popup_ind_avl_Options")[0]->trigger();
     QCOMPARE(time->lstSelected->Items().Count(), time->lstAvailable->Items().Count());
     QCOMPARE(TableRows(), ItemRows(time->lstSelected));
     // A picture of the step in the main window for a person to look at.
