@@ -49,6 +49,7 @@
 #include "ui/ListFonts.h"
 #include "ui/Messages.h"
 #include "ui/Progress.h"
+#include "ui/WorkNotice.h"
 
 namespace qv {
 
@@ -595,7 +596,7 @@ ui::DataGridModel::SourceRows frmData::ReadGridRows(const std::vector<qint64>& r
   auto read = std::make_shared<ui::DataGridModel::SourceRows>();
   sql::ResultWindow* window = rsNumberID.get();
   const dataview::GridLooks options{PrefsRef().bShowGlobalColor, PrefsRef().lGlobalColor, PrefsRef().bShowFootnotes};
-  pageNotice_ = std::make_unique<dataview::WorkNotice>([&reads] { return reads.Percent(); }, height(), width());
+  pageNotice_ = std::make_unique<ui::WorkNotice>([&reads] { return reads.Percent(); }, height(), width());
   const bool started = reads.Run(
       this,
       [read, window, texts, rows, options](sql::Connection&, sql::ReadProgress&) -> sql::Error {

@@ -12,6 +12,7 @@
 #include "dataview/frmData.h"
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
+#include "ui/WorkNotice.h"
 
 namespace qv {
 
@@ -26,7 +27,7 @@ bool frmData::RunRead(const QString& procedure, sql::ReadWorker::Job job,
   // The result is for the working database of now: one replaced meanwhile is no result here.
   const sql::ConnectionHandle working = QuorSelHandle();
   SetWorking(true);
-  notice_ = std::make_unique<dataview::WorkNotice>([&reads] { return reads.Percent(); }, height(), width(), noticeBar);
+  notice_ = std::make_unique<ui::WorkNotice>([&reads] { return reads.Percent(); }, height(), width(), noticeBar);
   notice_->SetStop(GetString(QStringLiteral("DATA WORK CANCEL")), [this] { StopWork(); });
   const bool started = reads.Run(this, std::move(job), [this, working, done = std::move(done)](const sql::ReadWorker::Outcome& outcome) {
     notice_.reset();

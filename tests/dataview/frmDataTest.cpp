@@ -32,7 +32,6 @@
 #include "core/SelectionData.h"
 #include "core/Twips.h"
 #include "core/ValueFormats.h"
-#include "dataview/WorkNotice.h"
 #include "dataview/frmData.h"
 #include "platform/instance/Instance.h"
 #include "platform/responder/Responder.h"
@@ -45,6 +44,7 @@
 #include "ui/KeyedListView.h"
 #include "ui/ListFonts.h"
 #include "ui/Progress.h"
+#include "ui/WorkNotice.h"
 #include "DataViewFixture.h"
 #include "support/DamageDatabase.h"
 #include "DataViewControls.h"
@@ -787,15 +787,15 @@ class frmDataTest : public qv::test::QtStateTest {
     w.resize(1200, 600);
     w.show();
     QVERIFY(w.MakeQryForTheGrid());
-    dataview::WorkNotice::SetAfterMs(0);
-    const int shown = dataview::WorkNotice::TimesShown();
+    ui::WorkNotice::SetAfterMs(0);
+    const int shown = ui::WorkNotice::TimesShown();
     ClickHeading(DataGridOf(w), 5);  // by query
-    QCOMPARE(dataview::WorkNotice::TimesShown(), shown + 1);
+    QCOMPARE(ui::WorkNotice::TimesShown(), shown + 1);
     QVERIFY(!WaitProgram::Running());
     QTest::mouseClick(DataOptionOf(w, 1), Qt::LeftButton);
-    QCOMPARE(dataview::WorkNotice::TimesShown(), shown + 2);
+    QCOMPARE(ui::WorkNotice::TimesShown(), shown + 2);
     QVERIFY(!WaitProgram::Running());
-    dataview::WorkNotice::SetAfterMs(500);
+    ui::WorkNotice::SetAfterMs(500);
 
     ui::DataGridView* stats = DataStatsOf(w);
     QVERIFY(stats->Grid().MaxRows() > 2);
@@ -984,8 +984,8 @@ class frmDataTest : public qv::test::QtStateTest {
                            ".Data WHERE SlowRead() = 0"));
     sql::ReadWorker::SetRunInline(false);
     const auto inline_ = qScopeGuard([] { sql::ReadWorker::SetRunInline(true); });
-    dataview::WorkNotice::SetAfterMs(0);
-    const auto after = qScopeGuard([] { dataview::WorkNotice::SetAfterMs(500); });
+    ui::WorkNotice::SetAfterMs(0);
+    const auto after = qScopeGuard([] { ui::WorkNotice::SetAfterMs(500); });
     gSlowReads = 0;
     ClickHeading(DataGridOf(w), 5);
     QVERIFY(w.Working());
@@ -1238,13 +1238,13 @@ class frmDataTest : public qv::test::QtStateTest {
     w.show();
     QVERIFY(w.MakeQryForTheGrid());
     DataGridOf(w)->viewport()->grab();
-    dataview::WorkNotice::SetAfterMs(0);
-    const int shown = dataview::WorkNotice::TimesShown();
+    ui::WorkNotice::SetAfterMs(0);
+    const int shown = ui::WorkNotice::TimesShown();
     QVERIFY(!DataGridOf(w)->Grid().IsLoaded(1400));
     DataGridOf(w)->scrollTo(DataGridOf(w)->model()->index(1399, 0), QAbstractItemView::PositionAtTop);
     DataGridOf(w)->viewport()->grab();
-    dataview::WorkNotice::SetAfterMs(500);
-    QVERIFY(dataview::WorkNotice::TimesShown() > shown);
+    ui::WorkNotice::SetAfterMs(500);
+    QVERIFY(ui::WorkNotice::TimesShown() > shown);
     QVERIFY(!WaitProgram::Running());
     QVERIFY(DataGridOf(w)->Grid().IsLoaded(1400));
     QVERIFY(!DataGridOf(w)->Grid().Text(1, 1400).isEmpty());
