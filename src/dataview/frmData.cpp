@@ -594,7 +594,9 @@ ui::DataGridModel::SourceRows frmData::ReadGridRows(const std::vector<qint64>& r
   // While a read runs, the result is the worker's (a new one may be freeing it).
   if (working_ || connectionInUse_ || reads.Busy() || !rsNumberID->IsOpen()) return {};
   auto read = std::make_shared<ui::DataGridModel::SourceRows>();
-  sql::ResultWindow* window = rsNumberID.get();
+  // The read holds the result: the view may let go of it meanwhile (shut down as the program
+  // closes), and the result then goes with the read.
+  std::shared_ptr<sql::ResultWindow> window = rsNumberID;
   const dataview::GridLooks options{PrefsRef().bShowGlobalColor, PrefsRef().lGlobalColor, PrefsRef().bShowFootnotes};
   pageNotice_ = std::make_unique<ui::WorkNotice>([&reads] { return reads.Percent(); }, height(), width());
   const bool started = reads.Run(

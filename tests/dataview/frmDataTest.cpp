@@ -177,6 +177,35 @@ int CountSlowReads(sqlite3* db) {
       nullptr, nullptr);
 }
 
+// A gate a read on the worker waits at (Gate() in its SQL) while the window's thread keeps it
+// closed: the read is held part-way, at a point the test knows. The wait ends after ten seconds
+// whatever happens, so a window's thread that waits for the read cannot hold both for good.
+class Gate {
+ public:
+  void Close() { open_ = false; }
+  void Open() { open_ = true; }
+  bool Waiting() const { return waiting_; }
+  void Pass() {
+    waiting_ = true;
+    for (int i = 0; i < 1000 && !open_; ++i) QThread::usleep(10000);
+    waiting_ = false;
+  }
+
+ private:
+  std::atomic<bool> open_{true};
+  std::atomic<bool> waiting_{false};
+};
+Gate gGate;
+int AddGate(sqlite3* db) {
+  return sqlite3_create_function(
+      db, "Gate", 0, SQLITE_UTF8, nullptr,
+      [](sqlite3_context* context, int, sqlite3_value**) {
+        gGate.Pass();
+        sqlite3_result_int(context, 0);
+      },
+      nullptr, nullptr);
+}
+
 
 // A data view over a selection of the sample as most tests start it: the selection made (by
 // the conditions the selection steps' query takes; every row by default), the window made and
@@ -995,6 +1024,39 @@ class frmDataTest : public qv::test::QtStateTest {
     QCOMPARE(g.MaxRows(), 2808);
     QVERIFY(!WaitProgram::Running());
     QVERIFY(reads->Execute("DROP VIEW temp.Data"));
+  }
+
+  // The view shut down (as the main window closes) while the worker still reads rows for its
+  // grid: the read goes on over its result to its end, and the result goes with the read.
+  void theViewShutWhileItsRowsAreReadKeepsTheirResult() {
+    ShownView view;
+    QVERIFY(view.Open(ShownView::Wait::Active));
+    frmData& w = *view.w;
+    sql::Connection* reads = QuorSelReads().ConnectionWhileIdle();
+    QVERIFY(reads);
+    // On the worker's connection a look-up of the selection's texts waits at the gate.
+    QCOMPARE(AddGate(reads->Handle()), SQLITE_OK);
+    QStringList held;
+    for (const char* table : {"_SelArea", "_SelIUSNId", "_SelTimePeriod"}) {
+      const QString schema =
+          reads->Scalar(QStringLiteral("SELECT schema FROM pragma_table_list WHERE name = '%1'").arg(table)).toString();
+      QVERIFY(!schema.isEmpty() && schema != "temp");
+      QVERIFY(reads->Execute(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2.%1 WHERE Gate() = 0").arg(table, schema)));
+      held << table;
+    }
+    sql::ReadWorker::SetRunInline(false);
+    const auto inline_ = qScopeGuard([] { sql::ReadWorker::SetRunInline(true); });
+    gGate.Close();
+    const auto open = qScopeGuard([] { gGate.Open(); });
+    ui::DataGridView* grid = DataGridOf(w);
+    QVERIFY(!grid->Grid().IsLoaded(1400));
+    grid->scrollTo(grid->model()->index(1399, 0), QAbstractItemView::PositionAtTop);
+    grid->viewport()->grab();
+    QTRY_VERIFY_WITH_TIMEOUT(gGate.Waiting(), 20000);
+    w.ShutDown();
+    gGate.Open();
+    QuorSelReads().Finish();
+    for (const QString& table : held) QVERIFY(reads->Execute("DROP VIEW temp." + table));
   }
 
   // The result a new one replaces is freed on the worker, beside the window: freeing the table
