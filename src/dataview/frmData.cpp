@@ -49,6 +49,7 @@
 #include "ui/ListFonts.h"
 #include "ui/Messages.h"
 #include "ui/Progress.h"
+#include "ui/WorkNotice.h"
 
 namespace qv {
 
@@ -600,10 +601,11 @@ ui::DataGridModel::SourceRows frmData::ReadGridRows(const std::vector<qint64>& r
   // While a read runs, the result is the worker's (a new one may be freeing it).
   if (working_ || connectionInUse_ || reads.Busy() || !rsNumberID->IsOpen()) return {};
   auto read = std::make_shared<ui::DataGridModel::SourceRows>();
-  // Held by the job: a read queued behind a stopped statement may outlive the window.
+  // Held by the job: a read queued behind a stopped statement, or the view shut down as the
+  // program closes, may let go of the result meanwhile; it then goes with the read.
   const std::shared_ptr<sql::ResultWindow> window = rsNumberID;
   const dataview::GridLooks options{PrefsRef().bShowGlobalColor, PrefsRef().lGlobalColor, PrefsRef().bShowFootnotes};
-  pageNotice_ = std::make_unique<dataview::WorkNotice>([&reads] { return reads.Percent(); }, height(), width());
+  pageNotice_ = std::make_unique<ui::WorkNotice>([&reads] { return reads.Percent(); }, height(), width());
   const bool started = reads.Run(
       this,
       [read, window, texts, rows, options](sql::Connection&, sql::ReadProgress&) -> sql::Error {

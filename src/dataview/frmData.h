@@ -40,11 +40,11 @@
 #include "dataview/DataPage.h"
 #include "dataview/DataViewExports.h"
 #include "dataview/DataViewPages.h"
-#include "dataview/WorkNotice.h"
 #include "dataview/WorkProgress.h"
 #include "platform/sql/ReadWorker.h"
 #include "ui/DataGridModel.h"
 #include "ui/StepWindow.h"
+#include "ui/WorkNotice.h"
 
 class QCheckBox;
 class QLabel;
@@ -331,8 +331,8 @@ class frmData : public QWidget, public IStepWindow {
   bool queryAfterStop_ = false;
   // What waits for the read that runs, when it ends whole (a wizard asked for meanwhile).
   std::function<void()> afterRead_;
-  std::unique_ptr<dataview::WorkNotice> notice_;
-  std::unique_ptr<dataview::WorkNotice> pageNotice_;
+  std::unique_ptr<ui::WorkNotice> notice_;
+  std::unique_ptr<ui::WorkNotice> pageNotice_;
   // The bar of the export that runs, and whether the last export's file was written.
   std::unique_ptr<WorkFollower> exportBar_;
   bool exportWritten_ = false;

@@ -13,6 +13,7 @@
 #include "dataview/frmData.h"
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
+#include "ui/WorkNotice.h"
 
 namespace qv {
 
@@ -30,7 +31,7 @@ bool frmData::RunRead(const QString& procedure, sql::ReadWorker::Job job,
   // The result is for the working database of now: one replaced meanwhile is no result here.
   const sql::ConnectionHandle working = QuorSelHandle();
   SetWorking(true);
-  notice_ = std::make_unique<dataview::WorkNotice>([&reads] { return reads.Percent(); }, height(), width(), noticeBar);
+  notice_ = std::make_unique<ui::WorkNotice>([&reads] { return reads.Percent(); }, height(), width(), noticeBar);
   // The notice goes with the read it stands for: it is not taken down from inside its own button.
   notice_->SetStop(GetString(QStringLiteral("DATA WORK CANCEL")),
                    [this] { QMetaObject::invokeMethod(this, &frmData::StopWork, Qt::QueuedConnection); });

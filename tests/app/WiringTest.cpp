@@ -18,13 +18,13 @@
 #include "core/Pictures.h"
 #include "core/SelectionChanges.h"
 #include "core/State.h"
-#include "dataview/WorkNotice.h"
 #include "gallery/frmGalPPT.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Connection.h"
 #include "selection/autoselect/SelectionState.h"
 #include "selection/autoselect/frmAutoSelect.h"
 #include "support/StateReset.h"
+#include "ui/WorkNotice.h"
 #include "dataview/DataViewRequery.h"
 
 using namespace qv;
@@ -120,9 +120,9 @@ class WiringTest : public qv::test::QtStateTest {
     };
     // A quick read under the data view's notice; true when the wait window came.
     const auto waitWindowCame = [] {
-      const int before = dataview::WorkNotice::TimesShown();
-      { const dataview::WorkNotice notice(nullptr, 300, 900); }
-      return dataview::WorkNotice::TimesShown() > before;
+      const int before = ui::WorkNotice::TimesShown();
+      { const ui::WorkNotice notice(nullptr, 300, 900); }
+      return ui::WorkNotice::TimesShown() > before;
     };
     SetQuorSelConnection(sql::Connection::Open(":memory:"));
     pointAtTheFolder();
@@ -144,9 +144,9 @@ class WiringTest : public qv::test::QtStateTest {
     QVERIFY(frmGalPPT::CancelPPT());
     QVERIFY(!frmGalPPT::NewPPT());
     QCOMPARE(frmGalPPT::GetPPTFileName(), dir.filePath("Slides.pptx"));
-    dataview::WorkNotice::SetAfterMs(0);
+    ui::WorkNotice::SetAfterMs(0);
     QVERIFY(waitWindowCame());
-    QCOMPARE(dataview::WorkNotice::TimesShown(), 1);
+    QCOMPARE(ui::WorkNotice::TimesShown(), 1);
     frmAutoSelect::SetIndicatorListCount([] { return 7; });
     QCOMPARE(frmAutoSelect::IndicatorListCount(), 7);
 
@@ -163,7 +163,7 @@ class WiringTest : public qv::test::QtStateTest {
     QVERIFY(!frmGalPPT::CancelPPT());
     QVERIFY(frmGalPPT::NewPPT());
     QCOMPARE(frmGalPPT::GetPPTFileName(), QString());
-    QCOMPARE(dataview::WorkNotice::TimesShown(), 0);
+    QCOMPARE(ui::WorkNotice::TimesShown(), 0);
     // Quick work is under the half second again.
     QVERIFY(!waitWindowCame());
     QCOMPARE(frmAutoSelect::IndicatorListCount(), 0);  // the main window's answer, and there is none

@@ -44,7 +44,6 @@
 #include "core/State.h"
 #include "core/Twips.h"
 #include "dataview/DataStepInMainWindow.h"
-#include "dataview/WorkNotice.h"
 #include "dataview/frmData.h"
 #include "maps/layers/LabelDialogs.h"
 #include "platform/responder/Responder.h"
@@ -63,6 +62,7 @@
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
 #include "ui/PanelStatusBar.h"
+#include "ui/WorkNotice.h"
 #include "DataViewControls.h"
 
 using namespace qv;
@@ -1161,7 +1161,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
       };
       BindWindowHooks(std::move(hooks));
     }
-    dataview::WorkNotice::SetAfterMs(0);
+    ui::WorkNotice::SetAfterMs(0);
     QHeaderView* h = DataGridOf(*data)->horizontalHeader();
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(4) + 4, h->height() / 2));
     QVERIFY(data->Working());
@@ -1174,7 +1174,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     if (how == "esc") QTest::keyClick(DataGridOf(*data), Qt::Key_Escape);
     if (how == "stop") w->Toolbar1_Click(2);
     while (data->Working()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    dataview::WorkNotice::SetAfterMs(500);
+    ui::WorkNotice::SetAfterMs(500);
     QStringList after;
     for (int row = 1; row <= g.MaxRows(); ++row) after << g.Text(dataview::colRowNID, row);
     QCOMPARE(after, before);

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
+#include <QSize>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
@@ -22,6 +23,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <memory>
 #include <cmath>
 
 #include "core/ErrorReport.h"
@@ -32,7 +34,6 @@
 #include "core/SelectionData.h"
 #include "core/Twips.h"
 #include "core/ValueFormats.h"
-#include "dataview/WorkNotice.h"
 #include "dataview/frmData.h"
 #include "platform/instance/Instance.h"
 #include "platform/responder/Responder.h"
@@ -45,6 +46,7 @@
 #include "ui/KeyedListView.h"
 #include "ui/ListFonts.h"
 #include "ui/Progress.h"
+#include "ui/WorkNotice.h"
 #include "DataViewFixture.h"
 #include "support/DamageDatabase.h"
 #include "DataViewControls.h"
@@ -175,18 +177,63 @@ int CountSlowReads(sqlite3* db) {
       nullptr, nullptr);
 }
 
-
-// Every row of the sample selected, in a data view of 900 by 600 shown and queried.
-struct WholeSampleShown {
-  DataViewFixture f;
-  frmData w;
-  bool Open() {
-    if (!f.ok() || !f.Select("1 = 1", "1 = 1", "1 = 1")) return false;
-    w.resize(900, 600);
-    w.show();
-    // Active, as the program's window is when the user works in it (the grid has its focus).
-    return QTest::qWaitForWindowActive(&w) && w.MakeQryForTheGrid();
+// A gate a read on the worker waits at (Gate() in its SQL) while the window's thread keeps it
+// closed: the read is held part-way, at a point the test knows. The wait ends after ten seconds
+// whatever happens, so a window's thread that waits for the read cannot hold both for good.
+class Gate {
+ public:
+  void Close() { open_ = false; }
+  void Open() { open_ = true; }
+  bool Waiting() const { return waiting_; }
+  void Pass() {
+    waiting_ = true;
+    for (int i = 0; i < 1000 && !open_; ++i) QThread::usleep(10000);
+    waiting_ = false;
   }
+
+ private:
+  std::atomic<bool> open_{true};
+  std::atomic<bool> waiting_{false};
+};
+Gate gGate;
+int AddGate(sqlite3* db) {
+  return sqlite3_create_function(
+      db, "Gate", 0, SQLITE_UTF8, nullptr,
+      [](sqlite3_context* context, int, sqlite3_value**) {
+        gGate.Pass();
+        sqlite3_result_int(context, 0);
+      },
+      nullptr, nullptr);
+}
+
+
+// A data view over a selection of the sample as most tests start it: the selection made (by
+// the conditions the selection steps' query takes; every row by default), the window made and
+// shown at 900 by 600, and its grid queried (Open). A test that sets something up between those
+// steps takes them one by one: Select, then Show, then the query.
+struct ShownView {
+  // How long Show waits: not at all, until the window is drawn, or until it is active, as the
+  // program's window is when the user works in it (the grid has its focus).
+  enum class Wait { None, Exposed, Active };
+
+  DataViewFixture f;
+  std::unique_ptr<frmData> w;
+
+  bool Select(const QString& ius = "1 = 1", const QString& areas = "1 = 1", const QString& periods = "1 = 1") {
+    return f.ok() && f.Select(ius, areas, periods);
+  }
+  bool Show(Wait wait = Wait::None, QSize size = QSize(900, 600)) {
+    w = std::make_unique<frmData>();
+    w->resize(size);
+    w->show();
+    if (wait == Wait::Exposed) return QTest::qWaitForWindowExposed(w.get());
+    if (wait == Wait::Active) return QTest::qWaitForWindowActive(w.get());
+    return true;
+  }
+  bool Open(const QString& ius = "1 = 1", Wait wait = Wait::None) {
+    return Select(ius) && Show(wait) && w->MakeQryForTheGrid();
+  }
+  bool Open(Wait wait) { return Open("1 = 1", wait); }
 };
 
 // Every data row `copies` times over (each copy its own RowNId, the value kept, so every value
@@ -210,16 +257,14 @@ class frmDataTest : public qv::test::QtStateTest {
   }
 
   void theGridShowsEverySelectedRowOnce() {
-    DataViewFixture f;
-    QVERIFY2(f.ok(), qPrintable(f.fx.lastError));
+    ShownView view;
+    QVERIFY2(view.f.ok(), qPrintable(view.f.fx.lastError));
     PrefsRef().bShowFootnotes = true;
     PrefsRef().bShowGlobalColor = true;
     PrefsRef().lGlobalColor = 255;
-    QVERIFY2(f.Select("1 = 1", "1 = 1", "1 = 1"), qPrintable(f.lastError));
-    frmData w;
-    w.resize(900, 600);
-    w.show();
-    QVERIFY(w.MakeQryForTheGrid());
+    QVERIFY2(view.Select(), qPrintable(view.f.lastError));
+    QVERIFY(view.Show() && view.w->MakeQryForTheGrid());
+    frmData& w = *view.w;
     const QStringList shown = GridRows(w);
     QCOMPARE(shown.size(), 2808);
     QCOMPARE(Sorted(shown), Sorted(ExpectedRows()));
@@ -336,13 +381,9 @@ class frmDataTest : public qv::test::QtStateTest {
   // A new query replaces the old result at once, also when the new one has no rows: nothing
   // of the old one shows afterwards.
   void aNewQueryNeverShowsRowsOfTheOldOne() {
-    DataViewFixture f;
-    QVERIFY(f.ok());
-    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
-    frmData w;
-    w.resize(900, 600);
-    w.show();
-    QVERIFY(w.MakeQryForTheGrid());
+    ShownView view;
+    QVERIFY(view.Open());
+    frmData& w = *view.w;
     QCOMPARE(DataGridOf(w)->Grid().MaxRows(), 2808);
     QVERIFY(cnQuorSel().Execute("DELETE FROM _SelArea WHERE AreaNId <> 2"));
     QVERIFY(w.MakeQryForTheGrid());
@@ -361,9 +402,9 @@ class frmDataTest : public qv::test::QtStateTest {
   // middle, the mouse moving over the rows as they come into view, Ctrl+End, Ctrl+Home), and
   // nothing between is read.
   void everyRowShowsWhereverTheUserGoes() {
-    WholeSampleShown view;
-    QVERIFY(view.Open());
-    frmData& w = view.w;
+    ShownView view;
+    QVERIFY(view.Open(ShownView::Wait::Active));
+    frmData& w = *view.w;
     ui::DataGridView* grid = DataGridOf(w);
     const ui::DataGridModel& g = grid->Grid();
     QCOMPARE(g.MaxRows(), 2808);
@@ -408,13 +449,9 @@ class frmDataTest : public qv::test::QtStateTest {
   // The statistics page, opened by its label: per indicator, unit and subgroup the count,
   // minimum, maximum, average and sample standard deviation of the values shown, collapsed.
   void statisticsAgreeWithValuesComputedByHand() {
-    DataViewFixture f;
-    QVERIFY(f.ok());
-    QVERIFY(f.Select("IUS.IndicatorGId IN ('U5MR', 'IMR')", "1 = 1", "1 = 1"));
-    frmData w;
-    w.resize(900, 600);
-    w.show();
-    QVERIFY(w.MakeQryForTheGrid());
+    ShownView view;
+    QVERIFY(view.Open("IUS.IndicatorGId IN ('U5MR', 'IMR')"));
+    frmData& w = *view.w;
     QTest::mouseClick(DataOptionOf(w, 1), Qt::LeftButton);
     QCOMPARE(w.CurrentDataOption(), 1);
     QVERIFY(!w.StatsOutOfDate());
@@ -567,13 +604,9 @@ class frmDataTest : public qv::test::QtStateTest {
   // most-recent filter and the sort page, and the Count command agrees with the grid; Undelete
   // All brings them back.
   void removedRowsStayRemovedThroughEverySortAndFilter() {
-    DataViewFixture f;
-    QVERIFY(f.ok());
-    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
-    frmData w;
-    w.resize(900, 600);
-    w.show();
-    QVERIFY(w.MakeQryForTheGrid());
+    ShownView view;
+    QVERIFY(view.Open());
+    frmData& w = *view.w;
     const ui::DataGridModel& g = DataGridOf(w)->Grid();
     QSet<QString> removed;
     for (int r = 1; r <= 3; ++r) removed.insert(g.Text(dataview::colRowNID, r));
@@ -618,9 +651,8 @@ class frmDataTest : public qv::test::QtStateTest {
   // rest shows in order, every other row once, and a cell stays selected where they were.
   // Ctrl+A and Delete empty the view for good.
   void deleteTakesTheRowsAsTheyAre() {
-    DataViewFixture f;
-    QVERIFY(f.ok());
-    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+    ShownView view;
+    QVERIFY(view.Select());
     QSet<QString> all;
     for (const QString& id : DataViewFixture::Rows(
              "SELECT D.RowNId FROM Data D JOIN _SelIUSNId IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = "
@@ -628,11 +660,8 @@ class frmDataTest : public qv::test::QtStateTest {
              "D.TimePeriodNId"))
       all.insert(id);
     QCOMPARE(all.size(), 2808);
-    frmData w;
-    w.resize(900, 600);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    QVERIFY(w.MakeQryForTheGrid());
+    QVERIFY(view.Show(ShownView::Wait::Active) && view.w->MakeQryForTheGrid());
+    frmData& w = *view.w;
     DataGridOf(w)->viewport()->grab();
     DataGridOf(w)->setFocus();
     QTest::keyClick(DataGridOf(w), Qt::Key_End, Qt::ControlModifier);
@@ -698,14 +727,9 @@ class frmDataTest : public qv::test::QtStateTest {
   }
   void deleteOfRowsNotReadRunsBesideTheWindow() {
     QFETCH(bool, stop);
-    DataViewFixture f;
-    QVERIFY(f.ok());
-    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
-    frmData w;
-    w.resize(900, 600);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    QVERIFY(w.MakeQryForTheGrid());
+    ShownView view;
+    QVERIFY(view.Open(ShownView::Wait::Active));
+    frmData& w = *view.w;
     DataGridOf(w)->viewport()->grab();
     DataGridOf(w)->setFocus();
     const ui::DataGridModel& g = DataGridOf(w)->Grid();
@@ -779,23 +803,20 @@ class frmDataTest : public qv::test::QtStateTest {
   // first moment, the sample being small.) The statistics draw their outline signs and give
   // the names the width the figures leave.
   void longWorkShowsTheWaitWindow() {
-    DataViewFixture f;
-    QVERIFY(f.ok());
-    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+    ShownView view;
+    QVERIFY(view.Select());
     WaitProgram wait;
-    frmData w;
-    w.resize(1200, 600);
-    w.show();
-    QVERIFY(w.MakeQryForTheGrid());
-    dataview::WorkNotice::SetAfterMs(0);
-    const int shown = dataview::WorkNotice::TimesShown();
+    QVERIFY(view.Show(ShownView::Wait::None, QSize(1200, 600)) && view.w->MakeQryForTheGrid());
+    frmData& w = *view.w;
+    ui::WorkNotice::SetAfterMs(0);
+    const int shown = ui::WorkNotice::TimesShown();
     ClickHeading(DataGridOf(w), 5);  // by query
-    QCOMPARE(dataview::WorkNotice::TimesShown(), shown + 1);
+    QCOMPARE(ui::WorkNotice::TimesShown(), shown + 1);
     QVERIFY(!WaitProgram::Running());
     QTest::mouseClick(DataOptionOf(w, 1), Qt::LeftButton);
-    QCOMPARE(dataview::WorkNotice::TimesShown(), shown + 2);
+    QCOMPARE(ui::WorkNotice::TimesShown(), shown + 2);
     QVERIFY(!WaitProgram::Running());
-    dataview::WorkNotice::SetAfterMs(500);
+    ui::WorkNotice::SetAfterMs(500);
 
     ui::DataGridView* stats = DataStatsOf(w);
     QVERIFY(stats->Grid().MaxRows() > 2);
@@ -836,18 +857,15 @@ class frmDataTest : public qv::test::QtStateTest {
   }
   void aLongReadRunsBesideTheWindowAndEscStopsIt() {
     QFETCH(QString, work);
-    DataViewFixture f;
-    QVERIFY(f.ok());
-    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+    ShownView view;
+    QVERIFY(view.Select());
     // An export reads the result once made: many rows make it long (its reading is stopped
     // between its chunks); every other read is made long by its statement. A workbook stopped
     // while its file is saved is held there until the stop is asked.
     const bool saving = work == "workbook saving";
     const bool exporting = work == "text" || work == "web page" || work == "workbook" || saving;
-    frmData w;
-    w.resize(900, 600);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(view.Show(ShownView::Wait::Exposed));
+    frmData& w = *view.w;
     if (exporting) {
       QVERIFY(w.MakeQryForTheGrid());  // the worker's connection made
       if (!saving) QVERIFY(MultiplyTheDataRows(100));
@@ -966,9 +984,9 @@ class frmDataTest : public qv::test::QtStateTest {
       else
         qunsetenv("XDG_RUNTIME_DIR");
     });
-    WholeSampleShown view;
-    QVERIFY(view.Open());
-    frmData& w = view.w;
+    ShownView view;
+    QVERIFY(view.Open(ShownView::Wait::Active));
+    frmData& w = *view.w;
     WaitProgram wait;
     // The wait window's end of its socket.
     QLocalServer waitWindow;
@@ -984,8 +1002,8 @@ class frmDataTest : public qv::test::QtStateTest {
                            ".Data WHERE SlowRead() = 0"));
     sql::ReadWorker::SetRunInline(false);
     const auto inline_ = qScopeGuard([] { sql::ReadWorker::SetRunInline(true); });
-    dataview::WorkNotice::SetAfterMs(0);
-    const auto after = qScopeGuard([] { dataview::WorkNotice::SetAfterMs(500); });
+    ui::WorkNotice::SetAfterMs(0);
+    const auto after = qScopeGuard([] { ui::WorkNotice::SetAfterMs(500); });
     gSlowReads = 0;
     ClickHeading(DataGridOf(w), 5);
     QVERIFY(w.Working());
@@ -1008,12 +1026,45 @@ class frmDataTest : public qv::test::QtStateTest {
     QVERIFY(reads->Execute("DROP VIEW temp.Data"));
   }
 
+  // The view shut down (as the main window closes) while the worker still reads rows for its
+  // grid: the read goes on over its result to its end, and the result goes with the read.
+  void theViewShutWhileItsRowsAreReadKeepsTheirResult() {
+    ShownView view;
+    QVERIFY(view.Open(ShownView::Wait::Active));
+    frmData& w = *view.w;
+    sql::Connection* reads = QuorSelReads().ConnectionWhileIdle();
+    QVERIFY(reads);
+    // On the worker's connection a look-up of the selection's texts waits at the gate.
+    QCOMPARE(AddGate(reads->Handle()), SQLITE_OK);
+    QStringList held;
+    for (const char* table : {"_SelArea", "_SelIUSNId", "_SelTimePeriod"}) {
+      const QString schema =
+          reads->Scalar(QStringLiteral("SELECT schema FROM pragma_table_list WHERE name = '%1'").arg(table)).toString();
+      QVERIFY(!schema.isEmpty() && schema != "temp");
+      QVERIFY(reads->Execute(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2.%1 WHERE Gate() = 0").arg(table, schema)));
+      held << table;
+    }
+    sql::ReadWorker::SetRunInline(false);
+    const auto inline_ = qScopeGuard([] { sql::ReadWorker::SetRunInline(true); });
+    gGate.Close();
+    const auto open = qScopeGuard([] { gGate.Open(); });
+    ui::DataGridView* grid = DataGridOf(w);
+    QVERIFY(!grid->Grid().IsLoaded(1400));
+    grid->scrollTo(grid->model()->index(1399, 0), QAbstractItemView::PositionAtTop);
+    grid->viewport()->grab();
+    QTRY_VERIFY_WITH_TIMEOUT(gGate.Waiting(), 20000);
+    w.ShutDown();
+    gGate.Open();
+    QuorSelReads().Finish();
+    for (const QString& table : held) QVERIFY(reads->Execute("DROP VIEW temp." + table));
+  }
+
   // The result a new one replaces is freed on the worker, beside the window: freeing the table
   // of a result of a million rows takes long enough to stop the window's painting.
   void theReplacedResultIsFreedBesideTheWindow() {
-    WholeSampleShown view;
-    QVERIFY(view.Open());
-    frmData& w = view.w;
+    ShownView view;
+    QVERIFY(view.Open(ShownView::Wait::Active));
+    frmData& w = *view.w;
     sql::Connection* reads = QuorSelReads().ConnectionWhileIdle();
     QVERIFY(reads);
     // Every table the worker's connection drops, by the thread that drops it.
@@ -1045,9 +1096,9 @@ class frmDataTest : public qv::test::QtStateTest {
   // A sort by the Data Value heading holds the rows exactly in the order the engine's plain
   // ORDER BY of the values gives them, ties included.
   void aSortByValueOrdersAsTheEngineDoes() {
-    WholeSampleShown view;
-    QVERIFY(view.Open());
-    frmData& w = view.w;
+    ShownView view;
+    QVERIFY(view.Open(ShownView::Wait::Active));
+    frmData& w = *view.w;
     QVERIFY(MultiplyTheDataRows(60));
     ClickHeading(DataGridOf(w), 5);
     const ui::DataGridModel& g = DataGridOf(w)->Grid();
@@ -1076,13 +1127,9 @@ class frmDataTest : public qv::test::QtStateTest {
   // The row-number column has its width from the first screen on: it never widens as the user
   // goes down the rows, and the last row's number fits it.
   void theRowNumbersKeepTheirWidthDownTheRows() {
-    DataViewFixture f;
-    QVERIFY(f.ok());
-    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
-    frmData w;
-    w.resize(900, 600);
-    w.show();
-    QVERIFY(w.MakeQryForTheGrid());
+    ShownView view;
+    QVERIFY(view.Open());
+    frmData& w = *view.w;
     QCoreApplication::processEvents();
     QHeaderView* numbers = DataGridOf(w)->verticalHeader();
     const int first = numbers->width();
@@ -1111,13 +1158,9 @@ class frmDataTest : public qv::test::QtStateTest {
       QCOMPARE(DataGridOf(w)->Grid().MaxRows(), 0);
     }
     {
-      DataViewFixture f;
-      QVERIFY(f.ok());
-      QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
-      frmData w;
-      w.resize(900, 600);
-      w.show();
-      QVERIFY(w.MakeQryForTheGrid());
+      ShownView view;
+      QVERIFY(view.Open());
+      frmData& w = *view.w;
       QVERIFY(cnQuorSel().Execute("ALTER TABLE _SelIUSNId RENAME COLUMN SubpopGId TO SubgroupGId"));
       responder::ScopedResponder answers;
       answers.Queue("*", "OK");
@@ -1143,18 +1186,15 @@ class frmDataTest : public qv::test::QtStateTest {
     QFETCH(QString, work);
     QFETCH(QString, procedure);
     QFETCH(QString, key);
-    DataViewFixture f;
-    QVERIFY(f.ok());
-    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
-    frmData w;
-    w.resize(900, 600);
-    w.show();
+    ShownView view;
+    QVERIFY(view.Select() && view.Show());
+    frmData& w = *view.w;
     QTemporaryDir dir;
     if (work != "query" && work != "damaged") QVERIFY(w.MakeQryForTheGrid());
     if (work == "query") QVERIFY(cnQuorSel().Execute("ALTER TABLE _SelArea RENAME COLUMN AreaID TO AreaCode"));
     if (work == "statistics")
       QVERIFY(cnQuorSel().Execute("ALTER TABLE _SelIUSNId RENAME COLUMN SubpopGId TO SubgroupGId"));
-    if (work == "damaged") QVERIFY(qv::test::DamageTables(f.fx.app.path("Sample.mdb"), {"Data"}));
+    if (work == "damaged") QVERIFY(qv::test::DamageTables(view.f.fx.app.path("Sample.mdb"), {"Data"}));
     // The target's name is taken by a folder: the written file cannot take its place.
     const QString target = dir.filePath("view.txt");
     if (work == "export") QVERIFY(QDir().mkpath(target));
@@ -1200,14 +1240,10 @@ class frmDataTest : public qv::test::QtStateTest {
       QCOMPARE(DataGridOf(w)->Grid().MaxRows(), 0);
     }
     {
-      DataViewFixture f;
-      QVERIFY(f.ok());
-      QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
-      frmData w;
-      w.resize(900, 600);
-      w.show();
-      QVERIFY(w.MakeQryForTheGrid());
-      QVERIFY(qv::test::DamageTables(f.fx.app.path("Sample.mdb"), {"Data"}));
+      ShownView view;
+      QVERIFY(view.Open());
+      frmData& w = *view.w;
+      QVERIFY(qv::test::DamageTables(view.f.fx.app.path("Sample.mdb"), {"Data"}));
       responder::ScopedResponder answers;
       answers.Queue("*", "OK");
       QTest::mouseClick(DataOptionOf(w, 1), Qt::LeftButton);
@@ -1218,9 +1254,8 @@ class frmDataTest : public qv::test::QtStateTest {
   // Rows whose reading takes long bring up the wait window while they are read, and it goes
   // as soon as they are there. (It shows after half a second; here from the first moment.)
   void aSlowReadOfRowsShowsTheWaitWindow() {
-    DataViewFixture f;
-    QVERIFY(f.ok());
-    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+    ShownView view;
+    QVERIFY(view.Select());
     // Many selected series without data ahead of the others, and no index: each series of a
     // row is looked up past them all.
     sql::Connection& cn = cnQuorSel();
@@ -1233,18 +1268,16 @@ class frmDataTest : public qv::test::QtStateTest {
                    "INSERT INTO _SelIUSNId (IUSNId, SourceNId) SELECT 100000 + i, 1 FROM n"));
     QVERIFY(cn.Execute("INSERT INTO _SelIUSNId (" + columns + ") SELECT " + columns + " FROM Kept"));
     WaitProgram wait;
-    frmData w;
-    w.resize(900, 600);
-    w.show();
-    QVERIFY(w.MakeQryForTheGrid());
+    QVERIFY(view.Show() && view.w->MakeQryForTheGrid());
+    frmData& w = *view.w;
     DataGridOf(w)->viewport()->grab();
-    dataview::WorkNotice::SetAfterMs(0);
-    const int shown = dataview::WorkNotice::TimesShown();
+    ui::WorkNotice::SetAfterMs(0);
+    const int shown = ui::WorkNotice::TimesShown();
     QVERIFY(!DataGridOf(w)->Grid().IsLoaded(1400));
     DataGridOf(w)->scrollTo(DataGridOf(w)->model()->index(1399, 0), QAbstractItemView::PositionAtTop);
     DataGridOf(w)->viewport()->grab();
-    dataview::WorkNotice::SetAfterMs(500);
-    QVERIFY(dataview::WorkNotice::TimesShown() > shown);
+    ui::WorkNotice::SetAfterMs(500);
+    QVERIFY(ui::WorkNotice::TimesShown() > shown);
     QVERIFY(!WaitProgram::Running());
     QVERIFY(DataGridOf(w)->Grid().IsLoaded(1400));
     QVERIFY(!DataGridOf(w)->Grid().Text(1, 1400).isEmpty());
@@ -1256,8 +1289,8 @@ class frmDataTest : public qv::test::QtStateTest {
   // the most-recent box with its caption; the presentation captions in their colour; a list
   // page with nothing selected kept while the grid has rows.
   void theGridAndPagesLookAsSetUp() {
-    DataViewFixture f;
-    QVERIFY(f.ok());
+    ShownView view;
+    QVERIFY(view.f.ok());
     AppState& a = App();
     PrefsRef().bViewGridLines = false;
     PrefsRef().bRightToLeft = true;
@@ -1266,11 +1299,9 @@ class frmDataTest : public qv::test::QtStateTest {
     SettingsRef().sDefaultFont = "Courier New";
     SettingsRef().vAppMouseMoveBackColor = QStringList{"1", "2", "3"};
     SettingsRef().vLabelMiddleColor = QStringList{"255", "0", "0"};
-    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
-    frmData w;
-    w.resize(1100, 600);
-    w.show();
-    QVERIFY(w.MakeQryForTheGrid());
+    QVERIFY(view.Select());
+    QVERIFY(view.Show(ShownView::Wait::None, QSize(1100, 600)) && view.w->MakeQryForTheGrid());
+    frmData& w = *view.w;
     ui::DataGridView* grid = DataGridOf(w);
     const ui::DataGridModel& g = grid->Grid();
     const double widths[8] = {8, 12, 20, 35, 11, 9, 9, 20};
@@ -1385,9 +1416,9 @@ class frmDataTest : public qv::test::QtStateTest {
   // starting order (the most-recent filter, the sort page's area ID), whatever the order in
   // which the values were entered.
   void eachAreasPeriodsFollowInOrder() {
-    WholeSampleShown view;
-    QVERIFY(view.Open());
-    frmData& w = view.w;
+    ShownView view;
+    QVERIFY(view.Open(ShownView::Wait::Active));
+    frmData& w = *view.w;
     // Area code and period of each row, as plain SQL orders them.
     auto expected = [](const QString& kept) {
       return DataViewFixture::Rows(
@@ -1428,9 +1459,9 @@ class frmDataTest : public qv::test::QtStateTest {
   }
   void aNewResultIsShownFromItsFirstRow() {
     QFETCH(QString, how);
-    WholeSampleShown view;
-    QVERIFY(view.Open());
-    frmData& w = view.w;
+    ShownView view;
+    QVERIFY(view.Open(ShownView::Wait::Active));
+    frmData& w = *view.w;
     ui::DataGridView* grid = DataGridOf(w);
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
@@ -1459,18 +1490,14 @@ class frmDataTest : public qv::test::QtStateTest {
   // The Area ID column is as wide as the longest code of the whole result, wherever its rows
   // lie: a code far longer than the others, on the last rows, is drawn whole there.
   void theLongestAreaCodeIsDrawnWhole() {
-    DataViewFixture f;
-    QVERIFY(f.ok());
-    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+    ShownView view;
+    QVERIFY(view.Select());
     const QString code = "99999999999999999999";
     QVERIFY(cnQuorSel().Execute("UPDATE _SelArea SET AreaID = ? WHERE AreaNId = (SELECT D.AreaNId FROM Data D "
                                 "ORDER BY D.AreaNId DESC LIMIT 1)",
                                 {code}));
-    frmData w;
-    w.resize(900, 600);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(w.MakeQryForTheGrid());
+    QVERIFY(view.Show(ShownView::Wait::Exposed) && view.w->MakeQryForTheGrid());
+    frmData& w = *view.w;
     ui::DataGridView* grid = DataGridOf(w);
     const ui::DataGridModel& g = grid->Grid();
     const int row = g.MaxRows();

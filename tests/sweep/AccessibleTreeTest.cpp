@@ -28,21 +28,15 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 #include <vector>
 
 #include "app/Wiring.h"
-#include "core/HelpFiles.h"
-#include "core/Language.h"
 #include "core/State.h"
-#include "platform/responder/Responder.h"
-#include "shell/DesktopHooks.h"
 #include "shell/StepWindows.h"
-#include "support/AppFixture.h"
 #include "support/EnglishLeft.h"
-#include "support/MainWindowStart.h"
 #include "support/StateReset.h"
+#include "sweep/SweepStart.h"
 #include "sweep/WindowTable.h"
 
 using namespace qv;
@@ -243,14 +237,9 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
   void theToolBarsOverflowButtonIsNamed() {
     QFETCH(QString, language);
     QFETCH(QString, name);
-    test::AppFixture app;
-    QVERIFY(app.ok());
-    QVERIFY(test::UseInterfaceLanguage(app, language));
-    responder::ScopedResponder r;
-    SetDocumentOpener([](const QString&) {});
-    auto w = test::StartMainWindow(app);
-    w->show();
-    const QList<QToolBar*> bars = w->findChildren<QToolBar*>();
+    SweepStart s;
+    QVERIFY2(s.Start(language), qPrintable(s.error));
+    const QList<QToolBar*> bars = s.main->findChildren<QToolBar*>();
     QCOMPARE(bars.size(), 2);
     for (QToolBar* bar : bars) {
       auto* more = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
@@ -259,8 +248,7 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
       QVERIFY(iface);
       QCOMPARE(iface->text(QAccessible::Name), name);
     }
-    r.Clear();
-    test::ExitMainWindow(w, r);
+    s.Exit();
   }
 
   void everyWindowInEnglishAndFrench_data() {
@@ -310,31 +298,19 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
   // Lists every place of `places` as the user reaches it (see the top of this file); each of
   // `expected` must be reached.
   void ListEveryWindow(const QString& language, const std::vector<Place>& places, const QStringList& expected) {
-    test::AppFixture app;
-    QVERIFY(app.ok());
-    QVERIFY(test::UseInterfaceLanguage(app, language));
-    responder::ScopedResponder r;
-    SetDocumentOpener([](const QString&) {});
-    auto w = test::StartMainWindow(app);
-    w->resize(1280, 900);
-    w->show();
-    QCOMPARE(App().sLanguageCode, language);
-    std::unique_ptr<test::EnglishTable> english;
-    if (language.startsWith("French")) {
-      english = std::make_unique<test::EnglishTable>(GetLanguageFilePath("QUOR", language));
-      QVERIFY(english->ok());
-    }
+    SweepStart s;
+    QVERIFY2(s.Start(language), qPrintable(s.error));
     QStringList faults;
     int controls = 0;
     const QString busTool = qEnvironmentVariable("QUORVEL_ATSPI_LISTING");
-    Walk walk(*w, r, [&](const QString& place, QWidget* window) {
+    Walk walk(*s.main, s.answers, [&](const QString& place, QWidget* window) {
       if (!window->isVisible()) window->show();
       const Listing listing = ListWindow(window);
       controls += int(listing.lines.size());
       qInfo().noquote() << place + ":" << listing.lines.join(", ");
       for (const QString& fault : listing.faults) faults << place + ": " + fault;
-      if (english)
-        for (const QString& fault : EnglishHeard(listing, *english)) faults << place + ": " + fault;
+      if (s.english)
+        for (const QString& fault : EnglishHeard(listing, *s.english)) faults << place + ": " + fault;
       if (!busTool.isEmpty()) {
         const Listing bus = ListOnBus(busTool, window);
         qInfo().noquote() << place + " on the bus:\n" + bus.lines.join("\n");
@@ -347,8 +323,7 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
     faults.removeDuplicates();
     for (const QString& fault : faults) qInfo().noquote() << "FAULT" << fault;
     QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " faults, listed above"));
-    r.Clear();
-    test::ExitMainWindow(w, r);
+    s.Exit();
   }
 };
 

@@ -17,18 +17,14 @@
 #include <QTimer>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 #include "app/Wiring.h"
-#include "core/HelpFiles.h"
 #include "core/State.h"
-#include "platform/responder/Responder.h"
 #include "shell/StepWindows.h"
-#include "support/AppFixture.h"
-#include "support/MainWindowStart.h"
 #include "support/StateReset.h"
 #include "support/Sweep.h"
+#include "sweep/SweepStart.h"
 #include "sweep/WindowTable.h"
 
 using namespace qv;
@@ -218,24 +214,18 @@ class ContextMenuSweepTest : public qv::test::QtStateTest {
   }
 
   void everyContextMenuInThreeStates() {
-    test::AppFixture app;
-    QVERIFY(app.ok());
-    responder::ScopedResponder r;
-    SetDocumentOpener([](const QString&) {});
-    auto w = test::StartMainWindow(app);
-    w->resize(1280, 900);
-    w->show();
+    SweepStart s;
+    QVERIFY2(s.Start(), qPrintable(s.error));
     QStringList faults, chosen;
-    Walk walk(*w, r, [&](const QString& place, QWidget* window) {
+    Walk walk(*s.main, s.answers, [&](const QString& place, QWidget* window) {
       for (const QString& fault : SweepMenus(window, &chosen)) faults << place + ": " + fault;
-      r.Clear();
+      s.answers.Clear();
     });
     for (const Place& place : Places()) place.reach(walk);
     qInfo().noquote() << "chosen:" << chosen.size() << "entries\n" << chosen.join("\n");
     QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join("\n")));
     for (const QString& place : AllPlaces()) QVERIFY2(walk.visited.contains(place), qPrintable(place));
-    r.Clear();
-    test::ExitMainWindow(w, r);
+    s.Exit();
   }
 };
 

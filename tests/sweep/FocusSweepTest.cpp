@@ -15,15 +15,11 @@
 #include <vector>
 
 #include "app/Wiring.h"
-#include "core/HelpFiles.h"
 #include "core/State.h"
-#include "platform/responder/Responder.h"
-#include "shell/DesktopHooks.h"
 #include "shell/StepWindows.h"
-#include "support/AppFixture.h"
 #include "support/FocusDrawn.h"
-#include "support/MainWindowStart.h"
 #include "support/StateReset.h"
+#include "sweep/SweepStart.h"
 #include "sweep/WindowTable.h"
 #include "ui/FocusFrames.h"
 
@@ -104,17 +100,11 @@ class FocusSweepTest : public qv::test::QtStateTest {
   }
 
   void everyWindowShowsTheFocus() {
-    test::AppFixture app;
-    QVERIFY(app.ok());
-    QVERIFY(test::UseInterfaceLanguage(app, "English [en]"));
-    responder::ScopedResponder r;
-    SetDocumentOpener([](const QString&) {});
-    auto w = test::StartMainWindow(app);
-    w->resize(1280, 900);
-    w->show();
+    SweepStart s;
+    QVERIFY2(s.Start(), qPrintable(s.error));
     QStringList faults;
     QSet<int> used;
-    Walk walk(*w, r, [&](const QString& place, QWidget* window) {
+    Walk walk(*s.main, s.answers, [&](const QString& place, QWidget* window) {
       for (const QString& stop : test::StopsWithoutDrawnFocus(window))
         if (!IsExpected(place, stop, &used)) faults << place + ": " + stop;
     });
@@ -131,8 +121,7 @@ class FocusSweepTest : public qv::test::QtStateTest {
                                                                            "without the focus, listed above"));
     for (const QString& place : AllPlaces()) QVERIFY2(walk.visited.contains(place), qPrintable(place));
     QVERIFY2(stale.isEmpty(), qPrintable("mended, remove from the expected stops:\n" + stale.join("\n")));
-    r.Clear();
-    test::ExitMainWindow(w, r);
+    s.Exit();
   }
 };
 

@@ -16,22 +16,17 @@
 #include <QVBoxLayout>
 
 #include <iterator>
-#include <memory>
 #include <vector>
 
 #include "app/Wiring.h"
-#include "core/HelpFiles.h"
-#include "core/Language.h"
 #include "core/State.h"
-#include "platform/responder/Responder.h"
-#include "shell/DesktopHooks.h"
 #include "shell/StepWindows.h"
 #include "support/AppFixture.h"
 #include "support/EnglishLeft.h"
 #include "support/MainWindowControls.h"
-#include "support/MainWindowStart.h"
 #include "support/StateReset.h"
 #include "support/Sweep.h"
+#include "sweep/SweepStart.h"
 #include "sweep/WindowTable.h"
 #include "ui/PanelStatusBar.h"
 
@@ -146,13 +141,9 @@ class WindowSweepTest : public qv::test::QtStateTest {
     QFETCH(QString, language);
     QFETCH(QString, on);
     QFETCH(QString, off);
-    test::AppFixture app;
-    QVERIFY(app.ok());
-    QVERIFY(test::UseInterfaceLanguage(app, language));
-    responder::ScopedResponder r;
-    auto w = test::StartMainWindow(app);
-    w->show();
-    QWidget* sound = test::StatusBar(*w)->Panel(4);
+    SweepStart s;
+    QVERIFY2(s.Start(language), qPrintable(s.error));
+    QWidget* sound = test::StatusBar(*s.main)->Panel(4);
     QVERIFY(sound->focusPolicy() & Qt::TabFocus);
     const bool muted = PrefsRef().bMute;
     QCOMPARE(sound->accessibleName(), muted ? off : on);
@@ -162,7 +153,7 @@ class WindowSweepTest : public qv::test::QtStateTest {
     QTest::keyClick(sound, Qt::Key_Return);
     QCOMPARE(PrefsRef().bMute, muted);
     QCOMPARE(sound->accessibleName(), muted ? off : on);
-    test::ExitMainWindow(w, r);
+    s.Exit();
   }
 
   void everyWindowInEnglishAndFrench_data() {
@@ -172,31 +163,19 @@ class WindowSweepTest : public qv::test::QtStateTest {
   }
   void everyWindowInEnglishAndFrench() {
     QFETCH(QString, language);
-    test::AppFixture app;
-    QVERIFY(app.ok());
-    QVERIFY(test::UseInterfaceLanguage(app, language));
-    responder::ScopedResponder r;
-    SetDocumentOpener([](const QString&) {});
-    auto w = test::StartMainWindow(app);
-    w->resize(1280, 900);
-    w->show();
-    QCOMPARE(App().sLanguageCode, language);
-    std::unique_ptr<test::EnglishTable> english;
-    if (language.startsWith("French")) {
-      english = std::make_unique<test::EnglishTable>(GetLanguageFilePath("QUOR", language));
-      QVERIFY(english->ok());
-    }
+    SweepStart s;
+    QVERIFY2(s.Start(language), qPrintable(s.error));
     QStringList faults;
     QSet<int> used;
-    Walk walk(*w, r, [&](const QString& place, QWidget* window) {
-      for (const QString& fault : test::SweepFaults(window, english.get()))
+    Walk walk(*s.main, s.answers, [&](const QString& place, QWidget* window) {
+      for (const QString& fault : test::SweepFaults(window, s.english.get()))
         if (!IsExpected(place, fault, &used)) faults << place + ": " + fault;
     });
     for (const Place& place : Places()) place.reach(walk);
     qInfo().noquote() << "reached:" << walk.visited.join(", ");
     QStringList stale;
     for (int i = 0; i < int(std::size(kExpectedFailures)); ++i)
-      if (!used.contains(i) && (english || !kExpectedFailures[i].frenchOnly))
+      if (!used.contains(i) && (s.english || !kExpectedFailures[i].frenchOnly))
         stale << QStringLiteral("%1: %2 (%3)").arg(QLatin1String(kExpectedFailures[i].place),
                                                   QLatin1String(kExpectedFailures[i].fault),
                                                   QLatin1String(kExpectedFailures[i].owner));
@@ -205,8 +184,7 @@ class WindowSweepTest : public qv::test::QtStateTest {
     QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " faults, listed above"));
     for (const QString& place : AllPlaces()) QVERIFY2(walk.visited.contains(place), qPrintable(place));
     QVERIFY2(stale.isEmpty(), qPrintable("mended, remove from the expected failures:\n" + stale.join("\n")));
-    r.Clear();
-    test::ExitMainWindow(w, r);
+    s.Exit();
   }
 };
 

@@ -1,6 +1,6 @@
 // The one table of how a user reaches each window and dialog of the program, for the sweeps.
 //
-// A Walk runs on a started main window (tests/support/MainWindowStart.h) on the sample database,
+// A Walk runs on a main window started on the sample database (SweepStart.h),
 // with a responder taking over: each place of kPlaces is reached in order, as the user reaches
 // it (a menu, a step button, a page of the data view, a wizard's Next), and shown to the sweep's
 // visit while it is open; a modal dialog is visited inside its responder answer and then closed.

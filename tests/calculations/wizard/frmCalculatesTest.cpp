@@ -195,6 +195,15 @@ struct Wizard {
       if (c.isVisible()) Child<QPushButton>(&c, "CmdCancel")->click();
     });
   }
+  // Opens kind `type` with "CALC CANCEL" answered Yes in `r` and runs `drive` on it with the first
+  // step's pair of lists: the available entries and the selected ones.
+  bool RunOnLists(int type, responder::ScopedResponder& r,
+                  const std::function<void(frmCalculates&, ui::KeyedListView* avl, ui::KeyedListView* sel)>& drive) {
+    r.Queue("CALC CANCEL", "Yes");
+    return Run(type, r, [&](frmCalculates& c) {
+      drive(c, Child<ui::KeyedListView>(&c, "lstAvailable_Step1_0"), Child<ui::KeyedListView>(&c, "lstSelected_Step1_0"));
+    });
+  }
 };
 
 // Chooses the first input of the kind (and the denominator of a per cent), with what the
@@ -1082,10 +1091,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     Wizard w;
     QVERIFY(w.ok());
     responder::ScopedResponder r;
-    r.Queue("CALC CANCEL", "Yes");
-    QVERIFY(w.Run(0, r, [&](frmCalculates& c) {
-      ui::KeyedListView* avl = Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0");
-      ui::KeyedListView* sel = Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_0");
+    QVERIFY(w.RunOnLists(0, r, [&](frmCalculates&, ui::KeyedListView* avl, ui::KeyedListView* sel) {
       const struct {
         ui::KeyedListView* list;
         Qt::Key key;
@@ -1110,10 +1116,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     Wizard w;
     QVERIFY(w.ok());
     responder::ScopedResponder r;
-    r.Queue("CALC CANCEL", "Yes");
-    QVERIFY(w.Run(0, r, [&](frmCalculates& c) {
-      ui::KeyedListView* avl = Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0");
-      ui::KeyedListView* sel = Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_0");
+    QVERIFY(w.RunOnLists(0, r, [&](frmCalculates& c, ui::KeyedListView* avl, ui::KeyedListView* sel) {
       const int rows = avl->Items().Count();
       // The selected list's menu on an empty list: entries 0 (for per cent), 5 and 9 as set.
       QTest::mousePress(sel->viewport(), Qt::RightButton, {}, QPoint(5, 5));
@@ -1174,18 +1177,16 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     Wizard w;
     QVERIFY(w.ok());
     responder::ScopedResponder r;
-    r.Queue("CALC CANCEL", "Yes");
-    QVERIFY(w.Run(type, r, [&](frmCalculates& c) {
-      QTest::mousePress(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0")->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    QVERIFY(w.RunOnLists(type, r, [&](frmCalculates& c, ui::KeyedListView* avl, ui::KeyedListView* sel) {
+      QTest::mousePress(avl->viewport(), Qt::RightButton, {}, QPoint(5, 5));
       QCOMPARE(w.host.enabledAtShow[0], on);
-      QTest::mousePress(Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_0")->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+      QTest::mousePress(sel->viewport(), Qt::RightButton, {}, QPoint(5, 5));
       QCOMPARE(w.host.enabledAtShow[0], on);
       // The formula's "select all" leaves the last row chosen.
       if (type == 2) {
         c.Lst_AVL_PopUpMenuOptions(0);
-        QCOMPARE(Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_0")->Items().Count(), 1);
-        QCOMPARE(Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_0")->Items().Key(1),
-                 Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0")->Items().Key(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0")->Items().Count()));
+        QCOMPARE(sel->Items().Count(), 1);
+        QCOMPARE(sel->Items().Key(1), avl->Items().Key(avl->Items().Count()));
       }
       Child<QPushButton>(&c, "CmdCancel")->click();
     }));
