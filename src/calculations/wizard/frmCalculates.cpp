@@ -118,7 +118,6 @@ frmCalculates::frmCalculates(QWidget* owner, int calcType, const DataFilter& dat
   cmdNavigators[1] = CmdBack;
   cmdNavigators[2] = CmdNext;
   cmdNavigators[3] = CmdFinish;
-  CmdNext->setDefault(false);
   BuildControls();
   // The popup entries of the input lists reach this window while it lives.
   RegisterPopupOwner(QStringLiteral("frmCalculates"), this, [this](const QString& menu, int, int& index) {
@@ -436,13 +435,14 @@ void frmCalculates::Initialize() {
   c.sCalcLogTemplate = a.sAppPath + QStringLiteral("/Bin/TEMPLATE/Log_Calculate.xls");
   c.sDbTempTemplate = a.sAppPath + QStringLiteral("/Bin/TEMPLATE/dbTemp.mdb");
 
-  SetCaption(QStringLiteral("CANCEL BUTTON"), cmdNavigators[0]);
+  // The wizards' own Cancel, with its access key.
+  SetCaption(QStringLiteral("WIZARD CANCEL"), cmdNavigators[0]);
   SetCaption(QStringLiteral("CALC BACK"), cmdNavigators[1]);
   SetCaption(QStringLiteral("CALC NEXT"), cmdNavigators[2]);
   SetCaption(QStringLiteral("CALC FINISH"), cmdNavigators[3]);
   const std::pair<QLabel*, const char*> labels[] = {
-      {lblSector, "Comm_Sector"},   {lblClass, "Comm_Class"},       {lblIndicator, "Comm_Indicator"},
-      {lblUnit, "Comm_Unit"},       {lblSubpop, "Subpop"},          {lblDecimals, "Comm_Decimals"},
+      {lblSector, "CALC LABEL SECTOR"},   {lblClass, "CALC LABEL CLASS"},     {lblIndicator, "CALC LABEL INDICATOR"},
+      {lblUnit, "CALC LABEL UNIT"},       {lblSubpop, "CALC LABEL SUBGROUP"}, {lblDecimals, "CALC LABEL DECIMALS"},
       {lblScale, "Comm_Scale"},     {lblMin, "Comm_Min"},           {lblMax, "Comm_Max"}};
   for (const auto& [label, key] : labels) SetCaption(QLatin1String(key), label);
   SetCaption(QStringLiteral("Save with Data View"), chkSaveAs);
@@ -700,6 +700,23 @@ void frmCalculates::DisplayStep(int step) {
       break;
   }
   FitListColumns();
+  FocusFirstInput(step);
+}
+
+void frmCalculates::FocusFirstInput(int step) {
+  QWidget* page = Page(step);
+  if (!page) return;
+  // A step that has put the keyboard on one of its fields keeps it there.
+  if (QWidget* focus = focusWidget(); focus && page->isAncestorOf(focus)) return;
+  // The available list before the formula's operators, the sector first on the Save-As step;
+  // elsewhere the step's first control in the Tab order. Never Cancel, which Return would press.
+  QWidget* first = iStep == 0 ? static_cast<QWidget*>(lstAvailable_Step1[0])
+                   : iStep == 2 ? static_cast<QWidget*>(cmbSector)
+                                : nullptr;
+  for (QWidget* w = page->nextInFocusChain(); !first && w && w != page; w = w->nextInFocusChain())
+    if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+      first = w;
+  if (first) first->setFocus(Qt::TabFocusReason);
 }
 
 }  // namespace qv::calc

@@ -157,6 +157,8 @@ class frmCalculates : public ui::WizardFrame {
   bool PrepareStep(int step) override;
   bool EnterStep(int step) override;
   void DisplayStep(int step) override;
+  // The keyboard on the step's first input, so Return goes on with Next rather than cancelling.
+  void FocusFirstInput(int step);
   void LeaveBack(int step) override;
   void SetButtons(int step) override;
   void ReleaseWork() override;

@@ -56,6 +56,7 @@
 #include "support/UnbindWizards.h"
 #include "dataview/DataViewControls.h"
 #include "support/FindChild.h"
+#include "support/KeyboardWalk.h"
 
 using qv::test::Child;
 using namespace qv;
@@ -1067,6 +1068,95 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       QCOMPARE(sel->Items().Count(), 0);
       QVERIFY(!Child<QPushButton>(&c, "CmdNext")->isEnabled());
     }));
+  }
+
+  // The whole wizard by the keyboard alone, in English and in French: each step opens with the
+  // keyboard on its first input (never on Cancel, which Return would press), Return chooses the
+  // current row, the access key of Next goes on, and on every step each access key is the only
+  // one of its letter and a label's key reaches its field.
+  void eachStepByTheKeyboardAlone_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QString();
+    QTest::newRow("French") << QString("French [fr]");
+  }
+  void eachStepByTheKeyboardAlone() {
+    QFETCH(QString, language);
+    Wizard w;
+    QVERIFY(w.ok());
+    if (!language.isEmpty()) {
+      App().sLanguageCode = language;
+      FillLanguageArray();
+      ReadTranslateFile();
+    }
+    const Qt::Key next = language.isEmpty() ? Qt::Key_N : Qt::Key_S;
+    responder::ScopedResponder r;
+    r.Queue("CALC CANCEL", language.isEmpty() ? "Yes" : "Oui");
+    QString failure;
+    const auto check = [&](bool ok, const QString& what) {
+      if (!ok && failure.isEmpty()) failure = what;
+      return ok;
+    };
+    // The access keys the step shows: each letter once, each label's reaching its field.
+    const auto checkKeys = [&](frmCalculates& c, int step) {
+      QMap<QString, QStringList> owners;
+      QList<QLabel*> labels;
+      for (QWidget* control : c.findChildren<QWidget*>()) {
+        if (!control->isVisible()) continue;
+        QString text;
+        if (auto* b = qobject_cast<QAbstractButton*>(control)) text = b->text();
+        if (auto* l = qobject_cast<QLabel*>(control)) {
+          text = l->text();
+          if (l->buddy()) labels << l;
+        }
+        if (auto* g = qobject_cast<QGroupBox*>(control)) text = g->title();
+        const QString key = QKeySequence::mnemonic(text).toString();
+        if (!key.isEmpty()) owners[key] << control->objectName();
+      }
+      for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+        check(it.value().size() == 1, QString("step %1: %2 share %3").arg(step).arg(it.value().join(", "), it.key()));
+      check(!QKeySequence::mnemonic(Child<QPushButton>(&c, "CmdCancel")->text()).isEmpty(),
+            QString("step %1: Cancel has an access key").arg(step));
+      for (QLabel* l : labels) {
+        const QKeySequence key = QKeySequence::mnemonic(l->text());
+        if (!check(!key.isEmpty(), QString("step %1: %2 has an access key").arg(step).arg(l->objectName()))) continue;
+        QTest::keySequence(QApplication::focusWidget(), key);
+        QWidget* focus = QApplication::focusWidget();
+        check(focus && (focus == l->buddy() || l->buddy()->isAncestorOf(focus)),
+              QString("step %1: the key of %2 reaches its field").arg(step).arg(l->objectName()));
+      }
+    };
+    QVERIFY(w.Run(0, r, [&](frmCalculates& c) {
+      if (!check(test::Activate(&c), "the wizard is active")) return;
+      auto* avl = Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0");
+      check(QApplication::focusWidget() == avl, "the first step opens on its available list");
+      check(Child<QPushButton>(&c, "CmdNext")->isDefault(), "Next is the default button");
+      // Return chooses the current row and leaves the wizard open.
+      test::Press(Qt::Key_Home);
+      test::Press(Qt::Key_Return);
+      if (!check(c.isVisible() && c.ShownStep() == 0, "Return keeps the wizard open")) return;
+      check(Child<qv::ui::KeyedListView>(&c, "lstSelected_Step1_0")->Items().Count() == 1, "Return chose a row");
+      checkKeys(c, 1);
+      test::Press(next, Qt::AltModifier);
+      if (!check(QTest::qWaitFor([&] { return c.ShownStep() == 1; }), "the access key of Next goes to step 2")) return;
+      auto* denominators = Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_1");
+      check(QApplication::focusWidget() == denominators, "step 2 opens on its available list");
+      test::Press(Qt::Key_Home);
+      test::Press(Qt::Key_Return);
+      checkKeys(c, 2);
+      test::Press(next, Qt::AltModifier);
+      if (!check(QTest::qWaitFor([&] { return c.ShownStep() == 2; }), "the access key of Next goes to step 3")) return;
+      QWidget* focus = QApplication::focusWidget();
+      auto* sector = Child<QComboBox>(&c, "cmbSector");
+      check(focus && (focus == sector || sector->isAncestorOf(focus)), "step 3 opens on the sector");
+      checkKeys(c, 3);
+      // Back returns to the first input of the step before.
+      test::Press(language.isEmpty() ? Qt::Key_B : Qt::Key_P, Qt::AltModifier);
+      check(QTest::qWaitFor([&] { return c.ShownStep() == 1; }) && QApplication::focusWidget() == denominators,
+            "Back to step 2's list");
+      Child<QPushButton>(&c, "CmdCancel")->click();
+    }));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "CALC CANCEL"}));
   }
 
   // One input at a time: a second row replaces the first; Ctrl+A highlights nothing more.
