@@ -1,10 +1,12 @@
 #include "ui/Progress.h"
 
 #include <QCoreApplication>
+#include <QLocalSocket>
 #include <QLocale>
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
+#include <QTimer>
 
 #include "core/MainWindowLink.h"
 #include "core/State.h"
@@ -120,6 +122,33 @@ void CloseProgressWindow() {
     }
   }
   delete started.data();
+}
+
+void CloseProgressWindowLater() {
+  QPointer<QProcess>& started = StartedProgress();
+  QProcess* process = started.data();
+  started = nullptr;
+  QObject* owner = process ? static_cast<QObject*>(process) : QCoreApplication::instance();
+  auto* link = new QLocalSocket(owner);
+  QObject::connect(link, &QLocalSocket::connected, link, [link] {
+    link->write("close\n");
+    link->flush();
+    link->disconnectFromServer();
+  });
+  QObject::connect(link, &QLocalSocket::disconnected, link, &QObject::deleteLater);
+  QObject::connect(link, &QLocalSocket::errorOccurred, link, &QObject::deleteLater);
+  link->connectToServer(instance::SocketPath(QStringLiteral("Progress")));
+  if (!process) return;
+  if (process->state() == QProcess::NotRunning) {
+    delete process;
+    return;
+  }
+  QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+  // One that does not close on request is ended, then killed.
+  QTimer::singleShot(3000, process, [process] {
+    process->terminate();
+    QTimer::singleShot(2000, process, [process] { process->kill(); });
+  });
 }
 
 }  // namespace qv

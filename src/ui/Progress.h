@@ -45,5 +45,10 @@ qint64 StartedProgressProcessId();
 // Asks the wait window to close; ends the process this program started when it does not
 // close on request. Nothing happens when no wait window runs.
 void CloseProgressWindow();
+// The same, without waiting: the request goes when the wait window takes it, and the process
+// is ended a few seconds later if it is still there. For the end of work beside the window,
+// whose thread must not wait on another program's exit. A wait window started meanwhile is a
+// new one (it ends at once while the closing one still holds its place).
+void CloseProgressWindowLater();
 
 }  // namespace qv

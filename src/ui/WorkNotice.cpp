@@ -47,7 +47,7 @@ WorkNotice::~WorkNotice() {
   timer_.stop();
   if (link_) link_->abort();
   bar_.reset();
-  if (started_) CloseProgressWindow();
+  if (started_) CloseProgressWindowLater();
 }
 
 void WorkNotice::Tick() {

@@ -15,6 +15,19 @@
 
 using namespace qv;
 
+namespace {
+// A stand-in wait window that never listens to a request.
+QString StubbornProgram(const QTemporaryDir& dir) {
+  const QString script = dir.path() + "/stubborn";
+  QFile f(script);
+  if (!f.open(QIODevice::WriteOnly)) return {};
+  f.write("#!/bin/sh\nexec sleep 60\n");
+  f.close();
+  f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+  return script;
+}
+}  // namespace
+
 class ProgressTest : public qv::test::QtStateTest {
   Q_OBJECT
   QTemporaryDir runtime_;
@@ -132,17 +145,35 @@ class ProgressTest : public qv::test::QtStateTest {
   void aProgramThatIgnoresTheRequestIsEnded() {
     // A stand-in that never listens: the process we started must still go.
     QTemporaryDir dir;
-    const QString script = dir.path() + "/stubborn";
-    QFile f(script);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\nexec sleep 60\n");
-    f.close();
-    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    const QString script = StubbornProgram(dir);
+    QVERIFY(!script.isEmpty());
     QVERIFY(StartProgressProgram(script, 1, 1));
     const qint64 pid = StartedProgressProcessId();
     QVERIFY(Alive(pid));
     CloseProgressWindow();
     QVERIFY(!Alive(pid));
+  }
+
+  // Closed from the end of work beside the window: the call does not wait for the program. The
+  // real wait window goes on its request; one that ignores it is still running when the call
+  // returns and is ended a few seconds later. Either way none is left as this program's.
+  void closingLaterDoesNotWaitAndStillEndsTheProgram() {
+    QVERIFY(StartProgressProgram(ProgressProgram(), 3000, 9000));
+    const qint64 real = StartedProgressProcessId();
+    QTRY_VERIFY_WITH_TIMEOUT(WaitWindowAnswers(), 10000);
+    CloseProgressWindowLater();
+    QCOMPARE(StartedProgressProcessId(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!Alive(real), 10000);
+
+    QTemporaryDir dir;
+    const QString script = StubbornProgram(dir);
+    QVERIFY(!script.isEmpty());
+    QVERIFY(StartProgressProgram(script, 1, 1));
+    const qint64 stubborn = StartedProgressProcessId();
+    CloseProgressWindowLater();
+    QVERIFY(Alive(stubborn));
+    QCOMPARE(StartedProgressProcessId(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!Alive(stubborn), 10000);
   }
 };
 
