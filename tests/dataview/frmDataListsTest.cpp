@@ -22,6 +22,7 @@
 #include "ui/KeyedListView.h"
 #include "ui/Messages.h"
 #include "support/UnbindWizards.h"
+#include "support/FailureLog.h"
 #include "DataViewFixture.h"
 #include "DataViewControls.h"
 
@@ -251,16 +252,8 @@ class frmDataListsTest : public qv::test::QtStateTest {
     const int items = selected->Items().Count();
     QCOMPARE(items, 6);
     if (command == "include") v.w.Lst_SEL_PopUpMenuOptions(0);  // Clear All first
-    BindErrorDisplay();  // as the program's start does
-    static QStringList log;
-    log.clear();
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-      if (type == QtWarningMsg) log << text;
-    });
-    const auto unhook = qScopeGuard([] {
-      qInstallMessageHandler(nullptr);
-      BindErrorSink({});
-    });
+    const test::FailureLog failures;
+    const QStringList& log = failures.Lines();
     QVERIFY(cnQuorSel().Execute("ALTER TABLE _SelIUSNId RENAME COLUMN Deleted TO Hidden"));
     ClearLastError();
     responder::ScopedResponder answers;

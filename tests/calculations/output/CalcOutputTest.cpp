@@ -53,6 +53,7 @@
 #include "support/UnbindWizards.h"
 #include "dataview/DataViewControls.h"
 #include "support/FindChild.h"
+#include "support/FailureLog.h"
 
 using qv::test::Child;
 using namespace qv;
@@ -916,16 +917,8 @@ class CalcOutputTest : public qv::test::QtStateTest {
       QVERIFY(plain.open(QIODevice::WriteOnly));
       plain.write("not a folder");
     }
-    BindErrorDisplay();  // as the program's start does
-    static QStringList log;
-    log.clear();
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-      if (type == QtWarningMsg) log << text;
-    });
-    const auto unhook = qScopeGuard([] {
-      qInstallMessageHandler(nullptr);
-      BindErrorSink({});
-    });
+    const test::FailureLog failures;
+    const QStringList& log = failures.Lines();
     responder::ScopedResponder r;
     if (!target.isEmpty()) r.Queue("BuildDatabase", fx.fx.app.path(target));
     r.Queue(key, "OK");

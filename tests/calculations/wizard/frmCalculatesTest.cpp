@@ -57,6 +57,7 @@
 #include "dataview/DataViewControls.h"
 #include "support/FindChild.h"
 #include "support/KeyboardWalk.h"
+#include "support/FailureLog.h"
 
 using qv::test::Child;
 using namespace qv;
@@ -1678,16 +1679,8 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QFETCH(QString, button);
     Wizard w;
     QVERIFY(w.ok());
-    BindErrorDisplay();  // as the program's start does
-    static QStringList log;
-    log.clear();
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-      if (type == QtWarningMsg) log << text;
-    });
-    const auto unhook = qScopeGuard([] {
-      qInstallMessageHandler(nullptr);
-      BindErrorSink({});
-    });
+    const test::FailureLog failures;
+    const QStringList& log = failures.Lines();
     sql::Connection& cn = cnQuorSel();
     QList<responder::Request> shown;
     bool stayed = false;

@@ -26,6 +26,7 @@
 #include "platform/responder/Responder.h"
 #include "support/FindChild.h"
 #include "support/StateReset.h"
+#include "support/FailureLog.h"
 #include "ui/Messages.h"
 
 using namespace qv;
@@ -151,16 +152,8 @@ class CustomizeFromWizardTest : public qv::test::QtStateTest {
     frmMapWizard w{DataFilter{}};
     ToMap(w);
     const QStringList before = Names(MapOf(w));
-    BindErrorDisplay();  // as the program's start does
-    static QStringList log;
-    log.clear();
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-      if (type == QtWarningMsg) log << text;
-    });
-    const auto unhook = qScopeGuard([] {
-      qInstallMessageHandler(nullptr);
-      BindErrorSink({});
-    });
+    const test::FailureLog failures;
+    const QStringList& log = failures.Lines();
     QList<responder::Request> shown;
     int errors = -1;
     ErrorRecord e;
