@@ -271,6 +271,15 @@ void frmProperties::BuildControls() {
   auto* top = new QVBoxLayout(this);
   top->addWidget(SSTab1);
   top->addLayout(buttons);
+  // The pages are made after the buttons; Tab runs from the tabs through the page shown, then to
+  // the buttons.
+  QWidget* last = SSTab1;
+  for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+    if (w != cmdOK && w != CmdCancel && w != cmdApply && SSTab1->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus))
+      last = w;
+  setTabOrder(last, cmdOK);
+  setTabOrder(cmdOK, CmdCancel);
+  setTabOrder(CmdCancel, cmdApply);
 
   // Every edit marks the dialog as changed; the font lists also redraw the preview.
   for (QCheckBox* c : {chkAutoCollapseTreeViewSelection, chkAutoSelectFilter, chkViewGridLines, chkSysNumFormat,

@@ -213,6 +213,32 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     }
   }
 
+  // From the tabs, Tab goes through the page shown before the buttons, and on round to the tabs.
+  void tabRunsThroughThePageBeforeTheButtons() {
+    frmProperties d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    const Controls ui(d);
+    for (const int page : {0, 1, 2, 3, 4}) {
+      ui.SSTab1->setCurrentIndex(page);
+      ui.SSTab1->tabBar()->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QWidget* first = QApplication::focusWidget();
+      QVERIFY2(first && ui.SSTab1->currentWidget()->isAncestorOf(first),
+               qPrintable(QString("page %1: Tab went to %2").arg(page).arg(first ? first->objectName() : "nothing")));
+      QList<QWidget*> after;
+      for (int i = 0; i < 60 && QApplication::focusWidget() != ui.SSTab1->tabBar(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        after << QApplication::focusWidget();
+      }
+      QCOMPARE(after.last(), static_cast<QWidget*>(ui.SSTab1->tabBar()));
+      const qsizetype ok = after.indexOf(ui.cmdOK);
+      QVERIFY2(ok > 0, qPrintable(QString("page %1").arg(page)));
+      for (qsizetype i = ok; i < after.size(); ++i)
+        QVERIFY2(!ui.SSTab1->currentWidget()->isAncestorOf(after[i]), qPrintable(QString("page %1").arg(page)));
+    }
+  }
+
   void okWithoutEditsWritesNothing() {
     const QByteArray before = Bytes(PrefFile());
     const QDateTime written = QFileInfo(PrefFile()).lastModified();
