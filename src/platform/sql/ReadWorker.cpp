@@ -85,7 +85,7 @@ bool ReadWorker::Run(QObject* context, Job job, Done done) {
   }
   QMetaObject::invokeMethod(
       runner_,
-      [this, cn, number, job = std::move(job), progress = progress_, ended = ended_] {
+      [this, cn, number, job = std::move(job), progress = progress_, ended = ended_]() mutable {
         {
           // The stop of an abandoned job ahead of this one is not this one's; a stop of this
           // one that came while it waited stays, and its statements fail at once.
@@ -93,6 +93,9 @@ bool ReadWorker::Run(QObject* context, Job job, Done done) {
           if (!progress->Cancelled()) cn->ClearInterrupt();
         }
         const Error error = job(*cn, *progress);
+        // What the job holds goes here, before the window's thread may use the connection: a
+        // result window it kept drops its table as it goes.
+        job = nullptr;
         {
           const std::lock_guard<std::mutex> lock(ended->mutex);
           ended->ended = true;
@@ -175,14 +178,26 @@ void ReadWorker::Dispose(std::shared_ptr<void> object) {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     now = pending_ == 0;
+    // Counted as a job: the window's thread keeps off the connection until it has gone.
+    if (!now) ++pending_;
   }
   // Jobs are handed over from this thread only: none can start before it is let go.
   if (now) {
     object.reset();
     return;
   }
-  // Queued behind the jobs there; freed on that thread after the call.
-  QMetaObject::invokeMethod(runner_, [object = std::move(object)] { Q_UNUSED(object); }, Qt::QueuedConnection);
+  // Queued behind the jobs there, and let go on that thread.
+  QMetaObject::invokeMethod(
+      runner_,
+      [this, object = std::move(object)]() mutable {
+        object.reset();
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (--pending_ == 0) {
+          if (Connection* cn = slot_.Get()) cn->ClearInterrupt();
+          idle_.notify_all();
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 void ReadWorker::Deliver(const Outcome& outcome, quint64 job) {

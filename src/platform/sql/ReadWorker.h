@@ -34,7 +34,8 @@
 // TEMP tables; not while an abandoned job still runs on it either. SetConnection replaces it
 // while idle; result windows over the old one go stale (ConnectionSlot). What still holds a
 // part of the connection (a result window) is let go through Dispose, which lets it go on the
-// worker's thread after the jobs still there.
+// worker's thread after the jobs still there. A job's own captures go on the worker's thread too,
+// before its end is told: the window's thread finds the connection free once Finish returns.
 #pragma once
 
 #include <QObject>
@@ -111,7 +112,8 @@ class ReadWorker : public QObject {
   // still runs, it starts once that one has ended.
   bool Run(QObject* context, Job job, Done done);
   bool Busy() const { return busy_; }
-  // True while an abandoned job still runs on the worker's thread, ahead of any other.
+  // True while an abandoned job still runs on the worker's thread, ahead of any other, or
+  // something let go through Dispose still waits there to go.
   bool Abandoned() const;
   // Waits for the job that runs (and any abandoned one ahead of it) to end and delivers its
   // outcome now, before returning: for a short job in the way of a short read the window's

@@ -363,6 +363,42 @@ TEST_F(ReadWorkerTest, AbandonHandsTheWindowBackAtOnceAndQueuesWhatFollowsBehind
   EXPECT_TRUE(keptDelivered);
 }
 
+// What a job holds, and what is let go through Dispose behind it, goes on the worker's thread
+// before Finish hands the connection back: a result window that drops its table as it goes must
+// not use the connection beside the window's next statement.
+TEST_F(ReadWorkerTest, WhatAJobHoldsHasGoneWhenFinishReturns) {
+  struct Slow {
+    explicit Slow(std::atomic<bool>* flag) : gone(flag) {}
+    std::atomic<bool>* gone;
+    ~Slow() {
+      QThread::msleep(80);
+      gone->store(true);
+    }
+  };
+  for (const bool disposed : {true, false}) {
+    SCOPED_TRACE(disposed ? "disposed" : "held by the job");
+    std::atomic<bool> gone{false};
+    auto held = std::make_shared<Slow>(&gone);
+    QObject window;
+    std::shared_ptr<Slow> inJob = disposed ? nullptr : held;
+    ASSERT_TRUE(worker_.Run(
+        &window,
+        [inJob](Connection& cn, ReadProgress&) {
+          QThread::msleep(40);  // still running when the window lets go of its part
+          return cn.Execute("SELECT 1") ? Error() : cn.LastError();
+        },
+        [](const ReadWorker::Outcome&) {}));
+    inJob.reset();
+    if (disposed)
+      worker_.Dispose(std::move(held));
+    else
+      held.reset();
+    worker_.Finish();
+    EXPECT_TRUE(gone.load());
+    EXPECT_NE(worker_.ConnectionWhileIdle(), nullptr);
+  }
+}
+
 // Run inline (for tests of commands): the job and its delivery are done when Run returns.
 TEST_F(ReadWorkerTest, RunInlineDeliversBeforeRunReturns) {
   ReadWorker::SetRunInline(true);
