@@ -1,10 +1,12 @@
-// The keyboard focus drawn on push buttons (see FocusFrames.h).
+// The keyboard focus drawn as a dotted frame (see FocusFrames.h).
 #include "ui/FocusFrames.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QPainter>
 #include <QPen>
 #include <QProxyStyle>
+#include <QRect>
 #include <QStyleOption>
 
 namespace qv::ui {
@@ -20,17 +22,21 @@ class FocusFrameStyle : public QProxyStyle {
     // Only once the keyboard moved the focus, as the style shows it on other controls.
     const QStyle::State shown = State_HasFocus | State_KeyboardFocusChange;
     if ((option->state & shown) != shown) return;
-    painter->save();
-    QPen pen(option->palette.color(QPalette::ButtonText));
-    pen.setStyle(Qt::DotLine);
-    painter->setPen(pen);
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(option->rect.adjusted(4, 4, -5, -5));
-    painter->restore();
+    DrawFocusFrame(*painter, option->rect.adjusted(4, 4, -5, -5), option->palette.color(QPalette::ButtonText));
   }
 };
 
 }  // namespace
+
+void DrawFocusFrame(QPainter& painter, const QRect& rect, const QColor& colour) {
+  painter.save();
+  QPen pen(colour);
+  pen.setStyle(Qt::DotLine);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(rect);
+  painter.restore();
+}
 
 void UseFocusFrames() {
   if (dynamic_cast<const FocusFrameStyle*>(QApplication::style())) return;

@@ -12,11 +12,12 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPen>
 #include <QShortcut>
 #include <QStyle>
 
 #include <utility>
+
+#include "ui/FocusFrames.h"
 
 namespace qv::ui {
 
@@ -219,10 +220,7 @@ void TabLabel::paintEvent(QPaintEvent* event) {
   // The focus as a dotted frame in the text's colour, seen on the current option's dark
   // background as on the others.
   QPainter p(this);
-  QPen pen(palette().color(foregroundRole()));
-  pen.setStyle(Qt::DotLine);
-  p.setPen(pen);
-  p.drawRect(rect().adjusted(0, 0, -1, -1));
+  DrawFocusFrame(p, rect().adjusted(0, 0, -1, -1), palette().color(foregroundRole()));
 }
 
 void TabLabel::focusInEvent(QFocusEvent* event) {

@@ -6,9 +6,9 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPen>
 
 #include "core/Language.h"
+#include "ui/FocusFrames.h"
 
 namespace qv {
 
@@ -24,10 +24,7 @@ class PanelLabel : public QLabel {
     QLabel::paintEvent(event);
     if (!hasFocus()) return;
     QPainter p(this);
-    QPen pen(palette().color(foregroundRole()));
-    pen.setStyle(Qt::DotLine);
-    p.setPen(pen);
-    p.drawRect(contentsRect().adjusted(1, 1, -2, -2));
+    ui::DrawFocusFrame(p, contentsRect().adjusted(1, 1, -2, -2), palette().color(foregroundRole()));
   }
 };
 

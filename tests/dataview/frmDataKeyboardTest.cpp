@@ -70,63 +70,72 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
   Q_OBJECT
   QTemporaryDir runtime_;
   std::unique_ptr<AppFixture> app_;
+  std::unique_ptr<responder::ScopedResponder> r_;
+  std::unique_ptr<frmMain> w_;
+  frmData* data_ = nullptr;
 
  private slots:
   void initTestCase() {
     qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
     InstallSubsystemWindows();
   }
+  // Every test starts in the main window on the data step, its boxes answered, and ends closing
+  // the window as a user does.
   void init() {
     QtStateTest::init();
     app_ = std::make_unique<AppFixture>();
     QVERIFY(app_->ok());
+    r_ = std::make_unique<responder::ScopedResponder>();
+    w_ = StartMainWindow(*app_);
+    data_ = OpenDataStep(*w_);
+    QVERIFY(data_);
   }
-  void cleanup() { app_.reset(); }
+  void cleanup() {
+    if (w_) ExitMainWindow(w_, *r_);
+    data_ = nullptr;
+    r_.reset();
+    app_.reset();
+  }
 
   // Tab and Shift+Tab leave the data grid and the statistics grid; the arrows still move
   // between cells. Shift+Tab from the grid reaches the Statistics tab, whose focus is drawn,
   // and Space opens its page; Return on the Sort tab opens that page.
   void tabsAreReachedAndPressedAndTabLeavesTheGrids() {
-    responder::ScopedResponder r;
-    auto w = StartMainWindow(*app_);
-    frmData* data = OpenDataStep(*w);
-    QVERIFY(data);
-    DataGridOf(*data)->setFocus();
-    QCOMPARE(Focused(), DataGridOf(*data));
+    DataGridOf(*data_)->setFocus();
+    QCOMPARE(Focused(), DataGridOf(*data_));
     // The arrows move between cells.
     Press(Qt::Key_Home, Qt::ControlModifier);
-    QCOMPARE(DataGridOf(*data)->ActiveRow(), 1);
+    QCOMPARE(DataGridOf(*data_)->ActiveRow(), 1);
     Press(Qt::Key_Down);
-    QCOMPARE(DataGridOf(*data)->ActiveRow(), 2);
+    QCOMPARE(DataGridOf(*data_)->ActiveRow(), 2);
     // Tab goes on to another control, Shift+Tab comes back.
     Press(Qt::Key_Tab);
-    QVERIFY2(Focused() != DataGridOf(*data), "Tab stayed in the data grid");
+    QVERIFY2(Focused() != DataGridOf(*data_), "Tab stayed in the data grid");
     Press(Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(Focused(), DataGridOf(*data));
-    QCOMPARE(DataGridOf(*data)->ActiveRow(), 2);
+    QCOMPARE(Focused(), DataGridOf(*data_));
+    QCOMPARE(DataGridOf(*data_)->ActiveRow(), 2);
 
-    QLabel* statistics = DataOptionOf(*data, 1);
+    QLabel* statistics = DataOptionOf(*data_, 1);
     const QImage unfocused = statistics->grab().toImage();
     QVERIFY2(TabTo(statistics, true), "Shift+Tab from the grid never reached the Statistics tab");
     QCOMPARE(QAccessible::queryAccessibleInterface(statistics)->role(), QAccessible::PageTab);
     QVERIFY2(statistics->grab().toImage() != unfocused, "the focus is not drawn on the tab");
     Press(Qt::Key_Space);
-    QCOMPARE(data->CurrentDataOption(), 1);
-    QCOMPARE(PagesShown(*data), QString("1"));
-    QVERIFY(DataStatsOf(*data)->isVisible());
+    QCOMPARE(data_->CurrentDataOption(), 1);
+    QCOMPARE(PagesShown(*data_), QString("1"));
+    QVERIFY(DataStatsOf(*data_)->isVisible());
 
-    DataStatsOf(*data)->setFocus();
+    DataStatsOf(*data_)->setFocus();
     Press(Qt::Key_Tab);
-    QVERIFY2(Focused() != DataStatsOf(*data), "Tab stayed in the statistics grid");
+    QVERIFY2(Focused() != DataStatsOf(*data_), "Tab stayed in the statistics grid");
     Press(Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(Focused(), DataStatsOf(*data));
+    QCOMPARE(Focused(), DataStatsOf(*data_));
 
-    QVERIFY(TabTo(DataOptionOf(*data, 5), true));
+    QVERIFY(TabTo(DataOptionOf(*data_, 5), true));
     Press(Qt::Key_Return);
-    QCOMPARE(data->CurrentDataOption(), 5);
-    QCOMPARE(PagesShown(*data), QString("5"));
-    QVERIFY(r.ShownKeys().isEmpty());
-    ExitMainWindow(w, r);
+    QCOMPARE(data_->CurrentDataOption(), 5);
+    QCOMPARE(PagesShown(*data_), QString("5"));
+    QVERIFY(r_->ShownKeys().isEmpty());
   }
 
   // Ctrl+Tab and Ctrl+Page Down open the next page, Ctrl+Shift+Tab and Ctrl+Page Up the previous
@@ -152,30 +161,25 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(int, page);
-    responder::ScopedResponder r;
-    auto w = StartMainWindow(*app_);
-    frmData* data = OpenDataStep(*w);
-    QVERIFY(data);
-    if (from != 0) QTest::mouseClick(DataOptionOf(*data, from), Qt::LeftButton);
-    QCOMPARE(data->CurrentDataOption(), from);
-    QWidget* start = fromTab ? static_cast<QWidget*>(DataOptionOf(*data, from))
-                     : from == 0 ? static_cast<QWidget*>(DataGridOf(*data))
-                     : from == 1 ? static_cast<QWidget*>(DataStatsOf(*data))
-                     : from == 7 ? static_cast<QWidget*>(PresentationOf(*data, 0))
-                                 : static_cast<QWidget*>(AvailableListOf(*data, from - 2));
+    if (from != 0) QTest::mouseClick(DataOptionOf(*data_, from), Qt::LeftButton);
+    QCOMPARE(data_->CurrentDataOption(), from);
+    QWidget* start = fromTab ? static_cast<QWidget*>(DataOptionOf(*data_, from))
+                     : from == 0 ? static_cast<QWidget*>(DataGridOf(*data_))
+                     : from == 1 ? static_cast<QWidget*>(DataStatsOf(*data_))
+                     : from == 7 ? static_cast<QWidget*>(PresentationOf(*data_, 0))
+                                 : static_cast<QWidget*>(AvailableListOf(*data_, from - 2));
     start->setFocus();
     QCOMPARE(Focused(), start);
     Press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(data->CurrentDataOption(), page);
-    QCOMPARE(PagesShown(*data), QString::number(page));
+    QCOMPARE(data_->CurrentDataOption(), page);
+    QCOMPARE(PagesShown(*data_), QString::number(page));
     // The focus is in the page shown (or on its tab), never left on a hidden control.
     QVERIFY(Focused());
     if (fromTab)
-      QCOMPARE(Focused(), static_cast<QWidget*>(DataOptionOf(*data, page)));
+      QCOMPARE(Focused(), static_cast<QWidget*>(DataOptionOf(*data_, page)));
     else
-      QVERIFY2(DataPageOf(*data, page)->isAncestorOf(Focused()), qPrintable(Focused()->objectName()));
-    QVERIFY(r.ShownKeys().isEmpty());
-    ExitMainWindow(w, r);
+      QVERIFY2(DataPageOf(*data_, page)->isAncestorOf(Focused()), qPrintable(Focused()->objectName()));
+    QVERIFY(r_->ShownKeys().isEmpty());
   }
 
   // The statistics are read again on the worker after a row is deleted and Ctrl+Tab has put the
@@ -184,22 +188,18 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
   // Space would leave the step). Space and Return on an indicator's row unfold and fold its
   // group, as a click on its sign does, and the focus stays in the grid.
   void statisticsKeepTheFocusAndFoldByKeys() {
-    responder::ScopedResponder r;
-    auto w = StartMainWindow(*app_);
-    frmData* data = OpenDataStep(*w);
-    QVERIFY(data);
-    ui::DataGridView* stats = DataStatsOf(*data);
+    ui::DataGridView* stats = DataStatsOf(*data_);
     // A row deleted first: the statistics are then read again.
-    DataGridOf(*data)->setFocus();
+    DataGridOf(*data_)->setFocus();
     Press(Qt::Key_Home, Qt::ControlModifier);
     Press(Qt::Key_Down);
-    const int rows = DataGridOf(*data)->Grid().MaxRows();
+    const int rows = DataGridOf(*data_)->Grid().MaxRows();
     Press(Qt::Key_Delete);
-    QCOMPARE(DataGridOf(*data)->Grid().MaxRows(), rows - 1);
+    QCOMPARE(DataGridOf(*data_)->Grid().MaxRows(), rows - 1);
     sql::ReadWorker::SetRunInline(false);
     const auto inline_ = qScopeGuard([] { sql::ReadWorker::SetRunInline(true); });
     Press(Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(data->CurrentDataOption(), 1);
+    QCOMPARE(data_->CurrentDataOption(), 1);
     QTRY_VERIFY(stats->Grid().MaxRows() > 0 && !stats->Grid().Picture(1, 1).isEmpty());
     QCoreApplication::processEvents();
     QVERIFY2(Focused() == stats, qPrintable(Focused() ? Focused()->objectName() : QString("nothing")));
@@ -221,19 +221,14 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
       QCOMPARE(Focused(), static_cast<QWidget*>(stats));
       QCOMPARE(stats->ActiveRow(), 1);
     }
-    QVERIFY(r.ShownKeys().isEmpty());
-    ExitMainWindow(w, r);
+    QVERIFY(r_->ShownKeys().isEmpty());
   }
 
   // The View tab's caption marks the letter the menu bar's View menu has: Alt+V still opens that
   // menu from the data view (two owners of the key would leave both dead), and the tab takes no
   // key of its own; the Gallery tab keeps its Alt+G.
   void tabsLeaveTheMenuBarsAccessKeysAlone() {
-    responder::ScopedResponder r;
-    auto w = StartMainWindow(*app_);
-    frmData* data = OpenDataStep(*w);
-    QVERIFY(data);
-    DataGridOf(*data)->setFocus();
+    DataGridOf(*data_)->setFocus();
     auto title = std::make_shared<QString>();
     QTimer::singleShot(0, [title] {
       if (auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
@@ -243,49 +238,39 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
     });
     Press(Qt::Key_V, Qt::AltModifier);
     QCoreApplication::processEvents();
-    QApplication::setActiveWindow(w.get());
+    QApplication::setActiveWindow(w_.get());
     QCOMPARE(title->remove('&'), GetString("View").remove('&'));
-    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(DataOptionOf(*data, 0));
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(DataOptionOf(*data_, 0));
     QCOMPARE(view->text(QAccessible::Accelerator), QString());
-    QAccessibleInterface* gallery = QAccessible::queryAccessibleInterface(DataOptionOf(*data, 8));
+    QAccessibleInterface* gallery = QAccessible::queryAccessibleInterface(DataOptionOf(*data_, 8));
     QCOMPARE(gallery->text(QAccessible::Accelerator), QKeySequence(Qt::ALT | Qt::Key_G).toString(QKeySequence::NativeText));
-    ExitMainWindow(w, r);
   }
 
   // The presentation pictures are buttons reached by Tab, named by their captions, that a screen
   // reader can press; the grids are named by their pages' captions.
   void picturesAndGridsAreNamedAndReached() {
-    responder::ScopedResponder r;
-    auto w = StartMainWindow(*app_);
-    frmData* data = OpenDataStep(*w);
-    QVERIFY(data);
-    QCOMPARE(DataGridOf(*data)->accessibleName(), DataOptionOf(*data, 0)->text());
-    QCOMPARE(DataStatsOf(*data)->accessibleName(), DataOptionOf(*data, 1)->text());
-    QVERIFY(!DataGridOf(*data)->accessibleName().isEmpty());
-    DataGridOf(*data)->setFocus();
+    QCOMPARE(DataGridOf(*data_)->accessibleName(), DataOptionOf(*data_, 0)->text());
+    QCOMPARE(DataStatsOf(*data_)->accessibleName(), DataOptionOf(*data_, 1)->text());
+    QVERIFY(!DataGridOf(*data_)->accessibleName().isEmpty());
+    DataGridOf(*data_)->setFocus();
     Press(Qt::Key_PageDown, Qt::ControlModifier);
     for (int page = 1; page < 7; ++page) Press(Qt::Key_PageDown, Qt::ControlModifier);
-    QCOMPARE(data->CurrentDataOption(), 7);
+    QCOMPARE(data_->CurrentDataOption(), 7);
     for (int i = 0; i < 3; ++i) {
-      QLabel* picture = PresentationOf(*data, i);
+      QLabel* picture = PresentationOf(*data_, i);
       QVERIFY2(TabTo(picture, false), qPrintable(QString("picture %1 not reached by Tab").arg(i)));
       QAccessibleInterface* a = QAccessible::queryAccessibleInterface(picture);
       QCOMPARE(a->role(), QAccessible::Button);
-      QCOMPARE(a->text(QAccessible::Name), PresentationCaptionOf(*data, i)->text());
+      QCOMPARE(a->text(QAccessible::Name), PresentationCaptionOf(*data_, i)->text());
       QVERIFY(a->actionInterface() && a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     }
-    ExitMainWindow(w, r);
   }
 
   // The Menu key and Shift+F10 open the grid's menu under its current row; Delete from it
   // removes that row. On the Sort page the selected list's menu opens under its item and Clear
   // All empties it; the sources' available list opens its own.
   void theMenuKeysOpenTheMenusAtTheCurrentItem() {
-    responder::ScopedResponder r;
-    auto w = StartMainWindow(*app_);
-    frmData* data = OpenDataStep(*w);
-    QVERIFY(data);
-    ui::DataGridView* grid = DataGridOf(*data);
+    ui::DataGridView* grid = DataGridOf(*data_);
     const int rows = grid->Grid().MaxRows();
     grid->setFocus();
     Press(Qt::Key_Home, Qt::ControlModifier);
@@ -294,11 +279,11 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
     QCOMPARE(grid->ActiveRow(), 3);
     const QString third = grid->Grid().Text(dataview::colRowNID, 3);
     QRect cell = CurrentCell(grid);
-    Opened o = PressForMenu(*w, "mnu_Data_View_Options", Qt::Key_Menu, Qt::NoModifier);
+    Opened o = PressForMenu(*w_, "mnu_Data_View_Options", Qt::Key_Menu, Qt::NoModifier);
     QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
     QCOMPARE(grid->Grid().MaxRows(), rows);
-    o = PressForMenu(*w, "mnu_Data_View_Options", Qt::Key_F10, Qt::ShiftModifier,
-                     [&w] { w->PopupEntries("mnu_popup_Data_View_Options")[0]->trigger(); });
+    o = PressForMenu(*w_, "mnu_Data_View_Options", Qt::Key_F10, Qt::ShiftModifier,
+                     [this] { w_->PopupEntries("mnu_popup_Data_View_Options")[0]->trigger(); });
     QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
     QCOMPARE(grid->Grid().MaxRows(), rows - 1);
     for (int row = 1; row <= grid->Grid().MaxRows(); ++row) QVERIFY(grid->Grid().Text(dataview::colRowNID, row) != third);
@@ -306,28 +291,27 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
     // The sources' available list.
     Press(Qt::Key_PageDown, Qt::ControlModifier);
     Press(Qt::Key_PageDown, Qt::ControlModifier);
-    QCOMPARE(data->CurrentDataOption(), 2);
-    QCOMPARE(Focused(), static_cast<QWidget*>(AvailableListOf(*data, 0)));
+    QCOMPARE(data_->CurrentDataOption(), 2);
+    QCOMPARE(Focused(), static_cast<QWidget*>(AvailableListOf(*data_, 0)));
     Press(Qt::Key_Down);
-    QVERIFY(AvailableListOf(*data, 0)->SelectedItem() > 0);
-    cell = CurrentCell(AvailableListOf(*data, 0));
-    o = PressForMenu(*w, "mnu_Data_Sources_Options", Qt::Key_Menu, Qt::NoModifier);
+    QVERIFY(AvailableListOf(*data_, 0)->SelectedItem() > 0);
+    cell = CurrentCell(AvailableListOf(*data_, 0));
+    o = PressForMenu(*w_, "mnu_Data_Sources_Options", Qt::Key_Menu, Qt::NoModifier);
     QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
 
     // The Sort page's selected list: Tab from the available list, its one field made current.
     for (int page = 2; page < 5; ++page) Press(Qt::Key_PageDown, Qt::ControlModifier);
-    QCOMPARE(data->CurrentDataOption(), 5);
-    ui::KeyedListView* sorted = SelectedListOf(*data, 3);
+    QCOMPARE(data_->CurrentDataOption(), 5);
+    ui::KeyedListView* sorted = SelectedListOf(*data_, 3);
     QVERIFY(TabTo(sorted, false));
     Press(Qt::Key_Down);
     QCOMPARE(sorted->SelectedItem(), 1);
     cell = CurrentCell(sorted);
-    o = PressForMenu(*w, "mnu_Data_Sort_Options", Qt::Key_F10, Qt::ShiftModifier,
-                     [&w] { w->PopupEntries("mnu_Data_Sort_PopupMenu_Sel_Options")[3]->trigger(); });
+    o = PressForMenu(*w_, "mnu_Data_Sort_Options", Qt::Key_F10, Qt::ShiftModifier,
+                     [this] { w_->PopupEntries("mnu_Data_Sort_PopupMenu_Sel_Options")[3]->trigger(); });
     QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
     QCOMPARE(sorted->Items().Count(), 0);
-    QVERIFY(r.ShownKeys().isEmpty());
-    ExitMainWindow(w, r);
+    QVERIFY(r_->ShownKeys().isEmpty());
   }
 
  private:

@@ -30,6 +30,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 
 #include "app/Wiring.h"
@@ -236,6 +237,50 @@ QStringList GridLines(const ui::DataGridModel& g) {
   shown.sort();
   return shown;
 }
+
+// The grid's row numbers, top to bottom: the order it shows its rows in.
+QStringList ShownOrder(const ui::DataGridModel& g) {
+  QStringList ids;
+  for (int row = 1; row <= g.MaxRows(); ++row) ids << g.Text(dataview::colRowNID, row);
+  return ids;
+}
+
+// Makes `reads` read Data through `condition` on its rows (a call of a function bound to that
+// connection): a temporary view of that name over the table; false when it could not be made.
+bool ReadDataThrough(sql::Connection& reads, const QString& condition) {
+  const QString schema = reads.Scalar("SELECT schema FROM pragma_table_list WHERE name = 'Data'").toString();
+  return !schema.isEmpty() &&
+         reads.Execute("CREATE TEMP VIEW Data AS SELECT * FROM " + schema + ".Data WHERE " + condition);
+}
+
+// Clicks the heading of the values' column, as a user sorts by it.
+void ClickValueHeading(frmData& data) {
+  QHeaderView* h = DataGridOf(data)->horizontalHeader();
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(4) + 4, h->height() / 2));
+}
+
+// The data step reached by its step button over the two series, its grid filled.
+frmData* OpenDataStep(frmMain& w) { return OpenDataStepInMainWindow(w, "IUS.IUSNId IN (29, 33)", "A.AreaID LIKE '002%'", "1 = 1"); }
+
+// Where a sort in the main window starts: the window at the size of the screen the program is
+// shown on under Xvfb, on the data step, its boxes answered by `r`; the rows in the order the
+// grid shows them, and the read worker's connection, idle.
+struct SortStart {
+  explicit SortStart(const AppFixture& app) : w(StartMainWindow(app)) {
+    w->resize(1280, 760);
+    data = OpenDataStep(*w);
+    if (!data) return;
+    before = ShownOrder(DataGridOf(*data)->Grid());
+    reads = QuorSelReads().ConnectionWhileIdle();
+  }
+  bool ok() const { return data && reads; }
+
+  responder::ScopedResponder r;
+  std::unique_ptr<frmMain> w;
+  frmData* data = nullptr;
+  QStringList before;
+  sql::Connection* reads = nullptr;
+};
 
 // Data's rows through HeldRead(RowNId): its first call, once armed, waits until the test lets it
 // go, as the engine's sort of a million keys runs on to its end whatever the stop; the statement
@@ -1134,23 +1179,15 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
   }
   void aSortRunsBesideTheWindowAndEscOrStopEndsIt() {
     QFETCH(QString, how);
-    responder::ScopedResponder r;
-    auto w = StartMainWindow(*app_);
-    w->resize(1280, 760);
-    frmData* data = OpenDataStep(*w);
-    QVERIFY(data);
+    SortStart start(*app_);
+    QVERIFY(start.ok());
+    auto& [r, w, data, before, reads] = start;
     QLabel* clock = test::StatusBar(*w)->Panel(3);
     const ui::DataGridModel& g = DataGridOf(*data)->Grid();
-    QStringList before;
-    for (int row = 1; row <= g.MaxRows(); ++row) before << g.Text(dataview::colRowNID, row);
     sql::ReadWorker::SetRunInline(false);
     const auto inline_ = qScopeGuard([] { sql::ReadWorker::SetRunInline(true); });
-    sql::Connection* reads = QuorSelReads().ConnectionWhileIdle();
-    QVERIFY(reads);
     QCOMPARE(testsupport::AddSlowDown(reads->Handle()), SQLITE_OK);
-    const QString schema = reads->Scalar("SELECT schema FROM pragma_table_list WHERE name = 'Data'").toString();
-    QVERIFY(!schema.isEmpty());
-    QVERIFY(reads->Execute("CREATE TEMP VIEW Data AS SELECT * FROM " + schema + ".Data WHERE SlowDown(2000) = 0"));
+    QVERIFY(ReadDataThrough(*reads, "SlowDown(2000) = 0"));
     int bar = 0;
     const auto restore = qScopeGuard([before = WindowHooksRef()] { BindWindowHooks(before); });
     {
@@ -1162,8 +1199,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
       BindWindowHooks(std::move(hooks));
     }
     ui::WorkNotice::SetAfterMs(0);
-    QHeaderView* h = DataGridOf(*data)->horizontalHeader();
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(4) + 4, h->height() / 2));
+    ClickValueHeading(*data);
     QVERIFY(data->Working());
     clock->setText("stale");
     // The clock's timer runs while the sort reads; the bar moves.
@@ -1175,15 +1211,13 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     if (how == "stop") w->Toolbar1_Click(2);
     while (data->Working()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     ui::WorkNotice::SetAfterMs(500);
-    QStringList after;
-    for (int row = 1; row <= g.MaxRows(); ++row) after << g.Text(dataview::colRowNID, row);
-    QCOMPARE(after, before);
+    QCOMPARE(ShownOrder(g), before);
     QCOMPARE(g.Picture(5, 0), QString());
     QCOMPARE(test::StatusBar(*w)->PanelText(1), GetString("DATA WORK STOPPED"));
     // Let run, the sort ends in its order (the stopped statement has ended first).
     QuorSelReads().Finish();
     QVERIFY(reads->Execute("DROP VIEW temp.Data"));
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(4) + 4, h->height() / 2));
+    ClickValueHeading(*data);
     while (data->Working()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCOMPARE(g.Picture(5, 0), QString("DES"));
     ExitMainWindow(w, r);
@@ -1201,23 +1235,15 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
   }
   void escHandsTheViewBackAtOnceWhileTheStoppedSortStillRuns() {
     QFETCH(QString, then);
-    responder::ScopedResponder r;
-    auto w = StartMainWindow(*app_);
-    w->resize(1280, 760);
-    frmData* data = OpenDataStep(*w);
-    QVERIFY(data);
+    SortStart start(*app_);
+    QVERIFY(start.ok());
+    auto& [r, w, data, before, reads] = start;
     const ui::DataGridModel& g = DataGridOf(*data)->Grid();
-    QStringList before;
-    for (int row = 1; row <= g.MaxRows(); ++row) before << g.Text(dataview::colRowNID, row);
-    sql::Connection* reads = QuorSelReads().ConnectionWhileIdle();
-    QVERIFY(reads);
     HeldRead held;
     QCOMPARE(sqlite3_create_function(reads->Handle(), "HeldRead", 1, SQLITE_UTF8, &held, &HeldRead::Call, nullptr,
                                      nullptr),
              SQLITE_OK);
-    const QString schema = reads->Scalar("SELECT schema FROM pragma_table_list WHERE name = 'Data'").toString();
-    QVERIFY(!schema.isEmpty());
-    QVERIFY(reads->Execute("CREATE TEMP VIEW Data AS SELECT * FROM " + schema + ".Data WHERE HeldRead(RowNId) = 0"));
+    QVERIFY(ReadDataThrough(*reads, "HeldRead(RowNId) = 0"));
     sql::ReadWorker::SetRunInline(false);
     // Let go (whatever failed) before the worker is waited for, then the connection as it was.
     const auto cleanUp = qScopeGuard([&held] {
@@ -1227,9 +1253,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
       if (sql::Connection* cn = QuorSelReads().ConnectionWhileIdle()) cn->Execute("DROP VIEW IF EXISTS temp.Data");
     });
     held.Arm();
-    QHeaderView* h = DataGridOf(*data)->horizontalHeader();
-    const QPoint valueHeading(h->sectionViewportPosition(4) + 4, h->height() / 2);
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, valueHeading);
+    ClickValueHeading(*data);
     QVERIFY(data->Working());
     while (!held.Entered()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QTest::keyClick(DataGridOf(*data), Qt::Key_Escape);
@@ -1239,9 +1263,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     QVERIFY(CalculateListOf(*data)->isEnabled());
     QVERIFY(SelectedListOf(*data, 3)->isEnabled());
     QCOMPARE(test::StatusBar(*w)->PanelText(1), GetString("DATA WORK STOPPED"));
-    QStringList shown;
-    for (int row = 1; row <= g.MaxRows(); ++row) shown << g.Text(dataview::colRowNID, row);
-    QCOMPARE(shown, before);
+    QCOMPARE(ShownOrder(g), before);
     QCOMPARE(g.Picture(5, 0), QString());
     if (then == "close") {
       ExitMainWindow(w, r);
@@ -1249,7 +1271,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
       return;
     }
     // Asked for now, the sort waits behind the stopped statement.
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, valueHeading);
+    ClickValueHeading(*data);
     QVERIFY(data->Working());
     QVERIFY(!CalculateListOf(*data)->isEnabled());
     held.Release();
@@ -1273,9 +1295,6 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     ExitMainWindow(w, r);
   }
 
- private:
-  // The data step reached by its step button over the two series, its grid filled.
-  frmData* OpenDataStep(frmMain& w) { return OpenDataStepInMainWindow(w, "IUS.IUSNId IN (29, 33)", "A.AreaID LIKE '002%'", "1 = 1"); }
 };
 
 QTEST_MAIN(frmDataMainWindowTest)

@@ -49,6 +49,7 @@
 #include "ui/WorkNotice.h"
 #include "DataViewFixture.h"
 #include "support/DamageDatabase.h"
+#include "support/FailureLog.h"
 #include "DataViewControls.h"
 
 using namespace qv;
@@ -1199,12 +1200,7 @@ class frmDataTest : public qv::test::QtStateTest {
     const QString target = dir.filePath("view.txt");
     if (work == "export") QVERIFY(QDir().mkpath(target));
     ClearLastError();
-    static QStringList log;
-    log.clear();
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-      if (type == QtWarningMsg) log << text;
-    });
-    const auto unhook = qScopeGuard([] { qInstallMessageHandler(nullptr); });
+    const test::FailureLog failures;
     responder::ScopedResponder answers;
     answers.Queue("*", "OK");
     if (work == "query" || work == "damaged") QVERIFY(!w.MakeQryForTheGrid());
@@ -1215,13 +1211,8 @@ class frmDataTest : public qv::test::QtStateTest {
       QCOMPARE(answers.ShownKeys(), QStringList{key});
     else
       QVERIFY2(answers.Shown()[0].text.startsWith(GetString(key) + "\n"), qPrintable(answers.Shown()[0].text));
-    const ErrorRecord e = LastError();
-    QCOMPARE(ErrorCount(), 1);
-    QCOMPARE(e.procedure, procedure);
-    QCOMPARE(e.messageKey, key);
-    QVERIFY(e.code != 0 && !e.description.isEmpty());
-    const QString line = QStringLiteral("Error %1 in %2: %3").arg(e.code).arg(procedure, e.description);
-    QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
+    const QString fault = failures.RecordedOnce(procedure, key);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
   }
 
   // A damaged database is told as such, in words, by the grid's query and by the statistics;

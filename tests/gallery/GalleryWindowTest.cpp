@@ -7,7 +7,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QSplitter>
@@ -37,11 +36,11 @@
 #include "platform/sheetview/SheetView.h"
 #include "platform/slides/Presentation.h"
 #include "support/EnglishLeft.h"
+#include "support/FailureLog.h"
 #include "support/FocusDrawn.h"
 #include "support/Sweep.h"
 #include "support/KeyboardWalk.h"
 #include "support/StateReset.h"
-#include "ui/Messages.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -533,15 +532,10 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     frmGALMain w;
     w.resize(1000, 700);
     w.show();
-    BindErrorDisplay();  // as the program's start does
+    // Reports reach their boxes, as once the program has started.
+    const test::FailureLog failures;
     if (failure == "open" || failure == "slide") Click(w, "Under-five mortality - Table");
     ClearLastError();
-    static QStringList log;
-    log.clear();
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-      if (type == QtWarningMsg) log << text;
-    });
-    const auto unhook = qScopeGuard([] { qInstallMessageHandler(nullptr); });
     QStringList onScreen;
     r.Queue("315", "Yes");
     r.Queue("frmGalPPT.Browse", failure == "open" ? notAPresentation : noLayout);
@@ -571,13 +565,8 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     for (const char* asked : {"315", "frmGalPPT", "frmGalPPT.Browse"}) boxes.removeAll(asked);
     QCOMPARE(boxes, QStringList{key});
     QVERIFY2(onScreen.contains(GetString(key)), qPrintable(onScreen.join(" | ")));
-    const ErrorRecord e = LastError();
-    QCOMPARE(ErrorCount(), 1);
-    QCOMPARE(e.procedure, procedure);
-    QCOMPARE(e.messageKey, key);
-    QVERIFY(e.code != 0 && !e.description.isEmpty());
-    const QString line = QStringLiteral("Error %1 in %2: %3").arg(e.code).arg(procedure, e.description);
-    QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
+    const QString fault = failures.RecordedOnce(procedure, key);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     if (failure == "slide") QCOMPARE(w.CurrentPresentation()->SlideCount(), 1);
   }
 

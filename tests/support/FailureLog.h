@@ -3,6 +3,7 @@
 // kept; both are put back when it goes.
 #pragma once
 
+#include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -29,6 +30,20 @@ class FailureLog {
 
   // The warnings logged since it was made.
   const QStringList& Lines() const { return Kept(); }
+
+  // What is amiss with the reports since the last ClearLastError, for a failure met by
+  // `procedure` and told by `key`: "" when exactly one error was recorded, under that procedure
+  // with that key, a number and a description, and logged in the program's words.
+  QString RecordedOnce(const QString& procedure, const QString& key) const {
+    const ErrorRecord e = LastError();
+    if (ErrorCount() != 1) return QStringLiteral("%1 errors recorded").arg(ErrorCount());
+    if (e.procedure != procedure) return QStringLiteral("recorded under %1").arg(e.procedure);
+    if (e.messageKey != key) return QStringLiteral("recorded with the key %1").arg(e.messageKey);
+    if (e.code == 0 || e.description.isEmpty()) return QStringLiteral("recorded without a number or a description");
+    const QString line = QStringLiteral("Error %1 in %2: %3").arg(e.code).arg(procedure, e.description);
+    if (!Kept().contains(line)) return QStringLiteral("not logged as \"%1\" in:\n%2").arg(line, Kept().join('\n'));
+    return {};
+  }
 
  private:
   static QStringList& Kept() {

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "support/FocusStart.h"
 #include "support/KeyboardWalk.h"
 
 namespace qv::test {
@@ -16,17 +17,9 @@ namespace qv::test {
 // The stops Tab reaches in the active `window`, in order, once round from the focus (or from the
 // window's first stop), at most `limit` presses.
 inline QList<QWidget*> TabStops(QWidget* window, int limit = 80) {
-  QWidget* start = QApplication::focusWidget();
-  if (!start || start->window() != window) {
-    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
-      if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
-        w->setFocus(Qt::TabFocusReason);
-        break;
-      }
-    start = QApplication::focusWidget();
-  }
+  QWidget* start = FocusOrFirstStop(window);
   QList<QWidget*> stops;
-  if (!start || start->window() != window) return stops;
+  if (!start) return stops;
   QWidget* current = start;
   for (int i = 0; i < limit && current && current->window() == window; ++i) {
     if (!stops.contains(current)) stops << current;

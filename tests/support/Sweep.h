@@ -51,6 +51,7 @@
 
 #include "platform/responder/Responder.h"
 #include "support/EnglishLeft.h"
+#include "support/FocusStart.h"
 
 namespace qv::test {
 
@@ -190,16 +191,7 @@ inline QSet<const QWidget*> TabWalk(QWidget* window, int limit, QStringList* fau
     if (f && f->focusProxy()) reached.insert(f->focusProxy());
   };
   for (const bool forward : {true, false}) {
-    QWidget* start = QApplication::focusWidget();
-    if (!start || start->window() != window) {
-      for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
-          w->setFocus(Qt::TabFocusReason);
-          break;
-        }
-      start = QApplication::focusWidget();
-      if (start && start->window() != window) start = nullptr;
-    }
+    QWidget* start = FocusOrFirstStop(window);
     if (!start) continue;
     QWidget* current = start;
     for (int i = 0; i < limit && current; ++i) {

@@ -10,11 +10,13 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QGroupBox>
+#include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
 
 #include "app/Wiring.h"
 #include "core/CrosstabKeys.h"
@@ -137,10 +139,82 @@ QString RunToTableWithRows(frmGraphWizard& w, const QString& file, const QString
   return w.iWizardStep == 3 ? QString() : QString("step %1").arg(w.iWizardStep);
 }
 
+// The uneven database's literacy rate for all (Total) from the global survey, as the selection
+// of its indicator, unit and subgroup; and in 2015, every area, as what follows a SELECT in
+// plain SQL over the database's Data (D), series (X), periods (T) and areas (A).
+const char* const kLiteracy =
+    "X.IUSNId IN (SELECT IUSNId FROM Indicator_Unit_Subpop WHERE IndicatorGId = 'IN_LIT' "
+    "AND SubpopGId = 'SG_T') AND X.SourceNId = 1";
+const QString kLiteracy2015 =
+    " FROM Data D JOIN Indicator_Unit_Subpop X ON X.IUSNId = D.IUSNId JOIN TimePeriod T ON T.TimePeriodNId = "
+    "D.TimePeriodNId JOIN Area A ON A.AreaNId = D.AreaNId WHERE X.IndicatorGId = 'IN_LIT' AND X.SubpopGId = 'SG_T' "
+    "AND D.SourceNId = 1 AND T.TimePeriod = '2015'";
+
+// The values of 2015 plain SQL finds, in order.
+QList<double> Literacy2015Values() {
+  QList<double> values;
+  for (const QString& v : test::DataViewFixture::Rows("SELECT D.Datavalue" + kLiteracy2015 + " AND D.Datavalue IS NOT NULL"))
+    values << v.toDouble();
+  std::sort(values.begin(), values.end());
+  return values;
+}
+
 struct WizardFixture : test::GraphFixture {
   explicit WizardFixture(const QString& database = "Sample.mdb") : test::GraphFixture(database) {
     SettingsRef().sGraphTemplate = kTitle;
     SettingsRef().sAppDataFolder = QStringLiteral("Data");
+  }
+};
+
+// The ways a user stops the wizard's work beside the window, as the rows of a test: Esc, the
+// Cancel button, the close box.
+void AddStops() {
+  QTest::addColumn<int>("how");
+  QTest::newRow("Esc") << 0;
+  QTest::newRow("the Cancel button") << 1;
+  QTest::newRow("the close box") << 2;
+}
+
+void Stop(frmGraphWizard& w, int how) {
+  if (how == 0) QTest::keyClick(&w, Qt::Key_Escape);
+  if (how == 1) QTest::mouseClick(w.CmdCancel, Qt::LeftButton);
+  if (how == 2) w.close();
+}
+
+// The wizard on the sample's periods by indicator, shown on its options, with what a stopped
+// Next must leave as it was: the temporary folder's files and the selection database's bytes.
+struct OnOptions {
+  WizardFixture fx;
+  std::unique_ptr<frmGraphWizard> w;
+  ScopedResponder r;
+  QStringList files;
+  QByteArray selection;
+
+  static QStringList TempFiles() { return QDir(App().sTempPath).entryList(QDir::Files | QDir::Hidden); }
+
+  // False when the wizard did not reach its options.
+  bool Open() {
+    if (!fx.ok() || !fx.Use(test::kPeriodsByIndicator)) return false;
+    w = std::make_unique<frmGraphWizard>(DataFilter{});
+    w->show();
+    QTest::mouseClick(w->CmdNext, Qt::LeftButton);
+    if (w->iWizardStep != 2) return false;
+    files = TempFiles();
+    selection = FileBytes(SelectionDatabasePath());
+    return !selection.isEmpty();
+  }
+
+  // The wizard as it was on its options before the stopped Next, saying it was stopped.
+  void CheckAsItWas() const {
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->iWizardStep, 2);
+    QCOMPARE(w->windowTitle(), Caption(2, " - Graph Options"));
+    QVERIFY(w->CmdNext->isEnabled() && w->CmdBack->isEnabled() && w->Frame[1]->isEnabled());
+    QCOMPARE(w->StatusBar1->PanelText(1), GetString("WIZARD WORK STOPPED"));
+    QCOMPARE(TempFiles(), files);
+    QCOMPARE(FileBytes(SelectionDatabasePath()), selection);
+    QVERIFY(!Excel().oExcelApp);
+    QVERIFY(!w->excelView->GetWorkbook());
   }
 };
 
@@ -484,24 +558,12 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
   // Cancel button or the close box asks nothing and leaves the wizard as it was: on its options,
   // with no workbook in the temporary folder and the selection database untouched, saying it was
   // stopped. The next Next builds the graph.
-  void aBuildStoppedLeavesTheWizardAsItWas_data() {
-    QTest::addColumn<int>("how");
-    QTest::newRow("Esc") << 0;
-    QTest::newRow("the Cancel button") << 1;
-    QTest::newRow("the close box") << 2;
-  }
+  void aBuildStoppedLeavesTheWizardAsItWas_data() { AddStops(); }
   void aBuildStoppedLeavesTheWizardAsItWas() {
     QFETCH(int, how);
-    WizardFixture fx;
-    QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
-    frmGraphWizard w{DataFilter{}};
-    w.show();
-    ScopedResponder r;
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 2);
-    const QStringList files = QDir(App().sTempPath).entryList(QDir::Files);
-    const QByteArray selection = FileBytes(SelectionDatabasePath());
-    QVERIFY(!selection.isEmpty());
+    OnOptions o;
+    QVERIFY(o.Open());
+    frmGraphWizard& w = *o.w;
     {
       testsupport::SlowWorkerData slow(2000);
       QVERIFY(slow.ok());
@@ -511,23 +573,15 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
       QVERIFY(!w.CmdNext->isEnabled() && !w.CmdBack->isEnabled() && !w.Frame[1]->isEnabled());
       QVERIFY(w.CmdCancel->isEnabled());
       QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() > 0, 20000);
-      if (how == 0) QTest::keyClick(&w, Qt::Key_Escape);
-      if (how == 1) QTest::mouseClick(w.CmdCancel, Qt::LeftButton);
-      if (how == 2) w.close();
+      Stop(w, how);
       QTRY_VERIFY_WITH_TIMEOUT(!w.StepDeferred(), 20000);
       QVERIFY(!QuorSelReads().Busy());
     }
-    QVERIFY(w.isVisible());
-    QCOMPARE(w.iWizardStep, 2);
-    QCOMPARE(w.windowTitle(), Caption(2, " - Graph Options"));
-    QVERIFY(w.CmdNext->isEnabled() && w.CmdBack->isEnabled() && w.Frame[1]->isEnabled());
-    QCOMPARE(w.StatusBar1->PanelText(1), GetString("WIZARD WORK STOPPED"));
-    QCOMPARE(QDir(App().sTempPath).entryList(QDir::Files), files);
-    QCOMPARE(FileBytes(SelectionDatabasePath()), selection);
-    QVERIFY(!Excel().oExcelApp);
-    QVERIFY(r.ShownKeys().isEmpty());
+    o.CheckAsItWas();
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(o.r.ShownKeys().isEmpty());
 
-    r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
+    o.r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(w.iWizardStep, 3);
     QVERIFY(Excel().oExcelApp && Excel().oExcelApp->ActiveWorkbook());
@@ -538,30 +592,19 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
   // dialog: a stop by Esc, the Cancel button or the close box while they run asks nothing and
   // leaves the wizard as it was before Next: on its options, no workbook in the temporary folder,
   // no preview, saying it was stopped. The next Next makes the graph.
-  void aChartAndSaveStoppedLeaveTheWizardAsItWas_data() {
-    QTest::addColumn<int>("how");
-    QTest::newRow("Esc") << 0;
-    QTest::newRow("the Cancel button") << 1;
-    QTest::newRow("the close box") << 2;
-  }
+  void aChartAndSaveStoppedLeaveTheWizardAsItWas_data() { AddStops(); }
   void aChartAndSaveStoppedLeaveTheWizardAsItWas() {
     QFETCH(int, how);
-    WizardFixture fx;
-    QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
-    frmGraphWizard w{DataFilter{}};
-    w.show();
-    ScopedResponder r;
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 2);
-    const QStringList files = QDir(App().sTempPath).entryList(QDir::Files);
-    const QByteArray selection = FileBytes(SelectionDatabasePath());
+    OnOptions o;
+    QVERIFY(o.Open());
+    frmGraphWizard& w = *o.w;
     bool stoppedBeside = false;
     {
       testsupport::SlowWorkerData slow(100);
       QVERIFY(slow.ok());
       // The user chooses a chart; the stop comes with the next turn of the event loop, once the
       // chart and the save have started (and before their end can be heard of).
-      r.QueueAction("frmChartDialog", [&](QWidget* d) {
+      o.r.QueueAction("frmChartDialog", [&](QWidget* d) {
         auto* dlg = qobject_cast<frmChartDialog*>(d);
         dlg->cmbType->setCurrentIndex(KindIndex(sheet::ChartType::Column));
         dlg->findChild<QPushButton*>("cmdOK")->click();
@@ -569,9 +612,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
             &w,
             [&] {
               stoppedBeside = w.StepDeferred() && w.iWizardStep == 2;
-              if (how == 0) QTest::keyClick(&w, Qt::Key_Escape);
-              if (how == 1) QTest::mouseClick(w.CmdCancel, Qt::LeftButton);
-              if (how == 2) w.close();
+              Stop(w, how);
             },
             Qt::QueuedConnection);
         return QVariant();
@@ -583,19 +624,12 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     }
     QVERIFY(stoppedBeside);
     // Only the chart dialog was shown: the stop asked nothing.
-    QCOMPARE(r.ShownKeys(), QStringList{"frmChartDialog"});
-    QCOMPARE(r.Unanswered(), QStringList{});
-    QVERIFY(w.isVisible());
-    QCOMPARE(w.iWizardStep, 2);
-    QCOMPARE(w.windowTitle(), Caption(2, " - Graph Options"));
-    QVERIFY(w.CmdNext->isEnabled() && w.CmdBack->isEnabled() && w.Frame[1]->isEnabled());
-    QCOMPARE(w.StatusBar1->PanelText(1), GetString("WIZARD WORK STOPPED"));
-    QCOMPARE(QDir(App().sTempPath).entryList(QDir::Files | QDir::Hidden), files);
-    QCOMPARE(FileBytes(SelectionDatabasePath()), selection);
-    QVERIFY(!Excel().oExcelApp);
-    QVERIFY(!w.excelView->GetWorkbook());
+    QCOMPARE(o.r.ShownKeys(), QStringList{"frmChartDialog"});
+    QCOMPARE(o.r.Unanswered(), QStringList{});
+    o.CheckAsItWas();
+    if (QTest::currentTestFailed()) return;
 
-    QueueChart(r, KindIndex(sheet::ChartType::Line), "Again");
+    QueueChart(o.r, KindIndex(sheet::ChartType::Line), "Again");
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(w.iWizardStep, 3);
     QVERIFY(w.excelView->GetWorkbook() && w.excelView->GetWorkbook()->SheetAt(0)->IsChartSheet());
@@ -609,19 +643,9 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     if (QStandardPaths::findExecutable("soffice").isEmpty()) QSKIP("LibreOffice is not installed");
     WizardFixture fx("Uneven.mdb");
     QVERIFY(fx.ok());
-    const char* const series =
-        "X.IUSNId IN (SELECT IUSNId FROM Indicator_Unit_Subpop WHERE IndicatorGId = 'IN_LIT' "
-        "AND SubpopGId = 'SG_T') AND X.SourceNId = 1";
-    QVERIFY(fx.Use({series, "1 = 1", "T.TimePeriod = '2015'"}));
-    const QString values =
-        " FROM Data D JOIN Indicator_Unit_Subpop X ON X.IUSNId = D.IUSNId JOIN TimePeriod T ON T.TimePeriodNId = "
-        "D.TimePeriodNId JOIN Area A ON A.AreaNId = D.AreaNId WHERE X.IndicatorGId = 'IN_LIT' AND X.SubpopGId = 'SG_T' "
-        "AND D.SourceNId = 1 AND T.TimePeriod = '2015'";
-    QList<double> expected;
-    for (const QString& v : test::DataViewFixture::Rows("SELECT D.Datavalue" + values + " AND D.Datavalue IS NOT NULL"))
-      expected << v.toDouble();
-    std::sort(expected.begin(), expected.end());
-    const QStringList names = test::DataViewFixture::Rows("SELECT DISTINCT A.AreaName" + values);
+    QVERIFY(fx.Use({kLiteracy, "1 = 1", "T.TimePeriod = '2015'"}));
+    const QList<double> expected = Literacy2015Values();
+    const QStringList names = test::DataViewFixture::Rows("SELECT DISTINCT A.AreaName" + kLiteracy2015);
     QVERIFY(expected.size() > 5);
     frmGraphWizard w{DataFilter{}};
     w.show();
@@ -911,19 +935,9 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
   void theUnevenDatabasesGraphHoldsEveryValueAndName() {
     WizardFixture fx("Uneven.mdb");
     QVERIFY(fx.ok());
-    const char* const series =
-        "X.IUSNId IN (SELECT IUSNId FROM Indicator_Unit_Subpop WHERE IndicatorGId = 'IN_LIT' "
-        "AND SubpopGId = 'SG_T') AND X.SourceNId = 1";
-    QVERIFY(fx.Use({series, "1 = 1", "T.TimePeriod = '2015'"}));
-    const QString values =
-        " FROM Data D JOIN Indicator_Unit_Subpop X ON X.IUSNId = D.IUSNId JOIN TimePeriod T ON T.TimePeriodNId = "
-        "D.TimePeriodNId JOIN Area A ON A.AreaNId = D.AreaNId WHERE X.IndicatorGId = 'IN_LIT' AND X.SubpopGId = 'SG_T' "
-        "AND D.SourceNId = 1 AND T.TimePeriod = '2015'";
-    QList<double> expected;
-    for (const QString& v : test::DataViewFixture::Rows("SELECT D.Datavalue" + values + " AND D.Datavalue IS NOT NULL"))
-      expected << v.toDouble();
-    std::sort(expected.begin(), expected.end());
-    const QStringList names = test::DataViewFixture::Rows("SELECT A.AreaName" + values);
+    QVERIFY(fx.Use({kLiteracy, "1 = 1", "T.TimePeriod = '2015'"}));
+    const QList<double> expected = Literacy2015Values();
+    const QStringList names = test::DataViewFixture::Rows("SELECT A.AreaName" + kLiteracy2015);
     QVERIFY(expected.size() > 5);
     QVERIFY(names.count("Old Town") + names.count("Riverside") > 2);
     frmGraphWizard w{DataFilter{}};
@@ -952,10 +966,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
   void areasOfOneNameKeepTheirPeriodsTogether() {
     WizardFixture fx("Uneven.mdb");
     QVERIFY(fx.ok());
-    const char* const series =
-        "X.IUSNId IN (SELECT IUSNId FROM Indicator_Unit_Subpop WHERE IndicatorGId = 'IN_LIT' "
-        "AND SubpopGId = 'SG_T') AND X.SourceNId = 1";
-    QVERIFY(fx.Use({series, "1 = 1", "1 = 1"}));
+    QVERIFY(fx.Use({kLiteracy, "1 = 1", "1 = 1"}));
     // Names that several areas share, with values in more than one period (plain SQL).
     const QStringList shared = test::DataViewFixture::Rows(
         "SELECT A.AreaName FROM Data D JOIN Indicator_Unit_Subpop X ON X.IUSNId = D.IUSNId JOIN Area A ON "

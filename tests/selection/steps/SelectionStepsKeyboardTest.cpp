@@ -72,6 +72,16 @@ bool TabTo(QWidget* wanted, bool backwards = false, int most = 40) {
   return Focused() == wanted;
 }
 
+// Shows the main window at the top left in a size that fits the screen, and makes it the active
+// window; false when it does not become active.
+bool ShowActive(frmMain& w) {
+  w.resize(780, 560);
+  w.move(0, 0);
+  w.show();
+  w.activateWindow();
+  return QTest::qWaitForWindowActive(&w);
+}
+
 // An accessible name a screen reader can read out: not empty, not the control's internal name.
 QString NameProblem(QWidget* w) {
   const QString name = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
@@ -233,11 +243,7 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
     QFETCH(QString, window);
     responder::ScopedResponder r;
     auto w = StartMainWindow(*app_);
-    w->resize(780, 560);
-    w->move(0, 0);
-    w->show();
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(ShowActive(*w));
     auto* page = qobject_cast<frmSplash*>(w->LoadedChild("frmSplash"));
     QVERIFY2(page && page->isVisible(), "the start page is not shown");
     QLabel* icon = page->picIndicators[static_cast<size_t>(picture)];
@@ -292,11 +298,7 @@ class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
   void everyTabStopShowsTheFocus() {
     responder::ScopedResponder r;
     auto w = StartMainWindow(*app_);
-    w->resize(780, 560);
-    w->move(0, 0);
-    w->show();
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(ShowActive(*w));
     QStringList problems;
     const auto look = [&](const QString& page) {
       for (QWidget* stop : TabRound(AddressBox(*w), 120)) {
