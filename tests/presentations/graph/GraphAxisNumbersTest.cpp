@@ -1,12 +1,12 @@
-// The value axis of a graph's preview speaks the user's number format as the data grid does
-// when the user has the grid group digits: its ticks are grouped and pointed as the grid writes
-// the same numbers, under an English and a French locale with the interface in that language.
+// The value axis of a graph's preview shows its ticks as the data grid shows numbers by default
+// and as a spreadsheet shows the file's axis (General, from the values): whole numbers without
+// thousands separators, whatever the interface language and the session's locale. (LibreOffice
+// shows this workbook's axis as 0, 10000, ... 70000.)
 #include <QtTest>
 
 #include "core/Database.h"
 #include "core/Language.h"
 #include "core/State.h"
-#include "core/ValueFormats.h"
 #include "platform/sheetview/SheetRender.h"
 #include "presentations/graph/GraphChart.h"
 #include "presentations/graph/GraphTestSupport.h"
@@ -18,13 +18,14 @@ class GraphAxisNumbersTest : public qv::test::QtStateTest {
   Q_OBJECT
 
  private slots:
-  void theValueAxisWritesNumbersAsTheGridDoes_data() {
+  void theValueAxisShowsWholeNumbersAsTheGridDoes_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("locale");
     QTest::newRow("English") << QString() << "en_US";
     QTest::newRow("French") << "French [fr]" << "fr_FR";
+    QTest::newRow("French in a session without a locale") << "French [fr]" << "C";
   }
-  void theValueAxisWritesNumbersAsTheGridDoes() {
+  void theValueAxisShowsWholeNumbersAsTheGridDoes() {
     QFETCH(QString, language);
     QFETCH(QString, locale);
     const QLocale before;
@@ -37,7 +38,6 @@ class GraphAxisNumbersTest : public qv::test::QtStateTest {
       FillLanguageArray();
       ReadTranslateFile();
     }
-    PrefsRef().iSysNumFormat = true;
     const graph::GraphBuildResult r = graph::ShowXLS(cnQuorSel(), fx.Input({"A.AreaID", "A.AreaName"}, {}));
     QCOMPARE(r.status, graph::GraphBuildStatus::Ready);
     auto wb = sheet::Workbook::Open(r.file).value();
@@ -51,14 +51,12 @@ class GraphAxisNumbersTest : public qv::test::QtStateTest {
     QVERIFY(!sheet::RenderChart(*wb, chart, QSize(800, 500), &layout).isNull());
     QLocale::setDefault(before);
     QVERIFY(layout.valueLabels.size() > 2);
-    const QLocale user(locale);
     bool thousands = false;
     for (const QString& label : layout.valueLabels) {
       const QString plain = QString(label).remove(QChar(0x200B));
       bool ok = false;
-      const double v = user.toDouble(plain, &ok);
-      QVERIFY2(ok, qPrintable(plain + " is not a number in " + locale));
-      QCOMPARE(plain, GetNumberFormat(QVariant(v), true, user));
+      const double v = plain.toDouble(&ok);
+      QVERIFY2(ok && plain == QString::number(v, 'f', 0), qPrintable(plain + " is not a plain whole number"));
       thousands = thousands || v >= 1000;
     }
     QVERIFY2(thousands, qPrintable(layout.valueLabels.join(" | ")));
