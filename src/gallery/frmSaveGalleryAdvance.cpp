@@ -78,7 +78,12 @@ int frmSaveGalleryAdvance::ShowForWizard(QWidget* wizard, GalleryHandOff& handOf
   dialog.SourceFile = handOff.sourceFile;
   dialog.FileTitle = handOff.fileTitle;
   dialog.FormCaption = handOff.formCaption;
-  if (handOff.maximized) dialog.setWindowState(Qt::WindowMaximized);
+  // The dialog is the wizard's next page: it lies exactly over the wizard, so nothing of the
+  // wizard's own bar shows around it.
+  if (handOff.maximized)
+    dialog.setWindowState(Qt::WindowMaximized);
+  else if (wizard)
+    dialog.setGeometry(wizard->window()->geometry());
   dialog.Form_Load();
   responder::Exec(QStringLiteral("frmSaveGalleryAdvance"), &dialog);
   handOff.maximized = dialog.isMaximized() || (dialog.windowState() & Qt::WindowMaximized);

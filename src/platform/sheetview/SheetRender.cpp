@@ -509,7 +509,8 @@ void LabelValueAxis(QCategoryAxis* axis, const QString& format) {
   QString shown = format;
   if (general) {
     const int d = StepDecimals(step);
-    shown = QStringLiteral("#,##0") + (d > 0 ? QStringLiteral(".") + QString(d, QLatin1Char('0')) : QString());
+    // General groups no digits, in a spreadsheet as in the data grid: "70000", never "70,000".
+    shown = QStringLiteral("0") + (d > 0 ? QStringLiteral(".") + QString(d, QLatin1Char('0')) : QString());
   }
   axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   // The first category ends at the lowest tick; it starts just below, so that it has a width.
@@ -525,8 +526,8 @@ void LabelValueAxis(QCategoryAxis* axis, const QString& format) {
 }
 
 // The one value axis every series shares: from zero (or below it) to round numbers over all
-// plotted values, labelled at its ticks in `format` (General: with thousands separators and the
-// decimals the ticks' step needs, as a spreadsheet shows a General axis).
+// plotted values, labelled at its ticks in `format` (General: the decimals the ticks' step needs
+// and no thousands separators, as a spreadsheet shows a General axis).
 void SetValueRange(QCategoryAxis* axis, double lo, double hi, const QString& format) {
   lo = std::min(lo, 0.0);
   hi = std::max(hi, 0.0);

@@ -1,17 +1,24 @@
 // Keys that place a presentation wizard's fields (see FieldListKeys.h).
 #include "presentations/layouts/FieldListKeys.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
 #include <QString>
 
 #include <algorithm>
 #include <utility>
 
 #include "core/Language.h"
+#include "ui/KeyboardAccess.h"
 #include "ui/KeyedListModel.h"
 #include "ui/KeyedListView.h"
+#include "ui/PanelStatusBar.h"
+#include "ui/WizardFrame.h"
 
 namespace qv::layouts {
 
@@ -20,11 +27,17 @@ FieldListKeys::FieldListKeys(QObject* owner, const QList<ui::KeyedListView*>& li
     : QObject(owner), lists_(lists), others_(others), move_(std::move(move)) {
   const QString hint = GetStringOr(QStringLiteral("FIELD LIST KEYS"),
                                    QStringLiteral("Ctrl+Right, Ctrl+Left: move the field to the next or previous "
-                                                  "list. Ctrl+Up, Ctrl+Down: change its place. Return: send it back."));
+                                                  "list. Ctrl+Up, Ctrl+Down: change its place. Return: send it back. "
+                                                  "Menu key: every move of the field."));
   for (ui::KeyedListView* list : lists_) {
     list->installEventFilter(this);
     list->setAccessibleDescription(hint);
     list->setToolTip(hint);
+    // The same menu from a right click and from the keyboard's menu keys, at the current field.
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this,
+            [this, list](const QPoint& at) { OpenMenu(list, list->viewport()->mapToGlobal(at)); });
+    ui::OpenMenuByKeyboard(list, [this, list](const QPoint& at) { OpenMenu(list, at); });
   }
   for (ui::KeyedListView* list : others_) list->installEventFilter(this);
 }
@@ -47,6 +60,71 @@ bool FieldListKeys::Reorder(ui::KeyedListView* list, int step) {
   list->SetHighlighted(to, true);
   list->EnsureVisible(to);
   return true;
+}
+
+namespace {
+
+QString KeyText(QKeyCombination key) { return QKeySequence(key).toString(QKeySequence::NativeText); }
+
+}  // namespace
+
+QMenu* FieldListKeys::MenuFor(ui::KeyedListView* list) {
+  const int place = static_cast<int>(lists_.indexOf(list));
+  if (place < 0) return nullptr;
+  auto* menu = new QMenu(list);
+  menu->setObjectName(QStringLiteral("FieldListMenu"));
+  const bool current = !list->SelectedKey().isEmpty();
+  const QString moveTo = GetStringOr(QStringLiteral("FIELD MOVE TO"), QStringLiteral("Move to \"%1\""));
+  for (qsizetype i = 0; i < lists_.size(); ++i) {
+    if (i == place) continue;
+    ui::KeyedListView* target = lists_[i];
+    // The key that makes the same move, shown beside the entry.
+    QString key;
+    if (i == place + 1)
+      key = KeyText(Qt::CTRL | Qt::Key_Right);
+    else if (i == place - 1)
+      key = KeyText(Qt::CTRL | Qt::Key_Left);
+    else if (i == 0)
+      key = KeyText(Qt::Key_Return);
+    QString text = moveTo.arg(target->accessibleName());
+    if (!key.isEmpty()) text += QLatin1Char('\t') + key;
+    QAction* entry = menu->addAction(text);
+    entry->setEnabled(current);
+    connect(entry, &QAction::triggered, this, [this, list, target] { MoveTo(list, target); });
+  }
+  menu->addSeparator();
+  const int at = list->SelectedItem();
+  QAction* up = menu->addAction(GetStringOr(QStringLiteral("FIELD MOVE UP"), QStringLiteral("Move up")) +
+                                QLatin1Char('\t') + KeyText(Qt::CTRL | Qt::Key_Up));
+  up->setEnabled(current && at > 1);
+  connect(up, &QAction::triggered, this, [list] { Reorder(list, -1); });
+  QAction* down = menu->addAction(GetStringOr(QStringLiteral("FIELD MOVE DOWN"), QStringLiteral("Move down")) +
+                                  QLatin1Char('\t') + KeyText(Qt::CTRL | Qt::Key_Down));
+  down->setEnabled(current && at < list->Items().Count());
+  connect(down, &QAction::triggered, this, [list] { Reorder(list, 1); });
+  return menu;
+}
+
+void FieldListKeys::OpenMenu(ui::KeyedListView* list, const QPoint& global) {
+  QMenu* menu = MenuFor(list);
+  if (!menu) return;
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(global);
+}
+
+void FieldListKeys::SayNoList(const ui::KeyedListView* list, bool next) {
+  QApplication::beep();
+  auto* wizard = qobject_cast<ui::WizardFrame*>(list->window());
+  if (!wizard || !wizard->StatusBar1) return;
+  // The list beside the last one (the details) is the one a user aims at: it is named.
+  const QString text =
+      next && !others_.isEmpty()
+          ? GetStringOr(QStringLiteral("FIELD LIST TAKES NONE"),
+                        QStringLiteral("\"%1\" takes no fields: the Menu key lists where this field can go."))
+                .arg(others_.first()->accessibleName())
+          : GetStringOr(QStringLiteral("FIELD LIST END"),
+                        QStringLiteral("No list that way takes fields: the Menu key lists where this field can go."));
+  wizard->StatusBar1->SetPanelText(1, text);
 }
 
 FieldListKeys::Action FieldListKeys::ActionFor(const ui::KeyedListView* list, int key,
@@ -125,10 +203,16 @@ bool FieldListKeys::eventFilter(QObject* watched, QEvent* event) {
   const int place = static_cast<int>(lists_.indexOf(list));
   switch (action) {
     case Action::Next:
-      if (place + 1 < lists_.size()) MoveTo(list, lists_[place + 1]);
+      if (place + 1 < lists_.size())
+        MoveTo(list, lists_[place + 1]);
+      else
+        SayNoList(list, true);
       break;
     case Action::Previous:
-      if (place > 0) MoveTo(list, lists_[place - 1]);
+      if (place > 0)
+        MoveTo(list, lists_[place - 1]);
+      else
+        SayNoList(list, false);
       break;
     case Action::Up:
       Reorder(list, -1);

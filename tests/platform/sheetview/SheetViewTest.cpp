@@ -887,7 +887,7 @@ class SheetViewTest : public QObject {
   }
 
   // The value axis shows its numbers in the values' format, or as a spreadsheet shows General:
-  // thousands apart and no decimals the ticks do not need.
+  // no thousands separators (LibreOffice writes 70000) and no decimals the ticks do not need.
   void valueAxisLabelsTakeTheValuesFormat() {
     struct Case {
       const char* name;
@@ -896,7 +896,7 @@ class SheetViewTest : public QObject {
       QStringList want;
     };
     const QList<Case> cases = {
-        {"billions, General", 3e9, "General", {"0", "1,000,000,000", "2,000,000,000", "3,000,000,000"}},
+        {"billions, General", 3e9, "General", {"0", "1000000000", "2000000000", "3000000000"}},
         {"fractions, General", 0.9, "General", {"0.0", "0.2", "0.4", "0.6", "0.8", "1.0"}},
         {"the values' own format", 3000, "0.00", {"0.00", "1000.00", "2000.00", "3000.00"}},
     };

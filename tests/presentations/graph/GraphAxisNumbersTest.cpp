@@ -1,0 +1,67 @@
+// The value axis of a graph's preview shows its ticks as the data grid shows numbers by default
+// and as a spreadsheet shows the file's axis (General, from the values): whole numbers without
+// thousands separators, whatever the interface language and the session's locale. (LibreOffice
+// shows this workbook's axis as 0, 10000, ... 70000.)
+#include <QtTest>
+
+#include "core/Database.h"
+#include "core/Language.h"
+#include "core/State.h"
+#include "platform/sheetview/SheetRender.h"
+#include "presentations/graph/GraphChart.h"
+#include "presentations/graph/GraphTestSupport.h"
+#include "support/StateReset.h"
+
+using namespace qv;
+
+class GraphAxisNumbersTest : public qv::test::QtStateTest {
+  Q_OBJECT
+
+ private slots:
+  void theValueAxisShowsWholeNumbersAsTheGridDoes_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("English") << QString() << "en_US";
+    QTest::newRow("French") << "French [fr]" << "fr_FR";
+    QTest::newRow("French in a session without a locale") << "French [fr]" << "C";
+  }
+  void theValueAxisShowsWholeNumbersAsTheGridDoes() {
+    QFETCH(QString, language);
+    QFETCH(QString, locale);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    test::GraphFixture fx;
+    // The population of every area in one period: values in the thousands.
+    QVERIFY(fx.ok() && fx.Use({"X.IUSNId = 22 AND X.SourceNId = 3", "1 = 1", "T.TimePeriodNId = 2"}));
+    if (!language.isEmpty()) {
+      App().sLanguageCode = language;
+      FillLanguageArray();
+      ReadTranslateFile();
+    }
+    const graph::GraphBuildResult r = graph::ShowXLS(cnQuorSel(), fx.Input({"A.AreaID", "A.AreaName"}, {}));
+    QCOMPARE(r.status, graph::GraphBuildStatus::Ready);
+    auto wb = sheet::Workbook::Open(r.file).value();
+    QVERIFY(wb);
+    sheet::Range range;
+    QVERIFY(sheet::ParseRange(r.chartRangeStart + ":" + r.chartRangeEnd, &range));
+    graph::ChartChoice choice;
+    QVERIFY(graph::AddGraphChart(*wb, range, r.rowFields, choice, "Liberation Sans", 9).ok());
+    const sheet::Chart& chart = wb->SheetAt(0)->Charts().front();
+    sheet::ChartLayout layout;
+    QVERIFY(!sheet::RenderChart(*wb, chart, QSize(800, 500), &layout).isNull());
+    QLocale::setDefault(before);
+    QVERIFY(layout.valueLabels.size() > 2);
+    bool thousands = false;
+    for (const QString& label : layout.valueLabels) {
+      const QString plain = QString(label).remove(QChar(0x200B));
+      bool ok = false;
+      const double v = plain.toDouble(&ok);
+      QVERIFY2(ok && plain == QString::number(v, 'f', 0), qPrintable(plain + " is not a plain whole number"));
+      thousands = thousands || v >= 1000;
+    }
+    QVERIFY2(thousands, qPrintable(layout.valueLabels.join(" | ")));
+  }
+};
+
+QTEST_MAIN(GraphAxisNumbersTest)
+#include "GraphAxisNumbersTest.moc"
