@@ -342,8 +342,14 @@ void frmPrint::CloseWorkbook() {
   if (given_) return;  // no workbook was opened
   Hourglass wait;
   view_->SetWorkbook(nullptr);
-  // Saves every open workbook without asking. A failed save is reported, never hidden.
-  if (const Error e = CloseExcel(); !e.ok()) ReportError(70, e.description, QStringLiteral("frmPrint"), true);
+  // Saves every open workbook without asking. A failed save is told in words, with the reason
+  // (a folder that may not be written, a full disk) that the user may mend.
+  if (const Error e = CloseExcel(); !e.ok()) {
+    Failure failure(e, QStringLiteral("frmPrint"), QStringLiteral("PRINT CLOSE NOT SAVED"), msg::kExclamation,
+                    e.description);
+    failure.fallback = QStringLiteral("The changes made to the workbook could not be saved when the window closed.");
+    ReportFailure(failure);
+  }
 }
 
 void frmPrint::closeEvent(QCloseEvent* e) {
