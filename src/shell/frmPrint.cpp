@@ -35,6 +35,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace qv {
 
 namespace {
@@ -302,10 +304,24 @@ void frmPrint::PrintNextPage() {
   }
   ShowPrintProgress(printout_->Done(), printout_->Total());
   if (printout_->AtEnd()) {
-    EndPrint(printout_->Finish());
+    // The printout ends here; its file is flushed and put in place beside the window's thread.
+    if (const Error e = printout_->BeginFinish(); !e.ok()) {
+      EndPrint(e);
+      return;
+    }
+    AwaitFinish();
     return;
   }
   QTimer::singleShot(0, this, &frmPrint::PrintNextPage);
+}
+
+void frmPrint::AwaitFinish() {
+  if (!printing_ || !printout_) return;
+  if (const std::optional<Error> outcome = printout_->Finished()) {
+    EndPrint(*outcome);
+    return;
+  }
+  QTimer::singleShot(5, this, &frmPrint::AwaitFinish);
 }
 
 void frmPrint::EndPrint(const Error& outcome) {
