@@ -9,8 +9,11 @@
 // loop, from the print's own call to the printout ended (every turn timed on its own);
 // `longest_cpu_ms`, the most CPU that thread spent in one stretch (what the load does not
 // lengthen); `longest_turn`, the turn that took it (0 the print's own call; the last turn ends
-// the printout and commits the PDF); `last_turn_ms`, that last turn; `start_ms`, the print's own call (the pages laid out on the printer's paper, the
-// printer opened); `ms_a_page` and `cpu_ms_a_page`, the whole printout's wall and thread CPU
+// the printout); `last_turn_ms`, that last turn; `start_ms`, the print's own call (the pages laid out on the printer's paper, the
+// printer opened); `first_page_ms` and `first_page_cpu_ms`, the turn that drew the first page;
+// `end_ms` and `end_cpu_ms`, the longest of the turns from the one that draws the last page (and
+// ends the printout) to the end (the PDF flushed and put in place beside the window's thread); `longest_cpu_turn`, the turn of
+// `longest_cpu_ms`; `ms_a_page` and `cpu_ms_a_page`, the whole printout's wall and thread CPU
 // time over its pages; `turns`, `pages`, `pdf_mb` (the file written), `peak_mb` (the process's
 // peak resident memory).
 #include <benchmark/benchmark.h>
@@ -54,13 +57,16 @@ double PeakResidentMb() {
 // The longest stretches of the window's thread seen so far: one call, or one turn of the loop.
 struct Stretches {
   double longestMs = 0, longestCpuMs = 0;
-  int turns = 0, longestTurn = 0;
+  int turns = 0, longestTurn = 0, longestCpuTurn = 0;
   void Add(double ms, double cpuMs) {
     if (ms > longestMs) {
       longestMs = ms;
       longestTurn = turns;
     }
-    longestCpuMs = std::max(longestCpuMs, cpuMs);
+    if (cpuMs > longestCpuMs) {
+      longestCpuMs = cpuMs;
+      longestCpuTurn = turns;
+    }
   }
 };
 
@@ -82,6 +88,7 @@ void BM_PrintTurns(benchmark::State& state) {
   });
   Stretches worst;
   double startMs = 0, wholeMs = 0, wholeCpuMs = 0, lastTurnMs = 0;
+  double firstPageMs = 0, firstPageCpuMs = 0, endMs = 0, endCpuMs = 0;
   int pages = 0;
   for (auto _ : state) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -105,9 +112,20 @@ void BM_PrintTurns(benchmark::State& state) {
       t.restart();
       const double cpu = ThreadCpuMs();
       ++worst.turns;
+      const int before = window.ProgressBar()->value();
+      const bool lastPage = before >= pages - 1;
       QCoreApplication::processEvents(QEventLoop::AllEvents);
       lastTurnMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
-      worst.Add(lastTurnMs, ThreadCpuMs() - cpu);
+      const double turnCpuMs = ThreadCpuMs() - cpu;
+      worst.Add(lastTurnMs, turnCpuMs);
+      if (before == 0 && (ended || window.ProgressBar()->value() > 0)) {
+        firstPageMs = lastTurnMs;
+        firstPageCpuMs = turnCpuMs;
+      }
+      if (lastPage) {
+        endMs = std::max(endMs, lastTurnMs);
+        endCpuMs = std::max(endCpuMs, turnCpuMs);
+      }
     }
     wholeMs = static_cast<double>(whole.nsecsElapsed()) / 1e6;
     wholeCpuMs = ThreadCpuMs() - cpuAtStart;
@@ -120,6 +138,11 @@ void BM_PrintTurns(benchmark::State& state) {
   state.counters["longest_cpu_ms"] = worst.longestCpuMs;
   state.counters["longest_turn"] = worst.longestTurn;
   state.counters["last_turn_ms"] = lastTurnMs;
+  state.counters["longest_cpu_turn"] = worst.longestCpuTurn;
+  state.counters["first_page_ms"] = firstPageMs;
+  state.counters["first_page_cpu_ms"] = firstPageCpuMs;
+  state.counters["end_ms"] = endMs;
+  state.counters["end_cpu_ms"] = endCpuMs;
   state.counters["start_ms"] = startMs;
   state.counters["turns"] = worst.turns;
   state.counters["pages"] = pages;

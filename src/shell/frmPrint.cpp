@@ -35,6 +35,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace qv {
 
 namespace {
@@ -302,10 +304,24 @@ void frmPrint::PrintNextPage() {
   }
   ShowPrintProgress(printout_->Done(), printout_->Total());
   if (printout_->AtEnd()) {
-    EndPrint(printout_->Finish());
+    // The printout ends here; its file is flushed and put in place beside the window's thread.
+    if (const Error e = printout_->BeginFinish(); !e.ok()) {
+      EndPrint(e);
+      return;
+    }
+    AwaitFinish();
     return;
   }
   QTimer::singleShot(0, this, &frmPrint::PrintNextPage);
+}
+
+void frmPrint::AwaitFinish() {
+  if (!printing_ || !printout_) return;
+  if (const std::optional<Error> outcome = printout_->Finished()) {
+    EndPrint(*outcome);
+    return;
+  }
+  QTimer::singleShot(5, this, &frmPrint::AwaitFinish);
 }
 
 void frmPrint::EndPrint(const Error& outcome) {
@@ -342,8 +358,14 @@ void frmPrint::CloseWorkbook() {
   if (given_) return;  // no workbook was opened
   Hourglass wait;
   view_->SetWorkbook(nullptr);
-  // Saves every open workbook without asking. A failed save is reported, never hidden.
-  if (const Error e = CloseExcel(); !e.ok()) ReportError(70, e.description, QStringLiteral("frmPrint"), true);
+  // Saves every open workbook without asking. A failed save is told in words, with the reason
+  // (a folder that may not be written, a full disk) that the user may mend.
+  if (const Error e = CloseExcel(); !e.ok()) {
+    Failure failure(e, QStringLiteral("frmPrint"), QStringLiteral("PRINT CLOSE NOT SAVED"), msg::kExclamation,
+                    e.description);
+    failure.fallback = QStringLiteral("The changes made to the workbook could not be saved when the window closed.");
+    ReportFailure(failure);
+  }
 }
 
 void frmPrint::closeEvent(QCloseEvent* e) {

@@ -87,6 +87,7 @@ class frmPrint : public QDialog {
   std::shared_ptr<sheet::PageSource> ShownPages() const;
   void ShowPrintFailure(const Error& error);
   void PrintNextPage();
+  void AwaitFinish();
   void EndPrint(const Error& outcome);
   void ShowPrintProgress(int done, int total);
 

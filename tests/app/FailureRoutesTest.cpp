@@ -1,7 +1,7 @@
 // A failure the user must act on takes one route in the wired program, whoever meets it: the
 // error reporter records it, logs it and shows its box. Here the windows that once showed their
 // own box beside the reporter: a selection step on a damaged database, the document editor
-// control, the print window, the preferences, the metadata page and the database check.
+// control, the print window (printing, and saving its workbook as it closes), the preferences, the metadata page and the database check.
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -27,6 +27,7 @@
 #include "core/State.h"
 #include "editor/ctlWord.h"
 #include "platform/responder/Responder.h"
+#include "platform/sheet/Workbook.h"
 #include "platform/sheetview/PrintPages.h"
 #include "platform/sql/Connection.h"
 #include "preferences/frmProperties.h"
@@ -116,6 +117,8 @@ class FailureRoutesTest : public QtStateTest {
     QTest::addColumn<QString>("procedure");
     QTest::addColumn<int>("records");  // the opening of a file that is no database is recorded too
     QTest::newRow("printing to a PDF in a missing folder") << "print" << "PRINT FAILED" << "frmPrint" << 1;
+    QTest::newRow("closing the print window when its workbook cannot be saved")
+        << "close" << "PRINT CLOSE NOT SAVED" << "frmPrint" << 1;
     QTest::newRow("preferences that cannot be saved")
         << "preferences" << "PREF SAVE FAILED" << "WritePrefINIFile" << 1;
     QTest::newRow("importing a file that is no language database")
@@ -158,6 +161,23 @@ class FailureRoutesTest : public QtStateTest {
       QVERIFY(!QFile::exists(target));
       reason = LastError().description;
       dlg.close();
+    } else if (work == "close") {
+      // The workbook's folder is gone by the time the window closes and saves it.
+      QVERIFY(QDir().mkpath(dir.filePath("sheets")));
+      const QString file = dir.filePath("sheets/Summary.xlsx");
+      sheet::Workbook wb;
+      wb.AddSheet("Summary").value()->SetValue(1, 1, "Area Id");
+      QVERIFY(wb.SaveAs(file).ok());
+      r.Queue("*", "OK");
+      frmPrint dlg;
+      dlg.SetFileName(file);
+      dlg.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+      QVERIFY(QDir(dir.filePath("sheets")).removeRecursively());
+      ClearLastError();
+      QTest::mouseClick(dlg.OKButton(), Qt::LeftButton);
+      QVERIFY(!dlg.isVisible());
+      reason = LastError().description;
     } else if (work == "preferences") {
       QFile::remove(App().sCachePath + "/Pref.ini");
       QVERIFY(QDir().mkpath(App().sCachePath + "/Pref.ini"));  // a folder where the file belongs

@@ -1072,22 +1072,22 @@ void Workbook::MarkChanged() {
   dirty_ = true;
 }
 
-qv::Error Workbook::Save() {
+qv::Error Workbook::Save(const std::function<bool()>& stopped) {
   if (path_.isEmpty()) return qv::Error(qv::kErrApplication, QStringLiteral("the workbook has no file name"));
-  return SaveAs(path_);
+  return SaveAs(path_, stopped);
 }
 
-qv::Error Workbook::SaveAs(const QString& path) {
-  if (qv::Error e = PrepareSave(path)(); !e.ok()) return e;
+qv::Error Workbook::SaveAs(const QString& path, const std::function<bool()>& stopped) {
+  if (qv::Error e = PrepareSave(path, stopped)(); !e.ok()) return e;
   Saved(path);
   return {};
 }
 
-std::function<qv::Error()> Workbook::PrepareSave(const QString& path) {
+std::function<qv::Error()> Workbook::PrepareSave(const QString& path, std::function<bool()> stopped) {
   // Every change a formula can see marks the results stale; without one they are current.
   EnsureCalculated();
   RefreshChartCaches(*this);
-  return PrepareXlsxWrite(*this, path);
+  return PrepareXlsxWrite(*this, path, std::move(stopped));
 }
 
 void Workbook::Saved(const QString& path) {

@@ -340,14 +340,15 @@ class Workbook {
   void SetModified(bool m) { modified_ = m; }
   // Recalculates, then writes the file through a pending file (an existing file stays on failure);
   // the error of WriteXlsx on failure, kErrApplication for a workbook with no file name.
-  qv::Error Save();
-  qv::Error SaveAs(const QString& path);
+  // `stopped` as WriteXlsx's: a stopped save is kErrCancelled and changes no file.
+  qv::Error Save(const std::function<bool()>& stopped = {});
+  qv::Error SaveAs(const QString& path, const std::function<bool()>& stopped = {});
   // SaveAs in two halves, for a caller that writes the file on another thread while this one
   // shows the workbook: PrepareSave recalculates and refreshes the charts now and answers the
   // write, which only reads the workbook (the active sheet and cells are taken now, so a view may
   // still move them); nothing else may change the workbook until the write has run. Saved
   // records the file as saved once the write succeeded.
-  std::function<qv::Error()> PrepareSave(const QString& path);
+  std::function<qv::Error()> PrepareSave(const QString& path, std::function<bool()> stopped = {});
   void Saved(const QString& path);
 
   void MarkChanged();

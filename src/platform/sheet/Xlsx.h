@@ -43,11 +43,18 @@ struct XlsxLimits {
   qint64 maxPictureBytes = qint64(64) * 1024 * 1024;  // one picture, which is read whole
 };
 
-qv::Error WriteXlsx(const Workbook& wb, const QString& path);
+//
+// A write given `stopped` asks it before each row of cells and, while the library assembles and
+// zips the file (most of a large file's time, run on a thread of its own), about every 10 ms:
+// once it answers true, nothing more is asked, the write ends with kErrCancelled, the target
+// stays as it was and nothing is left beside it. An assembly under way then runs to its end on
+// its own thread into a file that no longer has a name, and lets go of its memory there.
+qv::Error WriteXlsx(const Workbook& wb, const QString& path, const std::function<bool()>& stopped = {});
 // The same write, prepared on the calling thread and run later, possibly on another one: the
 // active sheet and each sheet's active cell are taken now; running it reads the cells, styles,
 // geometry and objects, which must not change until it has run. The results must be current.
-std::function<qv::Error()> PrepareXlsxWrite(const Workbook& wb, const QString& path);
+std::function<qv::Error()> PrepareXlsxWrite(const Workbook& wb, const QString& path,
+                                            std::function<bool()> stopped = {});
 qv::Result<std::unique_ptr<Workbook>> ReadXlsx(const QString& path);
 // The same from the bytes of a file (no path is set on the workbook).
 qv::Result<std::unique_ptr<Workbook>> ReadXlsxData(const QByteArray& data, const XlsxLimits& limits = {});

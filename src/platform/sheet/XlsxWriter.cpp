@@ -11,12 +11,20 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <list>
 #include <memory>
+#include <optional>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/fs/PendingFile.h"
@@ -119,8 +127,12 @@ struct ChartCaches {
 // still compressed, the rewritten ones compressed at zlib's default level, as the library
 // compresses. Replacing parts in place would have libzip compress them at its best level, which
 // took about three times as long as the library's whole write for a calculation log.
+//
+// `stopped` (when given) is asked before each part and while the new file is zipped; once it
+// answers true the rewrite is given up with nothing left beside the file.
 qv::Error RewriteParts(const QString& file, const QString& what, const std::function<bool(const QString& name)>& wants,
-                       const std::function<QByteArray(const QString& name, const QByteArray& data)>& rewrite) {
+                       const std::function<QByteArray(const QString& name, const QByteArray& data)>& rewrite,
+                       const std::function<bool()>& stopped) {
   int code = 0;
   zip_t* in = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &code);
   if (!in) return qv::Error(qv::kErrPathFileAccess, QStringLiteral("cannot reopen %1 to write its %2").arg(file, what));
@@ -135,6 +147,7 @@ qv::Error RewriteParts(const QString& file, const QString& what, const std::func
   };
   const zip_int64_t entries = zip_get_num_entries(in, 0);
   for (zip_int64_t i = 0; i < entries; ++i) {
+    if (stopped && stopped()) return fail(QStringLiteral("rewriting the %1 of %2 was stopped").arg(what, file));
     const char* rawName = zip_get_name(in, zip_uint64_t(i), 0);
     if (!rawName) return fail(QStringLiteral("cannot read back the parts of %1").arg(file));
     const QString name = QString::fromUtf8(rawName);
@@ -153,6 +166,11 @@ qv::Error RewriteParts(const QString& file, const QString& what, const std::func
     if (!out) {
       out = zip_open(QFile::encodeName(rewritten).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
       if (!out) return fail(QStringLiteral("cannot write the %1 of %2").arg(what, file));
+      if (stopped) {
+        // Asked as the parts are deflated, where a large sheet's time goes.
+        const auto asked = [](zip_t*, void* ask) { return (*static_cast<const std::function<bool()>*>(ask))() ? 1 : 0; };
+        zip_register_cancel_callback_with_state(out, asked, nullptr, const_cast<std::function<bool()>*>(&stopped));
+      }
       for (zip_int64_t k = 0; k < i; ++k) {
         zip_source_t* copy = zip_source_zip(out, in, zip_uint64_t(k), 0, 0, -1);
         if (!copy || zip_file_add(out, zip_get_name(in, zip_uint64_t(k), 0), copy, ZIP_FL_ENC_UTF_8) < 0) {
@@ -200,7 +218,7 @@ qv::Error RewriteParts(const QString& file, const QString& what, const std::func
 // cache, which a reader takes for one level at best, and caches blank values as 0. Each such
 // reference is rewritten in the chart parts of the written file: categories of several levels,
 // and values with gaps where the cells are empty.
-qv::Error RewriteChartCaches(const QString& file, const ChartCaches& caches) {
+qv::Error RewriteChartCaches(const QString& file, const ChartCaches& caches, const std::function<bool()>& stopped) {
   static const QRegularExpression ref(
       QStringLiteral("<c:(cat|val|yVal)><c:(numRef|strRef)><c:f>([^<]*)</c:f>.*?</c:\\2></c:\\1>"),
       QRegularExpression::DotMatchesEverythingOption);
@@ -230,12 +248,13 @@ qv::Error RewriteChartCaches(const QString& file, const ChartCaches& caches) {
       changed = true;
     }
     return changed ? (out + xml.mid(from)).toUtf8() : QByteArray();
-  });
+  }, stopped);
 }
 
 // Puts the texts of `numbers` (worksheet number, from 1, to cell reference to text) in place of
 // the library's in the worksheet parts of the written file.
-qv::Error RewriteNumberTexts(const QString& file, const QHash<int, QHash<QByteArray, QByteArray>>& numbers) {
+qv::Error RewriteNumberTexts(const QString& file, const QHash<int, QHash<QByteArray, QByteArray>>& numbers,
+                             const std::function<bool()>& stopped) {
   static const QRegularExpression part(QStringLiteral("^xl/worksheets/sheet(\\d+)\\.xml$"));
   const auto sheetNumber = [](const QString& name) {
     const QRegularExpressionMatch m = part.match(name);
@@ -244,20 +263,36 @@ qv::Error RewriteNumberTexts(const QString& file, const QHash<int, QHash<QByteAr
   const auto wants = [&](const QString& name) { return numbers.contains(sheetNumber(name)); };
   return RewriteParts(file, QStringLiteral("numbers"), wants, [&](const QString& name, const QByteArray& data) {
     return ReplaceNumberTexts(data, *numbers.constFind(sheetNumber(name)));
-  });
+  }, stopped);
 }
+
+// The library's workbook with what it points at until it is closed: held by the writer, and by
+// an assembly left to end on its own thread after a stop, whichever ends last.
+struct LxwHeld {
+  lxw_workbook* book = nullptr;
+  std::list<QByteArray> strings;
+  std::list<QByteArray> images;
+  std::list<lxw_chart_font> fonts;
+  int fd = -1;  // the pending file, opened for the library to reach it by its descriptor
+  LxwHeld() = default;
+  LxwHeld(const LxwHeld&) = delete;
+  LxwHeld& operator=(const LxwHeld&) = delete;
+  ~LxwHeld() {
+    if (book) lxw_workbook_free(book);  // a write that failed before its file was made
+    if (fd >= 0) ::close(fd);
+  }
+};
 
 class Writer {
  public:
   // What a view of the workbook may change while the file is written elsewhere is taken here.
-  Writer(const Workbook& wb) : wb_(wb), activeSheet_(wb.ActiveSheetIndex()) {
+  Writer(const Workbook& wb, std::function<bool()> stopped)
+      : wb_(wb), activeSheet_(wb.ActiveSheetIndex()), stopped_(std::move(stopped)) {
     for (int i = 0; i < wb.SheetCount(); ++i) activeCells_.push_back(wb.SheetAt(i)->ActiveCell());
-  }
-  ~Writer() {
-    if (book_) workbook_close(book_);  // only on an error path; frees everything
   }
 
   qv::Error Write(const QString& target) {
+    target_ = target;
     const QFileInfo info(target);
     QDir dir = info.absoluteDir();
     if (!dir.exists())
@@ -265,32 +300,76 @@ class Writer {
     // The library writes the pending file by name; the target is replaced only when it is whole.
     fs::PendingFile pending(target);
     if (qv::Error e = pending.Create(); !e.ok()) return e;
-    const QByteArray tmpName = QFile::encodeName(pending.Path());
+    if (Stopped()) return StopError();
+    QByteArray tmpName = QFile::encodeName(pending.Path());
+    if (stopped_) {
+      // An assembly given up after a stop runs on into the file it opened; reached through our
+      // descriptor, that file is the pending one even once its name is gone, and the library
+      // never makes a new file of that name.
+      held_->fd = ::open(tmpName.constData(), O_WRONLY | O_CLOEXEC);
+      if (held_->fd >= 0) tmpName = "/proc/self/fd/" + QByteArray::number(held_->fd);
+    }
     lxw_workbook_options opt{};
     opt.constant_memory = 0;
-    book_ = workbook_new_opt(tmpName.constData(), &opt);
+    held_->book = workbook_new_opt(tmpName.constData(), &opt);
+    book_ = held_->book;
     if (!book_) return qv::Error(qv::kErrPathFileAccess, QStringLiteral("cannot create %1").arg(pending.Path()));
-    qv::Error e = WriteSheets();
-    lxw_error rc = workbook_close(book_);
-    book_ = nullptr;
-    if (e.ok() && rc != LXW_NO_ERROR)
-      e = qv::Error(qv::kErrPathFileAccess,
-                    QStringLiteral("writing %1 failed: %2").arg(target, QString::fromUtf8(lxw_strerror(rc))));
-    if (!e.ok()) return e;
+    if (qv::Error e = WriteSheets(); !e.ok()) return e;
+    const std::optional<lxw_error> rc = Close();
+    if (!rc) return StopError();
+    if (*rc != LXW_NO_ERROR)
+      return qv::Error(qv::kErrPathFileAccess,
+                       QStringLiteral("writing %1 failed: %2").arg(target, QString::fromUtf8(lxw_strerror(*rc))));
+    const std::function<bool()> stopped = stopped_ ? std::function<bool()>([this] { return Stopped(); }) : nullptr;
     if (!caches_.isEmpty())
-      if (qv::Error c = RewriteChartCaches(pending.Path(), caches_); !c.ok()) return c;
+      if (qv::Error c = RewriteChartCaches(pending.Path(), caches_, stopped); !c.ok())
+        return stopAnswered_ ? StopError() : c;
     if (!numbers_.isEmpty())
-      if (qv::Error c = RewriteNumberTexts(pending.Path(), numbers_); !c.ok()) return c;
+      if (qv::Error c = RewriteNumberTexts(pending.Path(), numbers_, stopped); !c.ok())
+        return stopAnswered_ ? StopError() : c;
+    // A stop asked while the file was finished wins over the file.
+    if (Stopped()) return StopError();
     return pending.Commit();
   }
 
  private:
+  // Asks the caller whether to stop, until it has answered true once.
+  bool Stopped() {
+    if (!stopAnswered_ && stopped_ && stopped_()) stopAnswered_ = true;
+    return stopAnswered_;
+  }
+  qv::Error StopError() const {
+    return qv::Error(qv::kErrCancelled, QStringLiteral("writing %1 was stopped").arg(target_));
+  }
+
+  // The library assembles and zips the file: without a stop to ask, here; with one, on a thread
+  // of its own while this one asks. Empty once stopped: the assembly is left to end by itself,
+  // holding what it needs.
+  std::optional<lxw_error> Close() {
+    lxw_workbook* book = std::exchange(held_->book, nullptr);
+    book_ = nullptr;
+    if (!stopped_) return workbook_close(book);
+    if (Stopped()) {
+      lxw_workbook_free(book);
+      return std::nullopt;
+    }
+    std::promise<lxw_error> promise;
+    std::future<lxw_error> closed = promise.get_future();
+    std::thread([book, held = held_, promise = std::move(promise)]() mutable {
+      promise.set_value(workbook_close(book));
+      held.reset();  // its memory let go here, by the thread that used it last
+    }).detach();
+    while (closed.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+      if (Stopped()) return std::nullopt;
+    return closed.get();
+  }
+
   // A workbook, sheet or cell the library refuses to write.
   static qv::Error Fail(const QString& why) { return qv::Error(qv::kErrApplication, why); }
 
   const char* Keep(const QString& s) {
-    strings_.push_back(s.toUtf8());
-    return strings_.back().constData();
+    held_->strings.push_back(s.toUtf8());
+    return held_->strings.back().constData();
   }
   // For calls that copy the text at once (cell strings and formulas): no allocation kept.
   const char* Scratch(const QString& s) {
@@ -343,6 +422,7 @@ class Writer {
     }
     int worksheet = 0;  // the library numbers worksheet parts from 1, chart sheets apart
     for (int i = 0; i < wb_.SheetCount(); ++i) {
+      if (Stopped()) return StopError();
       const Sheet* s = wb_.SheetAt(i);
       if (cs[size_t(i)]) {
         if (s->Charts().isEmpty()) return Fail(QStringLiteral("chart sheet \"%1\" has no chart").arg(s->Name()));
@@ -384,7 +464,13 @@ class Writer {
                             lxw_col_t(m.col2 - 1), "", StyleFormat(first ? first->style : 0));
     }
 
+    int row = 0;
     for (const auto& [key, cell] : s.Cells()) {
+      // A stop is asked before each row: a large sheet's cells are a good part of its write.
+      if (Sheet::KeyRow(key) != row) {
+        row = Sheet::KeyRow(key);
+        if (Stopped()) return StopError();
+      }
       const lxw_row_t r = lxw_row_t(Sheet::KeyRow(key) - 1);
       const lxw_col_t c = lxw_col_t(Sheet::KeyCol(key) - 1);
       lxw_format* fmt = StyleFormat(cell.style);
@@ -435,8 +521,8 @@ class Writer {
       io.y_offset = int32_t(std::lround(p.yOffset * 4.0 / 3.0));
       io.x_scale = p.width * 4.0 / 3.0 / nw;
       io.y_scale = p.height * 4.0 / 3.0 / nh;
-      images_.push_back(p.png);
-      const QByteArray& bytes = images_.back();
+      held_->images.push_back(p.png);
+      const QByteArray& bytes = held_->images.back();
       const lxw_error rc = worksheet_insert_image_buffer_opt(w, lxw_row_t(p.row - 1), lxw_col_t(p.col - 1),
                                                              reinterpret_cast<const unsigned char*>(bytes.constData()),
                                                              size_t(bytes.size()), &io);
@@ -483,8 +569,8 @@ class Writer {
   }
 
   lxw_chart_font* ChartFont(const Font& f) {
-    fonts_.push_back(lxw_chart_font{});
-    lxw_chart_font& cf = fonts_.back();
+    held_->fonts.push_back(lxw_chart_font{});
+    lxw_chart_font& cf = held_->fonts.back();
     cf.name = const_cast<char*>(Keep(f.name));
     cf.size = f.size;
     cf.bold = f.bold;
@@ -537,27 +623,28 @@ class Writer {
   const Workbook& wb_;
   int activeSheet_;
   std::vector<CellRef> activeCells_;
-  lxw_workbook* book_ = nullptr;
+  std::function<bool()> stopped_;
+  bool stopAnswered_ = false;
+  QString target_;
+  std::shared_ptr<LxwHeld> held_ = std::make_shared<LxwHeld>();
+  lxw_workbook* book_ = nullptr;  // held_'s, while this writer fills it
   QHash<int, lxw_format*> formats_;
   QHash<Font, lxw_format*> runFormats_;
-  std::list<QByteArray> strings_;  // the library keeps pointers until the workbook is closed
   QByteArray scratch_;
-  std::list<QByteArray> images_;
-  std::list<lxw_chart_font> fonts_;
   ChartCaches caches_;
   QHash<int, QHash<QByteArray, QByteArray>> numbers_;  // see RewriteNumberTexts
 };
 
 }  // namespace
 
-qv::Error WriteXlsx(const Workbook& wb, const QString& path) {
+qv::Error WriteXlsx(const Workbook& wb, const QString& path, const std::function<bool()>& stopped) {
   wb.EnsureCalculated();
-  Writer w(wb);
+  Writer w(wb, stopped);
   return w.Write(path);
 }
 
-std::function<qv::Error()> PrepareXlsxWrite(const Workbook& wb, const QString& path) {
-  auto w = std::make_shared<Writer>(wb);
+std::function<qv::Error()> PrepareXlsxWrite(const Workbook& wb, const QString& path, std::function<bool()> stopped) {
+  auto w = std::make_shared<Writer>(wb, std::move(stopped));
   return [w, path] { return w->Write(path); };
 }
 

@@ -7,6 +7,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/fs/PendingFile.h"
 #include "platform/sheet/Workbook.h"
@@ -121,7 +122,10 @@ bool PdfWrittenToItsEnd(const QString& path) {
 PagePrinter::PagePrinter(PageSource& source, QPrinter* printer, int from, int to, QString pdfPath)
     : source_(source), printer_(printer), from_(from), to_(to), pdfPath_(std::move(pdfPath)) {}
 
-PagePrinter::~PagePrinter() { Abort(); }
+PagePrinter::~PagePrinter() {
+  if (committed_.valid()) committed_.wait();
+  Abort();
+}
 
 Error PagePrinter::Start() {
   if (started_) return Error();
@@ -169,20 +173,45 @@ Error PagePrinter::PrintNext() {
   return Error();
 }
 
-Error PagePrinter::Finish() {
+namespace {
+
+// The PDF checked whole and put in its target's place; whatever fails leaves the target as it
+// was, the pending file going with the object.
+Error CommitPdf(const std::unique_ptr<fs::PendingFile>& pending) {
+  if (!PdfWrittenToItsEnd(pending->Path()))
+    return Error(kErrPathFileAccess, QStringLiteral("the PDF file could not be written whole"));
+  return pending->Commit();
+}
+
+}  // namespace
+
+Error PagePrinter::BeginFinish() {
   if (!AtEnd() || ended_) return Error(kErrApplication, QStringLiteral("the printout is not whole"));
   ended_ = true;
   const bool ended = painter_->end();
   painter_.reset();
   // The printer keeps the pending name; the next printout through it must name its own file.
   if (pending_) printer_->setOutputFileName(pdfPath_);
-  // Whatever fails from here leaves the target as it was: the pending file goes with the object.
-  const std::unique_ptr<fs::PendingFile> pending = std::move(pending_);
+  std::unique_ptr<fs::PendingFile> pending = std::move(pending_);
   if (!ended) return Error(kErrPathFileAccess, QStringLiteral("the printout could not be finished"));
-  if (!pending) return Error();
-  if (!PdfWrittenToItsEnd(pending->Path()))
-    return Error(kErrPathFileAccess, QStringLiteral("the PDF file could not be written whole"));
-  return pending->Commit();
+  if (!pending) {
+    finished_ = Error();
+    return Error();
+  }
+  committed_ = std::async(std::launch::async, [pending = std::move(pending)] { return CommitPdf(pending); });
+  return Error();
+}
+
+std::optional<Error> PagePrinter::Finished() {
+  if (!finished_ && committed_.valid() && committed_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+    finished_ = committed_.get();
+  return finished_;
+}
+
+Error PagePrinter::Finish() {
+  if (const Error e = BeginFinish(); !e.ok()) return e;
+  if (committed_.valid()) committed_.wait();
+  return *Finished();
 }
 
 void PagePrinter::Abort() {

@@ -8,7 +8,9 @@
 #include <QString>
 #include <QSizeF>
 #include <functional>
+#include <future>
 #include <memory>
+#include <optional>
 
 #include "platform/error/Error.h"
 #include "platform/sheetview/SheetRender.h"
@@ -71,6 +73,11 @@ inline constexpr long kErrPrintCancelled = 18;  // the user interrupted
 // it, which Finish puts in the path's place only when the PDF is whole. Abort (or a printout
 // destroyed before Finish) aborts the printer and leaves no file; the target stays as it was.
 // The printer and the source must outlive the printout, and it draws on the printer's thread.
+//
+// A caller that keeps its thread's turns short finishes in two halves instead: BeginFinish ends
+// the printout on this thread and hands the rest (a PDF checked whole, flushed to disk, a large
+// file's longest part, and put in place) to a thread of its own; Finished answers its outcome
+// once it is there. A printout destroyed meanwhile waits for that rest first.
 class PagePrinter {
  public:
   // The pages `from` to `to` (from 1; 0 and 0 for all) of `source` on `printer`.
@@ -84,6 +91,10 @@ class PagePrinter {
   Error PrintNext();
   // After the last page: ends the printout and, for a PDF, commits its file.
   Error Finish();
+  // Finish in two halves (above). BeginFinish's error when the printout could not be ended;
+  // Finished is empty until the outcome is there, and then answers it (once and after).
+  Error BeginFinish();
+  std::optional<Error> Finished();
   void Abort();
 
   int Done() const { return next_ - first_; }
@@ -103,6 +114,8 @@ class PagePrinter {
   double unit_ = 1.0;
   int first_ = 1, last_ = 0, next_ = 1;
   bool started_ = false, ended_ = false;
+  std::future<Error> committed_;  // the rest of a finish begun, on its own thread
+  std::optional<Error> finished_;
 };
 
 // The pages `from` to `to` (from 1; 0 and 0 for all) of `source` on `printer`, one after

@@ -86,14 +86,15 @@ Error AddGraphChart(Workbook& wb, const Range& range, int labelColumns, const Ch
 }
 
 GraphFinish FinishGraphWorkbook(Workbook& wb, const Range& range, int labelColumns,
-                                const std::optional<ChartChoice>& choice, const QString& fontName, double fontSize) {
+                                const std::optional<ChartChoice>& choice, const QString& fontName, double fontSize,
+                                const std::function<bool()>& stopped) {
   GraphFinish out;
   if (choice) {
     out.chartError = AddGraphChart(wb, range, labelColumns, *choice, fontName, fontSize);
     out.charted = out.chartError.ok();
   }
   if (!out.charted) NameGraphSheet(wb);
-  out.saveError = wb.Save();
+  out.saveError = wb.Save(stopped);
   return out;
 }
 

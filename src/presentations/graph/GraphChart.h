@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 #include "platform/error/Error.h"
@@ -43,13 +44,16 @@ bool NameGraphSheet(sheet::Workbook& wb);
 
 // The built workbook made the graph the preview shows: the chart the user chose added (none
 // without a choice, or when it cannot be made: the table sheet is then the graph), then saved
-// to its file. Touches no widget, so it runs beside the window while no view shows `wb`.
+// to its file. Touches no widget, so it runs beside the window while no view shows `wb`. The
+// save asks `stopped` as it goes (Workbook::Save); a stopped save is kErrCancelled in saveError
+// and leaves the file before as it was.
 struct GraphFinish {
   bool charted = false;
   Error chartError;  // why the chosen chart was not made
   Error saveError;   // why the file was not written (the file before stays as it was)
 };
 GraphFinish FinishGraphWorkbook(sheet::Workbook& wb, const sheet::Range& range, int labelColumns,
-                                const std::optional<ChartChoice>& choice, const QString& fontName, double fontSize);
+                                const std::optional<ChartChoice>& choice, const QString& fontName, double fontSize,
+                                const std::function<bool()>& stopped = {});
 
 }  // namespace qv::graph

@@ -376,7 +376,7 @@ GraphBuildResult BuildGraphWorkbook(sql::Connection& cn, const GraphBuildInput& 
   if (stopped()) return stop(file);
 
   wb->SetActiveSheet(0);
-  if (const qv::Error e = wb->Save(); !e.ok()) {
+  if (const qv::Error e = wb->Save(stopped); !e.ok()) {
     fs::RemoveFile(file);
     out.error = e;
     return out;

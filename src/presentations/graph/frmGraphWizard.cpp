@@ -498,7 +498,8 @@ void frmGraphWizard::FinishPreview() {
   const auto job = [made, range, labels = rowFields_, choice, fontName, fontSize, file](
                        sql::Connection&, sql::ReadProgress& progress) -> Error {
     progress.Set(10, 100);
-    made->finish = FinishGraphWorkbook(*made->workbook, range, labels, choice, fontName, fontSize);
+    made->finish = FinishGraphWorkbook(*made->workbook, range, labels, choice, fontName, fontSize,
+                                       [&progress] { return progress.Cancelled(); });
     progress.Set(100, 100);
     if (!progress.Cancelled()) return Error();
     fs::RemoveFile(file);

@@ -700,7 +700,8 @@ TableBuild BuildTableFile(sql::Connection& cn, const TableRecords& records, cons
                 Error(kErrFileAlreadyExists, QStringLiteral("No free file name in %1.").arg(dir)));
   const QString path = QDir(dir).filePath(name);
   // The workbook reaches its name only complete: it is written beside it and renamed.
-  if (const qv::Error e = wb->SaveAs(path); !e.ok()) return fail(QStringLiteral("045"), e);
+  if (const qv::Error e = wb->SaveAs(path, stopped); !e.ok())
+    return e.code == kErrCancelled ? fail(QString(), e) : fail(QStringLiteral("045"), e);
   build.ok = true;
   build.fileName = QFileInfo(name).completeBaseName();
   build.filePath = path;

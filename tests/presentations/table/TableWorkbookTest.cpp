@@ -561,4 +561,28 @@ TEST_F(TableWorkbook, ATableBeyondWhatThePreviewReadsIsRefused) {
   EXPECT_TRUE(QDir(other.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
+// A build stopped while its workbook is saved ends in the save: the writer asks the stop as it
+// goes, so the build is stopped (not built), once asked, and leaves no file in its folder.
+TEST_F(TableWorkbook, AStopWhileTheWorkbookIsSavedLeavesNoFile) {
+  EnsureTableTestApplication();
+  const TableRecords rec = Records();
+  QTemporaryDir dir;
+  responder::ScopedResponder answers;
+  bool saving = false;
+  int askedWhileSaving = 0;
+  const TableBuild build = BuildTableFile(
+      cnQuorSel(), rec, Options(true), DataFilter{}, "Table", dir.path(), [&](int percent) { saving = percent >= 85; },
+      [&] {
+        askedWhileSaving += saving ? 1 : 0;
+        return saving;
+      });
+  EXPECT_FALSE(build.ok);
+  EXPECT_EQ(build.error.code, kErrCancelled) << build.error.description.toStdString();
+  EXPECT_TRUE(build.messageKey.isEmpty());
+  EXPECT_EQ(askedWhileSaving, 1);
+  EXPECT_TRUE(build.filePath.isEmpty());
+  EXPECT_TRUE(answers.ShownKeys().isEmpty());
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
 }  // namespace
