@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QListWidget>
 #include <QMap>
+#include <QRadioButton>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>

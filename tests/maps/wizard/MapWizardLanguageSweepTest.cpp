@@ -4,9 +4,11 @@
 // access key, and the French interface shows no English text that has a French one.
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMap>
+#include <QPushButton>
 #include <QtTest>
 
 #include "core/Language.h"
