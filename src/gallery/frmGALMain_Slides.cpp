@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include "core/ExcelHelpers.h"
+#include "core/Language.h"
 #include "core/State.h"
 #include "gallery/frmGALMain.h"
 #include "gallery/frmGalPPT.h"
@@ -113,7 +114,8 @@ void frmGALMain::ShowSlides() {
       p.drawRect(thumb.rect().adjusted(0, 0, -1, -1));
     }
     auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(thumb)), QString::number(i + 1), PicPPT);
-    item->setData(Qt::AccessibleTextRole, QStringLiteral("Slide %1").arg(i + 1));
+    item->setData(Qt::AccessibleTextRole,
+                  GetStringOr(QStringLiteral("GALLERY SLIDE NUMBER"), QStringLiteral("Slide %1")).arg(i + 1));
   }
 }
 

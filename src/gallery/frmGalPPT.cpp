@@ -80,6 +80,10 @@ frmGalPPT::frmGalPPT(QWidget* parent) : QDialog(parent) {
     b->setAccessibleName(b->text().remove(QLatin1Char('&')));
   txtFileName->setAccessibleName(optOpen->accessibleName());
   tips_ = AttachDialogTips(this, {{cmdOK, cmdOK->text()}, {CmdCancel, CmdCancel->text()}});
+  // Return takes the choice, from the choices and the name alike; the browse button is pressed
+  // by its own keys only.
+  cmdBrowse->setAutoDefault(false);
+  cmdOK->setDefault(true);
 
   connect(optNew, &QRadioButton::clicked, this, &frmGalPPT::optNew_Click);
   connect(optOpen, &QRadioButton::clicked, this, &frmGalPPT::optOpen_Click);

@@ -109,7 +109,7 @@ int LayerLoader::LoadLayers(const QString& tag, MapFileTable& maps, QString& dat
     bDataPolygonLayer = bDataPointLayer = false;
     for (MapFileRow& row : maps) {
       if (AddLayer(row.folder + QLatin1Char('/') + row.file, tag, &row) == Outcome::Failed)
-        ReportError(failure, QStringLiteral("AddLayer"));
+        ReportFailure(maps::LayerNotAdded(failure, row.file, QStringLiteral("AddLayer")));
       if (!firstLayerLoad) {
         dataMapFile = row.file;
         continue;

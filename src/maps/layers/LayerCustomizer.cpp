@@ -415,14 +415,7 @@ bool LayerCustomizer::AddLayers() {
   if (!link_.AddLayer(chosen, kCustomizeTag + folder, &failed)) {
     // A file that cannot be drawn (cut short, random bytes, its index or table missing, or
     // larger than a layer may be) is told with the reason the reader gives; nothing is added.
-    if (!failed.ok()) {
-      Failure told{failed, QStringLiteral("AddLayer"),
-                   failed.code == kErrOutOfMemory ? QStringLiteral("MAP LAYER TOO LARGE")
-                                                  : QStringLiteral("MAP LAYER UNREADABLE"),
-                   msg::kExclamation, failed.description};
-      told.args = QStringList{QFileInfo(chosen).fileName()};
-      ReportFailure(told);
-    }
+    if (!failed.ok()) ReportFailure(LayerNotAdded(failed, chosen, QStringLiteral("AddLayer")));
     return false;
   }
   sAddedLayerNames.append(name);
@@ -510,7 +503,10 @@ bool LayerCustomizer::Buffer() {
   if (!layer || !IsPlainLayerName(name)) return false;
   const QString buffers = MapsFolder() + QStringLiteral("/Buffers");
   if (!fs::MakePath(buffers)) {
-    ReportError(kErrPathNotFound, QStringLiteral("Path not found: ") + buffers, QStringLiteral("cmdBuffer_Click"), true);
+    Failure told{Error(kErrPathNotFound, QStringLiteral("Path not found: ") + buffers), QStringLiteral("cmdBuffer_Click"),
+                 QStringLiteral("MAP BUFFERS FOLDER FAILED"), msg::kExclamation};
+    told.args = QStringList{buffers};
+    ReportFailure(told);
     return false;
   }
   if (!bufferDialog_) bufferDialog_ = std::make_unique<frmMAPBuffer>(link_.owner);
@@ -528,7 +524,7 @@ bool LayerCustomizer::Buffer() {
   }
   if (!link_.AddLayer) return false;
   if (Error failed; !link_.AddLayer(output, kCustomizeTag + buffers, &failed)) {
-    if (!failed.ok()) ReportError(failed, QStringLiteral("AddLayer"));
+    if (!failed.ok()) ReportFailure(LayerNotAdded(failed, output, QStringLiteral("AddLayer")));
     return false;
   }
   sAddedLayerNames.append(name);
@@ -580,7 +576,7 @@ Error LayerCustomizer::LoadCheckedLayers() {
     if (link_.Map1->layers().item(k.name)) continue;
     if (!link_.AddLayer) continue;
     if (Error failed; !link_.AddLayer(path, kCustomizeTag + folder, &failed)) {
-      if (!failed.ok()) ReportError(failed, QStringLiteral("AddLayer"));
+      if (!failed.ok()) ReportFailure(LayerNotAdded(failed, path, QStringLiteral("AddLayer")));
       continue;
     }
     LayerEntry entry = EntryForKeptLayer();

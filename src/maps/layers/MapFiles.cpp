@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStringList>
 #include <QtEndian>
 
 #include <algorithm>
@@ -136,6 +137,22 @@ Error RemoveWorkingCopies(const QString& name) {
     if (Error e = fs::RemoveFile(file.value()); !e.ok() && first.ok()) first = e;
   }
   return first;
+}
+
+Failure LayerNotAdded(const Error& failed, const QString& file, const QString& procedure) {
+  QString key = QStringLiteral("MAP LAYER UNREADABLE");
+  QStringList args{QFileInfo(file).fileName()};
+  if (failed.code == kErrOutOfMemory) {
+    key = QStringLiteral("MAP LAYER TOO LARGE");
+  } else if (failed.procedure == QLatin1String("CopyToMapFilesFolder") && failed.code != kErrFileNotFound &&
+             failed.code != kErrInvalidArgument) {
+    // The file itself may be sound: what failed is its copy in the work-file folder.
+    key = QStringLiteral("MAP LAYER NOT COPIED");
+    args << MapFilesFolder();
+  }
+  Failure told{failed, procedure, key, msg::kExclamation, failed.description};
+  told.args = args;
+  return told;
 }
 
 }  // namespace qv::maps

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "core/ErrorReport.h"
 #include "platform/error/Error.h"
 
 namespace qv::maps {
@@ -61,5 +62,10 @@ Result<QString> CopyToMapFilesFolder(const QString& shpPath, const QString& copy
 // files (any case) inside the map work-file folder, nothing else. 5 for a name that is not plain;
 // the first failed removal otherwise.
 Error RemoveWorkingCopies(const QString& name);
+
+// The failure of adding the shapefile `file` as a layer (`failed`, what the reader or the copy
+// gave), told in words with the reason under them: a file larger than a layer may be, a working
+// copy that cannot be written in the work-file folder, or else a file the map cannot read.
+Failure LayerNotAdded(const Error& failed, const QString& file, const QString& procedure);
 
 }  // namespace qv::maps

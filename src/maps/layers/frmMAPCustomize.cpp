@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -25,6 +26,7 @@
 #include "core/State.h"
 #include "core/Twips.h"
 #include "maps/layers/LabelDialogs.h"
+#include "maps/layers/MapState.h"
 #include "platform/mapcontrol/MapControl.h"
 #include "platform/responder/Responder.h"
 #include "ui/Captions.h"
@@ -367,7 +369,13 @@ void frmMAPCustomize::cmdDone_Click() {
     Hourglass wait;
     saved = logic_.Done();
   }
-  if (!saved.ok()) ReportError(saved.code, saved.description, QStringLiteral("SaveCheckedLayers"), true);
+  if (!saved.ok()) {
+    // The layers on the map stay; only their coming back on the next map is lost.
+    Failure told{saved, QStringLiteral("SaveCheckedLayers"), QStringLiteral("MAP KEPT LIST NOT SAVED"),
+                 msg::kExclamation, saved.description};
+    told.args = QStringList{MapModule().sMapsFolder};
+    ReportFailure(told);
+  }
   accept();
 }
 

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "core/ErrorReport.h"
+#include "core/Language.h"
+#include "core/QuorSettings.h"
 #include "core/State.h"
 #include "maps/display/LayerLoading.h"
 #include "maps/display/MapLabels.h"
@@ -17,6 +20,8 @@
 #include "platform/mapcontrol/MapControl.h"
 #include "platform/mapcontrol/ShapeFixture.h"
 #include "platform/responder/Responder.h"
+#include "support/AppFixture.h"
+#include "support/FailureLog.h"
 #include "support/StateReset.h"
 
 using namespace qv;
@@ -303,6 +308,70 @@ class ThemeDisplayTest : public qv::test::QtStateTest {
     const Result<QString> again = MapWorkingCopy(other.filePath("Row.shp"));
     QVERIFY(again.ok());
     QCOMPARE(MapLayer::open(again.value()).value()->shapeType(), int(kPointShape));
+    App().sMapFilesFolder.clear();
+  }
+
+  // A data layer that cannot be added is told in words naming its file, with the reason under
+  // them, never as a bare error number: a file the map cannot read, or a sound file whose
+  // working copy cannot be written; the other rows still load.
+  void aDataLayerThatCannotBeAddedIsToldInWords() {
+    // The interface texts, which the boxes read their words from.
+    qv::test::AppFixture app;
+    App().sAppPath = app.appDir();
+    QVERIFY(app.ok() && ReadQuorINIFile());
+    App().sLanguageCode = SettingsRef().sEnglishColumn = "English [en]";
+    FillLanguageArray();
+    ReadTranslateFile();
+    QTemporaryDir bad;
+    QVERIFY(bad.isValid());
+    for (const char* ext : {".shp", ".shx", ".dbf"})
+      QVERIFY(QFile::copy(dir_.filePath(QString("Row") + ext), bad.filePath(QString("Cut") + ext)));
+    QFile cut(bad.filePath("Cut.shp"));
+    QVERIFY(cut.open(QIODevice::ReadWrite) && cut.resize(60));
+    cut.close();
+    // A file where the work-file folder should be: no copy can be written there.
+    const QString blocked = bad.filePath("NotAFolder");
+    QFile in(blocked);
+    QVERIFY(in.open(QIODevice::WriteOnly));
+    in.close();
+    struct Case {
+      const char* what;
+      MapFileRow row;
+      bool copies;
+      const char* key;
+      QStringList args;
+    };
+    const Case cases[] = {
+        {"a file cut short", {"Cut.shp", bad.path()}, false, "MAP LAYER UNREADABLE", {"Cut.shp"}},
+        {"a working copy that cannot be written", {"Row.shp", dir_.path()}, true, "MAP LAYER NOT COPIED",
+         {"Row.shp", blocked}},
+    };
+    for (const Case& k : cases) {
+      App().sMapFilesFolder = blocked;
+      responder::ScopedResponder answers;
+      const qv::test::FailureLog failures;
+      MapControl map;
+      LayerLoader loader(map, nullptr);
+      if (k.copies) {
+        loader.workingCopy = &MapWorkingCopy;
+        loader.workFolder = bad.filePath("Elsewhere");
+      }
+      MapFileTable maps{k.row};
+      if (!k.copies) maps.push_back({"Dots.shp", dir_.path()});
+      answers.Queue("*", "OK");
+      QString dataMap;
+      loader.LoadLayers(kDataTag, maps, dataMap);
+      QVERIFY2(answers.Shown().size() == 1, qPrintable(answers.ShownKeys().join(',')));
+      QCOMPARE(answers.Shown()[0].kind, QString("message"));
+      const ErrorRecord e = LastError();
+      QCOMPARE(e.messageKey, QString(k.key));
+      QCOMPARE(e.procedure, QString("AddLayer"));
+      QString expected = GetString(k.key);
+      for (const QString& a : k.args) expected = expected.arg(a);
+      QVERIFY2(answers.Shown()[0].text == expected + "\n\n" + e.description, k.what);
+      QVERIFY2(answers.Shown()[0].text.contains(k.args[0]), k.what);
+      QVERIFY2(map.layers().count() == (k.copies ? 0 : 1), k.what);
+    }
     App().sMapFilesFolder.clear();
   }
 

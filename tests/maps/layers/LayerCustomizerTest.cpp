@@ -24,12 +24,14 @@
 #include "maps/KeyboardWalk.h"
 #include "maps/layers/CShapeFile.h"
 #include "maps/layers/LayerCustomizer.h"
+#include "maps/layers/LoadedLayersList.h"
 #include "maps/layers/MapState.h"
 #include "maps/layers/frmMAPCustomize.h"
 #include "platform/mapcontrol/MapControl.h"
 #include "platform/mapcontrol/ShapeFixture.h"
 #include "platform/responder/Responder.h"
 #include "support/AppFixture.h"
+#include "support/FailureLog.h"
 #include "support/StateReset.h"
 #include "ui/Messages.h"
 
@@ -441,8 +443,9 @@ class LayerCustomizerTest : public test::QtStateTest {
   }
 
   // A kept-layers list that cannot be written is an error the user must see: OK records and logs
-  // it under the save's name and shows its box, even while error display is off as it is once
-  // the program has started; the window still closes.
+  // it under the save's name and tells it in words naming the folder, with the reason under
+  // them, even while error display is off as it is once the program has started; the window
+  // still closes.
   void aKeptListThatCannotBeWrittenIsRecordedLoggedAndShown() {
     Fixture fx;
     QVERIFY(fx.ok);
@@ -451,21 +454,65 @@ class LayerCustomizerTest : public test::QtStateTest {
     BindErrorDisplay();
     App().bSuppressErrors = true;
     responder::ScopedResponder answers;
-    answers.Queue("SaveCheckedLayers", "OK");
+    answers.Queue("*", "OK");
     frmMAPCustomize w(fx.window.Link());
     w.show();
     w.logic().MouseDown(1, 2, kColKeep, false);
     w.Sync();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error \\d+ in SaveCheckedLayers: "));
     QTest::mouseClick(w.cmdDone, Qt::LeftButton);
-    QCOMPARE(answers.ShownKeys(), QStringList{"SaveCheckedLayers"});
-    QCOMPARE(answers.Shown()[0].kind, QString("error"));
+    QCOMPARE(answers.Shown().size(), 1);
+    QCOMPARE(answers.Shown()[0].kind, QString("message"));
     QCOMPARE(ErrorCount(), 1);
     QCOMPARE(LastError().procedure, QString("SaveCheckedLayers"));
-    QVERIFY(LastError().code != 0);
-    QCOMPARE(answers.Shown()[0].text,
-             QString::number(LastError().code) + "\n" + LastError().description + "\n\nSaveCheckedLayers");
+    QCOMPARE(LastError().messageKey, QString("MAP KEPT LIST NOT SAVED"));
+    QVERIFY(LastError().code != 0 && !LastError().description.isEmpty());
+    QCOMPARE(answers.Shown()[0].text, GetString("MAP KEPT LIST NOT SAVED").arg(MapModule().sMapsFolder) + "\n\n" +
+                                          LastError().description);
     QCOMPARE(w.result(), int(QDialog::Accepted));
+  }
+
+  // A buffers folder that cannot be made, and a kept layer whose file cannot be read, are told in
+  // words naming the folder or the file, never as a bare error number; nothing is added.
+  void buffersFolderAndKeptLayerFailuresAreToldInWords() {
+    struct Case {
+      const char* what;
+      const char* key;
+    };
+    const Case cases[] = {{"buffers folder", "MAP BUFFERS FOLDER FAILED"}, {"kept layer", "MAP LAYER UNREADABLE"}};
+    for (const Case& k : cases) {
+      Fixture fx;
+      QVERIFY(fx.ok);
+      const QString maps = MapModule().sMapsFolder;
+      QVERIFY(QDir().mkpath(maps));
+      QString named;
+      const bool buffers = QString(k.key) == "MAP BUFFERS FOLDER FAILED";
+      if (buffers) {
+        // A file where the buffers' folder should be.
+        named = maps + "/Buffers";
+        QFile in(named);
+        QVERIFY(in.open(QIODevice::WriteOnly));
+      } else {
+        for (const char* ext : {".shp", ".shx", ".dbf"})
+          QVERIFY(QFile::copy(fx.other + "/Lakes" + ext, fx.other + "/Cut" + ext));
+        QFile cut(fx.other + "/Cut.shp");
+        QVERIFY(cut.open(QIODevice::ReadWrite) && cut.resize(60));
+        QVERIFY(SaveLoadedLayersList(maps, 5, {{"Cut", fx.other}}).ok());
+        named = "Cut.shp";
+      }
+      const test::FailureLog failures;
+      responder::ScopedResponder answers;
+      answers.Queue("*", "OK");
+      LayerCustomizer c(fx.window.Link());
+      QVERIFY2(c.Open().ok(), k.what);
+      if (buffers) QVERIFY2(!c.Buffer(), k.what);  // the top layer, the points, is selected
+      QVERIFY2(answers.Shown().size() == 1, qPrintable(answers.ShownKeys().join(',')));
+      QCOMPARE(answers.Shown()[0].kind, QString("message"));
+      QCOMPARE(LastError().messageKey, QString(k.key));
+      QVERIFY2(answers.Shown()[0].text.startsWith(GetString(k.key).arg(named)), k.what);
+      QVERIFY2(answers.Shown()[0].text.contains(named), k.what);
+      QCOMPARE(fx.window.Names(), (QStringList{"Cities", "Roads", "Regions", "Theme"}));
+    }
   }
 
   // A damaged shapefile chosen with Add is refused with a box that says which file and why; the

@@ -645,7 +645,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QCOMPARE(w.CmdBack->text(), QString("< &Précédent"));
     QCOMPARE(w.CmdCancel->text(), QString("&Annuler"));
     QCOMPARE(ctl.cmdAdvField->text(), QString("Ava&ncé..."));
-    QCOMPARE(ctl.SSCmdCustomize->text(), QString("P&ersonnaliser..."));
+    QCOMPARE(ctl.SSCmdCustomize->text(), QString("Pe&rsonnaliser..."));
     QCOMPARE(ctl.legend().headerData(3, Qt::Horizontal).toString(), QString("Effectif"));
     QCOMPARE(ctl.txtBreakCount->accessibleName(), QString("Nombre de classes"));
     QCOMPARE(w.CmdNext->accessibleName(), QString("Suivant"));

@@ -1,0 +1,99 @@
+// The gallery's slides by keyboard alone and in French: an item chosen with the arrow keys goes to
+// a new presentation through the picker (Space on the copy button, Return in the picker), and the
+// picker, the slide pane and each slide a screen reader hears are French, with no access key
+// shown twice.
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QMap>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "GalleryFixture.h"
+#include "SampleGallery.h"
+#include "core/Language.h"
+#include "core/State.h"
+#include "gallery/frmGALMain.h"
+#include "gallery/frmGalPPT.h"
+#include "platform/responder/Responder.h"
+#include "platform/sheetview/SheetView.h"
+#include "support/EnglishLeft.h"
+#include "support/StateReset.h"
+
+using namespace qv;
+
+namespace {
+
+// The access keys of the buttons of `window` shown more than once.
+QStringList SharedButtonKeys(QWidget* window) {
+  QMap<QChar, QStringList> owners;
+  for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+    if (!b->isVisibleTo(window)) continue;
+    const QString text = b->text();
+    const qsizetype at = text.indexOf(QLatin1Char('&'));
+    if (at >= 0 && at + 1 < text.size() && text[at + 1] != QLatin1Char('&'))
+      owners[text[at + 1].toUpper()] << b->objectName();
+  }
+  QStringList shared;
+  for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+    if (it.value().size() > 1) shared << QString(it.key()) + ": " + it.value().join(", ");
+  return shared;
+}
+
+}  // namespace
+
+class GallerySlidesLanguageTest : public qv::test::QtStateTest {
+  Q_OBJECT
+
+ private slots:
+  void slidesByKeyboardInFrench() {
+    test::GalleryFixture f;
+    QString error;
+    QVERIFY(f.ok && samples::WriteSampleGallery(f.gallery(), &error));
+    frmGalPPT::ResetChoice();
+    App().sLanguageCode = "French [fr]";
+    ReadTranslateFile();
+    const test::EnglishTable english(GetLanguageFilePath("QUOR", "French [fr]"));
+    QVERIFY(english.ok());
+    responder::ScopedResponder r;
+    frmGALMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // The first workbook of the list, reached with the arrow keys.
+    w.lstPresentations->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < w.lstPresentations->topLevelItemCount() && !w.cmdCopyToPPT[0]->isEnabled(); ++i)
+      QTest::keyClick(w.lstPresentations, Qt::Key_Down);
+    QVERIFY(w.cmdCopyToPPT[0]->isEnabled());
+    QStringList pickerLeft, pickerKeys;
+    bool exposed = false;
+    r.QueueAction("frmGalPPT", [&](QWidget* d) -> QVariant {
+      auto* picker = static_cast<frmGalPPT*>(d);
+      picker->show();
+      exposed = QTest::qWaitForWindowExposed(picker);
+      picker->optNew->setFocus(Qt::TabFocusReason);
+      pickerLeft = test::EnglishLeftIn(picker, english);
+      pickerKeys = SharedButtonKeys(picker);
+      // New is chosen: Return takes it.
+      QTest::keyClick(picker->optNew, Qt::Key_Return);
+      return QVariant();
+    });
+    QTest::keyClick(w.cmdCopyToPPT[0], Qt::Key_Space);
+    QVERIFY(exposed);
+    QVERIFY2(pickerLeft.isEmpty(), qPrintable(pickerLeft.join("; ")));
+    QVERIFY2(pickerKeys.isEmpty(), qPrintable(pickerKeys.join("; ")));
+    QVERIFY(w.SlidePaneOpen());
+    QCOMPARE(w.PicPPT->count(), 1);
+    QCOMPARE(w.PicPPT->item(0)->data(Qt::AccessibleTextRole).toString(),
+             GetString("GALLERY SLIDE NUMBER").arg(1));
+    QVERIFY(w.PicPPT->item(0)->data(Qt::AccessibleTextRole).toString().startsWith("Diapositive"));
+    const QStringList left = test::EnglishLeftIn(&w, english, {w.PicExcel});
+    QVERIFY2(left.isEmpty(), qPrintable(left.join("; ")));
+    r.Queue("frmGALMain.SavePresentation", QString());
+    r.Queue("GALLERY PPT DISCARD", "Yes");
+    w.close();
+  }
+};
+
+QTEST_MAIN(GallerySlidesLanguageTest)
+#include "GallerySlidesLanguageTest.moc"
