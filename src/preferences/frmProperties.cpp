@@ -473,15 +473,22 @@ void frmProperties::SetDialogCaptions() {
   tab(1, "PROP GENERAL LANGUAGE");
   tag(cmdImport, "BROWSE");
   lblName->setText(text("FAV NAME"));
-  lblFontName->setText(text("COMM_Font"));
-  lblFontStyle->setText(text("Style"));
+  // The font labels carry access keys of their own; a language database without them keeps the
+  // plain captions the other windows share.
+  const auto textOr = [&text](const char* key, const char* plain) {
+    const QString own = text(key);
+    return own.trimmed().isEmpty() ? text(plain) : own;
+  };
+  lblFontName->setText(textOr("PROP FONT NAME", "COMM_Font"));
+  lblFontStyle->setText(textOr("PROP FONT STYLE", "Style"));
   static const char* const styles[] = {"PROP GENERAL FONT STYLE REGULAR", "PROP GENERAL FONT STYLE ITALICS",
                                        "PROP GENERAL FONT STYLE BOLD", "PROP GENERAL FONT STYLE BOLD ITALICS"};
   for (int i = 0; i < 4 && i < cmbFontStyle->count(); ++i) cmbFontStyle->setItemText(i, text(styles[i]));
-  lblFontSize->setText(text("Size"));
+  lblFontSize->setText(textOr("PROP FONT SIZE", "Size"));
   lblPreview->setText(text("Preview"));
   tab(2, "View");
-  SetCaption(QStringLiteral("View"), fraGeneralOthers);
+  // The frame shares its words with its tab, not the tab's access key: Alt with it opens the tab.
+  fraGeneralOthers->setTitle(WithoutAccessKeys(text("View")));
   SetCaption(QStringLiteral("PROP GENERAL AUTOCOLLAPSE"), chkAutoCollapseTreeViewSelection);
   SetCaption(QStringLiteral("PROP GENERAL AUTOSELECT"), chkAutoSelectFilter);
   SetCaption(QStringLiteral("PROP GENERAL GRID LINES"), chkViewGridLines);
