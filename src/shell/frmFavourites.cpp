@@ -4,7 +4,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
+#include <QPen>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -49,6 +51,31 @@ QString CreateInCaption(bool listHidden) {
          (listHidden ? QStringLiteral(" >>") : QStringLiteral(" <<"));
 }
 
+// The list of favourites. With a current row the style marks it while the list has the focus;
+// without one (no favourites yet) nothing would change, so a dotted frame inside the list shows
+// where the keyboard is.
+class FavouriteList : public QTreeWidget {
+ public:
+  using QTreeWidget::QTreeWidget;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QTreeWidget::paintEvent(event);
+    if (!hasFocus() || currentItem()) return;
+    QPainter p(viewport());
+    p.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+    p.drawRect(viewport()->rect().adjusted(1, 1, -2, -2));
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    QTreeWidget::focusInEvent(event);
+    viewport()->update();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QTreeWidget::focusOutEvent(event);
+    viewport()->update();
+  }
+};
+
 }  // namespace
 
 frmFavourites::frmFavourites(frmMain& main, Sources sources, QWidget* parent)
@@ -69,7 +96,7 @@ frmFavourites::frmFavourites(frmMain& main, Sources sources, QWidget* parent)
   Label1[1] = new QLabel(QStringLiteral("Create &in"), this);
   Label1[1]->setObjectName(QStringLiteral("Label1(1)"));
   Label1[1]->setGeometry(TwipsRect(120, 2050, 4200, 255));
-  lvFavorite = new QTreeWidget(this);
+  lvFavorite = new FavouriteList(this);
   lvFavorite->setObjectName(QStringLiteral("lvFavorite"));
   lvFavorite->setGeometry(TwipsRect(120, 2330, 4500, 3700));
   Label1[1]->setBuddy(lvFavorite);
