@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -109,7 +110,7 @@ frmFavourites::frmFavourites(frmMain& main, Sources sources, QWidget* parent)
   cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("OK"), 120);
   CmdCancel = button(QStringLiteral("CmdCancel"), QStringLiteral("Cancel"), 570);
   cmdCreateIn = button(QStringLiteral("cmdCreateIn"), QStringLiteral("&Create in <<"), 1020);
-  cmdRemove = button(QStringLiteral("cmdRemove"), QStringLiteral("Remove"), 2330);
+  cmdRemove = button(QStringLiteral("cmdRemove"), QStringLiteral("&Remove"), 2330);
   cmdcustomize = button(QStringLiteral("cmdcustomize"), QStringLiteral("C&ustomize..."), 2780);
   cmdOK->setDefault(true);
   txtFavoriteAddress->setAccessibleName(QStringLiteral("Name"));
@@ -119,6 +120,12 @@ frmFavourites::frmFavourites(frmMain& main, Sources sources, QWidget* parent)
   connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(cmdRemove, &QPushButton::clicked, this, &frmFavourites::cmdRemove_Click);
   connect(cmdCreateIn, &QPushButton::clicked, this, &frmFavourites::cmdCreateIn_Click);
+  // Delete in the list removes the favourite it is on, as the Remove button does.
+  auto* removeKey = new QAction(lvFavorite);
+  removeKey->setShortcut(QKeySequence::Delete);
+  removeKey->setShortcutContext(Qt::WidgetShortcut);
+  lvFavorite->addAction(removeKey);
+  connect(removeKey, &QAction::triggered, this, &frmFavourites::cmdRemove_Click);
 
   setFixedSize(TwipsToPx(kWidth), TwipsToPx(kExpandedHeight));
   FillList();
@@ -165,7 +172,7 @@ void frmFavourites::SetUpTexts() {
   setWindowTitle(GetStringOr(QStringLiteral("FAV CAPTION"), QStringLiteral("Add Favorite")));
   SetButtonCaption(cmdOK, GetStringOr(QStringLiteral("OK BUTTON"), QStringLiteral("OK")));
   SetButtonCaption(CmdCancel, GetStringOr(QStringLiteral("CANCEL BUTTON"), QStringLiteral("Cancel")));
-  SetButtonCaption(cmdRemove, GetStringOr(QStringLiteral("FAV REMOVE"), QStringLiteral("Remove")));
+  SetButtonCaption(cmdRemove, GetStringOr(QStringLiteral("FAV REMOVE"), QStringLiteral("&Remove")));
   SetButtonCaption(cmdcustomize, GetStringOr(QStringLiteral("FAV CUSTOMIZE"), QStringLiteral("C&ustomize...")));
   SetButtonCaption(cmdCreateIn, CreateInCaption(listHidden_));
   txtFavoriteAddress->setAccessibleName(WithoutAccessKeys(Label1[0]->text()));

@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -114,6 +115,44 @@ class frmAboutTest : public qv::test::QtStateTest {
     w.cmdTemplate->click();
     QCOMPARE(answers.ShownKeys(), QStringList{"011"});
     QVERIFY(!w.isVisible());
+  }
+
+  // In English and in French each button but OK carries an access key of its own, and Alt with
+  // it presses the button.
+  void buttonsTakeTheirAccessKeys_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English [en]";
+    QTest::newRow("French") << "French [fr]";
+  }
+  void buttonsTakeTheirAccessKeys() {
+    QFETCH(QString, language);
+    AboutFixture f(language);
+    QVERIFY(f.fx.ok && f.fx.lastError.isEmpty());
+    responder::ScopedResponder answers;
+    answers.Queue("*", GetStringOr("OK BUTTON", "OK"));
+    answers.Queue("frmDisclaimer", int(QDialog::Accepted));
+    answers.Queue("frmPrint", int(QDialog::Accepted));
+    frmAbout w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QStringList keys;
+    for (QPushButton* b : {w.cmdSysInfo, w.cmdDiscliamer, w.cmdDatabase, w.cmdTemplate}) {
+      const QString key = QKeySequence::mnemonic(b->text()).toString();
+      QVERIFY2(!key.isEmpty(), qPrintable(b->objectName() + ": " + b->text()));
+      QVERIFY2(!keys.contains(key), qPrintable(key + " twice"));
+      keys << key;
+    }
+    // Each opens its window: the disclaimer, the system information, the database log.
+    const std::pair<QPushButton*, QString> opens[] = {
+        {w.cmdDiscliamer, "frmDisclaimer"}, {w.cmdSysInfo, "*"}, {w.cmdDatabase, "frmPrint"}};
+    int shown = 0;
+    for (const auto& [button, key] : opens) {
+      QTest::keyClick(&w, Qt::Key(QKeySequence::mnemonic(button->text())[0].key()), Qt::AltModifier);
+      ++shown;
+      QTRY_COMPARE(answers.Shown().size(), shown);
+      if (key != "*") QCOMPARE(answers.ShownKeys().last(), key);
+    }
+    QVERIFY(w.isVisible());
   }
 
   void aDatabaseWithoutLogTablesSaysWhichLogIsMissing() {
