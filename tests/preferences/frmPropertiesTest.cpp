@@ -303,6 +303,42 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     }
   }
 
+  // Ctrl+Tab (Ctrl+PgDn) goes to the next page and Ctrl+Shift+Tab (Ctrl+PgUp) to the one before,
+  // past the page that is switched off, from wherever the keyboard is on the page: a drop-down
+  // list included.
+  void ctrlTabTurnsThePagesFromEveryControl() {
+    frmProperties d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    const Controls ui(d);
+    struct Press {
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      int step;
+    };
+    const Press presses[] = {{Qt::Key_Tab, Qt::ControlModifier, 1},
+                             {Qt::Key_PageDown, Qt::ControlModifier, 1},
+                             {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+                             {Qt::Key_PageUp, Qt::ControlModifier, -1}};
+    const int pages = 5;  // the sixth is switched off
+    for (const Press& p : presses)
+      for (int page = 0; page < pages; ++page) {
+        ui.SSTab1->setCurrentIndex(page);
+        for (QWidget* w : ui.SSTab1->currentWidget()->findChildren<QWidget*>()) {
+          if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+          ui.SSTab1->setCurrentIndex(page);
+          w->setFocus(Qt::TabFocusReason);
+          QTest::keyClick(QApplication::focusWidget(), p.key, p.modifiers);
+          QVERIFY2(ui.SSTab1->currentIndex() == (page + p.step + pages) % pages,
+                   qPrintable(QString("page %1, %2: %3 went to page %4")
+                                  .arg(page)
+                                  .arg(w->objectName())
+                                  .arg(QKeySequence(p.key | p.modifiers).toString())
+                                  .arg(ui.SSTab1->currentIndex())));
+        }
+      }
+  }
+
   void okWithoutEditsWritesNothing() {
     const QByteArray before = Bytes(PrefFile());
     const QDateTime written = QFileInfo(PrefFile()).lastModified();
