@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QtTest>
 
@@ -17,6 +18,7 @@
 #include "platform/responder/Responder.h"
 #include "shell/WindowMenuTargets.h"
 #include "shell/frmAbout.h"
+#include "shell/frmDisclaimer.h"
 #include "shell/frmMain.h"
 #include "shell/frmPrint.h"
 #include "platform/sheetview/SheetRender.h"
@@ -153,6 +155,23 @@ class frmAboutTest : public qv::test::QtStateTest {
       if (key != "*") QCOMPARE(answers.ShownKeys().last(), key);
     }
     QVERIFY(w.isVisible());
+  }
+
+  // The disclaimer the about box leads to reads in the interface language.
+  void theDisclaimerSpeaksTheInterfaceLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("English") << "English [en]" << "without warranty of any kind";
+    QTest::newRow("French") << "French [fr]" << "sans garantie d'aucune sorte";
+  }
+  void theDisclaimerSpeaksTheInterfaceLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, words);
+    AboutFixture f(language);
+    QVERIFY(f.fx.ok && f.fx.lastError.isEmpty());
+    frmDisclaimer w;
+    QVERIFY2(w.TXTextControl1->toPlainText().contains(words), qPrintable(w.TXTextControl1->toPlainText()));
+    QCOMPARE(w.windowTitle(), GetString("Disclaimer"));
   }
 
   void aDatabaseWithoutLogTablesSaysWhichLogIsMissing() {
