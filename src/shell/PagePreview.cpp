@@ -364,6 +364,10 @@ void PagePreview::UpdateControls() {
   pageBox_->setFixedWidth(pageBox_->fontMetrics().horizontalAdvance(QString::number(std::max(1, pageCount_))) + 16);
   const QString of = SetCaption(QStringLiteral("PRINT PAGE OF"));
   ofPages_->setText((of.contains(QLatin1String("%1")) ? of : QStringLiteral("of %1")).arg(pageCount_));
+  // A screen reader on the desk hears which page shows, as the row above says it.
+  const QString at = SetCaption(QStringLiteral("PRINT PAGE AT"));
+  canvas_->setAccessibleName(
+      (at.contains(QLatin1String("%2")) ? at : QStringLiteral("Page %1 of %2")).arg(current_).arg(pageCount_));
   first_->setEnabled(any && current_ > 1);
   previous_->setEnabled(any && current_ > 1);
   next_->setEnabled(any && current_ < pageCount_);
