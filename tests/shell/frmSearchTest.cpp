@@ -16,6 +16,7 @@
 #include "platform/responder/Responder.h"
 #include "shell/frmMain.h"
 #include "selection/queries/IndicatorQueries.h"
+#include "selection/queries/SearchTargets.h"
 #include "shell/frmSearch.h"
 #include "FavouriteFixture.h"
 #include "selection/indicators/SearchSample.h"
