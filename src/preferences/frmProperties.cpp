@@ -8,11 +8,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QStyle>
 #include <QTabWidget>
@@ -280,6 +282,25 @@ void frmProperties::BuildControls() {
   setTabOrder(last, cmdOK);
   setTabOrder(cmdOK, CmdCancel);
   setTabOrder(CmdCancel, cmdApply);
+  // Ctrl+Tab and Ctrl+PgDn go to the next page, with Shift or PgUp to the one before, wherever the
+  // keyboard is: a drop-down list would take the Tab as a letter to search for.
+  const auto turn = [this](int step) {
+    const int n = SSTab1->count();
+    for (int i = 1; i < n; ++i) {
+      const int page = ((SSTab1->currentIndex() + step * i) % n + n) % n;
+      if (!SSTab1->isTabEnabled(page)) continue;
+      SSTab1->setCurrentIndex(page);
+      return;
+    }
+  };
+  for (const auto& [keys, step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                                   std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                                   std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+                                   std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+                                   std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}}) {
+    auto* shortcut = new QShortcut(keys, this);
+    connect(shortcut, &QShortcut::activated, this, [turn, step = step] { turn(step); });
+  }
 
   // Every edit marks the dialog as changed; the font lists also redraw the preview.
   for (QCheckBox* c : {chkAutoCollapseTreeViewSelection, chkAutoSelectFilter, chkViewGridLines, chkSysNumFormat,
@@ -473,15 +494,22 @@ void frmProperties::SetDialogCaptions() {
   tab(1, "PROP GENERAL LANGUAGE");
   tag(cmdImport, "BROWSE");
   lblName->setText(text("FAV NAME"));
-  lblFontName->setText(text("COMM_Font"));
-  lblFontStyle->setText(text("Style"));
+  // The font labels carry access keys of their own; a language database without them keeps the
+  // plain captions the other windows share.
+  const auto textOr = [&text](const char* key, const char* plain) {
+    const QString own = text(key);
+    return own.trimmed().isEmpty() ? text(plain) : own;
+  };
+  lblFontName->setText(textOr("PROP FONT NAME", "COMM_Font"));
+  lblFontStyle->setText(textOr("PROP FONT STYLE", "Style"));
   static const char* const styles[] = {"PROP GENERAL FONT STYLE REGULAR", "PROP GENERAL FONT STYLE ITALICS",
                                        "PROP GENERAL FONT STYLE BOLD", "PROP GENERAL FONT STYLE BOLD ITALICS"};
   for (int i = 0; i < 4 && i < cmbFontStyle->count(); ++i) cmbFontStyle->setItemText(i, text(styles[i]));
-  lblFontSize->setText(text("Size"));
+  lblFontSize->setText(textOr("PROP FONT SIZE", "Size"));
   lblPreview->setText(text("Preview"));
   tab(2, "View");
-  SetCaption(QStringLiteral("View"), fraGeneralOthers);
+  // The frame shares its words with its tab, not the tab's access key: Alt with it opens the tab.
+  fraGeneralOthers->setTitle(WithoutAccessKeys(text("View")));
   SetCaption(QStringLiteral("PROP GENERAL AUTOCOLLAPSE"), chkAutoCollapseTreeViewSelection);
   SetCaption(QStringLiteral("PROP GENERAL AUTOSELECT"), chkAutoSelectFilter);
   SetCaption(QStringLiteral("PROP GENERAL GRID LINES"), chkViewGridLines);

@@ -101,18 +101,29 @@ QAccessibleInterface* ActivatableFactory(const QString&, QObject* object) {
   return f ? new ActivatableAccessible(static_cast<QWidget*>(object), f->role()) : nullptr;
 }
 
-}  // namespace
-
-void MakeActivatable(QWidget* widget, QAccessible::Role role, std::function<void()> press) {
+void InstallActivatableFactory() {
   static const bool installed = [] {
     QAccessible::installFactory(ActivatableFactory);
     return true;
   }();
   Q_UNUSED(installed);
+}
+
+}  // namespace
+
+void MakeActivatable(QWidget* widget, QAccessible::Role role, std::function<void()> press) {
+  InstallActivatableFactory();
   if (!widget || FilterOf(widget)) return;
   auto* filter = new ActivationFilter(widget, role, std::move(press));
   widget->installEventFilter(filter);
   widget->setFocusPolicy(Qt::StrongFocus);
+}
+
+void OfferToScreenReaders(QWidget* widget, QAccessible::Role role, std::function<void()> press) {
+  InstallActivatableFactory();
+  if (!widget || FilterOf(widget)) return;
+  // The filter is not installed: it only holds the role and the action the factory offers.
+  new ActivationFilter(widget, role, std::move(press));
 }
 
 }  // namespace qv

@@ -15,4 +15,8 @@ namespace qv {
 // of the event loop, so a box it opens never blocks the screen reader's call).
 void MakeActivatable(QWidget* widget, QAccessible::Role role, std::function<void()> press);
 
+// For a widget that takes its keys and draws its focus itself (a status-bar panel): only what a
+// screen reader is told, the role and a press action running `press` on the next turn.
+void OfferToScreenReaders(QWidget* widget, QAccessible::Role role, std::function<void()> press);
+
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPageSize>
 #include <QPainter>
+#include <QPen>
 #include <QPrinterInfo>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -46,7 +47,10 @@ class PageCanvas : public QAbstractScrollArea {
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), QColor(0x80, 0x80, 0x80));
     const int n = preview_->pageCount_;
-    if (n <= 0) return;
+    if (n <= 0) {
+      DrawFocus(p);
+      return;
+    }
     const QSize page = preview_->PagePixels();
     const int gap = preview_->Gap(), step = page.height() + gap;
     const int top = verticalScrollBar()->value(), height = viewport()->height();
@@ -62,6 +66,22 @@ class PageCanvas : public QAbstractScrollArea {
       p.drawRect(at.adjusted(0, 0, -1, -1));
     }
     preview_->DropFarPages();
+    DrawFocus(p);
+  }
+  // The keys page and scroll the desk: while it has the focus a frame round it says so.
+  void DrawFocus(QPainter& p) {
+    if (!hasFocus()) return;
+    p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(viewport()->rect().adjusted(1, 1, -1, -1));
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QAbstractScrollArea::focusInEvent(e);
+    viewport()->update();
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QAbstractScrollArea::focusOutEvent(e);
+    viewport()->update();
   }
   void resizeEvent(QResizeEvent* e) override {
     QAbstractScrollArea::resizeEvent(e);
@@ -344,6 +364,10 @@ void PagePreview::UpdateControls() {
   pageBox_->setFixedWidth(pageBox_->fontMetrics().horizontalAdvance(QString::number(std::max(1, pageCount_))) + 16);
   const QString of = SetCaption(QStringLiteral("PRINT PAGE OF"));
   ofPages_->setText((of.contains(QLatin1String("%1")) ? of : QStringLiteral("of %1")).arg(pageCount_));
+  // A screen reader on the desk hears which page shows, as the row above says it.
+  const QString at = SetCaption(QStringLiteral("PRINT PAGE AT"));
+  canvas_->setAccessibleName(
+      (at.contains(QLatin1String("%2")) ? at : QStringLiteral("Page %1 of %2")).arg(current_).arg(pageCount_));
   first_->setEnabled(any && current_ > 1);
   previous_->setEnabled(any && current_ > 1);
   next_->setEnabled(any && current_ < pageCount_);

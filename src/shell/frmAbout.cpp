@@ -61,11 +61,11 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   cmdSysInfo = button(QStringLiteral("cmdSysInfo"),
                       GetStringOr(QStringLiteral("ABOUT SYSINFO"), QStringLiteral("&System Info...")), 2100);
   cmdDiscliamer = button(QStringLiteral("cmdDiscliamer"),
-                         GetStringOr(QStringLiteral("ABOUT DISCLAIMER"), QStringLiteral("Disclaimer...")), 2520);
+                         GetStringOr(QStringLiteral("ABOUT DISCLAIMER"), QStringLiteral("&Disclaimer...")), 2520);
   cmdDatabase = button(QStringLiteral("cmdDatabase"),
-                       GetStringOr(QStringLiteral("ABOUT DATABASE"), QStringLiteral("Database...")), 2940);
+                       GetStringOr(QStringLiteral("ABOUT DATABASE"), QStringLiteral("Data&base...")), 2940);
   cmdTemplate = button(QStringLiteral("cmdTemplate"),
-                       GetStringOr(QStringLiteral("ABOUT TEMPLATE"), QStringLiteral("Template...")), 3360);
+                       GetStringOr(QStringLiteral("ABOUT TEMPLATE"), QStringLiteral("&Template...")), 3360);
   cmdOK->setDefault(true);
 
   connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);

@@ -8,6 +8,7 @@
 
 #include "components/tooltip/clsToolTip.h"
 #include "core/ErrorReport.h"
+#include "core/HelpFiles.h"
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/TextHelpers.h"
@@ -18,7 +19,12 @@
 
 namespace qv {
 
-QString frmDisclaimer::DocumentPath() { return App().sAppPath + QStringLiteral("/Bin/Disclaimer.htm"); }
+QString frmDisclaimer::DocumentPath() {
+  // The text in the interface language where the folder has it ("Disclaimer French fr.htm"),
+  // else the one every folder has.
+  const QString own = GetLocalizedFilePath(QStringLiteral("Bin"), QStringLiteral("Disclaimer"), QStringLiteral(".htm"));
+  return own.isEmpty() ? App().sAppPath + QStringLiteral("/Bin/Disclaimer.htm") : own;
+}
 
 frmDisclaimer::frmDisclaimer(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmDisclaimer"));

@@ -2,9 +2,12 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
+#include <QPen>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -49,6 +52,31 @@ QString CreateInCaption(bool listHidden) {
          (listHidden ? QStringLiteral(" >>") : QStringLiteral(" <<"));
 }
 
+// The list of favourites. With a current row the style marks it while the list has the focus;
+// without one (no favourites yet) nothing would change, so a dotted frame inside the list shows
+// where the keyboard is.
+class FavouriteList : public QTreeWidget {
+ public:
+  using QTreeWidget::QTreeWidget;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QTreeWidget::paintEvent(event);
+    if (!hasFocus() || currentItem()) return;
+    QPainter p(viewport());
+    p.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+    p.drawRect(viewport()->rect().adjusted(1, 1, -2, -2));
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    QTreeWidget::focusInEvent(event);
+    viewport()->update();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QTreeWidget::focusOutEvent(event);
+    viewport()->update();
+  }
+};
+
 }  // namespace
 
 frmFavourites::frmFavourites(frmMain& main, Sources sources, QWidget* parent)
@@ -69,7 +97,7 @@ frmFavourites::frmFavourites(frmMain& main, Sources sources, QWidget* parent)
   Label1[1] = new QLabel(QStringLiteral("Create &in"), this);
   Label1[1]->setObjectName(QStringLiteral("Label1(1)"));
   Label1[1]->setGeometry(TwipsRect(120, 2050, 4200, 255));
-  lvFavorite = new QTreeWidget(this);
+  lvFavorite = new FavouriteList(this);
   lvFavorite->setObjectName(QStringLiteral("lvFavorite"));
   lvFavorite->setGeometry(TwipsRect(120, 2330, 4500, 3700));
   Label1[1]->setBuddy(lvFavorite);
@@ -82,7 +110,7 @@ frmFavourites::frmFavourites(frmMain& main, Sources sources, QWidget* parent)
   cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("OK"), 120);
   CmdCancel = button(QStringLiteral("CmdCancel"), QStringLiteral("Cancel"), 570);
   cmdCreateIn = button(QStringLiteral("cmdCreateIn"), QStringLiteral("&Create in <<"), 1020);
-  cmdRemove = button(QStringLiteral("cmdRemove"), QStringLiteral("Remove"), 2330);
+  cmdRemove = button(QStringLiteral("cmdRemove"), QStringLiteral("&Remove"), 2330);
   cmdcustomize = button(QStringLiteral("cmdcustomize"), QStringLiteral("C&ustomize..."), 2780);
   cmdOK->setDefault(true);
   txtFavoriteAddress->setAccessibleName(QStringLiteral("Name"));
@@ -92,6 +120,12 @@ frmFavourites::frmFavourites(frmMain& main, Sources sources, QWidget* parent)
   connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(cmdRemove, &QPushButton::clicked, this, &frmFavourites::cmdRemove_Click);
   connect(cmdCreateIn, &QPushButton::clicked, this, &frmFavourites::cmdCreateIn_Click);
+  // Delete in the list removes the favourite it is on, as the Remove button does.
+  auto* removeKey = new QAction(lvFavorite);
+  removeKey->setShortcut(QKeySequence::Delete);
+  removeKey->setShortcutContext(Qt::WidgetShortcut);
+  lvFavorite->addAction(removeKey);
+  connect(removeKey, &QAction::triggered, this, &frmFavourites::cmdRemove_Click);
 
   setFixedSize(TwipsToPx(kWidth), TwipsToPx(kExpandedHeight));
   FillList();
@@ -138,7 +172,7 @@ void frmFavourites::SetUpTexts() {
   setWindowTitle(GetStringOr(QStringLiteral("FAV CAPTION"), QStringLiteral("Add Favorite")));
   SetButtonCaption(cmdOK, GetStringOr(QStringLiteral("OK BUTTON"), QStringLiteral("OK")));
   SetButtonCaption(CmdCancel, GetStringOr(QStringLiteral("CANCEL BUTTON"), QStringLiteral("Cancel")));
-  SetButtonCaption(cmdRemove, GetStringOr(QStringLiteral("FAV REMOVE"), QStringLiteral("Remove")));
+  SetButtonCaption(cmdRemove, GetStringOr(QStringLiteral("FAV REMOVE"), QStringLiteral("&Remove")));
   SetButtonCaption(cmdcustomize, GetStringOr(QStringLiteral("FAV CUSTOMIZE"), QStringLiteral("C&ustomize...")));
   SetButtonCaption(cmdCreateIn, CreateInCaption(listHidden_));
   txtFavoriteAddress->setAccessibleName(WithoutAccessKeys(Label1[0]->text()));

@@ -51,7 +51,16 @@ frmMain::~frmMain() {
   delete ownTargets_;
 }
 
-void frmMain::SearchFor(const QString& kind) { frmSearch::ShowModal(kind, this); }
+void frmMain::SearchFor(const QString& kind) {
+  if (!frmSearch::ShowModal(kind, this)) return;
+  // What was found is listed in the step's list of available items: the keyboard goes there, so
+  // the user picks from it at once instead of tabbing back from the toolbar.
+  const bool areas = kind != QLatin1String("IND");
+  QWidget* step = LoadedChild(areas ? QStringLiteral("frmAreas") : QStringLiteral("frmIndicators"));
+  auto* list = step ? step->findChild<QWidget*>(areas ? QStringLiteral("lstAvailable1") : QStringLiteral("lstAvailable"))
+                    : nullptr;
+  if (list && list->isVisible() && list->isEnabled()) list->setFocus(Qt::OtherFocusReason);
+}
 
 IMenuTargets& frmMain::Targets() const { return *targets_; }
 

@@ -180,8 +180,10 @@ void frmMain::CreateWindowParts() {
   setStatusBar(sbStatusBar);
   connect(sbStatusBar, &PanelStatusBar::PanelClick, this, &frmMain::sbStatusBar_PanelClick);
   sbStatusBar->Panel(4)->setCursor(Qt::PointingHandCursor);
-  // The sound switch takes the keyboard too: Tab reaches it, Space or Return switches.
+  // The sound switch takes the keyboard too: Tab reaches it, Space or Return switches. A screen
+  // reader hears a button (not the picture it shows) that it can press.
   sbStatusBar->Panel(4)->setFocusPolicy(Qt::TabFocus);
+  OfferToScreenReaders(sbStatusBar->Panel(4), QAccessible::Button, [this] { sbStatusBar_PanelClick(4); });
 
   // The holder of the status-bar progress bar; the bar fills it whatever its size.
   Picture1 = new QWidget(this);

@@ -75,10 +75,11 @@ frmSearch::frmSearch(SearchTargets targets, QWidget* parent) : QDialog(parent), 
 
 frmSearch::~frmSearch() = default;
 
-void frmSearch::ShowModal(const QString& mode, QWidget* parent, SearchTargets targets) {
+bool frmSearch::ShowModal(const QString& mode, QWidget* parent, SearchTargets targets) {
   frmSearch window(std::move(targets), parent);
   window.SearchFor(mode);
   responder::Exec(QStringLiteral("frmSearch"), &window);
+  return window.Listed();
 }
 
 void frmSearch::SearchFor(const QString& mode) { mode_ = mode; }
@@ -136,6 +137,7 @@ void frmSearch::SeacrhIndStrings(const QString& text) {
   // An option outside the classifications has no join: there is nothing to search in.
   if (search.joinText.isEmpty()) return;
   targets_.fillAvailableIndicators(search);
+  listed_ = true;
 }
 
 QString frmSearch::AreaSearchSql(const QString& dataExistsFilter) {
@@ -172,7 +174,10 @@ void frmSearch::SeacrhAreaStrings(const QString& text) {
       item.colour = VbColour(PrefsRef().lGlobalColor);
     items << item;
   }
-  if (targets_.showAvailableAreas) targets_.showAvailableAreas(items);
+  if (targets_.showAvailableAreas) {
+    targets_.showAvailableAreas(items);
+    listed_ = true;
+  }
 }
 
 }  // namespace qv

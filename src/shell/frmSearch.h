@@ -28,8 +28,10 @@ class frmSearch : public QDialog {
   explicit frmSearch(SearchTargets targets = {}, QWidget* parent = nullptr);
   ~frmSearch() override;
 
-  // Shows the search window for `mode` modally (through the responder, key "frmSearch").
-  static void ShowModal(const QString& mode, QWidget* parent = nullptr, SearchTargets targets = {});
+  // Shows the search window for `mode` modally (through the responder, key "frmSearch"); true
+  // when a search listed what it found in the step's list.
+  static bool ShowModal(const QString& mode, QWidget* parent = nullptr, SearchTargets targets = {});
+  bool Listed() const { return listed_; }
 
   // "IND" searches indicators; anything else areas.
   void SearchFor(const QString& mode);
@@ -54,6 +56,7 @@ class frmSearch : public QDialog {
 
   SearchTargets targets_;
   QString mode_;
+  bool listed_ = false;
   std::unique_ptr<clsToolTip> tips_;
 };
 

@@ -2,7 +2,11 @@
 #include "ui/Messages.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 
 #include "components/msgbox/cMsgBox.h"
 #include "core/ErrorReport.h"
@@ -31,6 +35,41 @@ const ButtonSet kSets[6] = {
     {3, {"Yes", "No", "Cancel"}, {"Yes", "No", "CANCEL BUTTON"}, {1, 2, 4, 4}},
     {1, {"Done"}, {"Comm_Done"}, {5, 0, 0, 0}},
     {2, {"Locate", "Ignore"}, {"Locate", "Ignore"}, {3, 4, 0, 0}},
+};
+
+// Esc closes the box this call shows as its close box does, with the answer that leaves things
+// as they are: No to a question (every Yes/No box of the program asks before it changes
+// something), Cancel where the box has it. The box alone leaves Esc to its buttons, which take
+// none, so a keyboard user had to pick an answer. Watching from the application, the box is
+// the first dialog shown while the call lasts.
+class EscClosesTheBox : public QObject {
+ public:
+  EscClosesTheBox() {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+  }
+  ~EscClosesTheBox() override {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+  }
+  EscClosesTheBox(const EscClosesTheBox&) = delete;
+  EscClosesTheBox& operator=(const EscClosesTheBox&) = delete;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && !box_) {
+      if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow()) box_ = dialog;
+      return false;
+    }
+    if (event->type() != QEvent::KeyPress || !box_) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier || !widget || widget->window() != box_)
+      return false;
+    box_->close();
+    return true;
+  }
+
+ private:
+  QPointer<QDialog> box_;
 };
 
 }  // namespace
@@ -76,6 +115,7 @@ msg::Answer ShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon
   const bool showTips =
       !a.sLanguageCode.contains(QStringLiteral("[en]")) && a.sLanguageCode != SettingsRef().sEnglishColumn;
   ErrObject err;
+  const EscClosesTheBox escape;
   const cMsgBoxReturns r =
       box.cMsgBox(text, true, &font, Custom_Buttons, title, cMsgIcon(static_cast<int>(icon)), nullptr, &err, showTips,
                   a.bIsWindowsNT, a.bUseCustomControls, short(a.iFontCharset), a.lLocaleID);

@@ -4,6 +4,9 @@
 // databases.
 #include <QApplication>
 #include <QFrame>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QMap>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -237,6 +240,103 @@ class frmPropertiesTest : public qv::test::QtStateTest {
       for (qsizetype i = ok; i < after.size(); ++i)
         QVERIFY2(!ui.SSTab1->currentWidget()->isAncestorOf(after[i]), qPrintable(QString("page %1").arg(page)));
     }
+  }
+
+  // Each label of a field carries an access key, in both languages, that no other caption on its
+  // page (the tabs, the dialog's buttons, the page's own captions) shares; Alt with it puts the
+  // keyboard in the label's field.
+  void labelsTakeTheKeyboardToTheirFields_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English [en]";
+    QTest::newRow("French") << "French [fr]";
+  }
+  void labelsTakeTheKeyboardToTheirFields() {
+    QFETCH(QString, language);
+    test::SelectionFixture::UseLanguage(language);
+    App().sLanguageCode = language;
+    struct Field {
+      int page;
+      const char* label;
+      const char* field;
+    };
+    const Field fields[] = {{0, "lblProdNAme", "txtProdName"},   {0, "lblProPath", "cmbProductPath"},
+                            {0, "lblSubject", "txtSubject"},     {0, "lblGeoRef", "cmbGeoRef"},
+                            {1, "lblName", "cmbLanguages"},      {1, "lblFontName", "cmbSystemFonts"},
+                            {1, "lblFontStyle", "cmbFontStyle"}, {1, "lblFontSize", "cmbFontSize"}};
+    frmProperties d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    const Controls ui(d);
+    for (int page = 0; page < 5; ++page) {
+      ui.SSTab1->setCurrentIndex(page);
+      QMap<QString, QString> keys;  // the access keys shown with the page, and whose
+      QStringList shared;
+      const auto take = [&](const QString& caption, const QString& who) {
+        const QString key = QKeySequence::mnemonic(caption).toString();
+        if (key.isEmpty()) return;
+        if (keys.contains(key)) shared << QString("%1: %2 and %3").arg(key, keys[key], who);
+        keys.insert(key, who);
+      };
+      for (int tab = 0; tab < ui.SSTab1->count(); ++tab) take(ui.SSTab1->tabText(tab), "tab " + QString::number(tab));
+      for (QPushButton* b : {ui.cmdOK, ui.CmdCancel, ui.cmdApply}) take(b->text(), b->objectName());
+      for (QWidget* w : ui.SSTab1->currentWidget()->findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        if (auto* l = qobject_cast<QLabel*>(w)) take(l->text(), l->objectName());
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) take(b->text(), b->objectName());
+        if (auto* g = qobject_cast<QGroupBox*>(w)) take(g->title(), g->objectName());
+      }
+      QVERIFY2(shared.isEmpty(), qPrintable(QString("page %1: %2").arg(page).arg(shared.join(", "))));
+      for (const Field& f : fields) {
+        if (f.page != page) continue;
+        auto* label = test::Child<QLabel>(d, f.label);
+        auto* field = test::Child<QWidget>(d, f.field);
+        QCOMPARE(label->buddy(), field);
+        const QKeySequence key = QKeySequence::mnemonic(label->text());
+        QVERIFY2(!key.isEmpty(), qPrintable(QString("%1 \"%2\" has no access key").arg(f.label, label->text())));
+        ui.SSTab1->tabBar()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key[0].key()), Qt::AltModifier);
+        QWidget* now = QApplication::focusWidget();
+        QVERIFY2(now == field || field->isAncestorOf(now),
+                 qPrintable(QString("%1: %2 went to %3").arg(f.label, key.toString(),
+                                                                 now ? now->objectName() : QString("nothing"))));
+      }
+    }
+  }
+
+  // Ctrl+Tab (Ctrl+PgDn) goes to the next page and Ctrl+Shift+Tab (Ctrl+PgUp) to the one before,
+  // past the page that is switched off, from wherever the keyboard is on the page: a drop-down
+  // list included.
+  void ctrlTabTurnsThePagesFromEveryControl() {
+    frmProperties d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    const Controls ui(d);
+    struct Press {
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      int step;
+    };
+    const Press presses[] = {{Qt::Key_Tab, Qt::ControlModifier, 1},
+                             {Qt::Key_PageDown, Qt::ControlModifier, 1},
+                             {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+                             {Qt::Key_PageUp, Qt::ControlModifier, -1}};
+    const int pages = 5;  // the sixth is switched off
+    for (const Press& p : presses)
+      for (int page = 0; page < pages; ++page) {
+        ui.SSTab1->setCurrentIndex(page);
+        for (QWidget* w : ui.SSTab1->currentWidget()->findChildren<QWidget*>()) {
+          if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+          ui.SSTab1->setCurrentIndex(page);
+          w->setFocus(Qt::TabFocusReason);
+          QTest::keyClick(QApplication::focusWidget(), p.key, p.modifiers);
+          QVERIFY2(ui.SSTab1->currentIndex() == (page + p.step + pages) % pages,
+                   qPrintable(QString("page %1, %2: %3 went to page %4")
+                                  .arg(page)
+                                  .arg(w->objectName())
+                                  .arg(QKeySequence(p.key | p.modifiers).toString())
+                                  .arg(ui.SSTab1->currentIndex())));
+        }
+      }
   }
 
   void okWithoutEditsWritesNothing() {

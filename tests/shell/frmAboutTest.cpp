@@ -3,8 +3,10 @@
 #include <QAbstractScrollArea>
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QtTest>
 
@@ -16,6 +18,7 @@
 #include "platform/responder/Responder.h"
 #include "shell/WindowMenuTargets.h"
 #include "shell/frmAbout.h"
+#include "shell/frmDisclaimer.h"
 #include "shell/frmMain.h"
 #include "shell/frmPrint.h"
 #include "platform/sheetview/SheetRender.h"
@@ -114,6 +117,61 @@ class frmAboutTest : public qv::test::QtStateTest {
     w.cmdTemplate->click();
     QCOMPARE(answers.ShownKeys(), QStringList{"011"});
     QVERIFY(!w.isVisible());
+  }
+
+  // In English and in French each button but OK carries an access key of its own, and Alt with
+  // it presses the button.
+  void buttonsTakeTheirAccessKeys_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English [en]";
+    QTest::newRow("French") << "French [fr]";
+  }
+  void buttonsTakeTheirAccessKeys() {
+    QFETCH(QString, language);
+    AboutFixture f(language);
+    QVERIFY(f.fx.ok && f.fx.lastError.isEmpty());
+    responder::ScopedResponder answers;
+    answers.Queue("*", GetStringOr("OK BUTTON", "OK"));
+    answers.Queue("frmDisclaimer", int(QDialog::Accepted));
+    answers.Queue("frmPrint", int(QDialog::Accepted));
+    frmAbout w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QStringList keys;
+    for (QPushButton* b : {w.cmdSysInfo, w.cmdDiscliamer, w.cmdDatabase, w.cmdTemplate}) {
+      const QString key = QKeySequence::mnemonic(b->text()).toString();
+      QVERIFY2(!key.isEmpty(), qPrintable(b->objectName() + ": " + b->text()));
+      QVERIFY2(!keys.contains(key), qPrintable(key + " twice"));
+      keys << key;
+    }
+    // Each opens its window: the disclaimer, the system information, the database log.
+    const std::pair<QPushButton*, QString> opens[] = {
+        {w.cmdDiscliamer, "frmDisclaimer"}, {w.cmdSysInfo, "*"}, {w.cmdDatabase, "frmPrint"}};
+    int shown = 0;
+    for (const auto& [button, key] : opens) {
+      QTest::keyClick(&w, Qt::Key(QKeySequence::mnemonic(button->text())[0].key()), Qt::AltModifier);
+      ++shown;
+      QTRY_COMPARE(answers.Shown().size(), shown);
+      if (key != "*") QCOMPARE(answers.ShownKeys().last(), key);
+    }
+    QVERIFY(w.isVisible());
+  }
+
+  // The disclaimer the about box leads to reads in the interface language.
+  void theDisclaimerSpeaksTheInterfaceLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("English") << "English [en]" << "without warranty of any kind";
+    QTest::newRow("French") << "French [fr]" << "sans garantie d'aucune sorte";
+  }
+  void theDisclaimerSpeaksTheInterfaceLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, words);
+    AboutFixture f(language);
+    QVERIFY(f.fx.ok && f.fx.lastError.isEmpty());
+    frmDisclaimer w;
+    QVERIFY2(w.TXTextControl1->toPlainText().contains(words), qPrintable(w.TXTextControl1->toPlainText()));
+    QCOMPARE(w.windowTitle(), GetString("Disclaimer"));
   }
 
   void aDatabaseWithoutLogTablesSaysWhichLogIsMissing() {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -153,6 +154,57 @@ class frmFavouritesTest : public qv::test::QtStateTest {
     QCOMPARE(Entries(w), QStringList());
     QVERIFY(!test::Entry<QAction>(w, "mnuCustomFavorites", 0)->isVisible());
     g.cmdRemove->click();  // nothing left: nothing happens
+  }
+
+  // By keyboard alone, in English and in French: every caption's access key is its own, Delete
+  // in the list removes the favourite it is on, and Alt with Remove's key removes the next.
+  void theKeyboardRemovesFavourites_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English [en]";
+    QTest::newRow("French") << "French [fr]";
+  }
+  void theKeyboardRemovesFavourites() {
+    QFETCH(QString, language);
+    FavouriteFixture fx;
+    QVERIFY(fx.ok);
+    App().sLanguageCode = language;
+    FillLanguageArray();
+    ReadTranslateFile();
+    fx.OpenSample();
+    const QString folder = App().sCachePath + "/Favorites";
+    frmMain w;
+    for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+      frmFavourites f(w, {});
+      f.txtFavoriteAddress->setText(name);
+      f.cmdOK->click();
+      QCOMPARE(f.result(), int(QDialog::Accepted));
+    }
+    frmFavourites f(w, {});
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QStringList keys;
+    for (QWidget* c : f.findChildren<QWidget*>()) {
+      QString caption;
+      if (auto* l = qobject_cast<QLabel*>(c)) caption = l->text();
+      if (auto* b = qobject_cast<QPushButton*>(c)) caption = b->text();
+      const QString key = QKeySequence::mnemonic(caption).toString();
+      if (key.isEmpty()) continue;
+      QVERIFY2(!keys.contains(key), qPrintable(key + " twice"));
+      keys << key;
+    }
+    const QKeySequence remove = QKeySequence::mnemonic(f.cmdRemove->text());
+    QVERIFY2(!remove.isEmpty(), qPrintable(f.cmdRemove->text()));
+
+    f.lvFavorite->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.lvFavorite, Qt::Key_Down);
+    QCOMPARE(f.lvFavorite->currentItem()->text(0), QString("Beta"));
+    QTest::keyClick(f.lvFavorite, Qt::Key_Delete);
+    QCOMPARE(Items(f), (QStringList{"Alpha", "Gamma"}));
+    QCOMPARE(FavouriteFixture::FilesIn(folder), (QStringList{"Alpha.mdb", "Gamma.mdb"}));
+    f.lvFavorite->setCurrentItem(f.lvFavorite->topLevelItem(0));
+    QTest::keyClick(f.lvFavorite, Qt::Key(remove[0].key()), Qt::AltModifier);
+    QTRY_COMPARE(Items(f), QStringList{"Gamma"});
+    QCOMPARE(Entries(w), QStringList{"Gamma=" + folder + "/Gamma.mdb"});
   }
 
   void collapseAndExpand() {

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTextStream>
@@ -185,6 +186,40 @@ class frmMainMenusTest : public qv::test::QtStateTest {
       shared += SharedAccessKeys(language, w.menuBar()->actions());
     }
     QVERIFY2(shared.isEmpty(), qPrintable(shared.join("\n")));
+    ReleaseLanguageTexts();
+    ResetApp();
+  }
+
+  // An entry the keyboard opens by its letter in English has a letter in French too.
+  void frenchEntriesKeepTheirAccessKeys() {
+    test::AppFixture fx;
+    QVERIFY(fx.ok());
+    ResetApp();
+    App().sAppPath = fx.appDir();
+    SettingsRef().sEnglishColumn = "English [en]";
+    frmMain w;
+    const auto captions = [&w](const char* language) {
+      App().sLanguageCode = language;
+      FillLanguageArray();
+      ReadTranslateFile();
+      LocalizeMenus(w, [](const QString& key) { return GetString(key); });
+      QMap<QAction*, QString> texts;
+      QList<QAction*> entries = w.menuBar()->actions();
+      while (!entries.isEmpty()) {
+        QAction* a = entries.takeFirst();
+        if (a->isSeparator()) continue;
+        texts.insert(a, a->text());
+        if (a->menu()) entries += a->menu()->actions();
+      }
+      return texts;
+    };
+    const QMap<QAction*, QString> english = captions("English [en]");
+    const QMap<QAction*, QString> french = captions("French [fr]");
+    QStringList without;
+    for (auto it = english.cbegin(); it != english.cend(); ++it)
+      if (!AccessKey(it.value()).isNull() && AccessKey(french.value(it.key())).isNull())
+        without << it.value() + " / " + french.value(it.key());
+    QVERIFY2(without.isEmpty(), qPrintable(without.join("\n")));
     ReleaseLanguageTexts();
     ResetApp();
   }

@@ -919,6 +919,28 @@ class frmMainTest : public qv::test::QtStateTest {
     Exit(w, r);
   }
 
+  // A screen reader is told of the sound switch as a button, not as the picture it shows, named
+  // by what it does now, and can press it.
+  void theSoundSwitchIsAButtonToScreenReaders() {
+    responder::ScopedResponder r;
+    auto w = Start();
+    if (PrefsRef().bMute) w->sbStatusBar_PanelClick(4);
+    QLabel* sound = test::StatusBar(*w)->Panel(4);
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(sound);
+    QVERIFY(reader);
+    QCOMPARE(reader->role(), QAccessible::Button);
+    QCOMPARE(reader->text(QAccessible::Name), QString("Sound on: press to mute"));
+    QAccessibleActionInterface* actions = reader->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(PrefsRef().bMute);
+    QCOMPARE(reader->text(QAccessible::Name), QString("Sound muted: press to turn on"));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(!PrefsRef().bMute);
+    Exit(w, r);
+  }
+
   void exitAsksAndWritesOnlyOnYes() {
     responder::ScopedResponder r;
     auto w = Start();

@@ -1,9 +1,13 @@
 // The search window driven like a user on the sample: areas listed or "Not Found", the SQL it
 // hands to the indicator step run as that step completes it, and texts with quotes, brackets
 // and wildcard characters found exactly as typed.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "core/Language.h"
@@ -12,6 +16,7 @@
 #include "platform/responder/Responder.h"
 #include "shell/frmMain.h"
 #include "selection/queries/IndicatorQueries.h"
+#include "selection/queries/SearchTargets.h"
 #include "shell/frmSearch.h"
 #include "FavouriteFixture.h"
 #include "selection/indicators/SearchSample.h"
@@ -155,6 +160,55 @@ class frmSearchTest : public qv::test::QtStateTest {
     QCOMPARE(areas.calls, names.isEmpty() ? 1 : 2);
     QCOMPARE(s.Status(), names.isEmpty() ? QString("Not found") : QString());
     QCOMPARE(FavouriteFixture::Rows(s.fx.app.path("Sample.mdb"), "SELECT count(*) FROM Area_en"), QStringList{"23"});
+  }
+
+  // Once the window closes on what a search listed, the keyboard is in the step's list of what
+  // was found; after a search that found nothing it is not sent there.
+  void theKeyboardGoesToWhatWasFound_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("found") << "region" << true;
+    QTest::newRow("nothing found") << "no such place" << false;
+  }
+  void theKeyboardGoesToWhatWasFound() {
+    QFETCH(QString, text);
+    QFETCH(bool, found);
+    SearchFixture s;
+    QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
+    AreaStep areas;
+    BindSearchTargets(areas.Targets());
+    QPointer<QListWidget> list;
+    s.main->SetChildFactory("frmAreas", [&list](QWidget* parent) {
+      auto* step = new QWidget(parent);
+      step->setObjectName("frmAreas");
+      auto* layout = new QVBoxLayout(step);
+      layout->addWidget(new QLineEdit(step));
+      list = new QListWidget(step);
+      list->setObjectName("lstAvailable1");
+      layout->addWidget(list);
+      return step;
+    });
+    s.main->show();
+    s.main->ShowChild("frmAreas");
+    QVERIFY(QTest::qWaitForWindowActive(s.main.get()));
+    QVERIFY(list);
+    QWidget* before = s.main->findChild<QLineEdit*>();
+    before->setFocus();
+    responder::ScopedResponder answers;
+    answers.QueueAction("frmSearch", [&text](QWidget* dialog) {
+      auto* w = static_cast<frmSearch*>(dialog);
+      w->txtSearchCriteria->setText(text);
+      QTest::keyClick(w->txtSearchCriteria, Qt::Key_Return);
+      w->CmdCancel->click();
+      return QVariant();
+    });
+    s.main->SearchFor("AREA");
+    QCOMPARE(areas.calls, found ? 1 : 0);
+    if (found)
+      QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list.data()));
+    else
+      QVERIFY(QApplication::focusWidget() != list.data());
+    BindSearchTargets({});
   }
 
   void areaItemsCarryKeyTagCodeAndGlobalColour() {

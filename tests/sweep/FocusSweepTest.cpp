@@ -27,18 +27,15 @@ using namespace qv;
 
 namespace {
 
-// Stops found without a drawn focus that are known and not mended yet, with who mends them. Each
-// entry is a place (as WindowTable.h names it, a prefix) and a stop (its name as the sweep gives
-// it). An entry that no longer matches fails the sweep: remove it as the mend lands.
+// Stops found without a drawn focus that are known and not mended yet, with who mends them (none
+// now). Each entry is a place (as WindowTable.h names it, a prefix) and a stop (its name as the
+// sweep gives it). An entry that no longer matches fails the sweep: remove it as the mend lands.
 struct Expected {
   const char* owner;
   const char* place;
   const char* stop;
 };
-const std::vector<Expected> kExpectedUndrawn = {
-    {"failure-b (src/shell/frmFavourites.cpp)", "favourites", "lvFavorite"},
-    {"failure-b (src/shell/PagePreview.cpp)", "print preview", "PageCanvas"},
-};
+const std::vector<Expected> kExpectedUndrawn = {};
 
 bool IsExpected(const QString& place, const QString& stop, QSet<int>* used) {
   for (int i = 0; i < int(std::size(kExpectedUndrawn)); ++i) {

@@ -32,6 +32,8 @@ class MessagesTest : public qv::test::QtStateTest {
   }
   void answersMapToResultCodes_data();
   void answersMapToResultCodes();
+  void escAnswersAsTheCloseBox_data();
+  void escAnswersAsTheCloseBox();
   void blankTitleBecomesTheProductName();
   void literalTextInTheDefaultFont();
   void tipsOnlyOutsideEnglish();
@@ -98,7 +100,7 @@ void MessagesTest::answersMapToResultCodes_data() {
   QTest::newRow("6 Locate") << 6 << "Locate" << li << 3;
   QTest::newRow("6 Ignore") << 6 << "Ignore" << li << 4;
   QTest::newRow("6 closed") << 6 << "Close" << li << 0;
-  QTest::newRow("3 Esc then No") << 3 << "Esc" << yesNo << 2;  // Esc does nothing while buttons show
+  QTest::newRow("3 Esc") << 3 << "Esc" << yesNo << 2;
   QTest::newRow("unknown kind") << 7 << "Close" << QStringList() << 0;
 }
 
@@ -109,12 +111,59 @@ void MessagesTest::answersMapToResultCodes() {
   QFETCH(int, result);
   ScopedResponder r;
   r.Queue("034", answer);
-  if (answer == "Esc") r.Queue("034", "No");
   QCOMPARE(static_cast<int>(ShowMessage("034", msg::Buttons(kind), msg::kQuestion)), result);
   QCOMPARE(r.Shown().size(), 1);
   QCOMPARE(r.Shown()[0].buttons, buttons);
   QCOMPARE(r.Shown()[0].text, GetString("034"));
   QCOMPARE(r.Pending(), 0);
+}
+
+// Esc, pressed on the button that has the focus, closes the box with the answer that leaves
+// things as they are, as the close box does: No to a question, Cancel where the box has it.
+void MessagesTest::escAnswersAsTheCloseBox_data() {
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<int>("result");
+  QTest::newRow("OK") << 1 << 0;
+  QTest::newRow("OK, Cancel") << 2 << 4;
+  QTest::newRow("Yes, No") << 3 << 2;
+  QTest::newRow("Yes, No, Cancel") << 4 << 4;
+  QTest::newRow("Done") << 5 << 0;
+  QTest::newRow("Locate, Ignore") << 6 << 0;
+}
+
+void MessagesTest::escAnswersAsTheCloseBox() {
+  QFETCH(int, kind);
+  QFETCH(int, result);
+  for (const QString& language : {QStringLiteral("English [en]"), QStringLiteral("French [fr]")}) {
+    UseLanguage(language);
+    ScopedResponder r;
+    QString focused;
+    r.QueueAction("034", [&focused](QWidget* box) {
+      QWidget* target = box->focusWidget();
+      if (!target)
+        for (auto* b : box->findChildren<QPushButton*>())
+          if (b->isVisible()) {
+            b->setFocus();
+            target = b;
+            break;
+          }
+      focused = target ? target->objectName() : QString();
+      QTest::keyClick(target ? target : box, Qt::Key_Escape);
+      return QVariant();
+    });
+    // Were Esc to do nothing, the first button would be pressed next.
+    r.QueueAction("034", [](QWidget* box) {
+      for (auto* b : box->findChildren<QPushButton*>())
+        if (b->isVisible()) {
+          b->click();
+          break;
+        }
+      return QVariant();
+    });
+    QCOMPARE(static_cast<int>(ShowMessage("034", msg::Buttons(kind), msg::kQuestion)), result);
+    QVERIFY2(focused.startsWith("cmdButton"), qPrintable(language + ": Esc pressed on " + focused));
+    QCOMPARE(r.Pending(), 1);
+  }
 }
 
 void MessagesTest::blankTitleBecomesTheProductName() {
