@@ -597,8 +597,8 @@ bool frmCalculates::EnterStep(int step) {
     if (kind) {
       // The data entry step reads the log as the user left it.
       if (const qv::Error saved = SaveShownLog(*this); !saved.ok())
-        ReportError(saved.code, saved.description, QStringLiteral("FillStep5For") + QLatin1String(steps_.name),
-                    true);
+        ReportFailure({saved, QStringLiteral("FillStep5For") + QLatin1String(steps_.name),
+                       QStringLiteral("CALC LOG FAILED")});
       else
         ok = ShowDataEntry(*this, *kind);
     }

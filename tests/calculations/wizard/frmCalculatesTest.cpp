@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -1749,6 +1751,51 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QCOMPARE(e.procedure, QString("CreateDataTable"));
     QCOMPARE(e.messageKey, QString("CALC DATA FAILED"));
     const QString line = QString("Error %1 in CreateDataTable: %2").arg(e.code).arg(e.description);
+    QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
+  }
+
+  // A log that cannot be saved on the way to the data entry step is one failure, told in words:
+  // recorded under the step with the message the user reads, logged, and shown in that one box,
+  // no error-number box; the wizard stays on the preview.
+  void aLogThatCannotBeSavedIsToldInWords() {
+    Wizard w;
+    QVERIFY(w.ok());
+    BindCalculationKinds({});  // the kinds themselves, which write their logs
+    const test::FailureLog failures;
+    const QStringList& log = failures.Lines();
+    responder::ScopedResponder r;
+    r.Queue("CALC CANCEL KEEPS", "Yes");
+    r.Queue("*", "OK");
+    QStringList shown;
+    bool stayed = false;
+    QVERIFY(w.Run(1, r, [&](frmCalculates& c) {
+      ChooseInputs(c);
+      Child<QPushButton>(&c, "CmdNext")->click();
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 3);
+      auto* view = c.findChild<sheet::SheetView*>("LogView");
+      QVERIFY(view);
+      const QString path = calc::Calc().sCalcLogFile;
+      QVERIFY(QTest::qWaitFor([&] { return QFile::exists(path); }));
+      // The user changes the log (its file written by then), and the file's place is taken.
+      QVERIFY(QTest::qWaitFor([&] { return view->TypeIntoCell(7, 2, "1").ok(); }));
+      QVERIFY(QFile::remove(path));
+      QVERIFY(QDir().mkpath(path));
+      ClearLastError();
+      const qsizetype before = r.Shown().size();
+      Child<QPushButton>(&c, "CmdNext")->click();
+      shown = r.ShownKeys().mid(before);
+      stayed = c.ShownStep() == 3;
+      QVERIFY(QDir().rmdir(path));
+      Child<QPushButton>(&c, "CmdCancel")->click();
+    }));
+    QVERIFY(stayed);
+    QCOMPARE(shown, QStringList{"CALC LOG FAILED"});
+    const ErrorRecord e = LastError();
+    QCOMPARE(ErrorCount(), 1);
+    QVERIFY2(e.procedure.startsWith("FillStep5For"), qPrintable(e.procedure));
+    QCOMPARE(e.messageKey, QString("CALC LOG FAILED"));
+    const QString line = QString("Error %1 in %2: %3").arg(e.code).arg(e.procedure, e.description);
     QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
   }
 
