@@ -311,6 +311,11 @@ void frmCalculates::BuildInputsStep() {
     connect(cmdOperators[i], &QPushButton::clicked, this, [this, i] { cmdOperators_Click(i); });
   }
   cmdOperators[4]->hide();
+  // A screen reader names each operator in words, not by its sign.
+  static const char* const spoken[8] = {"CALC OPERATOR PLUS",  "CALC OPERATOR MINUS", "CALC OPERATOR DIVIDE",
+                                        "CALC OPERATOR TIMES", "CALC OPERATOR POWER", "CALC OPERATOR OPEN",
+                                        "CALC OPERATOR CLOSE", "CALC OPERATOR CLEAR"};
+  for (int i = 0; i < 8; ++i) cmdOperators[i]->setAccessibleName(GetString(QLatin1String(spoken[i])));
   fl->addWidget(Picture1);
   txtFormula = new QPlainTextEdit(FrameFormulaText);
   txtFormula->setObjectName(QStringLiteral("txtFormula"));
@@ -723,9 +728,13 @@ void frmCalculates::FocusFirstInput(int step) {
                    : iStep == 4 ? static_cast<QWidget*>(DataEntryView(*this))
                                 : nullptr;
   if (first && !first->isVisibleTo(page)) first = nullptr;
-  for (QWidget* w = page->nextInFocusChain(); !first && w && w != page; w = w->nextInFocusChain())
-    if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+  // A field that only shows (the levels' data level) is passed by, for the first one that takes input.
+  for (QWidget* w = page->nextInFocusChain(); !first && w && w != page; w = w->nextInFocusChain()) {
+    const auto* shown = qobject_cast<QLineEdit*>(w);
+    if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+        !(shown && shown->isReadOnly()))
       first = w;
+  }
   if (first) first->setFocus(Qt::TabFocusReason);
 }
 

@@ -1211,6 +1211,14 @@ class frmCalculatesTest : public qv::test::QtStateTest {
               at + ": opens on its first input, not on " + (focus ? focus->objectName() : QString("nothing")));
         if (step >= 3) check(focus && qobject_cast<sheet::SheetView*>(focus->parentWidget()) != nullptr,
                              at + ": opens on its sheet");
+        if (auto* field = qobject_cast<QLineEdit*>(focus))
+          check(!field->isReadOnly(), at + ": opens on a field that takes input, not on " + field->objectName());
+        // A screen reader hears each button in words: no sign alone.
+        for (QAbstractButton* b : c.findChildren<QAbstractButton*>())
+          if (b->isVisible())
+            check(QString(b->accessibleName()).remove('&').trimmed().size() > 2 ||
+                      QString(b->text()).remove('&').trimmed().size() > 2,
+                  at + ": " + b->objectName() + " is named in words");
         // Access keys: each once; every label of a field, switch and worded button has one.
         QMap<QString, QStringList> owners;
         for (QWidget* control : c.findChildren<QWidget*>()) {
