@@ -261,6 +261,10 @@ class frmReportTest : public qv::test::QtStateTest {
     QVERIFY(stamp.endsWith("h00"));
     QCOMPARE(report->View()->Current()->DisplayText(5, 2), stamp);
     QCOMPARE(report->View()->Current()->DisplayText(5, 1), GetString("Created On"));
+    // The count of the data values and the IUS sheet's heading read as a noun, not as the menus'
+    // command that counts ("Compter").
+    QCOMPARE(report->View()->Current()->DisplayText(7, 1), QString("Nombre"));
+    QCOMPARE(report->Book()->SheetAt(4)->DisplayText(4, 7), QString("Nombre"));
 
     auto* tabs = report->View()->findChild<QTabBar*>();
     QVERIFY(tabs);
