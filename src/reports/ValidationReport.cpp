@@ -183,7 +183,8 @@ void Builder::SummaryFirst(const QString& databasePath) {
         Open(QStringLiteral("SELECT TemplateFileName FROM Template_Log ORDER BY TemplateID DESC LIMIT 1"), true);
     if (rs.IsOpen() && !rs.Eof()) Put(s, 6, 2, rs.Value(0));
   }
-  Label(7, 1, "Count");
+  // The number of data values: a noun of its own, not the menus' command that counts.
+  Label(7, 1, "REPORT COUNT");
   Count(7, 2, QStringLiteral("SELECT count(*) as DataCount from [Data]"), QStringLiteral("DataCount"));
   Progress(5);
   Label(10, 1, "Comm_Indicator");
@@ -264,7 +265,7 @@ int Builder::IusData() {
     linked.insert(links.Value(0).toString().toCaseFolded() + QLatin1Char('\x1f') + links.Value(1).toString());
 
   Sheet* s = S(5);
-  const char* const heads[] = {"Comm_Indicator", "Comm_Unit", "Subpop", "Comm_Min", "Comm_Max", "Count"};
+  const char* const heads[] = {"Comm_Indicator", "Comm_Unit", "Subpop", "Comm_Min", "Comm_Max", "REPORT COUNT"};
   for (int i = 0; i < 6; ++i) PutText(s, 4, 2 + i, Text(QLatin1String(heads[i])));
   for (int j = 0; j < iusGoals_; ++j) PutText(s, 4, 8 + j, goalLabels[j]);
   const QString x = QStringLiteral("X");

@@ -3,8 +3,10 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "core/Language.h"
@@ -25,9 +27,10 @@ frmReport::frmReport(std::unique_ptr<sheet::Workbook> workbook, QWidget* parent)
   ui::GiveSheetViewTexts(view_);
   view_->SetWorkbook(wb_.get());
   view_->SetCurrentSheet(0);
-  cmdSaveAs = new QPushButton(GetString(QStringLiteral("REPORT SAVE AS")), this);
+  // The buttons' captions carry their access keys; the save dialog's title has none.
+  cmdSaveAs = new QPushButton(GetString(QStringLiteral("REPORT BUTTON SAVE AS")), this);
   cmdSaveAs->setObjectName(QStringLiteral("cmdSaveAs"));
-  cmdClose = new QPushButton(GetString(QStringLiteral("REPORT CLOSE")), this);
+  cmdClose = new QPushButton(GetString(QStringLiteral("REPORT BUTTON CLOSE")), this);
   cmdClose->setObjectName(QStringLiteral("cmdClose"));
   // Return in the sheet is the sheet's own, never a press of a button.
   for (QPushButton* b : {cmdSaveAs, cmdClose}) b->setAutoDefault(false);
@@ -40,6 +43,15 @@ frmReport::frmReport(std::unique_ptr<sheet::Workbook> workbook, QWidget* parent)
   layout->addLayout(buttons);
   connect(cmdSaveAs, &QPushButton::clicked, this, [this] { SaveAs(); });
   connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+  // Ctrl+Page Down and Ctrl+Page Up go through the sheets, as in a spreadsheet program.
+  const auto turn = [this](int by) {
+    const int count = wb_ ? wb_->SheetCount() : 0;
+    if (count > 0) view_->SetCurrentSheet((view_->CurrentSheet() + by + count) % count);
+  };
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), this), &QShortcut::activated, this,
+          [turn] { turn(1); });
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this), &QShortcut::activated, this,
+          [turn] { turn(-1); });
   // In the middle of the screen's free area, as large as it allows.
   const QRect avail = screen()->availableGeometry();
   QRect frame(QPoint(), QSize(900, 600).boundedTo(avail.size() - QSize(16, 40)));

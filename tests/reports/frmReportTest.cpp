@@ -1,6 +1,8 @@
 // The summary report through the real main window: Tools > Database Summary Report builds it
 // and shows its window with sixteen sheets; without a database the user is told; the saved
 // file opens in LibreOffice with the same sheets and the codes as text.
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -9,6 +11,9 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMap>
 #include <QScreen>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -40,7 +45,9 @@
 #include "reports/ValidationReport.h"
 #include "reports/frmReport.h"
 #include "shell/frmMain.h"
+#include "support/EnglishLeft.h"
 #include "support/FindChild.h"
+#include "support/KeyboardWalk.h"
 #include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
 #include "support/SlowWorkerData.h"
@@ -254,6 +261,10 @@ class frmReportTest : public qv::test::QtStateTest {
     QVERIFY(stamp.endsWith("h00"));
     QCOMPARE(report->View()->Current()->DisplayText(5, 2), stamp);
     QCOMPARE(report->View()->Current()->DisplayText(5, 1), GetString("Created On"));
+    // The count of the data values and the IUS sheet's heading read as a noun, not as the menus'
+    // command that counts ("Compter").
+    QCOMPARE(report->View()->Current()->DisplayText(7, 1), QString("Nombre"));
+    QCOMPARE(report->Book()->SheetAt(4)->DisplayText(4, 7), QString("Nombre"));
 
     auto* tabs = report->View()->findChild<QTabBar*>();
     QVERIFY(tabs);
@@ -266,6 +277,74 @@ class frmReportTest : public qv::test::QtStateTest {
     }
     report->Book()->SetModified(false);
     QVERIFY(r.ShownKeys().isEmpty());
+    test::ExitMainWindow(w, r);
+  }
+
+  // The report by the keyboard alone and as a screen reader is told of it, in both languages:
+  // a window of its own titled as the report, the keyboard in its sheet, Ctrl+Page Down and
+  // Ctrl+Page Up through the sheets, Tab to its buttons, each with its own access key (Alt+S
+  // asks for a file, Alt+C closes, asking first), and nothing left in English.
+  void theReportByTheKeyboardAlone_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QString();
+    QTest::newRow("French") << QString("French [fr]");
+  }
+  void theReportByTheKeyboardAlone() {
+    QFETCH(QString, language);
+    responder::ScopedResponder r;
+    auto w = test::StartMainWindow(*app_);
+    if (!language.isEmpty()) {
+      App().sLanguageCode = language;
+      ReadTranslateFile();
+    }
+    test::Menu(*w, "mnuDBSummReport")->trigger();
+    QCOMPARE(ReportWindows().size(), 1);
+    frmReport* report = ReportWindows().first();
+    report->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(report));
+    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(report);
+    QVERIFY(told);
+    QVERIFY2(told->role() == QAccessible::Dialog || told->role() == QAccessible::Window, qPrintable(QString::number(told->role())));
+    QCOMPARE(told->text(QAccessible::Name), GetString("DbSumRep"));
+    QCOMPARE(report->windowTitle(), GetString("DbSumRep"));
+    QVERIFY(report->isWindow());
+    // The keyboard starts in the sheet.
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus && report->View()->isAncestorOf(focus), qPrintable(focus ? focus->objectName() : "none"));
+    QTest::keyClick(focus, Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(report->View()->CurrentSheet(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(report->View()->CurrentSheet(), kReportSheetCount - 1);
+    // Access keys: each once, on every worded button and labelled field.
+    QMap<QString, QStringList> owners;
+    for (QWidget* control : report->findChildren<QWidget*>()) {
+      if (!control->isVisible()) continue;
+      QString text;
+      if (auto* b = qobject_cast<QAbstractButton*>(control)) text = b->text();
+      if (auto* l = qobject_cast<QLabel*>(control); l && l->buddy()) text = l->text();
+      if (text.isEmpty()) continue;
+      const QString key = QKeySequence::mnemonic(text).toString();
+      QVERIFY2(!key.isEmpty(), qPrintable(control->objectName() + ": " + text));
+      owners[key] << control->objectName();
+    }
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+      QVERIFY2(it.value().size() == 1, qPrintable(it.value().join(", ") + " share " + it.key()));
+    if (!language.isEmpty()) {
+      const test::EnglishTable english(GetLanguageFilePath("QUOR", "French [fr]"));
+      QCOMPARE(test::EnglishLeftIn(report, english), QStringList());
+    }
+    // Tab reaches the buttons.
+    QVERIFY(test::TabTo(report->SaveAsButton(), 20));
+    // Alt and the buttons' keys: Save As asks for a file (cancelled here), Close asks first.
+    const Qt::Key save = language.isEmpty() ? Qt::Key_S : Qt::Key_E;
+    const Qt::Key close = language.isEmpty() ? Qt::Key_C : Qt::Key_F;
+    r.Queue("frmReport.SaveAs", QVariant());
+    QTest::keyClick(QApplication::focusWidget(), save, Qt::AltModifier);
+    r.Queue("REPORT SAVE CHANGES", language.isEmpty() ? "No" : "Non");
+    QTest::keyClick(QApplication::focusWidget(), close, Qt::AltModifier);
+    QTRY_COMPARE(ReportWindows().size(), 0);
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmReport.SaveAs", "REPORT SAVE CHANGES"}));
     test::ExitMainWindow(w, r);
   }
 

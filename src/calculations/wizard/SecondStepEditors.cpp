@@ -2,6 +2,7 @@
 #include "calculations/wizard/SecondStepEditors.h"
 
 #include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -185,7 +186,26 @@ class WeightsEditor : public SecondStepEditor {
     grdW = new QTableWidget(0, 4, PicINDEX_Step2);
     grdW->setObjectName(QStringLiteral("grdW"));
     grdW->verticalHeader()->hide();
-    grdW->setItemDelegateForColumn(1, new WeightCellEditor(grdW));
+    auto* weights = new WeightCellEditor(grdW);
+    grdW->setItemDelegateForColumn(1, weights);
+    // Tab and Shift+Tab leave the grid, from a weight being typed too, for the wizard's
+    // controls around it; the arrows and Return move between the rows.
+    grdW->setTabKeyNavigation(false);
+    QObject::connect(weights, &QAbstractItemDelegate::closeEditor, grdW,
+                     [this, next = host.focusNext, previous = host.focusPrevious](
+                         QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                       if (hint != QAbstractItemDelegate::EditNextItem &&
+                           hint != QAbstractItemDelegate::EditPreviousItem)
+                         return;
+                       const std::function<void()> leave =
+                           hint == QAbstractItemDelegate::EditNextItem ? next : previous;
+                       QTimer::singleShot(0, grdW, [this, leave] {
+                         QWidget* focus = QApplication::focusWidget();
+                         if (!leave || !focus || (focus != grdW && !grdW->isAncestorOf(focus))) return;
+                         grdW->setFocus(Qt::OtherFocusReason);
+                         leave();
+                       });
+                     });
     grdW->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
                           QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     grdW->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -64,6 +64,7 @@ struct SecondStepHost {
   QWidget* denominators = nullptr;           // the page of the per cent's second pair of lists
   ui::KeyedListView* chosenDenominators = nullptr;  // that pair's chosen rows
   std::function<void()> focusNext;           // the focus to the wizard's next control
+  std::function<void()> focusPrevious;       // and to the one before
 };
 
 // The editor `which` over `host`.

@@ -44,6 +44,7 @@
 #include "core/Twips.h"
 #include "core/WindowHooks.h"
 #include "platform/responder/Responder.h"
+#include "platform/sheetview/SheetView.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/JetFunctions.h"
 #include "platform/sql/Recordset.h"
@@ -310,6 +311,11 @@ void frmCalculates::BuildInputsStep() {
     connect(cmdOperators[i], &QPushButton::clicked, this, [this, i] { cmdOperators_Click(i); });
   }
   cmdOperators[4]->hide();
+  // A screen reader names each operator in words, not by its sign.
+  static const char* const spoken[8] = {"CALC OPERATOR PLUS",  "CALC OPERATOR MINUS", "CALC OPERATOR DIVIDE",
+                                        "CALC OPERATOR TIMES", "CALC OPERATOR POWER", "CALC OPERATOR OPEN",
+                                        "CALC OPERATOR CLOSE", "CALC OPERATOR CLEAR"};
+  for (int i = 0; i < 8; ++i) cmdOperators[i]->setAccessibleName(GetString(QLatin1String(spoken[i])));
   fl->addWidget(Picture1);
   txtFormula = new QPlainTextEdit(FrameFormulaText);
   txtFormula->setObjectName(QStringLiteral("txtFormula"));
@@ -348,7 +354,8 @@ void frmCalculates::BuildSecondStep() {
   l->addWidget(PicPERCENT_Step2);
   PicPERCENT_Step2->hide();
   second_ = MakeSecondStepEditor(steps_.second, {f, PicPERCENT_Step2, lstSelected_Step1[1],
-                                                 [this] { focusNextPrevChild(true); }});
+                                                 [this] { focusNextPrevChild(true); },
+                                                 [this] { focusNextPrevChild(false); }});
 }
 
 void frmCalculates::BuildSaveAsStep() {
@@ -443,7 +450,7 @@ void frmCalculates::Initialize() {
   const std::pair<QLabel*, const char*> labels[] = {
       {lblSector, "CALC LABEL SECTOR"},   {lblClass, "CALC LABEL CLASS"},     {lblIndicator, "CALC LABEL INDICATOR"},
       {lblUnit, "CALC LABEL UNIT"},       {lblSubpop, "CALC LABEL SUBGROUP"}, {lblDecimals, "CALC LABEL DECIMALS"},
-      {lblScale, "Comm_Scale"},     {lblMin, "Comm_Min"},           {lblMax, "Comm_Max"}};
+      {lblScale, "Comm_Scale"},     {lblMin, "CALC LABEL MIN"},     {lblMax, "CALC LABEL MAX"}};
   for (const auto& [label, key] : labels) SetCaption(QLatin1String(key), label);
   SetCaption(QStringLiteral("Save with Data View"), chkSaveAs);
   SetCaption(QStringLiteral("INDEX CHK SHOW SUBPOP"), chkShowSubpop);
@@ -461,7 +468,8 @@ void frmCalculates::Initialize() {
   bSingleSelect = steps.singleSelect;
   if (steps.formula) {
     SetCaption(QStringLiteral("FORMULA TEXT"), FrameFormulaText);
-    SetCaption(QStringLiteral("FORMULA VALIDATE"), cmdValidate);
+    SetCaption(QStringLiteral("CALC VALIDATE BUTTON"), cmdValidate);
+    cmdValidate->setAccessibleName(cmdValidate->text().remove(QLatin1Char('&')));
   }
   second_->SetUp();
 
@@ -585,6 +593,8 @@ bool frmCalculates::EnterStep(int step) {
     const bool ok = kind && PreviewStep(*kind);
     EndProgress();
     ShowPreviewToolbars();
+    // The log is made after the step was shown: the keyboard goes to it now.
+    if (ok) FocusFirstInput(step);
     return ok;
   }
   if (internal == 4) {
@@ -592,12 +602,13 @@ bool frmCalculates::EnterStep(int step) {
     if (kind) {
       // The data entry step reads the log as the user left it.
       if (const qv::Error saved = SaveShownLog(*this); !saved.ok())
-        ReportError(saved.code, saved.description, QStringLiteral("FillStep5For") + QLatin1String(steps_.name),
-                    true);
+        ReportFailure({saved, QStringLiteral("FillStep5For") + QLatin1String(steps_.name),
+                       QStringLiteral("CALC LOG FAILED")});
       else
         ok = ShowDataEntry(*this, *kind);
     }
     ShowPreviewToolbars();
+    if (ok) FocusFirstInput(step);
     return ok;
   }
   return true;
@@ -708,14 +719,22 @@ void frmCalculates::FocusFirstInput(int step) {
   if (!page) return;
   // A step that has put the keyboard on one of its fields keeps it there.
   if (QWidget* focus = focusWidget(); focus && page->isAncestorOf(focus)) return;
-  // The available list before the formula's operators, the sector first on the Save-As step;
-  // elsewhere the step's first control in the Tab order. Never Cancel, which Return would press.
-  QWidget* first = iStep == 0 ? static_cast<QWidget*>(lstAvailable_Step1[0])
+  // The available list before the formula's operators, the sector first on the Save-As step,
+  // the sheet on the previews (not its tabs or zoom); elsewhere the step's first control in the
+  // Tab order. Never Cancel, which Return would press.
+  QWidget* first = iStep == 0   ? static_cast<QWidget*>(lstAvailable_Step1[0])
                    : iStep == 2 ? static_cast<QWidget*>(cmbSector)
+                   : iStep == 3 ? static_cast<QWidget*>(picXLS_LOG_Container->findChild<sheet::SheetView*>())
+                   : iStep == 4 ? static_cast<QWidget*>(DataEntryView(*this))
                                 : nullptr;
-  for (QWidget* w = page->nextInFocusChain(); !first && w && w != page; w = w->nextInFocusChain())
-    if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+  if (first && !first->isVisibleTo(page)) first = nullptr;
+  // A field that only shows (the levels' data level) is passed by, for the first one that takes input.
+  for (QWidget* w = page->nextInFocusChain(); !first && w && w != page; w = w->nextInFocusChain()) {
+    const auto* shown = qobject_cast<QLineEdit*>(w);
+    if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+        !(shown && shown->isReadOnly()))
       first = w;
+  }
   if (first) first->setFocus(Qt::TabFocusReason);
 }
 

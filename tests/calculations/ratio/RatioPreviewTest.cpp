@@ -208,7 +208,8 @@ class RatioPreviewTest : public qv::test::QtStateTest {
 
   // The log shows at once while its file is written on a worker thread, and cannot be edited
   // until the file is whole. A write that fails is told in a box when it ends; Next then tries
-  // the save again and stays at the preview while it fails, with the error's box.
+  // the save again and stays at the preview while it fails, told in the same words (never a box
+  // of the error's number).
   void theLogShowsWhileItsFileIsWrittenAndAFailedWriteIsTold() {
     Previews p;
     QVERIFY(p.ok());
@@ -217,7 +218,7 @@ class RatioPreviewTest : public qv::test::QtStateTest {
     BindErrorDisplay();  // as the program's start does
     responder::ScopedResponder r;
     r.Queue("CALC LOG FAILED", "OK");
-    r.Queue("FillStep5ForPERCENT", "OK");
+    r.Queue("CALC LOG FAILED", "OK");
     QVERIFY(p.Run(k.type, r, [&](frmCalculates& c) {
       k.choose(c);
       // A folder in the log file's place: the written file cannot be put there.
@@ -235,14 +236,15 @@ class RatioPreviewTest : public qv::test::QtStateTest {
       QVERIFY(QFileInfo(blocked).isDir());
       Child<QPushButton>(&c, "CmdNext")->click();
       QCOMPARE(c.ShownStep(), 3);
-      QVERIFY(r.ShownKeys().contains("FillStep5ForPERCENT"));
+      QCOMPARE(r.ShownKeys().filter("CALC LOG FAILED").size(), 2);
+      QVERIFY(!r.ShownKeys().contains("FillStep5ForPERCENT"));
       // With the folder gone, Next writes the log and the data entry step reads it.
       QVERIFY(QDir(blocked).removeRecursively());
       Child<QPushButton>(&c, "CmdNext")->click();
       QCOMPARE(c.ShownStep(), 4);
       QVERIFY(QFileInfo(blocked).isFile());
     }));
-    QCOMPARE(r.ShownKeys().filter("CALC LOG FAILED").size(), 1);
+    QCOMPARE(r.ShownKeys().filter("CALC LOG FAILED").size(), 2);
   }
 
   // The header block's labels (module, date and time, log file) show whole in column A of both

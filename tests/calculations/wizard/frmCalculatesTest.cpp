@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -18,6 +20,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
@@ -58,6 +61,8 @@
 #include "support/FindChild.h"
 #include "support/KeyboardWalk.h"
 #include "support/FailureLog.h"
+#include "support/EnglishLeft.h"
+#include "platform/sheetview/SheetView.h"
 
 using qv::test::Child;
 using namespace qv;
@@ -1160,6 +1165,97 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "CALC CANCEL"}));
   }
 
+  // Every kind, every step, with its own preview and data entry spreadsheet, in both languages:
+  // each step opens with the keyboard on its first input (the sheet on the previews, never
+  // Cancel, which Return would press), Tab leaves every input for the buttons, each access key
+  // is given once and every label and switch has one, and nothing is left in English.
+  void everyStepOfEveryKindByTheKeyboard_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("language");
+    const char* const kinds[] = {"per cent", "100 minus", "formula", "composite index", "transform unit", "subtotal"};
+    for (int type = 0; type < 6; ++type) {
+      QTest::newRow(qPrintable(QString("%1, English").arg(kinds[type]))) << type << QString();
+      QTest::newRow(qPrintable(QString("%1, French").arg(kinds[type]))) << type << QString("French [fr]");
+    }
+  }
+  void everyStepOfEveryKindByTheKeyboard() {
+    QFETCH(int, type);
+    QFETCH(QString, language);
+    Wizard w;
+    QVERIFY(w.ok());
+    BindCalculationKinds({});  // the kinds themselves: their logs and sheets
+    if (!language.isEmpty()) {
+      App().sLanguageCode = language;
+      FillLanguageArray();
+      ReadTranslateFile();
+    }
+    const test::EnglishTable english(GetLanguageFilePath("QUOR", "French [fr]"));
+    const Qt::Key next = language.isEmpty() ? Qt::Key_N : Qt::Key_S;
+    responder::ScopedResponder r;
+    r.Queue("*", language.isEmpty() ? "Yes" : "Oui");
+    QStringList failures;
+    const auto check = [&](bool ok, const QString& what) {
+      if (!ok) failures << what;
+      return ok;
+    };
+    QVERIFY(w.Run(type, r, [&](frmCalculates& c) {
+      if (!check(test::Activate(&c), "the wizard is active")) return;
+      QSet<int> seen;
+      for (int guard = 0; guard < 6 && !seen.contains(c.ShownStep()); ++guard) {
+        const int step = c.ShownStep();
+        seen << step;
+        const QString at = QString("step %1").arg(step);
+        auto* page = Child<QFrame>(&c, QString("frameContainer_Step%1").arg(step).toLatin1().constData());
+        QWidget* focus = QApplication::focusWidget();
+        check(focus && page->isAncestorOf(focus),
+              at + ": opens on its first input, not on " + (focus ? focus->objectName() : QString("nothing")));
+        if (step >= 3) check(focus && qobject_cast<sheet::SheetView*>(focus->parentWidget()) != nullptr,
+                             at + ": opens on its sheet");
+        if (auto* field = qobject_cast<QLineEdit*>(focus))
+          check(!field->isReadOnly(), at + ": opens on a field that takes input, not on " + field->objectName());
+        // A screen reader hears each button in words: no sign alone.
+        for (QAbstractButton* b : c.findChildren<QAbstractButton*>())
+          if (b->isVisible())
+            check(QString(b->accessibleName()).remove('&').trimmed().size() > 2 ||
+                      QString(b->text()).remove('&').trimmed().size() > 2,
+                  at + ": " + b->objectName() + " is named in words");
+        // Access keys: each once; every label of a field, switch and worded button has one.
+        QMap<QString, QStringList> owners;
+        for (QWidget* control : c.findChildren<QWidget*>()) {
+          if (!control->isVisible()) continue;
+          QString text;
+          bool needsKey = false;
+          if (auto* b = qobject_cast<QAbstractButton*>(control)) {
+            text = b->text();
+            needsKey = QString(text).remove('&').trimmed().size() > 2;
+          }
+          if (auto* l = qobject_cast<QLabel*>(control)) {
+            text = l->text();
+            needsKey = l->buddy() != nullptr;
+          }
+          const QString key = QKeySequence::mnemonic(text).toString();
+          if (!key.isEmpty()) owners[key] << control->objectName();
+          check(!needsKey || !key.isEmpty(),
+                at + ": " + control->objectName() + " (" + text + ") has an access key");
+        }
+        for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+          check(it.value().size() == 1, at + ": " + it.value().join(", ") + " share " + it.key());
+        if (!language.isEmpty())
+          for (const QString& left : test::EnglishLeftIn(&c, english)) check(false, at + ": English left: " + left);
+        // Tab leaves the step's inputs for the buttons.
+        check(test::TabTo(Child<QPushButton>(&c, "CmdCancel"), 40), at + ": Tab reaches the buttons");
+        if (step == 4) break;
+        if (step == 0) ChooseInputs(c);
+        if (step == 1) FillSecondStep(c);
+        test::Press(next, Qt::AltModifier);
+        if (!check(QTest::qWaitFor([&] { return c.ShownStep() != step; }), at + ": Next leaves it")) break;
+      }
+      check(seen.contains(4), "the data entry step was reached");
+      Child<QPushButton>(&c, "CmdCancel")->click();
+    }));
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+  }
+
   // One input at a time: a second row replaces the first; Ctrl+A highlights nothing more.
   void singleInputKindsHoldOneRow() {
     Wizard w;
@@ -1663,6 +1759,51 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QCOMPARE(e.procedure, QString("CreateDataTable"));
     QCOMPARE(e.messageKey, QString("CALC DATA FAILED"));
     const QString line = QString("Error %1 in CreateDataTable: %2").arg(e.code).arg(e.description);
+    QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
+  }
+
+  // A log that cannot be saved on the way to the data entry step is one failure, told in words:
+  // recorded under the step with the message the user reads, logged, and shown in that one box,
+  // no error-number box; the wizard stays on the preview.
+  void aLogThatCannotBeSavedIsToldInWords() {
+    Wizard w;
+    QVERIFY(w.ok());
+    BindCalculationKinds({});  // the kinds themselves, which write their logs
+    const test::FailureLog failures;
+    const QStringList& log = failures.Lines();
+    responder::ScopedResponder r;
+    r.Queue("CALC CANCEL KEEPS", "Yes");
+    r.Queue("*", "OK");
+    QStringList shown;
+    bool stayed = false;
+    QVERIFY(w.Run(1, r, [&](frmCalculates& c) {
+      ChooseInputs(c);
+      Child<QPushButton>(&c, "CmdNext")->click();
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 3);
+      auto* view = c.findChild<sheet::SheetView*>("LogView");
+      QVERIFY(view);
+      const QString path = calc::Calc().sCalcLogFile;
+      QVERIFY(QTest::qWaitFor([&] { return QFile::exists(path); }));
+      // The user changes the log (its file written by then), and the file's place is taken.
+      QVERIFY(QTest::qWaitFor([&] { return view->TypeIntoCell(7, 2, "1").ok(); }));
+      QVERIFY(QFile::remove(path));
+      QVERIFY(QDir().mkpath(path));
+      ClearLastError();
+      const qsizetype before = r.Shown().size();
+      Child<QPushButton>(&c, "CmdNext")->click();
+      shown = r.ShownKeys().mid(before);
+      stayed = c.ShownStep() == 3;
+      QVERIFY(QDir().rmdir(path));
+      Child<QPushButton>(&c, "CmdCancel")->click();
+    }));
+    QVERIFY(stayed);
+    QCOMPARE(shown, QStringList{"CALC LOG FAILED"});
+    const ErrorRecord e = LastError();
+    QCOMPARE(ErrorCount(), 1);
+    QVERIFY2(e.procedure.startsWith("FillStep5For"), qPrintable(e.procedure));
+    QCOMPARE(e.messageKey, QString("CALC LOG FAILED"));
+    const QString line = QString("Error %1 in %2: %3").arg(e.code).arg(e.procedure, e.description);
     QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
   }
 
