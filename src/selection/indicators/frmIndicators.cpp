@@ -160,12 +160,13 @@ void frmIndicators::BuildControls() {
   lstSelected = new ui::KeyedListView(PicSelected);
   lstSelected->setObjectName(QStringLiteral("lstSelected"));
   for (ui::KeyedListView* list : {lstAvailable, lstSelected}) list->setMouseTracking(true);
-  // Tab: the headings and buttons over the classifications and the available list, then the
-  // classification shown (MakeTree puts each tree here) and the available list, then the selected
-  // pane. A classification shown for the first time hands the focus on to the available list.
+  // Tab goes through one pane before the next: its heading, its buttons, then what it shows (the
+  // classification shown comes after the select button, where MakeTree puts each tree), so the
+  // view under a heading is never passed over for the next pane's heading. A classification shown
+  // for the first time hands the focus on to the available list.
   for (auto [from, to] : std::initializer_list<std::pair<QWidget*, QWidget*>>{
-           {cmdSelections, cmdAllFilter}, {cmdAllFilter, cmdAvailable}, {cmdAvailable, cmdAvailableIcon},
-           {cmdAvailableIcon, cmdAvlFilter}, {cmdAvlFilter, TV_CF}, {TV_CF, lstAvailable},
+           {cmdSelections, cmdAllFilter}, {cmdAllFilter, TV_CF}, {TV_CF, cmdAvailable},
+           {cmdAvailable, cmdAvailableIcon}, {cmdAvailableIcon, cmdAvlFilter}, {cmdAvlFilter, lstAvailable},
            {lstAvailable, cmdSelected}, {cmdSelected, cmdSelectedIcon}, {cmdSelectedIcon, lstSelected}})
     QWidget::setTabOrder(from, to);
 

@@ -75,13 +75,13 @@ ui::KeyedTreeView* frmIndicators::MakeTree(int option) {
   *slot = tree;
   // Set up as the window set up the trees made with it: the font the other views got from
   // setTheFont, the pictures, the tree settings, the events, the place in the focus order (with
-  // the other classification views, before the diagram and the lists) and as a drop source.
+  // the other classification views, after its pane's select button) and as a drop source.
   tree->setFont(lstAvailable->font());
   SetTreeImages(tree);
   SetTheTreeView(tree);
   ConnectTree(tree, option);
   tree->setAccessibleName(lblIndicatorOptions[static_cast<size_t>(option)]->text());
-  QWidget::setTabOrder(cmdAvlFilter, tree);
+  QWidget::setTabOrder(cmdAllFilter, tree);
   lstSelected->SetDropSources(DropSources());
   LayoutClassificationViews();
   return tree;
