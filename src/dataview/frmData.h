@@ -266,6 +266,9 @@ class frmData : public QWidget, public IStepWindow {
   // Widens the value column, once the grid has painted, to the widest value of `read`.
   void FitValueColumn(const ui::DataGridModel::SourceRows& read);
   void DataGrid_KeyDown(int& keyCode, int shift);
+  // A grid built again has a current cell but no row selected: the keys that work on the
+  // selected rows (Delete, the menu) take the current row then.
+  void SelectCurrentRowIfNone();
   void DataGrid_MouseDown(int button);
   // The grid's popup at `at` (global), its entries set for the grid's rows and selection.
   void ShowGridPopup(const QPoint& at);
