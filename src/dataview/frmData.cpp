@@ -633,10 +633,14 @@ ui::DataGridModel::SourceRows frmData::ReadGridRows(const std::vector<qint64>& r
   return ready;
 }
 
-void frmData::FreeTheConnection() {
+bool frmData::FreeTheConnection() {
   // A read of rows for the grid is short: it ends here. A long read is never waited for: the
-  // commands that would use the connection are disabled while it runs.
-  if (!working_) QuorSelReads().Finish();
+  // commands that would use the connection are disabled while it runs; nor is a stopped one
+  // still ending (WaitBehindStoppedWork).
+  sql::ReadWorker& reads = QuorSelReads();
+  if (working_ || reads.Abandoned()) return false;
+  reads.Finish();
+  return true;
 }
 
 QFont frmData::ColumnFont(int column) const {
