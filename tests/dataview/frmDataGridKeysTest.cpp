@@ -295,6 +295,32 @@ class frmDataGridKeysTest : public qv::test::QtStateTest {
     ExitMainWindow(w, r);
   }
 
+  // A long read started from a control it disables (the most recent data's box, by Space)
+  // leaves the focus in the view, where Esc stops it; the box has the focus back afterwards.
+  void escStopsAReadStartedFromAControlItDisables() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    frmData* data = OpenDataStep(*w);
+    QVERIFY(data);
+    DataGridOf(*data)->setFocus(Qt::TabFocusReason);
+    QCheckBox* box = FiltersCheckOf(*data);
+    QVERIFY(TabTo(box));
+    HeldStoppedRead held;
+    QVERIFY(held.ok());
+    held.Arm();
+    Press(Qt::Key_Space);
+    QVERIFY(data->Working());
+    QVERIFY(!box->isEnabled());
+    held.WaitUntilHeld();
+    QVERIFY2(Focused() && data->isAncestorOf(Focused()), Focused() ? qPrintable(Focused()->objectName()) : "no focus");
+    Press(Qt::Key_Escape);
+    QVERIFY(!data->Working());
+    QVERIFY(!box->isChecked());
+    QCOMPARE(Focused(), static_cast<QWidget*>(box));
+    held.Release();
+    ExitMainWindow(w, r);
+  }
+
  private:
   // The data step over two series (26 rows), the window of a size that fits the screen.
   frmData* OpenDataStep(frmMain& w) {
