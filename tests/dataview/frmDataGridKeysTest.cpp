@@ -26,6 +26,7 @@
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
 #include "support/KeyMenus.h"
+#include "support/KeyboardWalk.h"
 #include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
@@ -41,19 +42,6 @@ using namespace qv::test;
 namespace {
 
 QWidget* Focused() { return QApplication::focusWidget(); }
-
-void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QWidget* target = Focused();
-  QVERIFY(target);
-  QTest::keyClick(target, key, modifiers);
-}
-
-// Tab (or Shift+Tab) until `wanted` has the focus; false when it is not reached.
-bool TabTo(QWidget* wanted, bool backwards = false, int most = 60) {
-  for (int i = 0; i < most && Focused() != wanted; ++i)
-    QTest::keyClick(Focused(), backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
-  return Focused() == wanted;
-}
 
 // Ctrl+Page Down or Up until page `page` of the data view is shown.
 bool PageTo(const frmData& data, int page) {
@@ -153,7 +141,7 @@ class frmDataGridKeysTest : public qv::test::QtStateTest {
     } else {
       data->EnterStep(true);
     }
-    QVERIFY(TabTo(grid, true));
+    QVERIFY(TabTo(grid));
     const int rows = grid->Grid().MaxRows();
     QVERIFY(rows > 1);
     const int current = grid->ActiveRow();
