@@ -249,7 +249,10 @@ void frmData::BuildControls() {
   connect(lstCalculate, &ui::KeyedListView::listItemClicked, this,
           [this](int index1) { SetStatus(lstCalculate->Items().Text(index1)); });
   connect(lstCalculate, &ui::KeyedListView::mouseMoved, this, &frmData::RestoreBackColorOfDataOptions);
-  ui::OpenMenuByKeyboard(DataGrid, [this](const QPoint& at) { ShowGridPopup(at); });
+  ui::OpenMenuByKeyboard(DataGrid, [this](const QPoint& at) {
+    SelectCurrentRowIfNone();
+    ShowGridPopup(at);
+  });
   // Ctrl+Tab and Ctrl+Page Down open the next page, with Shift or Page Up the previous one.
   const QList<std::pair<QKeySequence, int>> pageKeys{
       {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
@@ -579,7 +582,8 @@ void frmData::ShowResult(std::unique_ptr<sql::ResultWindow> result) {
   // the focus has its first cell current, as when it takes the focus over rows.
   DataGrid->scrollToTop();
   if (DataGrid->hasFocus() && !DataGrid->currentIndex().isValid())
-    DataGrid->selectionModel()->setCurrentIndex(DataGrid->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    DataGrid->selectionModel()->setCurrentIndex(DataGrid->model()->index(0, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   bStatsOutOfDate = true;
 }
 
@@ -629,10 +633,14 @@ ui::DataGridModel::SourceRows frmData::ReadGridRows(const std::vector<qint64>& r
   return ready;
 }
 
-void frmData::FreeTheConnection() {
+bool frmData::FreeTheConnection() {
   // A read of rows for the grid is short: it ends here. A long read is never waited for: the
-  // commands that would use the connection are disabled while it runs.
-  if (!working_) QuorSelReads().Finish();
+  // commands that would use the connection are disabled while it runs; nor is a stopped one
+  // still ending (WaitBehindStoppedWork).
+  sql::ReadWorker& reads = QuorSelReads();
+  if (working_ || reads.Abandoned()) return false;
+  reads.Finish();
+  return true;
 }
 
 QFont frmData::ColumnFont(int column) const {
@@ -809,7 +817,16 @@ void frmData::SetStatus(const QString& text) {
 void frmData::DataGrid_KeyDown(int& keyCode, int shift) {
   // Ctrl+End and Ctrl+Home are the grid's own: every row is in it, read as it shows.
   Q_UNUSED(shift);
-  if (keyCode == 46) View_Grid_PopUpMenuOptions(0);
+  if (keyCode != 46) return;
+  SelectCurrentRowIfNone();
+  View_Grid_PopUpMenuOptions(0);
+}
+
+void frmData::SelectCurrentRowIfNone() {
+  if (DataGrid->Grid().MaxRows() == 0 || DataGrid->NextSelectedRow(0) >= 0) return;
+  const QModelIndex current = DataGrid->currentIndex();
+  if (!current.isValid() || DataGrid->isRowHidden(current.row())) return;
+  DataGrid->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void frmData::DataGrid_MouseDown(int button) {

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPointer>
 #include <QWidget>
 
 #include <QHash>
@@ -255,8 +256,14 @@ class frmData : public QWidget, public IStepWindow {
   // Read on the worker (nothing until they are there: the grid draws them empty and asks again).
   ui::DataGridModel::SourceRows ReadGridRows(const std::vector<qint64>& rows,
                                              const std::shared_ptr<dataview::GridTexts>& texts);
-  // Lets a read of rows for the grid end, so this thread may use the worker's connection.
-  void FreeTheConnection();
+  // Lets a read of rows for the grid end, so this thread may use the worker's connection; false
+  // (waiting for nothing) while a long read runs there or a stopped one is still ending.
+  bool FreeTheConnection();
+  // When a stopped statement is still ending on the worker (the engine's sort of a million keys
+  // does not look at the stop before its end), `command` waits behind it as a read of its own:
+  // the view works meanwhile, the status bar says why, and Esc drops the command. True then
+  // (the caller stops here); false when nothing is in the way.
+  bool WaitBehindStoppedWork(const QString& procedure, std::function<void()> command);
   // True while this thread reads the worker's connection itself (an export, printed pages): no
   // read of rows for the grid starts meanwhile.
   bool connectionInUse_ = false;
@@ -266,6 +273,9 @@ class frmData : public QWidget, public IStepWindow {
   // Widens the value column, once the grid has painted, to the widest value of `read`.
   void FitValueColumn(const ui::DataGridModel::SourceRows& read);
   void DataGrid_KeyDown(int& keyCode, int shift);
+  // A grid built again has a current cell but no row selected: the keys that work on the
+  // selected rows (Delete, the menu) take the current row then.
+  void SelectCurrentRowIfNone();
   void DataGrid_MouseDown(int button);
   // The grid's popup at `at` (global), its entries set for the grid's rows and selection.
   void ShowGridPopup(const QPoint& at);
@@ -325,6 +335,8 @@ class frmData : public QWidget, public IStepWindow {
   // meanwhile.
   std::shared_ptr<sql::ResultWindow> rsNumberID;
   bool working_ = false;
+  // The control that had the focus when the read began, given it back at its end.
+  QPointer<QWidget> focusBeforeWork_;
   // Set by the delivery of a read started by StartPaging: whether its result is shown.
   bool lastShown_ = false;
   // A new query asked for while a read ran: made once the stopped read has ended.

@@ -48,6 +48,9 @@ bool frmData::LaunchWizard(const QString& kind) {
     afterRead_ = [this, kind] { LaunchWizard(kind); };
     return false;
   }
+  // The wizards read the view's rows on the worker: they open once a stopped statement there
+  // has ended.
+  if (WaitBehindStoppedWork(QStringLiteral("LaunchWizard"), [this, kind] { LaunchWizard(kind); })) return false;
   if (DataGrid->Grid().MaxRows() == 0) {
     ShowMessage(QStringLiteral("041"), msg::kOK, msg::kInformation);
     return false;
@@ -138,7 +141,8 @@ dataview::ExportTable frmData::ExportHead() const { return EmptyTable(); }
 dataview::ViewRowReader frmData::PrintRowsOfView() {
   const bool colours = PrefsRef().bShowGlobalColor;
   return [this, colours](qint64 first, int count, dataview::ExportTable& chunk) -> Error {
-    FreeTheConnection();
+    if (!FreeTheConnection())
+      return Error(kErrApplication, QStringLiteral("the data view's rows are being read again"));
     const QScopedValueRollback<bool> inUse(connectionInUse_, true);
     const ui::DataGridModel& g = DataGrid->Grid();
     const bool overResult = g.HasSource() && rsNumberID && rsNumberID->IsOpen();
@@ -287,7 +291,6 @@ dataview::ExportFeed frmData::ExportFeedOfView(const std::shared_ptr<ExportReadi
 bool frmData::ExportView(ExportKind kind, const QString& fileName) {
   // The rows are being read again: nothing is written meanwhile.
   if (working_) return false;
-  FreeTheConnection();
   // The reading and the writing run on the worker, the bar follows them from here; the file is
   // a pending file, committed only once whole, so a stop or a failure leaves no file.
   auto at = std::make_shared<ExportReading>();
@@ -345,7 +348,11 @@ bool frmData::PrintDataViewInExcel(const QString& fileName) {
   if (working_) return false;
   const bool printing = fileName.trimmed().isEmpty();
   if (printing) {
-    FreeTheConnection();
+    // The pages read their rows here, from the worker's connection: not before a stopped
+    // statement there has ended.
+    if (WaitBehindStoppedWork(QStringLiteral("PrintDataViewInExcel"), [this] { PrintDataViewInExcel(QString()); }))
+      return true;
+    if (!FreeTheConnection()) return false;
     // The pages are drawn as the print window shows or prints them, each reading its own rows:
     // nothing is read or written for the whole result up front.
     auto pages = std::make_shared<dataview::DataViewPages>(ExportHead(), DataGrid->Grid().MaxRows(), PrintRowsOfView(),

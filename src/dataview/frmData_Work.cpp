@@ -2,6 +2,7 @@
 // the commands that would change the view disabled while it runs, its notice (the bar, then the
 // wait window), and its stop (Esc, the toolbar's Stop, the wait window's button, leaving the
 // step), after which the view is as it was and the status bar says so, at once.
+#include <QApplication>
 #include <QCheckBox>
 #include <QMetaObject>
 #include <QLabel>
@@ -59,8 +60,28 @@ bool frmData::RunRead(const QString& procedure, sql::ReadWorker::Job job,
   return started;
 }
 
+bool frmData::WaitBehindStoppedWork(const QString& procedure, std::function<void()> command) {
+  if (working_ || !QuorSelReads().Abandoned()) return false;
+  // A read that reads nothing, queued behind the stopped statement: delivered once it has
+  // ended, it lets the command run.
+  const bool started = RunRead(
+      procedure, [](sql::Connection&, sql::ReadProgress&) { return sql::Error(); },
+      [this, command = std::move(command)](const sql::ReadWorker::Outcome& outcome) {
+        if (!outcome.Ok()) return;
+        SetStatus(QString());
+        QMetaObject::invokeMethod(this, command, Qt::QueuedConnection);
+      });
+  if (started) SetStatus(GetString(QStringLiteral("DATA WORK ENDING")));
+  return true;
+}
+
 void frmData::SetWorking(bool on) {
   working_ = on;
+  // The focus stays in the view while its controls wait (where Esc stops the read, and Space
+  // does not press the toolbar's Back): a control that is disabled hands it to its page's tab,
+  // and has it back once the read has ended.
+  QWidget* focused = QApplication::focusWidget();
+  if (on) focusBeforeWork_ = focused && isAncestorOf(focused) ? focused : nullptr;
   // What would change the rows of the view waits: the filters, the lists that include and
   // exclude series or order the rows, the calculations and presentations (which read the
   // view's rows). The grid itself stays live: it scrolls and shows what it holds.
@@ -76,6 +97,12 @@ void frmData::SetWorking(bool on) {
     connect(stopKey_, &QShortcut::activated, this, &frmData::StopWork);
   }
   stopKey_->setEnabled(on);
+  QLabel* tab = lblDataOptions[static_cast<size_t>(iCurrentDataOption)];
+  if (on && focusBeforeWork_ && !focusBeforeWork_->isEnabled() && tab->isVisible()) tab->setFocus(Qt::OtherFocusReason);
+  if (!on && focusBeforeWork_ && QApplication::focusWidget() == tab && focusBeforeWork_->isVisible() &&
+      focusBeforeWork_->isEnabled())
+    focusBeforeWork_->setFocus(Qt::OtherFocusReason);
+  if (!on) focusBeforeWork_ = nullptr;
 }
 
 void frmData::StopWork() {
