@@ -160,7 +160,9 @@ function(quorvel_test_bundles)
     set(dispatch ${CMAKE_CURRENT_BINARY_DIR}/bundles/${bundle}.cpp)
     configure_file(${CMAKE_SOURCE_DIR}/cmake/TestBundleMain.cpp.in ${dispatch} @ONLY)
     add_executable(${bundle} ${${bundle}_sources} ${dispatch})
-    set_source_files_properties(${dispatch} PROPERTIES SKIP_AUTOMOC ON)
+    # Qt's code generation reads the dispatch source too, though it finds nothing there: the source
+    # changes exactly when a test joins the bundle, and only then does the generation look for the
+    # new test's moc output in an existing build folder.
     target_link_libraries(${bundle} PRIVATE quorvel_testsupport ${${bundle}_libs})
     if(gtest)
       target_link_libraries(${bundle} PRIVATE GTest::gtest)
