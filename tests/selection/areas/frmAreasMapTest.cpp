@@ -393,7 +393,7 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     AreaStep s("UPDATE Area_en SET MapFile = 'Broken.shp' WHERE AreaID = '002';");
     QVERIFY(s.ok());
     const QString maps = App().sAppPath + "/Maps/";
-    for (const QString& ext : {"shp", "shx", "dbf"}) QFile::remove(maps + "Broken." + ext);
+    for (const char* ext : {"shp", "shx", "dbf"}) QFile::remove(maps + "Broken." + ext);
     if (shape.isEmpty()) {
       QVERIFY(QFile::copy(maps + "World.shp", maps + "Broken.shp"));
     } else {
@@ -411,7 +411,7 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     const auto unhook = qScopeGuard([&] {
       qInstallMessageHandler(nullptr);
       BindErrorSink({});
-      for (const QString& ext : {"shp", "shx", "dbf"}) QFile::remove(maps + "Broken." + ext);
+      for (const char* ext : {"shp", "shx", "dbf"}) QFile::remove(maps + "Broken." + ext);
     });
     s.w().ShowThisAreaOption(1);
     ClearLastError();
