@@ -34,4 +34,16 @@ inline frmData* OpenDataStepInMainWindow(frmMain& w, const QString& ius, const Q
   return result;
 }
 
+// The data step over two series (26 rows), the window of a size that fits the screen, so that a
+// menu is placed where it is asked to be, and active; null (the test failed) otherwise.
+inline frmData* OpenTwoSeriesOnScreen(frmMain& w) {
+  w.resize(780, 560);
+  w.move(0, 0);
+  frmData* data = OpenDataStepInMainWindow(w, "IUS.IUSNId IN (29, 33)", "A.AreaID LIKE '002%'", "1 = 1");
+  if (!data) return nullptr;
+  w.activateWindow();
+  if (!QTest::qWaitForWindowActive(&w)) return nullptr;
+  return data;
+}
+
 }  // namespace qv::test

@@ -32,6 +32,7 @@
 #include "support/FindChild.h"
 #include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
+#include "support/MainWindowSuite.h"
 #include "support/StateReset.h"
 #include "ui/DataGridView.h"
 #include "ui/PanelStatusBar.h"
@@ -77,18 +78,13 @@ class ExportFinishHold {
 
 class frmDataExportProgressTest : public qv::test::QtStateTest {
   Q_OBJECT
-  QTemporaryDir runtime_;
-  std::unique_ptr<AppFixture> app_;
+  MainWindowSuite app_;
 
  private slots:
-  void initTestCase() {
-    qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
-    InstallSubsystemWindows();
-  }
+  void initTestCase() { app_.Begin(); }
   void init() {
     QtStateTest::init();
-    app_ = std::make_unique<AppFixture>();
-    QVERIFY(app_->ok());
+    QVERIFY(app_.Renew());
   }
   void cleanup() { app_.reset(); }
 

@@ -29,6 +29,7 @@
 #include "support/KeyboardWalk.h"
 #include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
+#include "support/MainWindowSuite.h"
 #include "support/StateReset.h"
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
@@ -78,18 +79,13 @@ void WalkToPreview(ui::WizardFrame& wizard) {
 
 class frmDataGridKeysTest : public qv::test::QtStateTest {
   Q_OBJECT
-  QTemporaryDir runtime_;
-  std::unique_ptr<AppFixture> app_;
+  MainWindowSuite app_;
 
  private slots:
-  void initTestCase() {
-    qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
-    InstallSubsystemWindows();
-  }
+  void initTestCase() { app_.Begin(); }
   void init() {
     QtStateTest::init();
-    app_ = std::make_unique<AppFixture>();
-    QVERIFY(app_->ok());
+    QVERIFY(app_.Renew());
   }
   void cleanup() { app_.reset(); }
 
@@ -107,7 +103,7 @@ class frmDataGridKeysTest : public qv::test::QtStateTest {
     QFETCH(QString, command);
     responder::ScopedResponder r;
     auto w = StartMainWindow(*app_);
-    frmData* data = OpenDataStep(*w);
+    frmData* data = OpenTwoSeriesOnScreen(*w);
     QVERIFY(data);
     ui::DataGridView* grid = DataGridOf(*data);
     grid->setFocus(Qt::TabFocusReason);
@@ -183,7 +179,7 @@ class frmDataGridKeysTest : public qv::test::QtStateTest {
     command.remove(", then Esc");
     responder::ScopedResponder r;
     auto w = StartMainWindow(*app_);
-    frmData* data = OpenDataStep(*w);
+    frmData* data = OpenTwoSeriesOnScreen(*w);
     QVERIFY(data);
     ui::DataGridView* grid = DataGridOf(*data);
     const int rows = grid->Grid().MaxRows();
@@ -288,7 +284,7 @@ class frmDataGridKeysTest : public qv::test::QtStateTest {
   void escStopsAReadStartedFromAControlItDisables() {
     responder::ScopedResponder r;
     auto w = StartMainWindow(*app_);
-    frmData* data = OpenDataStep(*w);
+    frmData* data = OpenTwoSeriesOnScreen(*w);
     QVERIFY(data);
     DataGridOf(*data)->setFocus(Qt::TabFocusReason);
     QCheckBox* box = FiltersCheckOf(*data);
@@ -307,18 +303,6 @@ class frmDataGridKeysTest : public qv::test::QtStateTest {
     QCOMPARE(Focused(), static_cast<QWidget*>(box));
     held.Release();
     ExitMainWindow(w, r);
-  }
-
- private:
-  // The data step over two series (26 rows), the window of a size that fits the screen.
-  frmData* OpenDataStep(frmMain& w) {
-    w.resize(780, 560);
-    w.move(0, 0);
-    frmData* data = OpenDataStepInMainWindow(w, "IUS.IUSNId IN (29, 33)", "A.AreaID LIKE '002%'", "1 = 1");
-    if (!data) return nullptr;
-    w.activateWindow();
-    if (!QTest::qWaitForWindowActive(&w)) return nullptr;
-    return data;
   }
 };
 

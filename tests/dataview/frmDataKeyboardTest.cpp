@@ -87,7 +87,7 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
     QVERIFY(app_->ok());
     r_ = std::make_unique<responder::ScopedResponder>();
     w_ = StartMainWindow(*app_);
-    data_ = OpenDataStep(*w_);
+    data_ = OpenTwoSeriesOnScreen(*w_);
     QVERIFY(data_);
   }
   void cleanup() {
@@ -312,19 +312,6 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
     QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
     QCOMPARE(sorted->Items().Count(), 0);
     QVERIFY(r_->ShownKeys().isEmpty());
-  }
-
- private:
-  // The data step reached by its step button over two series (26 rows), the window of a size
-  // that fits the screen, so that a menu is placed where it is asked to be.
-  frmData* OpenDataStep(frmMain& w) {
-    w.resize(780, 560);
-    w.move(0, 0);
-    frmData* data = OpenDataStepInMainWindow(w, "IUS.IUSNId IN (29, 33)", "A.AreaID LIKE '002%'", "1 = 1");
-    if (!data) return nullptr;
-    w.activateWindow();
-    if (!QTest::qWaitForWindowActive(&w)) return nullptr;
-    return data;
   }
 };
 

@@ -21,17 +21,14 @@
 #include <QSet>
 #include <QTimer>
 #include <QToolTip>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 
 #include "app/Wiring.h"
 #include "calculations/work/CalcState.h"
@@ -57,6 +54,7 @@
 #include "support/AppFixture.h"
 #include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
+#include "support/MainWindowSuite.h"
 #include "support/SlowDown.h"
 #include "support/StateReset.h"
 #include "ui/Captions.h"
@@ -65,6 +63,7 @@
 #include "ui/PanelStatusBar.h"
 #include "ui/WorkNotice.h"
 #include "DataViewControls.h"
+#include "HeldStoppedRead.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -282,67 +281,17 @@ struct SortStart {
   sql::Connection* reads = nullptr;
 };
 
-// Data's rows through HeldRead(RowNId): its first call, once armed, waits until the test lets it
-// go, as the engine's sort of a million keys runs on to its end whatever the stop; the statement
-// cannot notice an interrupt before then.
-class HeldRead {
- public:
-  ~HeldRead() { Release(); }
-  static void Call(sqlite3_context* context, int, sqlite3_value**) {
-    auto* self = static_cast<HeldRead*>(sqlite3_user_data(context));
-    std::unique_lock<std::mutex> lock(self->mutex_);
-    if (self->armed_) {
-      self->armed_ = false;
-      self->entered_ = true;
-      self->changed_.notify_all();
-      self->changed_.wait(lock, [self] { return self->released_; });
-    }
-    sqlite3_result_int(context, 0);
-  }
-  void Arm() {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    armed_ = true;
-  }
-  bool Entered() {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return entered_;
-  }
-  bool Released() {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return released_;
-  }
-  void Release() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      released_ = true;
-    }
-    changed_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool armed_ = false;
-  bool entered_ = false;
-  bool released_ = false;
-};
-
 }  // namespace
 
 class frmDataMainWindowTest : public qv::test::QtStateTest {
   Q_OBJECT
-  QTemporaryDir runtime_;
-  std::unique_ptr<AppFixture> app_;
+  MainWindowSuite app_;
 
  private slots:
-  void initTestCase() {
-    qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
-    InstallSubsystemWindows();
-  }
+  void initTestCase() { app_.Begin(); }
   void init() {
     QtStateTest::init();
-    app_ = std::make_unique<AppFixture>();
-    QVERIFY(app_->ok());
+    QVERIFY(app_.Renew());
   }
   void cleanup() { app_.reset(); }
 
@@ -1239,23 +1188,13 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     QVERIFY(start.ok());
     auto& [r, w, data, before, reads] = start;
     const ui::DataGridModel& g = DataGridOf(*data)->Grid();
-    HeldRead held;
-    QCOMPARE(sqlite3_create_function(reads->Handle(), "HeldRead", 1, SQLITE_UTF8, &held, &HeldRead::Call, nullptr,
-                                     nullptr),
-             SQLITE_OK);
-    QVERIFY(ReadDataThrough(*reads, "HeldRead(RowNId) = 0"));
-    sql::ReadWorker::SetRunInline(false);
-    // Let go (whatever failed) before the worker is waited for, then the connection as it was.
-    const auto cleanUp = qScopeGuard([&held] {
-      held.Release();
-      QuorSelReads().Finish();
-      sql::ReadWorker::SetRunInline(true);
-      if (sql::Connection* cn = QuorSelReads().ConnectionWhileIdle()) cn->Execute("DROP VIEW IF EXISTS temp.Data");
-    });
+    // Let go when the test ends, whatever failed, before the worker is waited for.
+    HeldStoppedRead held;
+    QVERIFY(held.ok());
     held.Arm();
     ClickValueHeading(*data);
     QVERIFY(data->Working());
-    while (!held.Entered()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    held.WaitUntilHeld();
     QTest::keyClick(DataGridOf(*data), Qt::Key_Escape);
     // At once: the statement is still held.
     QVERIFY(!held.Released());

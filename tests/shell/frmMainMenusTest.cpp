@@ -22,6 +22,21 @@ using namespace qv;
 
 namespace {
 
+// The program's state started over on `fx`'s folder, English its English column: where the
+// main window's menus are read in one language after the other.
+void StartOver(const test::AppFixture& fx) {
+  ResetApp();
+  App().sAppPath = fx.appDir();
+  SettingsRef().sEnglishColumn = "English [en]";
+}
+
+// The texts of `language` ("French [fr]") read, as the program reads them when it changes to it.
+void ReadLanguage(const char* language) {
+  App().sLanguageCode = language;
+  FillLanguageArray();
+  ReadTranslateFile();
+}
+
 // The language texts of every topic file, by key: column 1 English, column 2 French.
 QMap<QString, QStringList> TsvTexts() {
   QMap<QString, QStringList> texts;
@@ -172,15 +187,11 @@ class frmMainMenusTest : public qv::test::QtStateTest {
   void accessKeysAreUniquePerMenuLevel() {
     test::AppFixture fx;
     QVERIFY(fx.ok());
-    ResetApp();
-    App().sAppPath = fx.appDir();
-    SettingsRef().sEnglishColumn = "English [en]";
+    StartOver(fx);
     frmMain w;
     QStringList shared;
     for (const char* language : {"English [en]", "French [fr]"}) {
-      App().sLanguageCode = language;
-      FillLanguageArray();
-      ReadTranslateFile();
+      ReadLanguage(language);
       LocalizeMenus(w, [](const QString& key) { return GetString(key); });
       QVERIFY(w.menuBar()->actions().size() > 5);
       shared += SharedAccessKeys(language, w.menuBar()->actions());
@@ -194,14 +205,10 @@ class frmMainMenusTest : public qv::test::QtStateTest {
   void frenchEntriesKeepTheirAccessKeys() {
     test::AppFixture fx;
     QVERIFY(fx.ok());
-    ResetApp();
-    App().sAppPath = fx.appDir();
-    SettingsRef().sEnglishColumn = "English [en]";
+    StartOver(fx);
     frmMain w;
     const auto captions = [&w](const char* language) {
-      App().sLanguageCode = language;
-      FillLanguageArray();
-      ReadTranslateFile();
+      ReadLanguage(language);
       LocalizeMenus(w, [](const QString& key) { return GetString(key); });
       QMap<QAction*, QString> texts;
       QList<QAction*> entries = w.menuBar()->actions();
@@ -228,15 +235,11 @@ class frmMainMenusTest : public qv::test::QtStateTest {
   void captionsFromTheLanguageDatabases() {
     test::AppFixture fx;
     QVERIFY(fx.ok());
-    ResetApp();
-    App().sAppPath = fx.appDir();
-    SettingsRef().sEnglishColumn = "English [en]";
+    StartOver(fx);
     frmMain w;
     const auto texts = TsvTexts();
     for (const auto& [code, column] : {std::pair{"English [en]", 1}, std::pair{"French [fr]", 2}}) {
-      App().sLanguageCode = code;
-      FillLanguageArray();
-      ReadTranslateFile();
+      ReadLanguage(code);
       LocalizeMenus();
       for (const MenuCaptionKey& k : w.MenuCaptionKeys())
         QCOMPARE(k.item->text(), texts.value(k.key.toLower())[column]);

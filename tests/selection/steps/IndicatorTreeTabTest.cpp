@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -18,6 +17,7 @@
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
 #include "support/MainWindowStart.h"
+#include "support/MainWindowSuite.h"
 #include "support/StateReset.h"
 #include "ui/KeyedTreeView.h"
 
@@ -44,19 +44,14 @@ QStringList TabNames(QWidget* start, int most = 40) {
 
 class IndicatorTreeTabTest : public qv::test::QtStateTest {
   Q_OBJECT
-  QTemporaryDir runtime_;
-  std::unique_ptr<AppFixture> app_;
+  MainWindowSuite app_;
 
  private slots:
-  void initTestCase() {
-    qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
-    InstallSubsystemWindows();
-  }
+  void initTestCase() { app_.Begin(); }
   void init() {
     QtStateTest::init();
     SetQuorSelConnection(nullptr);
-    app_ = std::make_unique<AppFixture>();
-    QVERIFY(app_->ok());
+    QVERIFY(app_.Renew());
   }
   void cleanup() {
     SetQuorSelConnection(nullptr);

@@ -16,7 +16,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -41,6 +40,7 @@
 #include "support/MainWindowControls.h"
 #include "support/KeyMenus.h"
 #include "support/MainWindowStart.h"
+#include "support/MainWindowSuite.h"
 #include "support/StateReset.h"
 #include "ui/KeyboardAccess.h"
 #include "ui/KeyedListView.h"
@@ -129,19 +129,14 @@ QString HeadingProblem(const QList<QWidget*>& round, QPushButton* heading, QWidg
 
 class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
   Q_OBJECT
-  QTemporaryDir runtime_;
-  std::unique_ptr<AppFixture> app_;
+  MainWindowSuite app_;
 
  private slots:
-  void initTestCase() {
-    qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
-    InstallSubsystemWindows();
-  }
+  void initTestCase() { app_.Begin(); }
   void init() {
     QtStateTest::init();
     SetQuorSelConnection(nullptr);
-    app_ = std::make_unique<AppFixture>();
-    QVERIFY(app_->ok());
+    QVERIFY(app_.Renew());
   }
   void cleanup() {
     SetQuorSelConnection(nullptr);

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -32,6 +31,7 @@
 #include "support/DamageDatabase.h"
 #include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
+#include "support/MainWindowSuite.h"
 #include "support/StateReset.h"
 #include "ui/KeyedListView.h"
 #include "ui/KeyedTreeView.h"
@@ -103,21 +103,14 @@ bool DrawnTextReadable(QWidget* w) {
 
 class SelectionStepsMainWindowTest : public qv::test::QtStateTest {
   Q_OBJECT
-  // The main window allows one copy per user: a runtime folder of its own keeps it apart from
-  // the main windows of tests running at the same time.
-  QTemporaryDir runtime_;
-  std::unique_ptr<AppFixture> app_;
+  MainWindowSuite app_;
 
  private slots:
-  void initTestCase() {
-    qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
-    InstallSubsystemWindows();
-  }
+  void initTestCase() { app_.Begin(); }
   void init() {
     QtStateTest::init();
     SetQuorSelConnection(nullptr);
-    app_ = std::make_unique<AppFixture>();
-    QVERIFY(app_->ok());
+    QVERIFY(app_.Renew());
   }
   void cleanup() {
     frmAutoSelect::Unload();

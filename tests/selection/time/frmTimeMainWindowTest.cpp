@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -24,6 +23,7 @@
 #include "support/AppFixture.h"
 #include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
+#include "support/MainWindowSuite.h"
 #include "TimeFixture.h"
 #include "support/StateReset.h"
 
@@ -32,8 +32,7 @@ using namespace qv::test;
 
 class frmTimeMainWindowTest : public qv::test::QtStateTest {
   Q_OBJECT
-  QTemporaryDir runtime_;
-  std::unique_ptr<AppFixture> app_;
+  MainWindowSuite app_;
 
   static frmTime* TimeStep(frmMain& w) { return qobject_cast<frmTime*>(w.LoadedChild("frmTime")); }
 
@@ -49,14 +48,10 @@ class frmTimeMainWindowTest : public qv::test::QtStateTest {
   }
 
  private slots:
-  void initTestCase() {
-    qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
-    InstallSubsystemWindows();
-  }
+  void initTestCase() { app_.Begin(); }
   void init() {
     QtStateTest::init();
-    app_ = std::make_unique<AppFixture>();
-    QVERIFY(app_->ok());
+    QVERIFY(app_.Renew());
     auto cn = sql::Connection::Open(app_->sampleDatabase());
     QVERIFY(cn->ExecuteScript(kTimePatch));
   }
