@@ -9,6 +9,7 @@
 #include "calculations/wizard/frmCalculates.h"
 #include "core/ErrorReport.h"
 #include "core/FatalMessage.h"
+#include "core/MessageKinds.h"
 #include "core/MetadataPage.h"
 #include "core/SelectionChanges.h"
 #include "core/SelectionData.h"
@@ -132,13 +133,12 @@ void InstallPopupTables() {
 void InstallSubsystemWindows() {
   // The core's messages and its fatal box show in the program's message box.
   BindMessageBoxes();
-  // The editor control's failures are recorded, logged and told in a warning box titled by the
-  // command that met them.
+  // The editor control's failures are told by their message in the interface language, over
+  // the reason, recorded and logged.
   EditorHooks editor;
-  editor.reportFailure = [](const Error& error, const QString& title) {
-    Failure failure;
-    failure.error = error;
-    failure.title = title;
+  editor.reportFailure = [](const Error& error, const QString& messageKey, const QString& english) {
+    Failure failure(error, QString(), messageKey, msg::kExclamation, error.description);
+    failure.fallback = english;
     ReportFailure(failure);
   };
   // Its captions, tips and names in the interface language.

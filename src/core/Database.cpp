@@ -377,9 +377,9 @@ bool InValidFile(const QString& path) {
 
   sql::Recordset rs = cn->Query(QStringLiteral("SELECT LanguageCode FROM [Language] WHERE LanguageDefault <> 0"));
   if (!rs.IsOpen()) {
-    // A database without a Language table gets the error box before the message.
-    if (cn->LastError().code == sql::ErrorCode::TableNotFound)
-      ReportSqlError(cn->LastError(), QStringLiteral("InValidFile"), true);
+    // A database without a Language table is one failure, told by the message alone: the
+    // engine's words are recorded and logged, not shown in a box of their own.
+    if (cn->LastError().code == sql::ErrorCode::TableNotFound) return Invalid(path, cn->LastError());
     return Invalid(path);
   }
   if (rs.Bof() || rs.Eof() || rs.IsNull(0)) return Invalid(path);

@@ -108,7 +108,9 @@ class QVEDITOR_EXPORT ctlWord : public QWidget {
   void PrintDocument();
   void ExportDocument();
   void ImportDocument();
-  void ShowFailure(const QString& title);
+  // Tells lastError_, met by the command `title`: the host's failure call with the message of
+  // `messageKey` (its English `english`), or the control's own box where no host is bound.
+  void ShowFailure(const QString& title, const char* messageKey, const char* english);
 
   QTextEdit* TextControl_ = nullptr;
   editor::FormatBar* tool_ = nullptr;

@@ -2,8 +2,9 @@
 //
 // Each asks through the responder (keys "PrintDocument", "ExportDocument", "ImportDocument");
 // a cancelled dialog ends the command without a trace. A file that cannot be written or read,
-// or a converter that is missing or fails, is reported through the program's error reporter
-// (EditorHooks.h) and told to the user (key "ctlWord") instead of passing in silence, and an existing file is replaced only once the new one is complete.
+// or a converter that is missing or fails, is handed to the host's failure call with the key of
+// its message (EditorHooks.h), or told in the control's own box (key "ctlWord") where no host is
+// bound, never passing in silence; an existing file is replaced only once the new one is complete.
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -48,7 +49,8 @@ void ctlWord::PrintDocument() {
   document->print(&printer);
   if (printer.printerState() == QPrinter::Error) {
     lastError_ = Error(kErrDeviceUnavailable, QStringLiteral("The document could not be printed."));
-    ShowFailure(EditorText("EDITOR PRINT", "Print"));
+    ShowFailure(EditorText("EDITOR PRINT", "Print"), "EDITOR PRINT FAILED",
+                "The document could not be printed. Please check the printer, then try again.");
   }
 }
 
@@ -57,7 +59,9 @@ void ctlWord::ExportDocument() {
       responder::GetSaveFileName(QStringLiteral("ExportDocument"), this, EditorText("EDITOR EXPORT", "Export"),
                                  QString(), QString::fromLatin1(kExportFilter));
   if (name.isEmpty()) return;
-  if (!SaveDocument(name, 0, editor::GetFormatFromFileName(name))) ShowFailure(EditorText("EDITOR EXPORT", "Export"));
+  if (!SaveDocument(name, 0, editor::GetFormatFromFileName(name)))
+    ShowFailure(EditorText("EDITOR EXPORT", "Export"), "EDITOR EXPORT FAILED",
+                "The document could not be exported to the file you chose; a file of that name is kept as it was.");
 }
 
 void ctlWord::ImportDocument() {
@@ -65,7 +69,9 @@ void ctlWord::ImportDocument() {
       responder::GetOpenFileName(QStringLiteral("ImportDocument"), this, EditorText("EDITOR IMPORT", "Import"),
                                  QString(), QString::fromLatin1(kImportFilter));
   if (name.isEmpty()) return;
-  if (!LoadDocument(name, 0, editor::GetFormatFromFileName(name))) ShowFailure(EditorText("EDITOR IMPORT", "Import"));
+  if (!LoadDocument(name, 0, editor::GetFormatFromFileName(name)))
+    ShowFailure(EditorText("EDITOR IMPORT", "Import"), "EDITOR IMPORT FAILED",
+                "The file you chose could not be imported; the document is unchanged.");
 }
 
 namespace {
@@ -88,9 +94,10 @@ QString EditorText(const char* key, const char* english) {
   return text.trimmed().isEmpty() || text == k ? QString::fromUtf8(english) : text;
 }
 
-void ctlWord::ShowFailure(const QString& title) {
+void ctlWord::ShowFailure(const QString& title, const char* messageKey, const char* english) {
   if (const auto& report = Hooks().reportFailure) {
-    report(Error(lastError_.code, lastError_.description, QStringLiteral("ctlWord")), title);
+    report(Error(lastError_.code, lastError_.description, QStringLiteral("ctlWord")), QString::fromLatin1(messageKey),
+           QString::fromUtf8(english));
     return;
   }
   responder::Request request;

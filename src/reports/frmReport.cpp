@@ -9,7 +9,9 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "core/ErrorReport.h"
 #include "core/Language.h"
+#include "platform/error/Error.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
 #include "ui/Messages.h"
@@ -68,8 +70,8 @@ bool frmReport::SaveAs() {
                       wb_->Path().isEmpty() ? QDir::homePath() : wb_->Path(), QStringLiteral("*.xlsx"),
                       QStringLiteral(".xlsx"));
   if (path.isEmpty()) return false;
-  if (!wb_->SaveAs(path).ok()) {
-    ShowMessage(QStringLiteral("012"), msg::kOK, msg::kInformation);
+  if (const Error e = wb_->SaveAs(path); !e.ok()) {
+    ReportFailure({e, QStringLiteral("SaveAs"), QStringLiteral("012"), msg::kInformation});
     return false;
   }
   wb_->SetModified(false);

@@ -235,9 +235,23 @@ class FailureRoutesTest : public QtStateTest {
     QVERIFY2(g_log.contains(line), qPrintable(g_log.join('\n')));
   }
 
-  // The editor control asked to import a file of a type it cannot read: the warning box titled
-  // by the command, over the reason, and the same reason recorded and logged.
+  // The editor control asked to import a file of a type it cannot read: told by its message in
+  // the interface language over the reason, and the same reason recorded with that message and
+  // logged.
+  void theEditorControlImportingAFileItCannotRead_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("English") << "English [en]"
+                             << "The file you chose could not be imported; the document is unchanged.";
+    QTest::newRow("French") << "French [fr]" << "Le fichier choisi n'a pas pu être importé ; le document n'a pas changé.";
+  }
   void theEditorControlImportingAFileItCannotRead() {
+    QFETCH(QString, language);
+    QFETCH(QString, words);
+    SelectionFixture fx;
+    QVERIFY2(fx.ok, qPrintable(fx.lastError));
+    App().sLanguageCode = language;
+    ReadTranslateFile();
     QTemporaryDir dir;
     InstallSubsystemWindows();
     BindErrorDisplay();
@@ -249,15 +263,18 @@ class FailureRoutesTest : public QtStateTest {
     ctlWord w;
     w.DOCText(QStringLiteral("kept"));
     r.Queue("ImportDocument", css);
-    r.Queue("ctlWord", "OK");
+    r.Queue("*", "OK");
+    ClearLastError();
     w.ButtonClick(ctlWord::kButtonImport);
-    QCOMPARE(r.ShownKeys(), (QStringList{"ImportDocument", "ctlWord"}));
-    QCOMPARE(r.Shown().last().title, QStringLiteral("Import"));
-    QCOMPARE(r.Shown().last().text, w.LastError());
+    QCOMPARE(r.Shown().size(), 2);
+    QCOMPARE(r.Shown().last().kind, QStringLiteral("message"));
     QVERIFY(!w.LastError().isEmpty());
+    QCOMPARE(r.Shown().last().text, words + "\n\n" + w.LastError());
     QCOMPARE(w.GetTextControl()->toPlainText(), QStringLiteral("kept"));
     const ErrorRecord e = LastError();
+    QCOMPARE(ErrorCount(), 1);
     QCOMPARE(e.procedure, QStringLiteral("ctlWord"));
+    QCOMPARE(e.messageKey, QStringLiteral("EDITOR IMPORT FAILED"));
     QCOMPARE(e.description, w.LastError());
     QVERIFY(e.code != 0);
     const QString line = QStringLiteral("Error %1 in ctlWord: %2").arg(e.code).arg(e.description);

@@ -32,6 +32,7 @@
 #include <atomic>
 
 #include "core/Database.h"
+#include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
@@ -46,6 +47,7 @@
 #include "reports/frmReport.h"
 #include "shell/frmMain.h"
 #include "support/EnglishLeft.h"
+#include "support/FailureLog.h"
 #include "support/FindChild.h"
 #include "support/KeyboardWalk.h"
 #include "support/MainWindowControls.h"
@@ -434,6 +436,35 @@ class frmReportTest : public qv::test::QtStateTest {
     QCOMPARE(r.ShownKeys(), (QStringList{"frmReport.SaveAs", "285"}));
     QVERIFY(!report->Book()->Modified());
     QVERIFY(QFileInfo(path + ".xlsx").size() > 1000);
+    QTest::mouseClick(report->CloseButton(), Qt::LeftButton);
+    QTRY_COMPARE(ReportWindows().size(), 0);
+    test::ExitMainWindow(w, r);
+  }
+
+  // A workbook that cannot be written where the user named it is one failure: its box once,
+  // in the interface language, recorded under Save As with its message and logged; the report
+  // stays unsaved.
+  void aReportThatCannotBeSavedIsToldOnce() {
+    responder::ScopedResponder r;
+    auto w = test::StartMainWindow(*app_);
+    test::Menu(*w, "mnuDBSummReport")->trigger();
+    QCOMPARE(ReportWindows().size(), 1);
+    frmReport* report = ReportWindows().first();
+    const QString taken = app_->path("Taken.xlsx");
+    QVERIFY(QDir().mkpath(taken));
+    const test::FailureLog failures;
+    ClearLastError();
+    r.Queue("frmReport.SaveAs", taken);
+    r.Queue("012", "OK");
+    QTest::mouseClick(report->SaveAsButton(), Qt::LeftButton);
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmReport.SaveAs", "012"}));
+    QCOMPARE(r.Shown().last().text, QString("This file is in use and cannot be changed now. Close it or choose "
+                                            "another file, then try again."));
+    const QString recorded = failures.RecordedOnce("SaveAs", "012");
+    QVERIFY2(recorded.isEmpty(), qPrintable(recorded));
+    QVERIFY(report->Book()->Modified());
+    QVERIFY(QFileInfo(taken).isDir());
+    r.Queue("REPORT SAVE CHANGES", "No");
     QTest::mouseClick(report->CloseButton(), Qt::LeftButton);
     QTRY_COMPARE(ReportWindows().size(), 0);
     test::ExitMainWindow(w, r);

@@ -1,6 +1,7 @@
 #include "calculations/wizard/DataEntryStep.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QStringList>
@@ -46,7 +47,8 @@ sheet::Host& SharedHost() {
 void CloseShownLog() {
   ExcelInstance& x = Excel();
   if (!x.oExcelApp || !x.oExcelApp->ActiveWorkbook()) return;
-  if (Error e = x.oExcelApp->Close(x.oExcelApp->ActiveWorkbook(), true); !e.ok()) ReportError(e, QStringLiteral("ShowThisStep"));
+  if (Error e = x.oExcelApp->Close(x.oExcelApp->ActiveWorkbook(), true); !e.ok())
+    ReportFailure({e, QStringLiteral("ShowThisStep"), QStringLiteral("CALC LOG FAILED")});
   x.vExcelWorkbook = x.oExcelApp->ActiveWorkbook();
 }
 
@@ -85,6 +87,13 @@ bool WriteAndShow(frmCalculates& w, const DataEntryNames& names) {
   view->parentWidget()->show();
   view->show();
   return true;
+}
+
+// The data entry spreadsheet's file could not take the user's changes: told with the file's name.
+void TellEntryNotSaved(const Error& e, const QString& file, const QString& procedure) {
+  Failure told{e, procedure, QStringLiteral("CALC ENTRY NOT SAVED")};
+  told.args = QStringList{QDir::toNativeSeparators(file)};
+  ReportFailure(told);
 }
 
 // A message whose text names something: the key's text with %1 replaced.
@@ -157,7 +166,8 @@ void DataEntryBack(frmCalculates& wizard) {
   if (sheet::SheetView* view = DataEntryView(wizard)) view->SetWorkbook(nullptr);
   ExcelInstance& x = Excel();
   if (x.oExcelApp && x.vExcelWorkbook) {
-    if (Error e = x.oExcelApp->Close(x.vExcelWorkbook, true); !e.ok()) ReportError(e, QStringLiteral("DataEntryBack"));
+    if (Error e = x.oExcelApp->Close(x.vExcelWorkbook, true); !e.ok())
+      TellEntryNotSaved(e, x.vExcelWorkbook->Path(), QStringLiteral("DataEntryBack"));
     x.vExcelWorkbook = x.oExcelApp->ActiveWorkbook();
   }
 }
@@ -171,8 +181,10 @@ bool BuildDatabase(frmCalculates& wizard) {
                    QStringLiteral("BuildDatabase"), QStringLiteral("CALC OUTPUT FAILED")});
     return false;
   }
-  // The user's edits are kept whatever follows.
-  if (Error e = wb->Save(); !e.ok()) ReportError(e, QStringLiteral("BuildDatabase"));
+  // The user's edits are kept whatever follows; the database is written from the sheet shown
+  // even when its file cannot take them.
+  const Error unsaved = wb->Save();
+  if (!unsaved.ok()) TellEntryNotSaved(unsaved, wb->Path(), QStringLiteral("BuildDatabase"));
 
   // The sheet is read and checked before the file is asked for, so a sheet that cannot be
   // written is refused on the step where it can be corrected.
@@ -242,7 +254,9 @@ bool BuildDatabase(frmCalculates& wizard) {
                    QStringLiteral("CALC VIEW ROWS SKIPPED"), msg::kInformation});
   }
   view->SetWorkbook(nullptr);
-  if (Error e = CloseExcel(); !e.ok()) ReportError(e, QStringLiteral("BuildDatabase"));
+  const QString entryFile = wb->Path();
+  // A file that refused the edits above was told of then: its second refusal is not told again.
+  if (Error e = CloseExcel(); !e.ok() && unsaved.ok()) TellEntryNotSaved(e, entryFile, QStringLiteral("BuildDatabase"));
   x.vExcelWorkbook = nullptr;
   wizard.sOutputDatabase = target;
   return true;

@@ -135,7 +135,8 @@ void frmCalculates::ReleaseWork() {
   // The workbooks the steps showed are saved and closed with the window (the user's edits of
   // the data entry spreadsheet are kept in its file); the views that showed them go first.
   if (picXLSContainer) qDeleteAll(picXLSContainer->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-  if (Error e = CloseExcel(); !e.ok()) ReportError(e, QStringLiteral("frmCalculates"));
+  if (Error e = CloseExcel(); !e.ok())
+    ReportFailure({e, QStringLiteral("frmCalculates"), QStringLiteral("CALC WORKBOOKS NOT SAVED")});
   PopupOwnerStateRef().sCurrentPresentation.clear();
   source_ = {};
 }

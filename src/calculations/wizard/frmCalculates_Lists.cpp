@@ -219,7 +219,7 @@ void frmCalculates::FillStep1ForCalcs() {
   second_->ListsRefilled();
   sql::Recordset rs = cnQuorSel().Query(sql);
   if (!rs.IsOpen()) {
-    ReportError(cnQuorSel().LastError(), QStringLiteral("FillStep1ForCalcs"));
+    ReportFailure({cnQuorSel().LastError(), QStringLiteral("FillStep1ForCalcs"), QStringLiteral("CALC LIST FAILED")});
     return;
   }
   for (ui::KeyedListView* list : {lstAvailable_Step1[0], lstAvailable_Step1[1]}) list->Items().BeginFill();
@@ -254,7 +254,7 @@ void frmCalculates::chkShowSubpop_Click() {
                          : QStringLiteral("SELECT DISTINCT [Indicator] FROM _Data");
   sql::Recordset rs = cnQuorSel().Query(sql);
   if (!rs.IsOpen()) {
-    ReportError(cnQuorSel().LastError(), QStringLiteral("chkShowSubpop_Click"));
+    ReportFailure({cnQuorSel().LastError(), QStringLiteral("chkShowSubpop_Click"), QStringLiteral("CALC LIST FAILED")});
     return;
   }
   avl->Items().BeginFill();

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -952,6 +953,135 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
     QVERIFY(!QFile::exists(fx.fx.app.path("no such folder/Calc.mdb")));
     QVERIFY(QFileInfo(fx.fx.app.path("Taken.mdb")).isDir());
+    qv::test::UnbindWizards();
+    BindCalculationKinds({});
+  }
+
+  // Every failure of the wizard the user must know of is told once, in the words of the
+  // interface language and never as an error's number: recorded under the procedure that met
+  // it with the message's key, and logged. The data entry spreadsheet's file is made unwritable
+  // by a folder in its place; the lists and the formula check lose their working table.
+  void aFailureIsToldInTheInterfaceLanguage_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("words");  // %1: the data entry spreadsheet's file
+    const QString entryEn =
+        "Your changes to the data entry spreadsheet could not be saved in its file %1. Please check that the "
+        "spreadsheets folder can be written to.";
+    const QString entryFr =
+        "Vos modifications de la feuille de saisie n'ont pas pu être enregistrées dans son fichier %1. Veuillez "
+        "vérifier que le dossier des classeurs est accessible en écriture.";
+    const struct {
+      const char* failure;
+      const char* procedure;
+      const char* key;
+      QString en, fr;
+    } cases[] = {
+        {"Back from the sheet", "DataEntryBack", "CALC ENTRY NOT SAVED", entryEn, entryFr},
+        {"Finish, the file refused at once", "BuildDatabase", "CALC ENTRY NOT SAVED", entryEn, entryFr},
+        {"Finish, the file refused once written", "BuildDatabase", "CALC ENTRY NOT SAVED", entryEn, entryFr},
+        {"Cancel on the sheet", "frmCalculates", "CALC WORKBOOKS NOT SAVED",
+         "The workbooks of this calculation could not all be saved as the wizard closed: your latest changes to its "
+         "log or data entry spreadsheet are not in their files. Please check that the spreadsheets folder can be "
+         "written to.",
+         "Les classeurs de ce calcul n'ont pas tous pu être enregistrés à la fermeture de l'assistant : vos "
+         "dernières modifications de son journal ou de sa feuille de saisie ne sont pas dans leurs fichiers. "
+         "Veuillez vérifier que le dossier des classeurs est accessible en écriture."},
+        {"Show subgroups", "chkShowSubpop_Click", "CALC LIST FAILED",
+         "The indicators of the data view could not be listed for the calculation. Please close the wizard and open "
+         "it again.",
+         "Les indicateurs de la vue des données n'ont pas pu être listés pour le calcul. Veuillez fermer "
+         "l'assistant et l'ouvrir de nouveau."},
+        {"Test the formula", "cmdValidate_Click", "109",
+         "The formula is not valid. Please check its indicators, brackets and operators.",
+         "La formule n'est pas valide. Veuillez vérifier ses indicateurs, parenthèses et opérateurs."},
+    };
+    for (const auto& c : cases) {
+      QTest::newRow(qPrintable(QString("%1, English").arg(c.failure)))
+          << c.failure << "English [en]" << c.procedure << c.key << c.en;
+      QTest::newRow(qPrintable(QString("%1, French").arg(c.failure)))
+          << c.failure << "French [fr]" << c.procedure << c.key << c.fr;
+    }
+  }
+  void aFailureIsToldInTheInterfaceLanguage() {
+    QFETCH(QString, failure);
+    QFETCH(QString, language);
+    QFETCH(QString, procedure);
+    QFETCH(QString, key);
+    QFETCH(QString, words);
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(fx.Select(kFirstTwoSeries, "1 = 1", "1 = 1"));
+    App().sLanguageCode = language;
+    ReadTranslateFile();
+    auto data = std::make_unique<frmData>();
+    PrepareRowsWizard();
+    const test::FailureLog failures;
+    const bool onSheet = failure.contains("sheet") || failure.startsWith("Finish");
+    const int kind = failure == "Show subgroups" ? 3 : failure == "Test the formula" ? 2 : kHundredMinus;
+    const QString yes = language.startsWith("French") ? "Oui" : "Yes";
+    responder::ScopedResponder r;
+    r.Queue("CALC CANCEL KEEPS", yes);
+    r.Queue("CALC CANCEL", yes);
+    QString entryFile, taken;
+    const auto takeTheFilesPlace = [&] {
+      entryFile = Calc().sCalcOutputFile;
+      if (!QFile::remove(entryFile) || !QDir().mkpath(entryFile)) return false;
+      taken = entryFile;
+      return true;
+    };
+    if (failure == "Finish, the file refused at once") r.Queue("BuildDatabase", QVariant());
+    if (failure == "Finish, the file refused once written")
+      r.QueueAction("BuildDatabase", [&](QWidget*) -> QVariant {
+        return takeTheFilesPlace() ? QVariant(fx.fx.app.path("Written.mdb")) : QVariant();
+      });
+    r.Queue("*", "OK");
+    bool ready = false;
+    qsizetype before = -1, after = -1;
+    QString recorded = "nothing recorded";
+    r.QueueAction("frmCalculates", [&](QWidget* w) -> QVariant {
+      auto* c = qobject_cast<frmCalculates*>(w);
+      sql::Connection& cn = cnQuorSel();
+      if (onSheet) {
+        ready = WalkToDataEntry(c) && (failure.contains("written") || takeTheFilesPlace());
+      } else {
+        c->show();
+        ready = cn.Execute("ALTER TABLE _Data RENAME TO _DataAway");
+        if (kind == 2) {
+          const ui::KeyedListModel& avl = Child<qv::ui::KeyedListView>(c, "lstAvailable_Step1_0")->Items();
+          Child<QPlainTextEdit>(c, "txtFormula")
+              ->setPlainText("{" + avl.Text(1) + "  ~  " + avl.Text(1, 1) + "} * 2");
+        }
+      }
+      if (!ready) return QVariant();
+      ClearLastError();
+      before = r.Shown().size();
+      if (failure == "Back from the sheet") QTest::mouseClick(Child<QPushButton>(c, "CmdBack"), Qt::LeftButton);
+      if (failure.startsWith("Finish")) QTest::mouseClick(Child<QPushButton>(c, "CmdFinish"), Qt::LeftButton);
+      if (failure == "Cancel on the sheet") QTest::mouseClick(Child<QPushButton>(c, "CmdCancel"), Qt::LeftButton);
+      if (kind == 3) QTest::mouseClick(Child<QCheckBox>(c, "chkShowSubpop"), Qt::LeftButton);
+      if (kind == 2) QTest::mouseClick(Child<QPushButton>(c, "cmdValidate"), Qt::LeftButton);
+      after = r.Shown().size();
+      recorded = failures.RecordedOnce(procedure, key);
+      if (!onSheet) cn.Execute("ALTER TABLE _DataAway RENAME TO _Data");
+      if (!taken.isEmpty()) QDir().rmdir(taken);
+      if (c->isVisible()) QTest::mouseClick(Child<QPushButton>(c, "CmdCancel"), Qt::LeftButton);
+      return QVariant();
+    });
+    DataViewWizardsRef().calculation(data.get(), kind);
+    if (!taken.isEmpty()) QDir().rmdir(taken);
+    QVERIFY(ready);
+    QList<responder::Request> told;
+    for (qsizetype i = before; i < after; ++i)
+      if (r.Shown()[i].kind == "message" && !r.Shown()[i].key.startsWith("CALC CANCEL")) told << r.Shown()[i];
+    QCOMPARE(told.size(), 1);
+    const QString expected = words.contains("%1") ? words.arg(QDir::toNativeSeparators(entryFile)) : words;
+    // The formula's box gives the database's reason below its message.
+    QVERIFY2(kind == 2 ? told[0].text.startsWith(expected + "\n\n") : told[0].text == expected,
+             qPrintable(told[0].text));
+    QVERIFY2(recorded.isEmpty(), qPrintable(recorded));
     qv::test::UnbindWizards();
     BindCalculationKinds({});
   }

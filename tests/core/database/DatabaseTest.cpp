@@ -58,7 +58,7 @@ TEST_F(DbCoreTest, ValidationOverPatchesOfTheSample) {
        true,
        {pointer, box}},
       {"no default language row", "UPDATE Language SET LanguageDefault = 0", true, {pointer, box}},
-      {"no Language table", "DROP TABLE Language", true, {"error-box:InValidFile", pointer, box}},
+      {"no Language table", "DROP TABLE Language", true, {pointer, box}, "Language"},
       {"required name is a view",
        "ALTER TABLE Goal RENAME TO GoalTable; CREATE VIEW Goal AS SELECT * FROM GoalTable",
        true,
@@ -411,7 +411,7 @@ TEST_F(DbCoreTest, AJetFileIsReachedThroughItsConvertedCopy) {
   EXPECT_EQ(converted.entryList(QDir::Files).size(), 2);  // the copy and its record
   // A database, but no indicator database: it has no Language table. Refused, it keeps no copy.
   EXPECT_TRUE(InValidFile(jet));
-  EXPECT_EQ(events_, (QStringList{"error-box:InValidFile", "default-pointer", "message:316:1:101"}));
+  EXPECT_EQ(events_, (QStringList{"default-pointer", "message:316:1:101"}));
   EXPECT_EQ(converted.entryList(QDir::Files), QStringList());
   // A link into it answers through the working-database connection.
   ASSERT_TRUE(OpenDatabase(Sample("User.mdb")));
