@@ -3,6 +3,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <tuple>
 
 #include "core/CrosstabKeys.h"
@@ -109,7 +110,31 @@ QString HeadingKey(const QString& column) {
   return QString();
 }
 
+// The data rows of the selection, as the data sheet lists them; -1 when they cannot be counted.
+qint64 CountDataRows(sql::Connection& cn, const DataFilter& filter) {
+  const SelectionStatement joins = SelectionJoins(filter);
+  const QVariant n = cn.Scalar("SELECT COUNT(*)" + joins.sql, joins.Params());
+  return n.isValid() ? n.toLongLong() : -1;
+}
+
 }  // namespace
+
+qint64 GraphWorkbookCells(qint64 rows, qint64 fields, qint64 labelFields, qint64 dataRows, bool notes) {
+  // A cell is read as up to three elements (the cell, its value, its shared text), a row as one
+  // more; a footnote's comment as three (the comment, its text, its run). The chart's series
+  // hold a point for each value and, for each series, its categories at every level of the
+  // row headings.
+  constexpr qint64 kPerCell = 3;
+  constexpr qint64 kPerNote = 3;
+  constexpr qint64 kAround = 16;    // rows and columns of the title, headings and sources
+  constexpr qint64 kStyles = 4096;  // the styles, the template's own cells, the relations
+  constexpr qint64 kDataColumns = 8;
+  const qint64 values = rows * std::max<qint64>(0, fields - labelFields);
+  const qint64 table = (rows + kAround) * ((fields + kAround) * kPerCell + 1) + (notes ? values * kPerNote : 0);
+  const qint64 chart = values * (1 + labelFields);
+  const qint64 data = (dataRows + kAround) * (kDataColumns * kPerCell + 1);
+  return table + chart + data + kStyles;
+}
 
 GraphBuildResult ShowXLS(sql::Connection& cn, const GraphBuildInput& in, const GraphBuildProgress& progress) {
   if (progress.main) progress.main(5);
@@ -139,6 +164,20 @@ GraphBuildResult BuildGraphWorkbook(sql::Connection& cn, const GraphBuildInput& 
     return std::move(out);
   };
   const Fonts fonts = ReadFonts();
+  // Too large already by its data sheet: refused before the selection is grouped.
+  const auto tooLarge = [&out, &in](qint64 cells) {
+    out.cells = cells;
+    if (cells <= in.mostCells) return false;
+    out.status = GraphBuildStatus::TooLarge;
+    out.error = Error(kErrOutOfMemory, QStringLiteral("The graph would hold %1 cells, more than the %2 a preview reads.")
+                                           .arg(cells)
+                                           .arg(in.mostCells));
+    return true;
+  };
+  mainBar(10);
+  const qint64 dataRows = CountDataRows(cn, in.filter);
+  if (stopped()) return stop(QString());
+  if (tooLarge(GraphWorkbookCells(0, 0, 0, std::max<qint64>(0, dataRows), false))) return out;
 
   // The crosstab of the selection.
   mainBar(20);
@@ -160,6 +199,7 @@ GraphBuildResult BuildGraphWorkbook(sql::Connection& cn, const GraphBuildInput& 
   out.columns = F;
   out.rows = R;
   out.columnFields = query.ColumnFieldCount();
+  if (tooLarge(GraphWorkbookCells(R, F, C, std::max<qint64>(0, dataRows), PrefsRef().bShowFootnotes))) return out;
 
   // A copy of the template in the working folder.
   mainBar(55);

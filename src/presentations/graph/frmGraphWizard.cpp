@@ -418,6 +418,7 @@ void frmGraphWizard::ShowXLS() {
   in.templatePath = App().sAppPath + QStringLiteral("/Bin/Template/GraphTmp.xlsx");
   in.folder = App().sTempPath;
   in.baseName = sGraphBaseName;
+  in.mostCells = mostCells;
   // What the worker reads and makes, shared with it: nothing of the window's.
   struct Made {
     GraphBuildResult result;
@@ -538,6 +539,11 @@ void frmGraphWizard::ApplyBuild(const GraphBuildResult& r) {
   switch (r.status) {
     case GraphBuildStatus::Ready: bGraphReady = true; return;
     case GraphBuildStatus::NoData: ShowMessage(QStringLiteral("256"), msg::kOK, msg::kInformation); break;
+    case GraphBuildStatus::TooLarge:
+      // Refused before any workbook was made: the wizard stays on its options, to place fewer
+      // fields or go back to the data view for fewer data.
+      ShowMessage(QStringLiteral("GRAPH TOO LARGE"), msg::kOK, msg::kInformation);
+      break;
     case GraphBuildStatus::NoTemplate:
       ShowMessage(QStringLiteral("011"), msg::kOK, msg::kInformation);
       bGraphReady = false;

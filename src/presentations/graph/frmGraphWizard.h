@@ -61,6 +61,9 @@ class frmGraphWizard : public ui::WizardFrame {
   QString sChartRangeStart, sChartRangeEnd;
   int iSortOrder = 1;
   bool bFormatTable = false;
+  // The most elements the graph's workbook may hold: what its preview reads of a file. A graph
+  // beyond it is refused at Next from the options ("GRAPH TOO LARGE"), before anything is written.
+  qint64 mostCells = sheet::XlsxLimits{}.maxElements;
 
   // The fields as the three lists hold them.
   AxisPlacement Placement() const;

@@ -553,6 +553,54 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     }
   }
 
+  // A graph whose workbook its preview could not read is refused at Next from the options, in
+  // the interface's language, before anything is written: by its data sheet alone before the
+  // selection is grouped, or by its table once grouped. The wizard stays on its options, usable,
+  // its temporary folder and the selection database as they were; within the limit the same Next
+  // makes the graph.
+  void aGraphTooLargeIsRefusedAndTheWizardStaysOnItsOptions_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("grouped");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("English, by its data sheet") << "English [en]" << false << "This graph is too large to show";
+    QTest::newRow("French, by its table") << "French [fr]" << true << "Ce graphique est trop grand pour être affiché";
+  }
+  void aGraphTooLargeIsRefusedAndTheWizardStaysOnItsOptions() {
+    QFETCH(QString, language);
+    QFETCH(bool, grouped);
+    QFETCH(QString, words);
+    OnOptions o;
+    App().sLanguageCode = language;
+    FillLanguageArray();
+    ReadTranslateFile();
+    QVERIFY(o.Open());
+    frmGraphWizard& w = *o.w;
+    // The data sheet's share (its rows as plain SQL finds them): one below it, or all of it.
+    const qint64 dataRows =
+        test::DataViewFixture::Rows("SELECT RowNId FROM Data WHERE IUSNId IN (1, 4) AND SourceNId = 1 AND AreaNId = 2")
+            .size();
+    QVERIFY(dataRows > 0);
+    w.mostCells = graph::GraphWorkbookCells(0, 0, 0, dataRows, false) - (grouped ? 0 : 1);
+    o.r.Queue("GRAPH TOO LARGE", "OK");
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.StepDeferred(), 20000);
+    QCOMPARE(o.r.ShownKeys(), QStringList{"GRAPH TOO LARGE"});
+    QVERIFY2(o.r.Shown().first().text.startsWith(words), qPrintable(o.r.Shown().first().text));
+    QCOMPARE(w.iWizardStep, 2);
+    QVERIFY(w.CmdNext->isEnabled() && w.CmdBack->isEnabled() && w.Frame[1]->isEnabled());
+    QCOMPARE(OnOptions::TempFiles(), o.files);
+    QCOMPARE(FileBytes(SelectionDatabasePath()), o.selection);
+    QVERIFY(!Excel().oExcelApp);
+    QVERIFY(!w.excelView->GetWorkbook());
+
+    w.mostCells = sheet::XlsxLimits{}.maxElements;
+    o.r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.StepDeferred(), 20000);
+    QCOMPARE(w.iWizardStep, 3);
+    QVERIFY(QFile::exists(w.sGraphFile));
+  }
+
   // The graph is built beside the window, on the read worker (its Data made slow to read):
   // while it runs the wizard stays on its options, whose commands wait, and a stop by Esc, the
   // Cancel button or the close box asks nothing and leaves the wizard as it was: on its options,
