@@ -120,19 +120,24 @@ qint64 CountDataRows(sql::Connection& cn, const DataFilter& filter) {
 }  // namespace
 
 qint64 GraphWorkbookCells(qint64 rows, qint64 fields, qint64 labelFields, qint64 dataRows, bool notes) {
-  // A cell is read as up to three elements (the cell, its value, its shared text), a row as one
-  // more; a footnote's comment as three (the comment, its text, its run). The chart's series
-  // hold a point for each value and, for each series, its categories at every level of the
-  // row headings.
-  constexpr qint64 kPerCell = 3;
+  // Every place of the table is a cell of its own (its fonts and alignment style the blank ones
+  // too), read as one element, and each row as one more; a place that holds something adds its
+  // value and shared text. The values are no more than the data rows. A footnote's comment is
+  // read as three (the comment, its text, its run). The chart's series hold a point for each
+  // place of the values and, for each series, its categories at every level of the row headings.
+  constexpr qint64 kPerFilled = 2;
   constexpr qint64 kPerNote = 3;
   constexpr qint64 kAround = 16;    // rows and columns of the title, headings and sources
   constexpr qint64 kStyles = 4096;  // the styles, the template's own cells, the relations
   constexpr qint64 kDataColumns = 8;
-  const qint64 values = rows * std::max<qint64>(0, fields - labelFields);
-  const qint64 table = (rows + kAround) * ((fields + kAround) * kPerCell + 1) + (notes ? values * kPerNote : 0);
-  const qint64 chart = values * (1 + labelFields);
-  const qint64 data = (dataRows + kAround) * (kDataColumns * kPerCell + 1);
+  const qint64 valuePlaces = rows * std::max<qint64>(0, fields - labelFields);
+  const qint64 values = dataRows < 0 ? valuePlaces : std::min(valuePlaces, dataRows);
+  const qint64 places = (rows + kAround) * (fields + kAround + 1);
+  const qint64 filled = rows * labelFields + values + fields;
+  const qint64 table = places + filled * kPerFilled + (notes ? values * kPerNote : 0);
+  const qint64 chart = valuePlaces * (1 + labelFields);
+  // The data sheet's eight columns: each a cell with its value and shared text.
+  const qint64 data = (std::max<qint64>(0, dataRows) + kAround) * (kDataColumns * (1 + kPerFilled) + 1);
   return table + chart + data + kStyles;
 }
 
@@ -199,7 +204,7 @@ GraphBuildResult BuildGraphWorkbook(sql::Connection& cn, const GraphBuildInput& 
   out.columns = F;
   out.rows = R;
   out.columnFields = query.ColumnFieldCount();
-  if (tooLarge(GraphWorkbookCells(R, F, C, std::max<qint64>(0, dataRows), PrefsRef().bShowFootnotes))) return out;
+  if (tooLarge(GraphWorkbookCells(R, F, C, dataRows, PrefsRef().bShowFootnotes))) return out;
 
   // A copy of the template in the working folder.
   mainBar(55);

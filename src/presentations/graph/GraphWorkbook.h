@@ -41,9 +41,9 @@ enum class GraphBuildStatus { Ready, NoData, NoTemplate, TooLarge, Failed };
 
 // The elements the preview's reader counts in a graph workbook, at most: the table of `rows`
 // crosstab rows by `fields` columns (`labelFields` of them row headings) with its footnote
-// comments when `notes`, the chart's points over it, and the data sheet of `dataRows` values,
-// with their headings, sources and styles. With no rows, the data sheet's share alone: a lower
-// bound known before the selection is grouped.
+// comments when `notes`, the chart's points over it, and the data sheet of `dataRows` values
+// (negative: not known), with their headings, sources and styles. With no rows, the data
+// sheet's share alone: a lower bound known before the selection is grouped.
 qint64 GraphWorkbookCells(qint64 rows, qint64 fields, qint64 labelFields, qint64 dataRows, bool notes);
 
 struct GraphBuildResult {
