@@ -123,8 +123,7 @@ qint64 GraphWorkbookCells(qint64 rows, qint64 fields, qint64 labelFields, qint64
   // Every place of the table is a cell of its own (its fonts and alignment style the blank ones
   // too), read as one element, and each row as one more; a place that holds something adds its
   // value and shared text. The values are no more than the data rows. A footnote's comment is
-  // read as three (the comment, its text, its run). The chart's series hold a point for each
-  // place of the values and, for each series, its categories at every level of the row headings.
+  // read as three (the comment, its text, its run).
   constexpr qint64 kPerFilled = 2;
   constexpr qint64 kPerNote = 3;
   constexpr qint64 kAround = 16;    // rows and columns of the title, headings and sources
@@ -135,10 +134,17 @@ qint64 GraphWorkbookCells(qint64 rows, qint64 fields, qint64 labelFields, qint64
   const qint64 places = (rows + kAround) * (fields + kAround + 1);
   const qint64 filled = rows * labelFields + values + fields;
   const qint64 table = places + filled * kPerFilled + (notes ? values * kPerNote : 0);
-  const qint64 chart = valuePlaces * (1 + labelFields);
   // The data sheet's eight columns: each a cell with its value and shared text.
   const qint64 data = (std::max<qint64>(0, dataRows) + kAround) * (kDataColumns * (1 + kPerFilled) + 1);
-  return table + chart + data + kStyles;
+  return table + data + kStyles;
+}
+
+qint64 GraphChartCells(qint64 rows, qint64 fields, qint64 labelFields, bool seriesInColumns) {
+  // Each series holds a point for every place of its values and its categories at every level:
+  // down a column, the rows' headings (one level for each row field); across a row, the
+  // columns' headings (one level).
+  const qint64 valuePlaces = rows * std::max<qint64>(0, fields - labelFields);
+  return valuePlaces * (1 + (seriesInColumns ? std::max<qint64>(1, labelFields) : 1));
 }
 
 GraphBuildResult ShowXLS(sql::Connection& cn, const GraphBuildInput& in, const GraphBuildProgress& progress) {

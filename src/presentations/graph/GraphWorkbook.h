@@ -33,18 +33,21 @@ struct GraphBuildInput {
   QString templatePath;      // GraphTmp.xlsx
   QString folder;            // where the workbook is made (the temporary folder)
   QString baseName = QStringLiteral("Graph");
-  // A graph whose workbook would hold more (GraphWorkbookCells) is refused, TooLarge.
+  // A graph whose workbook would hold more (GraphWorkbookCells) is refused, TooLarge; the
+  // wizard refuses a chart that would take it beyond (GraphChartCells).
   qint64 mostCells = sheet::XlsxLimits{}.maxElements;
 };
 
 enum class GraphBuildStatus { Ready, NoData, NoTemplate, TooLarge, Failed };
 
-// The elements the preview's reader counts in a graph workbook, at most: the table of `rows`
-// crosstab rows by `fields` columns (`labelFields` of them row headings) with its footnote
-// comments when `notes`, the chart's points over it, and the data sheet of `dataRows` values
-// (negative: not known), with their headings, sources and styles. With no rows, the data
-// sheet's share alone: a lower bound known before the selection is grouped.
+// The elements the preview's reader counts in a graph workbook without its chart, at most: the
+// table of `rows` crosstab rows by `fields` columns (`labelFields` of them row headings) with
+// its footnote comments when `notes`, and the data sheet of `dataRows` values (negative: not
+// known), with their headings, sources and styles. With no rows, the data sheet's share alone:
+// a lower bound known before the selection is grouped.
 qint64 GraphWorkbookCells(qint64 rows, qint64 fields, qint64 labelFields, qint64 dataRows, bool notes);
+// What a chart over that table adds, its series down the columns or across the rows.
+qint64 GraphChartCells(qint64 rows, qint64 fields, qint64 labelFields, bool seriesInColumns);
 
 struct GraphBuildResult {
   GraphBuildStatus status = GraphBuildStatus::Failed;

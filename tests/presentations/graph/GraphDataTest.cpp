@@ -383,10 +383,11 @@ TEST(GraphWorkbook, ABuildThatCannotFinishLeavesNoWorkbook) {
 }
 
 // A graph its preview could not read is refused before its workbook is made, leaving no file:
-// the count the build goes by covers every element the reader counts of the finished graph
-// (footnotes as comments, a chart over two levels of row headings on the table's sheet), so the
-// graph of that count reads back within a limit of that count; a limit one below refuses it
-// once the selection is grouped, and one below the data sheet's own share refuses it before.
+// the count the build goes by, with its chart's, covers every element the reader counts of the
+// finished graph (footnotes as comments, a chart over several levels of row headings on the
+// table's sheet), so the graph of that count reads back within a limit of that count; a limit
+// one below refuses it once the selection is grouped, and one below the data sheet's own share
+// refuses it before.
 TEST(GraphWorkbook, AGraphBeyondWhatThePreviewReadsIsRefused) {
   GraphFixture fx;
   ASSERT_TRUE(fx.ok() && fx.Use({"X.IUSNId IN (1, 2, 4)", "1 = 1", "1 = 1"})) << fx.lastError.toStdString();
@@ -411,7 +412,7 @@ TEST(GraphWorkbook, AGraphBeyondWhatThePreviewReadsIsRefused) {
   const QByteArray bytes = file.readAll();
   file.close();
   sheet::XlsxLimits limits;
-  limits.maxElements = built.cells;
+  limits.maxElements = built.cells + graph::GraphChartCells(built.rows, built.columns, built.rowFields, true);
   const auto read = sheet::ReadXlsxData(bytes, limits);
   ASSERT_TRUE(read.ok()) << read.error().description.toStdString();
   EXPECT_EQ(read.value()->SheetAt(0)->Charts().size(), 1);
