@@ -39,6 +39,12 @@ using namespace qv::test;
 
 namespace {
 
+// The auto selection over every indicator, asking nothing, every period with data listed.
+bool EveryIndicatorWithoutAsking() {
+  PrefsRef().bShowAutoSelectForm = false;
+  SelectionFixture::SetDataExists(1);
+  return SelectionFixture::Select("1 = 1", "0", "0");
+}
 
 }  // namespace
 
@@ -119,9 +125,7 @@ class frmTimeTest : public qv::test::QtStateTest {
   void theAutoSelectionReadsBesideTheWindow() {
     SelectionFixture fx("English [en]", kTimePatch);
     QVERIFY2(fx.ok, qPrintable(fx.lastError));
-    PrefsRef().bShowAutoSelectForm = false;
-    SelectionFixture::SetDataExists(1);
-    QVERIFY(SelectionFixture::Select("1 = 1", "0", "0"));
+    QVERIFY(EveryIndicatorWithoutAsking());
     RecordingHost host;
     frmTime w;
     w.show();
@@ -181,9 +185,7 @@ class frmTimeTest : public qv::test::QtStateTest {
     QFETCH(int, how);
     SelectionFixture fx("English [en]", kTimePatch);
     QVERIFY2(fx.ok, qPrintable(fx.lastError));
-    PrefsRef().bShowAutoSelectForm = false;
-    SelectionFixture::SetDataExists(1);
-    QVERIFY(SelectionFixture::Select("1 = 1", "0", "0"));
+    QVERIFY(EveryIndicatorWithoutAsking());
     RecordingHost host;
     frmTime w;
     w.show();
@@ -223,9 +225,7 @@ class frmTimeTest : public qv::test::QtStateTest {
   void anAutoSelectionWaitsForTheWorkerBesideTheWindow() {
     SelectionFixture fx("English [en]", kTimePatch);
     QVERIFY2(fx.ok, qPrintable(fx.lastError));
-    PrefsRef().bShowAutoSelectForm = false;
-    SelectionFixture::SetDataExists(1);
-    QVERIFY(SelectionFixture::Select("1 = 1", "0", "0"));
+    QVERIFY(EveryIndicatorWithoutAsking());
     RecordingHost host;
     frmTime w;
     w.show();
