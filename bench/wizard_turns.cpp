@@ -8,7 +8,8 @@
 //   BM_TableColours   the table wizard's "Set Color..." on its options (every value of every
 //                     indicator read for the colour ranges, until the Apply Color panel shows)
 //   BM_GraphNext/2    the graph wizard's Next from its options (the graph table grouped and its
-//                     workbook written, until the preview shows; the chart dialog answered No)
+//                     workbook written, until the preview shows; the chart dialog answered No),
+//                     or until the graph is refused as too large for its preview
 //
 // Each wizard is first brought to the step measured, its work there ended (the titles are read
 // beside the window too: a Next clicked while they are read is refused, as the user finds it).

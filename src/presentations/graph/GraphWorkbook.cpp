@@ -3,6 +3,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <tuple>
 
 #include "core/CrosstabKeys.h"
@@ -109,7 +110,42 @@ QString HeadingKey(const QString& column) {
   return QString();
 }
 
+// The data rows of the selection, as the data sheet lists them; -1 when they cannot be counted.
+qint64 CountDataRows(sql::Connection& cn, const DataFilter& filter) {
+  const SelectionStatement joins = SelectionJoins(filter);
+  const QVariant n = cn.Scalar("SELECT COUNT(*)" + joins.sql, joins.Params());
+  return n.isValid() ? n.toLongLong() : -1;
+}
+
 }  // namespace
+
+qint64 GraphWorkbookCells(qint64 rows, qint64 fields, qint64 labelFields, qint64 dataRows, bool notes) {
+  // Every place of the table is a cell of its own (its fonts and alignment style the blank ones
+  // too), read as one element, and each row as one more; a place that holds something adds its
+  // value and shared text. The values are no more than the data rows. A footnote's comment is
+  // read as three (the comment, its text, its run).
+  constexpr qint64 kPerFilled = 2;
+  constexpr qint64 kPerNote = 3;
+  constexpr qint64 kAround = 16;    // rows and columns of the title, headings and sources
+  constexpr qint64 kStyles = 4096;  // the styles, the template's own cells, the relations
+  constexpr qint64 kDataColumns = 8;
+  const qint64 valuePlaces = rows * std::max<qint64>(0, fields - labelFields);
+  const qint64 values = dataRows < 0 ? valuePlaces : std::min(valuePlaces, dataRows);
+  const qint64 places = (rows + kAround) * (fields + kAround + 1);
+  const qint64 filled = rows * labelFields + values + fields;
+  const qint64 table = places + filled * kPerFilled + (notes ? values * kPerNote : 0);
+  // The data sheet's eight columns: each a cell with its value and shared text.
+  const qint64 data = (std::max<qint64>(0, dataRows) + kAround) * (kDataColumns * (1 + kPerFilled) + 1);
+  return table + data + kStyles;
+}
+
+qint64 GraphChartCells(qint64 rows, qint64 fields, qint64 labelFields, bool seriesInColumns) {
+  // Each series holds a point for every place of its values and its categories at every level:
+  // down a column, the rows' headings (one level for each row field); across a row, the
+  // columns' headings (one level).
+  const qint64 valuePlaces = rows * std::max<qint64>(0, fields - labelFields);
+  return valuePlaces * (1 + (seriesInColumns ? std::max<qint64>(1, labelFields) : 1));
+}
 
 GraphBuildResult ShowXLS(sql::Connection& cn, const GraphBuildInput& in, const GraphBuildProgress& progress) {
   if (progress.main) progress.main(5);
@@ -139,6 +175,20 @@ GraphBuildResult BuildGraphWorkbook(sql::Connection& cn, const GraphBuildInput& 
     return std::move(out);
   };
   const Fonts fonts = ReadFonts();
+  // Too large already by its data sheet: refused before the selection is grouped.
+  const auto tooLarge = [&out, &in](qint64 cells) {
+    out.cells = cells;
+    if (cells <= in.mostCells) return false;
+    out.status = GraphBuildStatus::TooLarge;
+    out.error = Error(kErrOutOfMemory, QStringLiteral("The graph would hold %1 cells, more than the %2 a preview reads.")
+                                           .arg(cells)
+                                           .arg(in.mostCells));
+    return true;
+  };
+  mainBar(10);
+  const qint64 dataRows = CountDataRows(cn, in.filter);
+  if (stopped()) return stop(QString());
+  if (tooLarge(GraphWorkbookCells(0, 0, 0, std::max<qint64>(0, dataRows), false))) return out;
 
   // The crosstab of the selection.
   mainBar(20);
@@ -160,6 +210,7 @@ GraphBuildResult BuildGraphWorkbook(sql::Connection& cn, const GraphBuildInput& 
   out.columns = F;
   out.rows = R;
   out.columnFields = query.ColumnFieldCount();
+  if (tooLarge(GraphWorkbookCells(R, F, C, dataRows, PrefsRef().bShowFootnotes))) return out;
 
   // A copy of the template in the working folder.
   mainBar(55);

@@ -5,11 +5,13 @@
 // last cell. Sheet 2 is the data list (headings in row 4, one row per data row from row 7),
 // sheet 3 the sources with the database's path. Periods and area identifiers stay text. The
 // workbook is complete on disk when the build reports Ready; on any other outcome no file is
-// left behind for the wizard to show.
+// left behind for the wizard to show. A workbook its preview could not read (more elements than
+// sheet::XlsxLimits) is refused before it is made: TooLarge, no file.
 #pragma once
 
 #include "core/SelectionData.h"
 #include "platform/error/Error.h"
+#include "platform/sheet/Xlsx.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,9 +33,21 @@ struct GraphBuildInput {
   QString templatePath;      // GraphTmp.xlsx
   QString folder;            // where the workbook is made (the temporary folder)
   QString baseName = QStringLiteral("Graph");
+  // A graph whose workbook would hold more (GraphWorkbookCells) is refused, TooLarge; the
+  // wizard refuses a chart that would take it beyond (GraphChartCells).
+  qint64 mostCells = sheet::XlsxLimits{}.maxElements;
 };
 
-enum class GraphBuildStatus { Ready, NoData, NoTemplate, Failed };
+enum class GraphBuildStatus { Ready, NoData, NoTemplate, TooLarge, Failed };
+
+// The elements the preview's reader counts in a graph workbook without its chart, at most: the
+// table of `rows` crosstab rows by `fields` columns (`labelFields` of them row headings) with
+// its footnote comments when `notes`, and the data sheet of `dataRows` values (negative: not
+// known), with their headings, sources and styles. With no rows, the data sheet's share alone:
+// a lower bound known before the selection is grouped.
+qint64 GraphWorkbookCells(qint64 rows, qint64 fields, qint64 labelFields, qint64 dataRows, bool notes);
+// What a chart over that table adds, its series down the columns or across the rows.
+qint64 GraphChartCells(qint64 rows, qint64 fields, qint64 labelFields, bool seriesInColumns);
 
 struct GraphBuildResult {
   GraphBuildStatus status = GraphBuildStatus::Failed;
@@ -43,6 +57,7 @@ struct GraphBuildResult {
   int rowFields = 0;                       // row-heading columns (C)
   int columns = 0;                         // crosstab columns (F)
   int columnFields = 0;                    // Y-axis fields
+  qint64 cells = 0;                        // GraphWorkbookCells, as far as known when it ended
   qv::Error error;                         // why a build Failed
 };
 

@@ -418,6 +418,7 @@ void frmGraphWizard::ShowXLS() {
   in.templatePath = App().sAppPath + QStringLiteral("/Bin/Template/GraphTmp.xlsx");
   in.folder = App().sTempPath;
   in.baseName = sGraphBaseName;
+  in.mostCells = mostCells;
   // What the worker reads and makes, shared with it: nothing of the window's.
   struct Made {
     GraphBuildResult result;
@@ -485,6 +486,17 @@ void frmGraphWizard::FinishPreview() {
   // The chart is made only when the user confirms it; without one the table sheet is the graph.
   const std::optional<ChartChoice> choice = frmChartDialog::Ask(this, DefaultSeriesInColumns(range, rowFields_));
   if (IsClosing()) return;
+  if (choice && graphCells_ + GraphChartCells(range.Rows() - 1, range.Cols(), rowFields_, choice->seriesInColumns) >
+                    mostCells) {
+    // The chart's series would take the workbook beyond what the preview reads: refused as the
+    // graph itself would be, the wizard on its options.
+    built_.reset();
+    fs::RemoveFile(file);
+    ShowMessage(QStringLiteral("GRAPH TOO LARGE"), msg::kOK, msg::kInformation);
+    if (!IsClosing()) CmdNext->setFocus();
+    EndPreparation(false);
+    return;
+  }
   const QString fontName = PrefsRef().sFontName.isEmpty() ? QStringLiteral("Arial") : PrefsRef().sFontName;
   const double fontSize = PrefsRef().iFontSize > 0 ? PrefsRef().iFontSize : 10;
   // The chart's series read every value of the table, and the file holds them all: both beside
@@ -535,9 +547,15 @@ void frmGraphWizard::ApplyBuild(const GraphBuildResult& r) {
   sChartRangeStart = r.chartRangeStart;
   sChartRangeEnd = r.chartRangeEnd;
   rowFields_ = r.rowFields;
+  graphCells_ = r.cells;
   switch (r.status) {
     case GraphBuildStatus::Ready: bGraphReady = true; return;
     case GraphBuildStatus::NoData: ShowMessage(QStringLiteral("256"), msg::kOK, msg::kInformation); break;
+    case GraphBuildStatus::TooLarge:
+      // Refused before any workbook was made: the wizard stays on its options, to place fewer
+      // fields or go back to the data view for fewer data.
+      ShowMessage(QStringLiteral("GRAPH TOO LARGE"), msg::kOK, msg::kInformation);
+      break;
     case GraphBuildStatus::NoTemplate:
       ShowMessage(QStringLiteral("011"), msg::kOK, msg::kInformation);
       bGraphReady = false;

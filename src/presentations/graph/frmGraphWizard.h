@@ -61,6 +61,10 @@ class frmGraphWizard : public ui::WizardFrame {
   QString sChartRangeStart, sChartRangeEnd;
   int iSortOrder = 1;
   bool bFormatTable = false;
+  // The most elements the graph's workbook may hold: what its preview reads of a file. A graph
+  // beyond it is refused at Next from the options ("GRAPH TOO LARGE"), before anything is written,
+  // and so is a chart that would take it beyond, once chosen.
+  qint64 mostCells = sheet::XlsxLimits{}.maxElements;
 
   // The fields as the three lists hold them.
   AxisPlacement Placement() const;
@@ -138,6 +142,7 @@ class frmGraphWizard : public ui::WizardFrame {
 
   DataFilter filter_;
   int rowFields_ = 0;  // row-heading columns of the built table
+  qint64 graphCells_ = 0;  // the built workbook's elements without a chart (GraphWorkbookCells)
   bool prepared_ = false;  // the preview's preparation ended ready within Next
   layouts::StepWork* work_ = nullptr;         // the build running on the worker, a child of the window
   std::unique_ptr<sheet::Workbook> built_;  // the workbook built (then finished), until the preview takes it

@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QLabel>
 #include <QPushButton>
+#include <QHideEvent>
 #include <QShowEvent>
 #include <QSplitter>
 
@@ -58,7 +59,7 @@ frmTime::frmTime(QWidget* parent) : QWidget(parent) {
   Form_Load();
 }
 
-frmTime::~frmTime() = default;
+frmTime::~frmTime() { StopWork(); }
 
 void frmTime::CreateControls() {
   picTop = new QLabel(this);
@@ -197,6 +198,7 @@ void frmTime::RestoreSelection() {
 }
 
 bool frmTime::AddPeriodToSelection(const QString& key, const QString& periodText) {
+  if (reading_) return false;
   if (lstSelected->Items().Contains(key)) return true;
   sql::Connection& cn = cnQuorSel();
   // The text travels as a value, so a period such as "2000'01" is written as it stands.
@@ -211,6 +213,7 @@ bool frmTime::AddPeriodToSelection(const QString& key, const QString& periodText
 }
 
 bool frmTime::MoveAvailableToSelected(bool onlyHighlighted) {
+  if (reading_) return false;
   const Hourglass wait;
   const ui::KeyedListModel& available = lstAvailable->Items();
   // The periods to add, in the order shown, each once.
@@ -249,6 +252,7 @@ bool frmTime::MoveAvailableToSelected(bool onlyHighlighted) {
 }
 
 bool frmTime::RemoveSelectedPeriods(bool onlyHighlighted) {
+  if (reading_) return false;
   selection::SelectionStateRef().bSelectionChanged = true;
   sql::Connection& cn = cnQuorSel();
   ui::KeyedListModel& items = lstSelected->Items();
@@ -332,6 +336,12 @@ void frmTime::showEvent(QShowEvent* event) {
   QMetaObject::invokeMethod(
       this, [this] { TellPendingDamage(this); }, Qt::QueuedConnection);
   SetStepButtonDown(1);
+}
+
+void frmTime::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // Leaving the step stops the auto selection: the other steps may change what it reads.
+  if (!event->spontaneous()) StopWork();
 }
 
 }  // namespace qv

@@ -5,23 +5,31 @@
 // the same operation that changes the selected list, and raises bSelectionChanged. The table is
 // written first and the list follows only what the table took, so the two never disagree: a
 // statement that fails changes neither, and the user is told. The auto selection replaces the
-// selection in one transaction, and only after its query has run.
+// selection in one transaction, and only after its query has run. That query runs on the read
+// worker: the step stays live (its lists scroll and highlight) while the commands that change
+// the chosen periods wait, and Esc, or leaving the step, stops it with the selection as before.
 //
 // Files: frmTime.cpp (load, lists, the three selection operations, mouse and keys),
 // frmTime_Layout.cpp (layout, sort buttons, pictures, fonts, captions, tips),
 // frmTime_Commands.cpp (auto selection and the list popups).
 #pragma once
 
+#include <QList>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
+#include "platform/error/Error.h"
+#include "platform/sql/ReadWorker.h"
 #include "ui/KeyedListView.h"
 #include "ui/StepWindow.h"
 
+class QAction;
 class QLabel;
 class QPoint;
 class QPushButton;
+class QShortcut;
 class QSplitter;
 
 namespace qv {
@@ -36,6 +44,7 @@ class frmTime : public QWidget, public IStepWindow {
   ~frmTime() override;
 
   // --- the selection (the only writers of _SelTimePeriod besides the database change) -------
+  // Each refuses (false, nothing changed) while the auto selection reads.
   // Chooses one period: a key already in the selected list changes nothing. False when the
   // table refused the row (reported; nothing changed).
   bool AddPeriodToSelection(const QString& key, const QString& periodText);
@@ -47,6 +56,8 @@ class frmTime : public QWidget, public IStepWindow {
 
   // --- commands -------------------------------------------------------------------------
   void cmdAllFilter_Click();
+  // True while the auto selection reads its periods, or waits for the worker to take them.
+  bool AutoSelecting() const { return reading_; }
   void EnableDisablePopupMenuOptions(bool enable);
   void Lst_AVL_PopUpMenuOptions(int Index);
   void Lst_SEL_PopUpMenuOptions(int Index);
@@ -64,6 +75,8 @@ class frmTime : public QWidget, public IStepWindow {
   int SelectedCount() override;
   void ApplySettings(bool selectByChanged) override;
   void PopupCommand(const QString& menu, int level, int& index) override;
+  // Stops the auto selection's read, if one runs: the chosen periods stay as they were.
+  void StopWork() override;
 
   QLabel* picTop = nullptr;
   QSplitter* SSSplitter1 = nullptr;
@@ -78,6 +91,7 @@ class frmTime : public QWidget, public IStepWindow {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -94,6 +108,14 @@ class frmTime : public QWidget, public IStepWindow {
   void ArrangeSplitter();
   void ArrangeListPanes();
   void ShowCurrentInStatus(ui::KeyedListView* list);
+  // Hands the auto selection's read to the worker, once it is free (a page of the data view's
+  // rows may be read there): the window's thread never waits for it. Read here where there is
+  // no worker. `read` is the command's number: a command stopped meanwhile starts nothing.
+  void ReadBeside(quint64 read, sql::ReadWorker::Job job, std::function<void(const Error&)> done);
+  // The commands that change the chosen periods wait while `on`; Esc stops the read.
+  void SetReading(bool on);
+  // Disables a popup's entries that change the chosen periods while the auto selection reads.
+  void WaitWhileReading(const QList<QAction*>& entries) const;
   void StatusText(const QString& text);
 
   void lstAvailable_KeyDown(int& keyCode, int shift);
@@ -106,6 +128,10 @@ class frmTime : public QWidget, public IStepWindow {
   bool bAvailableAscending = false;
   bool bSelectedAscending = false;
   bool arranging_ = false;
+  bool reading_ = false;     // the auto selection reads, or waits for the worker
+  bool readStarted_ = false;  // ... and the worker has taken its read
+  quint64 read_ = 0;          // the number of the latest auto selection
+  QShortcut* stopKey_ = nullptr;
   std::unique_ptr<clsToolTip> oToolTip;
 };
 

@@ -1,9 +1,13 @@
 // The commands of the time period step that act on whole lists: the auto selection of every
 // period with data for the chosen indicators and areas, and the two list popups.
 #include <QAction>
+#include <QKeySequence>
 #include <QPoint>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -20,9 +24,9 @@
 #include "selection/autoselect/frmAutoSelect.h"
 #include "selection/time/TimeQueries.h"
 #include "selection/time/frmTime.h"
-#include "ui/SelectionSummary.h"
-#include "ui/Hourglass.h"
 #include "ui/Messages.h"
+#include "ui/SelectionSummary.h"
+#include "ui/StepWindow.h"
 
 namespace qv {
 
@@ -56,12 +60,16 @@ void SetEntry(const QList<QAction*>& entries, int index, int visible, int enable
   if (enabled >= 0) a->setEnabled(enabled != 0);
 }
 
+// How often a read waiting for the worker looks whether it is free.
+constexpr int kWorkerWaitMs = 10;
+
 const QString kAvailableEntries = QStringLiteral("mnu_popup_ind_avl_Options");
 const QString kSelectedEntries = QStringLiteral("mnu_popup_ind_sel_Options");
 
 }  // namespace
 
 void frmTime::cmdAllFilter_Click() {
+  if (reading_) return;
   bool indicators = HasRows(timequeries::AnySelectedIndicator());
   if (!indicators) indicators = ListedIndicatorsCount();
   bool areas = HasRows(timequeries::AnySelectedArea());
@@ -72,13 +80,10 @@ void frmTime::cmdAllFilter_Click() {
 
   lstAvailable->setFocus();
   // The periods are read on the worker, the window's thread free (the bar is painted as it
-  // moves); the step's own commands wait meanwhile, so the command cannot start again half-way.
-  // The bar and the pointer go with the delivery, whether it runs or is dropped.
-  struct Waiting {
-    Hourglass wait;
-    ProgressShown progress;
-  };
-  auto waiting = std::make_shared<Waiting>();
+  // moves, the lists scroll); the commands that change the chosen periods wait meanwhile, so
+  // nothing changes under the replacement. The bar goes with the delivery, whether it runs or
+  // is dropped.
+  auto progress = std::make_shared<ProgressShown>();
   const QString sql = timequeries::PeriodsWithData(indicators, areas, PrefsRef().sDataExistsFilter);
   CallSetProgressValue(20);
   using Periods = std::vector<std::pair<QVariant, QVariant>>;
@@ -89,8 +94,7 @@ void frmTime::cmdAllFilter_Click() {
     for (; !rs.Eof(); rs.MoveNext()) periods->emplace_back(rs.Value(0), rs.Value(1));
     return Error();
   };
-  auto chosen = [this, periods, waiting](const Error& failed) {
-    setEnabled(true);
+  auto chosen = [this, periods, progress](const Error& failed) {
     CallSetProgressValue(80);
     if (!failed.ok()) {
       // The chosen periods stay as they were.
@@ -122,29 +126,67 @@ void frmTime::cmdAllFilter_Click() {
     for (const auto& [id, period] : *periods) items.Add(QStringLiteral("T") + id.toString(), period.toString(), 0, 2);
     items.EndFill();
   };
+  SetReading(true);
+  ReadBeside(++read_, read, chosen);
+}
+
+void frmTime::ReadBeside(quint64 read, sql::ReadWorker::Job job, std::function<void(const Error&)> done) {
+  if (!reading_ || read != read_) return;  // stopped while it waited
   sql::ReadWorker& reads = QuorSelReads();
-  // A page of rows the data view reads is short: the command waits for it.
-  reads.Finish();
-  setEnabled(false);
-  const bool started = reads.Run(this, read, [this, chosen](const sql::ReadWorker::Outcome& outcome) {
-    if (outcome.cancelled) {
-      // Stopped (the working database was replaced meanwhile): the selection stays as it was.
-      setEnabled(true);
-      return;
-    }
-    chosen(outcome.error);
+  readStarted_ = true;
+  const bool started = reads.Run(this, job, [this, read, done](const sql::ReadWorker::Outcome& outcome) {
+    if (read != read_) return;
+    SetReading(false);
+    // Stopped (by the user, or the working database was replaced meanwhile): the selection
+    // stays as it was.
+    if (!outcome.cancelled) done(outcome.error);
   });
   if (started) return;
+  readStarted_ = false;
+  if (reads.Busy()) {
+    // Another read holds the worker (a page of the data view's rows): this one starts after it,
+    // the window's thread turning meanwhile.
+    QTimer::singleShot(kWorkerWaitMs, this, [this, read, job = std::move(job), done = std::move(done)] {
+      ReadBeside(read, job, done);
+    });
+    return;
+  }
   // No worker to read on: the periods are read here.
+  SetReading(false);
   sql::ReadProgress unused;
-  chosen(read(cnQuorSel(), unused));
+  done(job(cnQuorSel(), unused));
+}
+
+void frmTime::SetReading(bool on) {
+  reading_ = on;
+  if (!on) readStarted_ = false;
+  cmdAllFilter->setEnabled(!on);
+  if (!stopKey_) {
+    stopKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    stopKey_->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(stopKey_, &QShortcut::activated, this, &frmTime::StopWork);
+  }
+  stopKey_->setEnabled(on);
+}
+
+void frmTime::StopWork() {
+  if (!reading_) return;
+  // Handed back at once: the read's end, when it comes (a read that had ended whole and waits
+  // to be delivered too), is thrown away.
+  if (readStarted_ && !QuorSelReads().Abandon()) QuorSelReads().Cancel();
+  ++read_;
+  SetReading(false);
 }
 
 void frmTime::lstAvailable_MouseDown(int button, const QPoint& at) {
   IStepHost* host = StepHost();
   if (!host) return;
-  SetEntry(host->PopupEntries(kAvailableEntries), 5, -1, 0);
-  if (button == 2) host->ShowPopup(QStringLiteral("mnu_popup_Ind_Avl"), at);
+  const QList<QAction*> entries = host->PopupEntries(kAvailableEntries);
+  SetEntry(entries, 5, -1, 0);
+  if (button != 2) return;
+  const KeepPopupEntries kept(entries);
+  WaitWhileReading(entries);
+  host->ShowPopup(QStringLiteral("mnu_popup_Ind_Avl"), at);
 }
 
 void frmTime::lstSelected_MouseDown(int button, const QPoint& at) {
@@ -157,9 +199,19 @@ void frmTime::lstSelected_MouseDown(int button, const QPoint& at) {
   SetEntry(entries, 9, -1, 0);
   if (button == 2) {
     EnableDisablePopupMenuOptions(lstSelected->Items().Count() > 0);
-    host->ShowPopup(QStringLiteral("mnu_pop_ind_selected"), at);
+    {
+      const KeepPopupEntries kept(entries);
+      WaitWhileReading(entries);
+      host->ShowPopup(QStringLiteral("mnu_pop_ind_selected"), at);
+    }
     EnableDisablePopupMenuOptions(true);
   }
+}
+
+void frmTime::WaitWhileReading(const QList<QAction*>& entries) const {
+  // The entries that choose or drop periods (all of them, the highlighted ones).
+  if (reading_)
+    for (int i : {0, 1}) SetEntry(entries, i, -1, 0);
 }
 
 void frmTime::EnableDisablePopupMenuOptions(bool enable) {

@@ -7,6 +7,8 @@
 
 #include "core/Language.h"
 #include "core/State.h"
+#include "platform/sheet/Xlsx.h"
+#include "presentations/graph/GraphChart.h"
 #include "presentations/graph/GraphFields.h"
 #include "presentations/graph/GraphLayoutFile.h"
 #include "presentations/graph/GraphTestSupport.h"
@@ -377,6 +379,63 @@ TEST(GraphWorkbook, ABuildThatCannotFinishLeavesNoWorkbook) {
     EXPECT_EQ(r.status, c.status);
     EXPECT_TRUE(r.file.isEmpty());
     EXPECT_TRUE(QDir(App().sTempPath).entryList(QDir::Files).isEmpty());
+  }
+}
+
+// A graph its preview could not read is refused before its workbook is made, leaving no file:
+// the count the build goes by, with its chart's, covers every element the reader counts of the
+// finished graph (footnotes as comments, a chart over several levels of row headings on the
+// table's sheet), so the graph of that count reads back within a limit of that count; a limit
+// one below refuses it once the selection is grouped, and one below the data sheet's own share
+// refuses it before.
+TEST(GraphWorkbook, AGraphBeyondWhatThePreviewReadsIsRefused) {
+  GraphFixture fx;
+  ASSERT_TRUE(fx.ok() && fx.Use({"X.IUSNId IN (1, 2, 4)", "1 = 1", "1 = 1"})) << fx.lastError.toStdString();
+  PrefsRef().bShowFootnotes = true;
+  const graph::GraphBuildInput whole = fx.Input({"A.AreaId", "A.AreaName"}, {"T.TIMEPERIOD"});
+  const graph::GraphBuildResult built = graph::ShowXLS(cnQuorSel(), whole);
+  ASSERT_EQ(built.status, GraphBuildStatus::Ready) << built.error.description.toStdString();
+  ASSERT_GT(built.rows, 1);
+  ASSERT_GE(built.rowFields, 2);
+  {
+    auto wb = sheet::Workbook::Open(built.file).value();
+    ASSERT_TRUE(wb);
+    sheet::Range range;
+    ASSERT_TRUE(sheet::ParseRange(built.chartRangeStart + ":" + built.chartRangeEnd, &range));
+    graph::ChartChoice onTable;
+    onTable.newSheet = false;
+    const graph::GraphFinish finished = graph::FinishGraphWorkbook(*wb, range, built.rowFields, onTable, "Arial", 10);
+    ASSERT_TRUE(finished.charted && finished.saveError.ok()) << finished.chartError.description.toStdString();
+  }
+  QFile file(built.file);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  file.close();
+  sheet::XlsxLimits limits;
+  limits.maxElements = built.cells + graph::GraphChartCells(built.rows, built.columns, built.rowFields, true);
+  const auto read = sheet::ReadXlsxData(bytes, limits);
+  ASSERT_TRUE(read.ok()) << read.error().description.toStdString();
+  EXPECT_EQ(read.value()->SheetAt(0)->Charts().size(), 1);
+  ASSERT_TRUE(QFile::remove(built.file));
+
+  const struct {
+    const char* name;
+    qint64 mostCells;
+    bool grouped;  // refused once the selection was grouped
+  } cases[] = {
+      {"one element beyond the limit", built.cells - 1, true},
+      {"the data sheet alone beyond it", graph::GraphWorkbookCells(0, 0, 0, 0, false), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    graph::GraphBuildInput in = whole;
+    in.mostCells = c.mostCells;
+    const graph::GraphBuildResult refused = graph::ShowXLS(cnQuorSel(), in);
+    EXPECT_EQ(refused.status, GraphBuildStatus::TooLarge);
+    EXPECT_GT(refused.cells, c.mostCells);
+    EXPECT_EQ(refused.rows, c.grouped ? built.rows : 0);
+    EXPECT_TRUE(refused.file.isEmpty());
+    EXPECT_TRUE(QDir(App().sTempPath).entryList(QDir::Files | QDir::Hidden).isEmpty());
   }
 }
 

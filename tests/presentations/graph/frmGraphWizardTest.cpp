@@ -553,6 +553,69 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     }
   }
 
+  // A graph whose workbook its preview could not read is refused at Next from the options, in
+  // the interface's language, before anything is written: by its data sheet alone before the
+  // selection is grouped, by its table once grouped, or by the chart chosen over it. The wizard
+  // stays on its options, usable, its temporary folder and the selection database as they were;
+  // within the limit the same Next makes the graph.
+  void aGraphTooLargeIsRefusedAndTheWizardStaysOnItsOptions_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("by");  // 0 the data sheet, 1 the table, 2 the chart
+    QTest::addColumn<QString>("words");
+    QTest::newRow("English, by its data sheet") << "English [en]" << 0 << "This graph is too large to show";
+    QTest::newRow("French, by its table") << "French [fr]" << 1 << "Ce graphique est trop grand pour être affiché";
+    QTest::newRow("English, by its chart") << "English [en]" << 2 << "This graph is too large to show";
+  }
+  void aGraphTooLargeIsRefusedAndTheWizardStaysOnItsOptions() {
+    QFETCH(QString, language);
+    QFETCH(int, by);
+    QFETCH(QString, words);
+    OnOptions o;
+    App().sLanguageCode = language;
+    FillLanguageArray();
+    ReadTranslateFile();
+    QVERIFY(o.Open());
+    frmGraphWizard& w = *o.w;
+    // The data sheet's share (its rows as plain SQL finds them): one below it, or all of it; or
+    // the graph's whole count without a chart, from a build of the same axes elsewhere.
+    const qint64 dataRows =
+        test::DataViewFixture::Rows("SELECT RowNId FROM Data WHERE IUSNId IN (1, 4) AND SourceNId = 1 AND AreaNId = 2")
+            .size();
+    QVERIFY(dataRows > 0);
+    w.mostCells = graph::GraphWorkbookCells(0, 0, 0, dataRows, false) - (by == 0 ? 1 : 0);
+    if (by == 2) {
+      QTemporaryDir elsewhere;
+      graph::GraphBuildInput in;
+      in.xKeys = w.XKeys();
+      in.yKeys = w.YKeys();
+      in.templatePath = App().sAppPath + "/Bin/Template/GraphTmp.xlsx";
+      in.folder = elsewhere.path();
+      CrosstabWorkStateRef().bIUSSelectionChanged = true;
+      const graph::GraphBuildResult alone = graph::ShowXLS(cnQuorSel(), in);
+      QCOMPARE(int(alone.status), int(graph::GraphBuildStatus::Ready));
+      w.mostCells = alone.cells;
+      QueueChart(o.r, KindIndex(sheet::ChartType::Column), "Too many points");
+    }
+    o.r.Queue("GRAPH TOO LARGE", "OK");
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.StepDeferred(), 20000);
+    QCOMPARE(o.r.ShownKeys(), by == 2 ? QStringList({"frmChartDialog", "GRAPH TOO LARGE"}) : QStringList{"GRAPH TOO LARGE"});
+    QVERIFY2(o.r.Shown().last().text.startsWith(words), qPrintable(o.r.Shown().last().text));
+    QCOMPARE(w.iWizardStep, 2);
+    QVERIFY(w.CmdNext->isEnabled() && w.CmdBack->isEnabled() && w.Frame[1]->isEnabled());
+    QCOMPARE(OnOptions::TempFiles(), o.files);
+    QCOMPARE(FileBytes(SelectionDatabasePath()), o.selection);
+    QVERIFY(!Excel().oExcelApp);
+    QVERIFY(!w.excelView->GetWorkbook());
+
+    w.mostCells = sheet::XlsxLimits{}.maxElements;
+    o.r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.StepDeferred(), 20000);
+    QCOMPARE(w.iWizardStep, 3);
+    QVERIFY(QFile::exists(w.sGraphFile));
+  }
+
   // The graph is built beside the window, on the read worker (its Data made slow to read):
   // while it runs the wizard stays on its options, whose commands wait, and a stop by Esc, the
   // Cancel button or the close box asks nothing and leaves the wizard as it was: on its options,

@@ -39,6 +39,12 @@ using namespace qv::test;
 
 namespace {
 
+// The auto selection over every indicator, asking nothing, every period with data listed.
+bool EveryIndicatorWithoutAsking() {
+  PrefsRef().bShowAutoSelectForm = false;
+  SelectionFixture::SetDataExists(1);
+  return SelectionFixture::Select("1 = 1", "0", "0");
+}
 
 }  // namespace
 
@@ -113,14 +119,13 @@ class frmTimeTest : public qv::test::QtStateTest {
   }
 
   // The auto selection reads the periods beside the window: its event loop turns all the while
-  // and the step waits (disabled), so the command cannot start again half-way; once read, the
-  // periods chosen are those plain SQL finds on the user's database, and the step is live again.
+  // and the step stays live (a click highlights a period and says it), while what would change
+  // the chosen periods waits: the button, a double click, Enter, the popups' entries that choose
+  // or drop. Once read, the periods chosen are those plain SQL finds on the user's database.
   void theAutoSelectionReadsBesideTheWindow() {
     SelectionFixture fx("English [en]", kTimePatch);
     QVERIFY2(fx.ok, qPrintable(fx.lastError));
-    PrefsRef().bShowAutoSelectForm = false;
-    SelectionFixture::SetDataExists(1);
-    QVERIFY(SelectionFixture::Select("1 = 1", "0", "0"));
+    QVERIFY(EveryIndicatorWithoutAsking());
     RecordingHost host;
     frmTime w;
     w.show();
@@ -134,9 +139,27 @@ class frmTimeTest : public qv::test::QtStateTest {
     w.cmdAllFilter->click();
     QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() >= 40 && turns >= 20, 20000);
     QVERIFY(QuorSelReads().Busy());
-    QVERIFY(!w.isEnabled());
+    QVERIFY(w.AutoSelecting());
+    QVERIFY(w.isEnabled() && w.lstAvailable->isEnabled() && w.lstSelected->isEnabled());
+    QVERIFY(!w.cmdAllFilter->isEnabled());
+    Highlight(w.lstAvailable, {"2003"});
+    QCOMPARE(w.lstAvailable->HighlightedKeys().size(), 1);
+    QCOMPARE(host.status, QString("2003"));
+    DoubleClick(w.lstAvailable, "2003");
+    QTest::keyClick(w.lstAvailable, Qt::Key_Return);
+    QCOMPARE(TableRows(), QStringList());
+    QCOMPARE(w.lstSelected->Items().Count(), 0);
+    host.whileShown = [&host](const QString&) {
+      QVERIFY(!host.available[0]->isEnabled() && !host.available[1]->isEnabled());
+      QVERIFY(host.available[3]->isEnabled());
+    };
+    QTest::mouseClick(w.lstAvailable->viewport(), Qt::RightButton, Qt::NoModifier,
+                      Centre(w.lstAvailable, Position(w.lstAvailable, "2003")));
+    QCOMPARE(host.popups, QStringList{"mnu_popup_Ind_Avl"});
+    QVERIFY(host.available[0]->isEnabled() && host.available[1]->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!QuorSelReads().Busy(), 30000);
-    QVERIFY(w.isEnabled());
+    QVERIFY(!w.AutoSelecting());
+    QVERIFY(w.cmdAllFilter->isEnabled());
     auto user = sql::Connection::Open(fx.app.dataDir() + "/Sample.mdb");
     QVERIFY(user);
     QStringList expected = QueryRows(*user,
@@ -147,6 +170,87 @@ class frmTimeTest : public qv::test::QtStateTest {
     QCOMPARE(TableRows(), expected);
     QCOMPARE(ItemRows(w.lstSelected), expected);
     QVERIFY(selection::SelectionStateRef().bSelectionChanged);
+  }
+
+  // Esc, the main window's stop and leaving the step stop the auto selection's read at once:
+  // the chosen periods stay as they were, in the table and the list, the flag unraised, also
+  // once the worker has ended; the step's commands are back, and the next auto selection runs.
+  void aStoppedAutoSelectionLeavesTheSelectionAsItWas_data() {
+    QTest::addColumn<int>("how");
+    QTest::newRow("Esc") << 0;
+    QTest::newRow("the stop") << 1;
+    QTest::newRow("leaving the step") << 2;
+  }
+  void aStoppedAutoSelectionLeavesTheSelectionAsItWas() {
+    QFETCH(int, how);
+    SelectionFixture fx("English [en]", kTimePatch);
+    QVERIFY2(fx.ok, qPrintable(fx.lastError));
+    QVERIFY(EveryIndicatorWithoutAsking());
+    RecordingHost host;
+    frmTime w;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(w.AddPeriodToSelection("T7", "2012"));
+    const QStringList before = TableRows();
+    {
+      testsupport::SlowWorkerData slow(1000);
+      QVERIFY(slow.ok());
+      selection::SelectionStateRef().bSelectionChanged = false;
+      w.cmdAllFilter->click();
+      QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() > 0, 20000);
+      QVERIFY(w.AutoSelecting());
+      if (how == 0) QTest::keyClick(w.lstAvailable, Qt::Key_Escape);
+      if (how == 1) w.StopWork();
+      if (how == 2) w.hide();
+      QVERIFY(!w.AutoSelecting());
+      QVERIFY(w.cmdAllFilter->isEnabled());
+      QCOMPARE(TableRows(), before);
+      QCOMPARE(ItemRows(w.lstSelected), before);
+      QTRY_VERIFY_WITH_TIMEOUT(!QuorSelReads().Busy() && !QuorSelReads().Abandoned(), 30000);
+      QTest::qWait(50);
+    }
+    QCOMPARE(TableRows(), before);
+    QCOMPARE(ItemRows(w.lstSelected), before);
+    QVERIFY(!selection::SelectionStateRef().bSelectionChanged);
+    w.show();
+    w.cmdAllFilter->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.AutoSelecting(), 20000);
+    QCOMPARE(TableRows(), PeriodsWithData(true, false, PrefsRef().sDataExistsFilter));
+  }
+
+  // A read of another window holding the worker (a page of the data view's rows) is not waited
+  // for on the window's thread: the command returns at once and its read starts once the worker
+  // is free, the step live meanwhile.
+  void anAutoSelectionWaitsForTheWorkerBesideTheWindow() {
+    SelectionFixture fx("English [en]", kTimePatch);
+    QVERIFY2(fx.ok, qPrintable(fx.lastError));
+    QVERIFY(EveryIndicatorWithoutAsking());
+    RecordingHost host;
+    frmTime w;
+    w.show();
+    sql::ReadWorker::SetRunInline(false);
+    const auto inlineAgain = qScopeGuard([] { sql::ReadWorker::SetRunInline(true); });
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    QObject other;
+    QVERIFY(QuorSelReads().Run(&other, [release, ended](sql::Connection&, sql::ReadProgress&) -> Error {
+      for (int i = 0; i < 2000 && !*release; ++i) QThread::msleep(5);
+      *ended = true;
+      return Error();
+    }, [](const sql::ReadWorker::Outcome&) {}));
+    w.cmdAllFilter->click();
+    QVERIFY(!*ended);
+    QVERIFY(w.AutoSelecting());
+    QVERIFY(w.lstAvailable->isEnabled() && !w.cmdAllFilter->isEnabled());
+    QTest::qWait(30);
+    QVERIFY(w.AutoSelecting());
+    QCOMPARE(TableRows(), QStringList());
+    *release = true;
+    QTRY_VERIFY_WITH_TIMEOUT(!w.AutoSelecting(), 20000);
+    QVERIFY(*ended);
+    QCOMPARE(TableRows(), PeriodsWithData(true, false, PrefsRef().sDataExistsFilter));
+    QCOMPARE(ItemRows(w.lstSelected), TableRows());
   }
 
   // The auto selection on the uneven database, whose series lack values in some periods and
