@@ -4,14 +4,13 @@
 #include <xlsxwriter.h>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 
-#include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <future>
@@ -95,31 +95,52 @@ qint64 StreamRowBytes(lxw_worksheet* sheet) {
   return qint64(st.st_size);
 }
 
-// Makes every further write of this process to `path` fail at once: each descriptor open on it
-// is pointed at /dev/full. The library checks its writes and gives up the file at the first that
-// fails, so a stopped assembly ends within one buffer of the zip instead of running to its end.
-void StreamCutOffWrites(const QString& path) {
-  const QByteArray wanted = QFile::encodeName(QFileInfo(path).absoluteFilePath());
-  DIR* fds = ::opendir("/proc/self/fd");
-  if (!fds) return;
-  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-  while (const dirent* entry = full >= 0 ? ::readdir(fds) : nullptr) {
-    char* end = nullptr;
-    const long fd = std::strtol(entry->d_name, &end, 10);
-    if (end == entry->d_name || *end != 0 || fd == full || fd == ::dirfd(fds)) continue;
-    char link[4096];
-    const QByteArray at = QByteArray("/proc/self/fd/") + entry->d_name;
-    const ssize_t got = ::readlink(at.constData(), link, sizeof link);
-    if (got > 0 && QByteArray(link, int(got)) == wanted) ::dup2(full, int(fd));
+// The file the library assembles the workbook in: a memory file of the writer's own, which the
+// library opens by its name in /proc, copied into the pending file once whole. A stop seals it
+// against writes, so the library's next write fails and it gives the file up within one buffer
+// of the zip; sealing acts on this file alone, whichever descriptors the library holds on it and
+// whatever the other threads have open meanwhile.
+class StreamAssembly {
+ public:
+  StreamAssembly() : fd_(::memfd_create("workbook", MFD_CLOEXEC | MFD_ALLOW_SEALING)) {}
+  ~StreamAssembly() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  if (full >= 0) ::close(full);
-  ::closedir(fds);
-}
+  StreamAssembly(const StreamAssembly&) = delete;
+  StreamAssembly& operator=(const StreamAssembly&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  QByteArray Name() const { return QByteArray("/proc/self/fd/") + QByteArray::number(fd_); }
+
+  // Makes every further write to the file fail.
+  void CutOff() const {
+    if (fd_ >= 0) ::fcntl(fd_, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK);
+  }
+
+  // Copies the whole file into `to`, a piece at a time; false when `abandoned` comes meanwhile or
+  // a read or write fails.
+  bool CopyTo(fs::PendingFile& to, const std::atomic<bool>& abandoned) const {
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    for (off_t at = 0;;) {
+      if (abandoned.load()) return false;
+      const ssize_t got = ::pread(fd_, piece.data(), size_t(piece.size()), at);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return false;
+      if (got == 0) return true;
+      if (!to.Write(piece.constData(), got).ok()) return false;
+      at += got;
+    }
+  }
+
+ private:
+  const int fd_;
+};
 
 }  // namespace
 
 struct XlsxStream::Impl {
   std::unique_ptr<fs::PendingFile> pending;
+  std::unique_ptr<StreamAssembly> assembly;
   lxw_workbook* book = nullptr;
   lxw_worksheet* sheet = nullptr;
   QString sheetName;
@@ -134,7 +155,8 @@ struct XlsxStream::Impl {
   QHash<QByteArray, QByteArray> rowNumbers;
 
   ~Impl() {
-    if (book) workbook_close(book);  // an unfinished stream: frees everything; the pending file goes
+    // An unfinished stream: freed without being assembled; the pending file goes.
+    if (book) lxw_workbook_free(book);
   }
 
   const char* Keep(const QString& s) {
@@ -201,7 +223,11 @@ qv::Error XlsxStream::Open(const QString& path, const QString& sheetName) {
   if (!dir.exists()) return qv::Error(qv::kErrPathNotFound, QStringLiteral("folder does not exist: %1").arg(dir.path()));
   d_->pending = std::make_unique<fs::PendingFile>(path);
   if (qv::Error e = d_->pending->Create(); !e.ok()) return e;
-  const QByteArray name = QFile::encodeName(d_->pending->Path());
+  d_->assembly = std::make_unique<StreamAssembly>();
+  if (!d_->assembly->IsOpen())
+    return qv::Error(qv::kErrPathFileAccess, QStringLiteral("cannot create the assembly of %1: %2")
+                                                 .arg(d_->pending->Path(), QString::fromLocal8Bit(std::strerror(errno))));
+  const QByteArray name = d_->assembly->Name();
   lxw_workbook_options opt{};
   opt.constant_memory = LXW_TRUE;
   // Past 4 GB of sheet text (a million rows of long names) the zip needs its 64-bit records.
@@ -299,8 +325,11 @@ qv::Error XlsxStream::Finish(const std::function<void(double part)>& waiting, co
   // The library reads its temporary file back, assembles the parts and deflates them: the
   // longest part of a large file, run beside the caller so that it can go on painting.
   StreamFinishGauge gauge(StreamRowBytes(w));
-  std::future<lxw_error> closed =
-      std::async(std::launch::async, [book, &gauge, &abandoned, hold = StreamFinishingHold()] {
+  const StreamAssembly& assembly = *d_->assembly;
+  fs::PendingFile& pending = *d_->pending;
+  bool copied = false;
+  std::future<lxw_error> closed = std::async(
+      std::launch::async, [book, &gauge, &abandoned, &assembly, &pending, &copied, hold = StreamFinishingHold()] {
         gauge.Started();
         if (hold) hold(false);
         if (abandoned.load()) {
@@ -308,12 +337,17 @@ qv::Error XlsxStream::Finish(const std::function<void(double part)>& waiting, co
           return LXW_NO_ERROR;
         }
         const lxw_error rc = workbook_close(book);
+        copied = rc == LXW_NO_ERROR && assembly.CopyTo(pending, abandoned);
         if (hold) hold(true);
         return rc;
       });
+  bool cutOff = false;
   while (closed.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
     if (!abandoned.load() && isStopped()) abandoned.store(true);
-    if (abandoned.load()) StreamCutOffWrites(d_->pending->Path());
+    if (abandoned.load() && !cutOff) {
+      assembly.CutOff();
+      cutOff = true;
+    }
     if (waiting) waiting(gauge.Part());
   }
   const lxw_error rc = closed.get();
@@ -325,6 +359,8 @@ qv::Error XlsxStream::Finish(const std::function<void(double part)>& waiting, co
   if (rc != LXW_NO_ERROR)
     return qv::Error(qv::kErrPathFileAccess, QStringLiteral("writing %1 failed: %2")
                                                  .arg(d_->pending->Target(), QString::fromUtf8(lxw_strerror(rc))));
+  if (!copied)
+    return qv::Error(qv::kErrPathFileAccess, QStringLiteral("writing %1 failed").arg(d_->pending->Target()));
   return d_->pending->Commit();
 }
 

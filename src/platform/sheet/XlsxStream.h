@@ -12,7 +12,9 @@
 //
 // The file is written to a pending file beside the target and renamed into place by Finish
 // only when whole: an error, or the object's end before Finish, leaves the target as it was
-// and no file beside it.
+// and no file beside it. Finish assembles it in a memory file of the stream's own (as large as
+// the finished file, for as long as Finish lasts) before it copies it there, so that a stop
+// can cut the assembly off without touching any other file of the process.
 #pragma once
 
 #include "platform/error/Error.h"

@@ -54,6 +54,8 @@ bool ReadWorker::RunsInline() { return gRunInline.load(); }
 bool ReadWorker::SetConnection(std::unique_ptr<Connection> connection) {
   // An abandoned job may still be using the present one.
   if (busy_ || Abandoned()) return false;
+  // What is let go there may still use it as it goes (a result window drops its table).
+  WaitDisposed();
   slot_.Reset(std::move(connection));
   return true;
 }
@@ -123,6 +125,7 @@ bool ReadWorker::Run(QObject* context, Job job, Done done) {
 
 Connection* ReadWorker::ConnectionWhileIdle() const {
   if (busy_ || Abandoned()) return nullptr;
+  WaitDisposed();
   Connection* cn = slot_.Get();
   // The stop of the last abandoned job is not the window's.
   if (cn) cn->ClearInterrupt();
@@ -132,7 +135,13 @@ Connection* ReadWorker::ConnectionWhileIdle() const {
 bool ReadWorker::Abandoned() const {
   const std::lock_guard<std::mutex> lock(mutex_);
   // The running job is the last handed over; any before it were abandoned.
-  return pending_ > (busy_ ? 1 : 0);
+  return pending_ - disposals_ > (busy_ ? 1 : 0);
+}
+
+void ReadWorker::WaitDisposed() const {
+  // No job is there (none runs, none abandoned): the disposals go at once, one after another.
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_.wait(lock, [this] { return pending_ == 0; });
 }
 
 void ReadWorker::Finish() {
@@ -178,8 +187,11 @@ void ReadWorker::Dispose(std::shared_ptr<void> object) {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     now = pending_ == 0;
-    // Counted as a job: the window's thread keeps off the connection until it has gone.
-    if (!now) ++pending_;
+    // The window's thread keeps off the connection until it has gone.
+    if (!now) {
+      ++pending_;
+      ++disposals_;
+    }
   }
   // Jobs are handed over from this thread only: none can start before it is let go.
   if (now) {
@@ -192,6 +204,7 @@ void ReadWorker::Dispose(std::shared_ptr<void> object) {
       [this, object = std::move(object)]() mutable {
         object.reset();
         const std::lock_guard<std::mutex> lock(mutex_);
+        --disposals_;
         if (--pending_ == 0) {
           if (Connection* cn = slot_.Get()) cn->ClearInterrupt();
           idle_.notify_all();

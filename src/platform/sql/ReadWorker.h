@@ -34,7 +34,8 @@
 // TEMP tables; not while an abandoned job still runs on it either. SetConnection replaces it
 // while idle; result windows over the old one go stale (ConnectionSlot). What still holds a
 // part of the connection (a result window) is let go through Dispose, which lets it go on the
-// worker's thread after the jobs still there. A job's own captures go on the worker's thread too,
+// worker's thread after the jobs still there; with no job left there it goes at once, and
+// ConnectionWhileIdle and SetConnection wait for it (a replaced connection is closed after it). A job's own captures go on the worker's thread too,
 // before its end is told: the window's thread finds the connection free once Finish returns.
 #pragma once
 
@@ -96,14 +97,14 @@ class ReadWorker : public QObject {
   ReadWorker(const ReadWorker&) = delete;
   ReadWorker& operator=(const ReadWorker&) = delete;
 
-  // Puts `connection` (or none) in place of the present one. False, leaving everything as it is,
-  // while a job runs.
+  // Puts `connection` (or none) in place of the present one, once what was let go through Dispose
+  // has gone. False, leaving everything as it is, while a job runs (an abandoned one included).
   bool SetConnection(std::unique_ptr<Connection> connection);
   // A handle to the worker's connection, for result windows made over it; stale after the next
   // SetConnection.
   ConnectionHandle Handle() const { return slot_.Handle(); }
-  // The connection while no job runs (for the window's thread); nullptr while one runs, or an
-  // abandoned one still does.
+  // The connection while no job runs (for the window's thread), once what was let go through
+  // Dispose has gone; nullptr while one runs, or an abandoned one still does.
   Connection* ConnectionWhileIdle() const;
 
   // Starts `job` on the worker's thread; `done` is called on this object's thread once it ends,
@@ -112,8 +113,7 @@ class ReadWorker : public QObject {
   // still runs, it starts once that one has ended.
   bool Run(QObject* context, Job job, Done done);
   bool Busy() const { return busy_; }
-  // True while an abandoned job still runs on the worker's thread, ahead of any other, or
-  // something let go through Dispose still waits there to go.
+  // True while an abandoned job still runs on the worker's thread, ahead of any other.
   bool Abandoned() const;
   // Waits for the job that runs (and any abandoned one ahead of it) to end and delivers its
   // outcome now, before returning: for a short job in the way of a short read the window's
@@ -138,16 +138,20 @@ class ReadWorker : public QObject {
 
  private:
   void Deliver(const Outcome& outcome, quint64 job);
+  // Waits until nothing is left on the worker's thread; only while no job is there.
+  void WaitDisposed() const;
 
   ConnectionSlot slot_;
   QThread* thread_ = nullptr;
   QObject* runner_ = nullptr;  // lives on thread_: jobs are queued calls to it
   bool busy_ = false;
-  // Jobs handed to the worker's thread that have not ended there (abandoned ones included);
-  // guarded by mutex_, `idle_` told when it falls to none.
+  // Jobs handed to the worker's thread that have not ended there (abandoned ones included), and
+  // what was let go through Dispose that has not gone yet, of which `disposals_`; guarded by
+  // mutex_, `idle_` told when `pending_` falls to none.
   int pending_ = 0;
+  int disposals_ = 0;
   mutable std::mutex mutex_;
-  std::condition_variable idle_;
+  mutable std::condition_variable idle_;
   // Each job's number; a delivery for a job already delivered by Finish is dropped.
   quint64 job_ = 0;
   // The running job's end, for Finish: set on the worker's thread with its error.

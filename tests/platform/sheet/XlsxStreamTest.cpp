@@ -19,8 +19,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <thread>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qv::sheet {
 namespace {
@@ -352,6 +359,56 @@ TEST(XlsxStream, AStopWhileFinishingLeavesTheTargetAsItWas) {
     EXPECT_EQ(Contents(path), QByteArray("old"));
     EXPECT_EQ(FolderEntries(dir), QStringList{"view.xlsx"});
   }
+}
+
+// A stop cuts off the writer's own file alone: another thread that holds a file of the same
+// name open (a reader of the pending file, as the start-up's check whether a writer still holds
+// it) keeps reaching its file through its descriptor after the stop.
+TEST(XlsxStream, AStopLeavesAnotherThreadsFileOfTheSameNameAlone) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("view.xlsx");
+  WriteOld(path);
+  XlsxStream stream;
+  ASSERT_TRUE(stream.Open(path, QStringLiteral("Data View")).ok());
+  for (int r = 1; r <= 50; ++r) ASSERT_TRUE(stream.Write(r, 1, Value::Str(QStringLiteral("row %1").arg(r)), 0).ok());
+  const QStringList pending = QDir(dir.path()).entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden);
+  ASSERT_EQ(pending.size(), 1);
+  const QByteArray pendingPath = QFile::encodeName(dir.filePath(pending.first()));
+  int theirs = -1;
+  std::thread([&] { theirs = ::open(pendingPath.constData(), O_RDONLY | O_CLOEXEC); }).join();
+  ASSERT_GE(theirs, 0);
+  struct stat opened {};
+  ASSERT_EQ(::fstat(theirs, &opened), 0);
+
+  // Stopped before the assembly, held there until the caller has heard the stop.
+  std::atomic<bool> stop{false};
+  std::atomic<bool> released{false};
+  XlsxStream::SetFinishingHold([&](bool assembled) {
+    if (assembled) return;
+    stop.store(true);
+    QElapsedTimer waited;
+    waited.start();
+    while (!released.load() && waited.elapsed() < 20000) QThread::msleep(2);
+  });
+  std::atomic<bool> heard{false};
+  const Error e = stream.Finish([&](double) { released.store(heard.load()); },
+                               [&] {
+                                 heard.store(stop.load());
+                                 return heard.load();
+                               });
+  XlsxStream::SetFinishingHold({});
+  EXPECT_EQ(e.code, sql::ErrorCode::Cancelled) << e.description.toStdString();
+  EXPECT_EQ(Contents(path), QByteArray("old"));
+  EXPECT_EQ(FolderEntries(dir), QStringList{"view.xlsx"});
+
+  struct stat now {};
+  ASSERT_EQ(::fstat(theirs, &now), 0);
+  EXPECT_TRUE(S_ISREG(now.st_mode));
+  EXPECT_EQ(now.st_dev, opened.st_dev);
+  EXPECT_EQ(now.st_ino, opened.st_ino);
+  char byte = 0;
+  EXPECT_EQ(::pread(theirs, &byte, 1, 0), 0) << std::strerror(errno);
+  ::close(theirs);
 }
 
 }  // namespace

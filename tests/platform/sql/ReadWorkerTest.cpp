@@ -11,8 +11,11 @@
 #include <condition_variable>
 #include <mutex>
 #include <memory>
+#include <thread>
+#include <utility>
 
 #include "platform/sql/Connection.h"
+#include "platform/sql/ConnectionSlot.h"
 #include "platform/sql/ReadWorker.h"
 #include "support/SlowDown.h"
 
@@ -397,6 +400,68 @@ TEST_F(ReadWorkerTest, WhatAJobHoldsHasGoneWhenFinishReturns) {
     EXPECT_TRUE(gone.load());
     EXPECT_NE(worker_.ConnectionWhileIdle(), nullptr);
   }
+}
+
+// A database replaced while something let go through Dispose is still going on the worker's
+// thread (behind a job that has just been delivered) is the one the next job reads: the worker
+// is not taken for abandoned, the replacement waits for what goes there, which still finds the
+// old connection as it goes, and the next job reads the new database.
+TEST_F(ReadWorkerTest, TheNextJobReadsADatabaseReplacedWhileADisposalIsQueued) {
+  Hold hold;
+  ASSERT_EQ(AddHold(db_, &hold), SQLITE_OK);
+  QObject window;
+  ASSERT_TRUE(worker_.Run(
+      &window, [](Connection& cn, ReadProgress&) { return cn.Execute("SELECT Held()") ? Error() : cn.LastError(); },
+      [](const ReadWorker::Outcome&) {}));
+  hold.WaitEntered();
+
+  // Let go behind the job; it uses the connection it was made on as it goes, as a result window
+  // dropping its table does, and it goes only when the test lets it.
+  struct Going {
+    Going(Hold* g, ConnectionHandle h, std::atomic<qint64>* f) : gate(g), old(std::move(h)), found(f) {}
+    Hold* gate;
+    ConnectionHandle old;
+    std::atomic<qint64>* found;
+    ~Going() {
+      {
+        std::unique_lock<std::mutex> lock(gate->mutex);
+        gate->entered = true;
+        gate->changed.notify_all();
+        gate->changed.wait(lock, [this] { return gate->released; });
+      }
+      Connection* cn = old.Get();
+      found->store(cn ? cn->Scalar("SELECT COUNT(*) FROM Names").toLongLong() : -1);
+    }
+  };
+  Hold gate;
+  std::atomic<qint64> found{0};
+  worker_.Dispose(std::make_shared<Going>(&gate, worker_.Handle(), &found));
+  hold.Release();
+  WaitDelivered();
+  gate.WaitEntered();
+
+  EXPECT_FALSE(worker_.Busy());
+  EXPECT_FALSE(worker_.Abandoned());
+  auto next = Connection::Open(tmp_.path() + "/next.mdb", Connection::Mode::Create);
+  ASSERT_TRUE(next && next->IsOpen());
+  ASSERT_TRUE(next->ExecuteScript("CREATE TABLE Names AS SELECT 1 AS Id, 'New area' AS Name;"));
+  std::thread letGo([&gate] { gate.Release(); });
+  EXPECT_TRUE(worker_.SetConnection(std::move(next)));
+  letGo.join();
+  EXPECT_EQ(found.load(), 200000);
+
+  auto count = std::make_shared<qint64>(0);
+  ReadWorker::Outcome outcome;
+  ASSERT_TRUE(worker_.Run(
+      &window,
+      [count](Connection& cn, ReadProgress&) {
+        *count = cn.Scalar("SELECT COUNT(*) FROM Names").toLongLong();
+        return cn.LastError();
+      },
+      [&outcome](const ReadWorker::Outcome& told) { outcome = told; }));
+  WaitDelivered();
+  EXPECT_TRUE(outcome.Ok()) << outcome.error.description.toStdString();
+  EXPECT_EQ(*count, 1);
 }
 
 // Run inline (for tests of commands): the job and its delivery are done when Run returns.
