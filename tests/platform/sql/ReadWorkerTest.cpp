@@ -25,12 +25,17 @@ namespace {
 
 // Rows counted as the statement reads them, from the worker's thread.
 std::atomic<int> gRead{0};
+// Cancelled by the statement itself once it has gathered every row, so the cancel reaches the
+// sort that follows however late the test's own thread is scheduled.
+std::atomic<ReadWorker*> gCancelAtLastRow{nullptr};
+constexpr int kNames = 200000;
 
 int AddCountRead(sqlite3* db) {
   return sqlite3_create_function(
       db, "CountRead", 1, SQLITE_UTF8, nullptr,
       [](sqlite3_context* context, int, sqlite3_value** argv) {
-        ++gRead;
+        if (++gRead == kNames)
+          if (ReadWorker* worker = gCancelAtLastRow.load()) worker->Cancel();
         sqlite3_result_value(context, argv[0]);
       },
       nullptr, nullptr);
@@ -181,6 +186,7 @@ TEST_F(ReadWorkerTest, CancelStopsASortInProgress) {
     auto rows = std::make_shared<int>(0);
     ReadWorker::Outcome told;
     const QString sql = QString("SELECT Name FROM Names WHERE CountRead(Id) > 0 ORDER BY %1").arg(term);
+    gCancelAtLastRow = &worker_;
     ASSERT_TRUE(worker_.Run(
         &window,
         [sql, rows](Connection& cn, ReadProgress&) {
@@ -189,10 +195,10 @@ TEST_F(ReadWorkerTest, CancelStopsASortInProgress) {
           return st.LastError();
         },
         [&](const ReadWorker::Outcome& outcome) { told = outcome; }));
-    // Every row gathered: the sort is under way.
-    while (gRead < 200000) QThread::usleep(100);
-    worker_.Cancel();
+    // Every row gathered: the cancel comes as the sort starts.
     WaitDelivered();
+    gCancelAtLastRow = nullptr;
+    EXPECT_EQ(gRead, kNames);
     EXPECT_TRUE(told.cancelled);
     EXPECT_LE(*rows, 1);
   }
