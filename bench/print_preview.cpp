@@ -2,20 +2,29 @@
 // EverythingSelection.h), the data view's pages drawn as they are looked at:
 //
 //   BM_PreviewFirstPage   the print window made with the data view's pages over the result
-//                         window (the first 1,000 rows read for the columns' widths), shown
-//                         and its first page drawn
-//   BM_PreviewLastPage    the same window gone to the last page and that page drawn
+//                         window (1,000 rows read for the columns' widths), shown, and the
+//                         event loop turned until its first page is drawn (the page's rows read
+//                         ahead on a thread of their own, as the data view's worker reads them)
+//   BM_PreviewLastPage    the same window gone to a page near the end (the last, then ten
+//                         pages before, ...) and that page drawn, its rows read ahead
 //   BM_SqliteFirstPage    SQLite reading the rows of one page by position (the query with its
 //                         texts, LIMIT at the start), the floor of a page
 //   BM_PrintPagesToPdf    100 pages printed into a PDF file (a page's time, for the whole)
 //
-// Counters: pages, rows a page holds, rows read, peak resident memory of the process (MB).
+// Counters: pages, rows a page holds, rows read, peak resident memory of the process (MB);
+// for the first and the last page, `longest_ms` and `longest_cpu_ms`, the longest stretch of the
+// window's thread without a turn of its event loop (the show, or one turn), wall and CPU.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <time.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPrinter>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include "BenchGuiMain.h"
 #include "ViewPages.h"
@@ -27,6 +36,35 @@ namespace {
 using namespace qv;
 using bench::Everything;
 using bench::PagesOf;
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The longest stretch of the window's thread, each step timed on its own.
+struct Longest {
+  double ms = 0, cpuMs = 0;
+  template <typename Step>
+  void Time(Step step) {
+    QElapsedTimer t;
+    t.start();
+    const double cpu = ThreadCpuMs();
+    step();
+    ms = std::max(ms, static_cast<double>(t.nsecsElapsed()) / 1e6);
+    cpuMs = std::max(cpuMs, ThreadCpuMs() - cpu);
+  }
+  // Turns the event loop a turn at a time until `drawn` pages are drawn in `view`.
+  void TurnUntilDrawn(PagePreview* view, int drawn) {
+    while (view->PagesDrawn() < drawn)
+      Time([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
+  }
+  void Report(benchmark::State& state) const {
+    state.counters["longest_ms"] = ms;
+    state.counters["longest_cpu_ms"] = cpuMs;
+  }
+};
 
 double PeakResidentMb() {
   rusage use{};
@@ -46,19 +84,24 @@ void BM_PreviewFirstPage(benchmark::State& state) {
   if (!bench::Ready(state, e.error)) return;
   std::shared_ptr<dataview::DataViewPages> pages;
   int count = 0;
+  Longest longest;
   for (auto _ : state) {
     pages = PagesOf(e);
     frmPrint preview;
     preview.SetPages(pages);
     preview.resize(1000, 760);
-    preview.show();
-    benchmark::DoNotOptimize(preview.Pages()->Canvas()->grab());
+    longest.Time([&] {
+      preview.show();
+      benchmark::DoNotOptimize(preview.Pages()->Canvas()->grab());
+    });
+    longest.TurnUntilDrawn(preview.Pages(), 1);
     count = preview.Pages()->pageCount();
     state.PauseTiming();
     preview.close();
     state.ResumeTiming();
   }
   Report(state, pages, count);
+  longest.Report(state);
 }
 BENCHMARK(BM_PreviewFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -72,11 +115,18 @@ void BM_PreviewLastPage(benchmark::State& state) {
   preview.show();
   (void)preview.Pages()->Canvas()->grab();
   PagePreview* view = preview.Pages();
+  Longest first;
+  first.TurnUntilDrawn(view, 1);
   int n = 0;
+  Longest longest;
   for (auto _ : state) {
-    // Last page, then first, so the last is drawn anew every time.
-    view->setCurrentPage(view->pageCount() - (n++ % 2));
-    benchmark::DoNotOptimize(view->Canvas()->grab());
+    // A page not drawn nor read before each time: from the last page back, ten pages apart.
+    const int drawn = view->PagesDrawn();
+    longest.Time([&] {
+      view->setCurrentPage(view->pageCount() - 10 * (n++ % 2000));
+      benchmark::DoNotOptimize(view->Canvas()->grab());
+    });
+    longest.TurnUntilDrawn(view, drawn + 1);
     state.PauseTiming();
     view->setCurrentPage(1);
     (void)view->Canvas()->grab();
@@ -84,6 +134,7 @@ void BM_PreviewLastPage(benchmark::State& state) {
     state.ResumeTiming();
   }
   Report(state, pages, view->pageCount());
+  longest.Report(state);
   preview.close();
 }
 BENCHMARK(BM_PreviewLastPage)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -110,7 +161,8 @@ void BM_PrintPagesToPdf(benchmark::State& state) {
   Everything& e = Everything::Shared();
   if (!bench::Ready(state, e.error)) return;
   QTemporaryDir dir;
-  std::shared_ptr<dataview::DataViewPages> pages = PagesOf(e);
+  // Printed in one call, each page reading its rows as it is drawn.
+  std::shared_ptr<dataview::DataViewPages> pages = bench::PagesReadWhenDrawn(e);
   constexpr int kPrinted = 100;
   for (auto _ : state) {
     QPrinter printer(QPrinter::HighResolution);
