@@ -17,16 +17,12 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
-#include <time.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPrinter>
 #include <QTemporaryDir>
 
-#include <algorithm>
-
 #include "BenchGuiMain.h"
+#include "EventLoopStretches.h"
 #include "ViewPages.h"
 #include "shell/PagePreview.h"
 #include "shell/frmPrint.h"
@@ -37,34 +33,10 @@ using namespace qv;
 using bench::Everything;
 using bench::PagesOf;
 
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+// Turns the event loop a turn at a time until `drawn` pages are drawn in `view`, each turn timed.
+void TurnUntilDrawn(bench::Stretches& s, PagePreview* view, int drawn) {
+  while (view->PagesDrawn() < drawn) s.Turn();
 }
-
-// The longest stretch of the window's thread, each step timed on its own.
-struct Longest {
-  double ms = 0, cpuMs = 0;
-  template <typename Step>
-  void Time(Step step) {
-    QElapsedTimer t;
-    t.start();
-    const double cpu = ThreadCpuMs();
-    step();
-    ms = std::max(ms, static_cast<double>(t.nsecsElapsed()) / 1e6);
-    cpuMs = std::max(cpuMs, ThreadCpuMs() - cpu);
-  }
-  // Turns the event loop a turn at a time until `drawn` pages are drawn in `view`.
-  void TurnUntilDrawn(PagePreview* view, int drawn) {
-    while (view->PagesDrawn() < drawn)
-      Time([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
-  }
-  void Report(benchmark::State& state) const {
-    state.counters["longest_ms"] = ms;
-    state.counters["longest_cpu_ms"] = cpuMs;
-  }
-};
 
 double PeakResidentMb() {
   rusage use{};
@@ -84,7 +56,7 @@ void BM_PreviewFirstPage(benchmark::State& state) {
   if (!bench::Ready(state, e.error)) return;
   std::shared_ptr<dataview::DataViewPages> pages;
   int count = 0;
-  Longest longest;
+  bench::Stretches longest;
   for (auto _ : state) {
     pages = PagesOf(e);
     frmPrint preview;
@@ -94,14 +66,14 @@ void BM_PreviewFirstPage(benchmark::State& state) {
       preview.show();
       benchmark::DoNotOptimize(preview.Pages()->Canvas()->grab());
     });
-    longest.TurnUntilDrawn(preview.Pages(), 1);
+    TurnUntilDrawn(longest, preview.Pages(), 1);
     count = preview.Pages()->pageCount();
     state.PauseTiming();
     preview.close();
     state.ResumeTiming();
   }
   Report(state, pages, count);
-  longest.Report(state);
+  bench::ReportStretches(state, longest);
 }
 BENCHMARK(BM_PreviewFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -115,10 +87,10 @@ void BM_PreviewLastPage(benchmark::State& state) {
   preview.show();
   (void)preview.Pages()->Canvas()->grab();
   PagePreview* view = preview.Pages();
-  Longest first;
-  first.TurnUntilDrawn(view, 1);
+  bench::Stretches first;
+  TurnUntilDrawn(first, view, 1);
   int n = 0;
-  Longest longest;
+  bench::Stretches longest;
   for (auto _ : state) {
     // A page not drawn nor read before each time: from the last page back, ten pages apart.
     const int drawn = view->PagesDrawn();
@@ -126,7 +98,7 @@ void BM_PreviewLastPage(benchmark::State& state) {
       view->setCurrentPage(view->pageCount() - 10 * (n++ % 2000));
       benchmark::DoNotOptimize(view->Canvas()->grab());
     });
-    longest.TurnUntilDrawn(view, drawn + 1);
+    TurnUntilDrawn(longest, view, drawn + 1);
     state.PauseTiming();
     view->setCurrentPage(1);
     (void)view->Canvas()->grab();
@@ -134,7 +106,7 @@ void BM_PreviewLastPage(benchmark::State& state) {
     state.ResumeTiming();
   }
   Report(state, pages, view->pageCount());
-  longest.Report(state);
+  bench::ReportStretches(state, longest);
   preview.close();
 }
 BENCHMARK(BM_PreviewLastPage)->Unit(benchmark::kMillisecond)->UseRealTime();
