@@ -2,14 +2,18 @@
 // EverythingSelection.h), the data view's pages drawn as they are looked at:
 //
 //   BM_PreviewFirstPage   the print window made with the data view's pages over the result
-//                         window (the first 1,000 rows read for the columns' widths), shown
-//                         and its first page drawn
-//   BM_PreviewLastPage    the same window gone to the last page and that page drawn
+//                         window (1,000 rows read for the columns' widths), shown, and the
+//                         event loop turned until its first page is drawn (the page's rows read
+//                         ahead on a thread of their own, as the data view's worker reads them)
+//   BM_PreviewLastPage    the same window gone to a page near the end (the last, then ten
+//                         pages before, ...) and that page drawn, its rows read ahead
 //   BM_SqliteFirstPage    SQLite reading the rows of one page by position (the query with its
 //                         texts, LIMIT at the start), the floor of a page
 //   BM_PrintPagesToPdf    100 pages printed into a PDF file (a page's time, for the whole)
 //
-// Counters: pages, rows a page holds, rows read, peak resident memory of the process (MB).
+// Counters: pages, rows a page holds, rows read, peak resident memory of the process (MB);
+// for the first and the last page, `longest_ms` and `longest_cpu_ms`, the longest stretch of the
+// window's thread without a turn of its event loop (the show, or one turn), wall and CPU.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -18,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include "BenchGuiMain.h"
+#include "EventLoopStretches.h"
 #include "ViewPages.h"
 #include "shell/PagePreview.h"
 #include "shell/frmPrint.h"
@@ -27,6 +32,11 @@ namespace {
 using namespace qv;
 using bench::Everything;
 using bench::PagesOf;
+
+// Turns the event loop a turn at a time until `drawn` pages are drawn in `view`, each turn timed.
+void TurnUntilDrawn(bench::Stretches& s, PagePreview* view, int drawn) {
+  while (view->PagesDrawn() < drawn) s.Turn();
+}
 
 double PeakResidentMb() {
   rusage use{};
@@ -46,19 +56,24 @@ void BM_PreviewFirstPage(benchmark::State& state) {
   if (!bench::Ready(state, e.error)) return;
   std::shared_ptr<dataview::DataViewPages> pages;
   int count = 0;
+  bench::Stretches longest;
   for (auto _ : state) {
     pages = PagesOf(e);
     frmPrint preview;
     preview.SetPages(pages);
     preview.resize(1000, 760);
-    preview.show();
-    benchmark::DoNotOptimize(preview.Pages()->Canvas()->grab());
+    longest.Time([&] {
+      preview.show();
+      benchmark::DoNotOptimize(preview.Pages()->Canvas()->grab());
+    });
+    TurnUntilDrawn(longest, preview.Pages(), 1);
     count = preview.Pages()->pageCount();
     state.PauseTiming();
     preview.close();
     state.ResumeTiming();
   }
   Report(state, pages, count);
+  bench::ReportStretches(state, longest);
 }
 BENCHMARK(BM_PreviewFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -72,11 +87,18 @@ void BM_PreviewLastPage(benchmark::State& state) {
   preview.show();
   (void)preview.Pages()->Canvas()->grab();
   PagePreview* view = preview.Pages();
+  bench::Stretches first;
+  TurnUntilDrawn(first, view, 1);
   int n = 0;
+  bench::Stretches longest;
   for (auto _ : state) {
-    // Last page, then first, so the last is drawn anew every time.
-    view->setCurrentPage(view->pageCount() - (n++ % 2));
-    benchmark::DoNotOptimize(view->Canvas()->grab());
+    // A page not drawn nor read before each time: from the last page back, ten pages apart.
+    const int drawn = view->PagesDrawn();
+    longest.Time([&] {
+      view->setCurrentPage(view->pageCount() - 10 * (n++ % 2000));
+      benchmark::DoNotOptimize(view->Canvas()->grab());
+    });
+    TurnUntilDrawn(longest, view, drawn + 1);
     state.PauseTiming();
     view->setCurrentPage(1);
     (void)view->Canvas()->grab();
@@ -84,6 +106,7 @@ void BM_PreviewLastPage(benchmark::State& state) {
     state.ResumeTiming();
   }
   Report(state, pages, view->pageCount());
+  bench::ReportStretches(state, longest);
   preview.close();
 }
 BENCHMARK(BM_PreviewLastPage)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -110,7 +133,8 @@ void BM_PrintPagesToPdf(benchmark::State& state) {
   Everything& e = Everything::Shared();
   if (!bench::Ready(state, e.error)) return;
   QTemporaryDir dir;
-  std::shared_ptr<dataview::DataViewPages> pages = PagesOf(e);
+  // Printed in one call, each page reading its rows as it is drawn.
+  std::shared_ptr<dataview::DataViewPages> pages = bench::PagesReadWhenDrawn(e);
   constexpr int kPrinted = 100;
   for (auto _ : state) {
     QPrinter printer(QPrinter::HighResolution);

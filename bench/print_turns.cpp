@@ -1,7 +1,8 @@
 // The print window printing the data view's grid at a million rows (every series, area and period
 // of the large database, EverythingSelection.h) into a PDF file, as the user starts it from the
 // window: the window shown over the data view's pages, then Print on a PDF printer (A4, the pages
-// landscape as the data view lays them out), one page drawn each turn of the event loop.
+// landscape as the data view lays them out), one page drawn each turn of the event loop, each
+// page's rows read ahead on a thread of their own (ViewPages.h) as the data view's worker reads them.
 //
 //   BM_PrintTurns/<n>   pages 1 to n printed (0: every page, 22,223 of 45 rows), once
 //
@@ -81,6 +82,11 @@ void BM_PrintTurns(benchmark::State& state) {
   window.resize(1000, 760);
   window.show();
   (void)window.Pages()->Canvas()->grab();
+  // The user looks at the pages in view before printing: their rows come in on their own.
+  for (QElapsedTimer looked; window.Pages()->PagesDrawn() == 0 || !looked.isValid() || looked.elapsed() < 500;) {
+    if (!looked.isValid() && window.Pages()->PagesDrawn() > 0) looked.start();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
   bool ended = false, printed = false;
   QObject::connect(&window, &frmPrint::printEnded, [&](bool ok) {
     ended = true;

@@ -5,6 +5,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <map>
+#include <vector>
+
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetRender.h"
 
@@ -47,8 +50,44 @@ bool LooksLikeNumber(const QString& text) {
 
 }  // namespace
 
+// Pages read ahead, by their first row: those still being read, with who waits for them, and
+// those read, kept until newer ones push them out.
+struct DataViewPages::Ahead {
+  struct Page {
+    int count = 0;
+    bool arrived = false;
+    Error error;
+    ExportTable rows;
+    std::vector<std::function<void()>> waiting;
+    quint64 used = 0;
+  };
+  std::map<qint64, Page> pages;
+  quint64 clock = 0;
+
+  // Drops the pages read longest ago while more than kPagesAhead are kept.
+  void Trim() {
+    for (;;) {
+      int arrived = 0;
+      auto oldest = pages.end();
+      for (auto at = pages.begin(); at != pages.end(); ++at) {
+        if (!at->second.arrived) continue;
+        ++arrived;
+        if (oldest == pages.end() || at->second.used < oldest->second.used) oldest = at;
+      }
+      if (arrived <= kPagesAhead) return;
+      pages.erase(oldest);
+    }
+  }
+};
+
 DataViewPages::DataViewPages(ExportTable head, qint64 rows, ViewRowReader reader, WorkbookLook look)
-    : head_(std::move(head)), rows_(std::max<qint64>(0, rows)), reader_(std::move(reader)), look_(std::move(look)) {}
+    : head_(std::move(head)),
+      rows_(std::max<qint64>(0, rows)),
+      reader_(std::move(reader)),
+      look_(std::move(look)),
+      ahead_(std::make_shared<Ahead>()) {}
+
+DataViewPages::~DataViewPages() = default;
 
 void DataViewPages::ApplyPageSetup(QPageLayout& layout) const {
   const sheet::PageSetup ps;
@@ -115,6 +154,66 @@ int DataViewPages::Paginate(const QSizeF& body) {
   return int(std::max<qint64>(1, (rows_ + rowsPerPage_ - 1) / rowsPerPage_));
 }
 
+bool DataViewPages::Prepare(int index, std::function<void()> ready) {
+  const qint64 first = qint64(index) * rowsPerPage_;
+  const int count = int(std::min<qint64>(rowsPerPage_, rows_ - first));
+  // Nothing to read ahead: DrawPage reads (or refuses) at once.
+  if (!fetch_ || index < 0 || count <= 0) return true;
+  auto at = ahead_->pages.find(first);
+  if (at != ahead_->pages.end() && at->second.count != count) {
+    if (!at->second.arrived) {
+      // Asked for another layout's page: the new one is read once that read is in.
+      at->second.waiting.push_back(std::move(ready));
+      return false;
+    }
+    ahead_->pages.erase(at);
+    at = ahead_->pages.end();
+  }
+  if (at == ahead_->pages.end()) {
+    ahead_->pages[first].count = count;
+    rowsRead_ += count;
+    fetch_(first, count, [weak = std::weak_ptr<Ahead>(ahead_), first, count](const Error& error, ExportTable rows) {
+      const std::shared_ptr<Ahead> ahead = weak.lock();
+      if (!ahead) return;
+      const auto page = ahead->pages.find(first);
+      if (page == ahead->pages.end() || page->second.arrived || page->second.count != count) return;
+      page->second.arrived = true;
+      page->second.error = error.ok() && rows.rows.size() != count
+                               ? Error(kErrApplication, QStringLiteral("the data view's result could not be read whole"))
+                               : error;
+      page->second.rows = std::move(rows);
+      page->second.used = ++ahead->clock;
+      const std::vector<std::function<void()>> waiting = std::move(page->second.waiting);
+      ahead->Trim();
+      for (const std::function<void()>& told : waiting)
+        if (told) told();
+    });
+    at = ahead_->pages.find(first);
+    // Read at once (a fetch run inline): the page is there.
+    if (at == ahead_->pages.end() || at->second.arrived) return true;
+  }
+  if (at->second.arrived) {
+    at->second.used = ++ahead_->clock;
+    return true;
+  }
+  at->second.waiting.push_back(std::move(ready));
+  return false;
+}
+
+Error DataViewPages::RowsOfPage(qint64 first, int count, ExportTable& page) {
+  const auto at = ahead_->pages.find(first);
+  if (at == ahead_->pages.end() || !at->second.arrived || at->second.count != count) return Read(first, count, page);
+  at->second.used = ++ahead_->clock;
+  if (!at->second.error.ok()) {
+    // Read again when asked again: the failure may have been passing.
+    const Error e = at->second.error;
+    ahead_->pages.erase(at);
+    return e;
+  }
+  page = at->second.rows;
+  return Error();
+}
+
 bool DataViewPages::DrawPage(QPainter& p, const QPaintDevice* device, int index) {
   error_.Clear();
   const qint64 first = qint64(index) * rowsPerPage_;
@@ -123,7 +222,7 @@ bool DataViewPages::DrawPage(QPainter& p, const QPaintDevice* device, int index)
     return false;
   }
   ExportTable page;
-  if (Error e = Read(first, int(std::min<qint64>(rowsPerPage_, rows_ - first)), page); !e.ok()) {
+  if (Error e = RowsOfPage(first, int(std::min<qint64>(rowsPerPage_, rows_ - first)), page); !e.ok()) {
     error_ = e;
     return false;
   }

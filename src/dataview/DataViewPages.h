@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "dataview/DataViewExports.h"
 #include "platform/sheetview/PrintPages.h"
@@ -16,6 +17,11 @@ namespace qv::dataview {
 // Reads the `count` rows of the view from row `first` (from 0) into chunk.rows and
 // chunk.global; fewer rows than asked, or an error, fail the page.
 using ViewRowReader = std::function<Error(qint64 first, int count, ExportTable& chunk)>;
+// Starts reading the `count` rows of the view from row `first` off the window's thread and
+// calls `done` on the window's thread with them, or with why they could not be read: once,
+// whatever happens meanwhile.
+using ViewRowFetch =
+    std::function<void(qint64 first, int count, std::function<void(const Error& error, ExportTable rows)> done)>;
 
 class DataViewPages : public sheet::PageSource {
  public:
@@ -23,19 +29,30 @@ class DataViewPages : public sheet::PageSource {
   static constexpr int kMeasuredBlocks = 20, kMeasuredBlockRows = 50;
   static constexpr int kMeasuredRows = kMeasuredBlocks * kMeasuredBlockRows;
 
+  // Pages read ahead and kept, by their first row, for the next draws (a preview's redraw).
+  static constexpr int kPagesAhead = 8;
+
   DataViewPages(ExportTable head, qint64 rows, ViewRowReader reader, WorkbookLook look = {});
+  ~DataViewPages() override;
+  // With a fetch, Prepare reads a page's rows through it ahead of drawing; without, DrawPage
+  // reads them itself, through the reader.
+  void SetFetch(ViewRowFetch fetch) { fetch_ = std::move(fetch); }
   void ApplyPageSetup(QPageLayout& layout) const override;
   int Paginate(const QSizeF& body) override;
   bool DrawPage(QPainter& p, const QPaintDevice* device, int index) override;
   Error LastError() const override { return error_; }
+  bool Prepare(int index, std::function<void()> ready) override;
 
   int RowsPerPage() const { return rowsPerPage_; }
   // For measuring and tests: rows asked of the reader so far.
   qint64 RowsRead() const { return rowsRead_; }
 
  private:
+  struct Ahead;
   void MeasureColumns();
   Error Read(qint64 first, int count, ExportTable& chunk);
+  // The rows of the page from row `first`, `count` of them: read ahead, or read now.
+  Error RowsOfPage(qint64 first, int count, ExportTable& page);
 
   ExportTable head_;
   qint64 rows_ = 0;
@@ -47,6 +64,9 @@ class DataViewPages : public sheet::PageSource {
   int rowsPerPage_ = 1;
   qint64 rowsRead_ = 0;
   Error error_;
+  ViewRowFetch fetch_;
+  // Shared with the fetches still out, which may end after the pages have gone.
+  std::shared_ptr<Ahead> ahead_;
 };
 
 }  // namespace qv::dataview

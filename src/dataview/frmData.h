@@ -318,6 +318,10 @@ class frmData : public QWidget, public IStepWindow {
   // Rows of the view by position, for the printed pages: read from the result where the grid
   // reads it, from the grid where it holds them.
   dataview::ViewRowReader PrintRowsOfView();
+  struct PrintedRows;
+  std::shared_ptr<PrintedRows> PlanPrintedRows(qint64 first, int count) const;
+  dataview::ViewRowFetch PrintFetchOfView();
+  void FetchPrintedRows(std::shared_ptr<PrintedRows> plan, std::function<void(const Error&, dataview::ExportTable)> done);
   QString PicturePath(const QString& fileName) const;
   // Long reads (frmData_Work.cpp): runs `job` on the worker with the commands that would change
   // the view disabled, the wait window after a while and the main window's bar moving; `done`

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QScopedValueRollback>
 #include <QSet>
+#include <QTimer>
+#include <QPointer>
 
 #include "calculations/kinds/CalcKinds.h"
 #include "core/Database.h"
@@ -138,48 +140,134 @@ QVector<QVector<bool>> GlobalMarksOfPage(const dataview::DataPageResult& page, b
 
 dataview::ExportTable frmData::ExportHead() const { return EmptyTable(); }
 
-dataview::ViewRowReader frmData::PrintRowsOfView() {
-  const bool colours = PrefsRef().bShowGlobalColor;
-  return [this, colours](qint64 first, int count, dataview::ExportTable& chunk) -> Error {
-    if (!FreeTheConnection())
-      return Error(kErrApplication, QStringLiteral("the data view's rows are being read again"));
-    const QScopedValueRollback<bool> inUse(connectionInUse_, true);
-    const ui::DataGridModel& g = DataGrid->Grid();
-    const bool overResult = g.HasSource() && rsNumberID && rsNumberID->IsOpen();
-    const int last = static_cast<int>(qMin<qint64>(first + count, g.MaxRows()));
-    const qint32 colour = PrefsRef().lGlobalColor;
-    for (int r = static_cast<int>(first) + 1; r <= last;) {
-      const qint64 source = overResult ? g.SourceRowOf(r) : -1;
-      if (source < 0) {
-        // A row the grid holds itself.
-        QStringList cells;
-        QVector<bool> global(8, false);
-        for (int c = 1; c <= 8; ++c) {
-          cells << g.Text(c, r);
-          global[c - 1] = colours && g.ForeColor(c, r) == colour;
-        }
-        chunk.rows << cells;
-        chunk.global << global;
-        ++r;
-        continue;
-      }
-      // The rows that follow in the result are read in one block.
-      int run = 1;
-      while (r + run <= last && g.SourceRowOf(r + run) == source + run) ++run;
-      const dataview::DataPageResult page = dataview::ReadDataPage(*rsNumberID, source, run);
-      if (page.rows.size() != run) {
-        const Error& e = rsNumberID->LastError();
+// A page's rows as the grid orders them: the rows the grid holds itself copied as they are,
+// and for the rows that follow one another in the result, where they go and the range to read.
+struct frmData::PrintedRows {
+  struct Run {
+    int at = 0;         // the first of them in `rows`
+    qint64 source = 0;  // their first row in the result
+    int count = 0;
+  };
+  dataview::ExportTable rows;
+  std::vector<Run> runs;
+  std::shared_ptr<sql::ResultWindow> result;
+  bool colours = false;
+
+  // Reads the runs from the result, on the thread whose connection holds it.
+  Error ReadRuns() {
+    for (const Run& run : runs) {
+      if (!result || !result->IsOpen()) return Error(kErrApplication, QStringLiteral("the data view's result was closed"));
+      const dataview::DataPageResult page = dataview::ReadDataPage(*result, run.source, run.count);
+      if (page.rows.size() != run.count) {
+        const Error& e = result->LastError();
         return e.ok() ? Error(kErrApplication, QStringLiteral("the data view's result could not be read whole")) : e;
       }
       const QVector<QVector<bool>> global = GlobalMarksOfPage(page, colours);
-      for (int i = 0; i < run; ++i) {
-        chunk.rows << page.rows[i].mid(0, 8);
-        chunk.global << global[i];
+      for (int i = 0; i < run.count; ++i) {
+        rows.rows[run.at + i] = page.rows[i].mid(0, 8);
+        rows.global[run.at + i] = global[i];
       }
-      r += run;
     }
     return Error();
+  }
+};
+
+std::shared_ptr<frmData::PrintedRows> frmData::PlanPrintedRows(qint64 first, int count) const {
+  auto plan = std::make_shared<PrintedRows>();
+  plan->colours = PrefsRef().bShowGlobalColor;
+  const ui::DataGridModel& g = DataGrid->Grid();
+  const bool overResult = g.HasSource() && rsNumberID && rsNumberID->IsOpen();
+  if (overResult) plan->result = rsNumberID;
+  const int last = static_cast<int>(qMin<qint64>(first + count, g.MaxRows()));
+  const qint32 colour = PrefsRef().lGlobalColor;
+  for (int r = static_cast<int>(first) + 1; r <= last;) {
+    const qint64 source = overResult ? g.SourceRowOf(r) : -1;
+    if (source < 0) {
+      // A row the grid holds itself.
+      QStringList cells;
+      QVector<bool> global(8, false);
+      for (int c = 1; c <= 8; ++c) {
+        cells << g.Text(c, r);
+        global[c - 1] = plan->colours && g.ForeColor(c, r) == colour;
+      }
+      plan->rows.rows << cells;
+      plan->rows.global << global;
+      ++r;
+      continue;
+    }
+    // The rows that follow in the result are read in one block.
+    int run = 1;
+    while (r + run <= last && g.SourceRowOf(r + run) == source + run) ++run;
+    plan->runs.push_back({static_cast<int>(plan->rows.rows.size()), source, run});
+    for (int i = 0; i < run; ++i) {
+      plan->rows.rows << QStringList();
+      plan->rows.global << QVector<bool>();
+    }
+    r += run;
+  }
+  return plan;
+}
+
+dataview::ViewRowReader frmData::PrintRowsOfView() {
+  return [this](qint64 first, int count, dataview::ExportTable& chunk) -> Error {
+    if (!FreeTheConnection())
+      return Error(kErrApplication, QStringLiteral("the data view's rows are being read again"));
+    const QScopedValueRollback<bool> inUse(connectionInUse_, true);
+    const std::shared_ptr<PrintedRows> plan = PlanPrintedRows(first, count);
+    if (const Error e = plan->ReadRuns(); !e.ok()) return e;
+    chunk.rows << plan->rows.rows;
+    chunk.global << plan->rows.global;
+    return Error();
   };
+}
+
+dataview::ViewRowFetch frmData::PrintFetchOfView() {
+  return [view = QPointer<frmData>(this)](qint64 first, int count,
+                                          std::function<void(const Error&, dataview::ExportTable)> done) {
+    if (!view) {
+      done(Error(kErrApplication, QStringLiteral("the data view was closed")), {});
+      return;
+    }
+    view->FetchPrintedRows(view->PlanPrintedRows(first, count), std::move(done));
+  };
+}
+
+void frmData::FetchPrintedRows(std::shared_ptr<PrintedRows> plan,
+                               std::function<void(const Error&, dataview::ExportTable)> done) {
+  if (plan->runs.empty()) {
+    done(Error(), std::move(plan->rows));
+    return;
+  }
+  sql::ReadWorker& reads = QuorSelReads();
+  if (!plan->result || !plan->result->IsOpen()) {
+    done(Error(kErrApplication, QStringLiteral("the data view's result was closed")), {});
+    return;
+  }
+  // The worker reads one thing at a time: a page of the grid's, or a statement stopped and still
+  // ending, goes first; the rows are asked for again a moment later.
+  const auto again = [this, plan, done] {
+    QTimer::singleShot(2, this, [this, plan, done] { FetchPrintedRows(plan, done); });
+  };
+  if (working_ || connectionInUse_ || reads.Busy() || reads.Abandoned()) {
+    again();
+    return;
+  }
+  auto read = std::make_shared<Error>();
+  const bool started = reads.Run(
+      this, [plan, read](sql::Connection&, sql::ReadProgress&) -> sql::Error {
+        *read = plan->ReadRuns();
+        // What the job read goes with it, on this thread, whose connection holds the result.
+        plan->result.reset();
+        return sql::Error();
+      },
+      [plan, read, done](const sql::ReadWorker::Outcome& outcome) {
+        if (outcome.cancelled) {
+          done(Error(kErrApplication, QStringLiteral("the data view's rows were not read")), {});
+          return;
+        }
+        done(read->ok() ? Error(outcome.error) : *read, read->ok() ? std::move(plan->rows) : dataview::ExportTable());
+      });
+  if (!started) again();
 }
 
 namespace {
@@ -357,6 +445,9 @@ bool frmData::PrintDataViewInExcel(const QString& fileName) {
     // nothing is read or written for the whole result up front.
     auto pages = std::make_shared<dataview::DataViewPages>(ExportHead(), DataGrid->Grid().MaxRows(), PrintRowsOfView(),
                                                            LookOfExports());
+    // A page's rows are read on the worker before the page is drawn: the print window and its
+    // preview never wait on the database.
+    pages->SetFetch(PrintFetchOfView());
     ShowPrintPagesWindow(pages, this);
     DeleteTempFiles();
     return true;

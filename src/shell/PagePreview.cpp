@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPen>
+#include <QPointer>
 #include <QPrinterInfo>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -233,6 +234,15 @@ const QImage& PagePreview::PageImage(int index) {
   const double dpi = zoom_ * 72.0 * ratio;
   image.setDotsPerMeterX(qRound(dpi / 0.0254));
   image.setDotsPerMeterY(qRound(dpi / 0.0254));
+  // A page whose content is still being read shows blank until it is in: the desk is painted
+  // meanwhile, and the page drawn once it is there.
+  if (source_ && !source_->Prepare(index, [preview = QPointer<PagePreview>(this), source = source_.get()] {
+        if (preview && preview->source_.get() == source) preview->canvas_->viewport()->update();
+      })) {
+    image.setDevicePixelRatio(ratio);
+    waiting_ = std::move(image);
+    return waiting_;
+  }
   if (source_) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);

@@ -98,6 +98,7 @@ class PagePreview : public QWidget {
     std::list<int>::iterator at;
   };
   std::unordered_map<int, Held> held_;
+  QImage waiting_;  // the blank of a page still being read
   PageCanvas* canvas_ = nullptr;
   QToolButton *first_ = nullptr, *previous_ = nullptr, *next_ = nullptr, *last_ = nullptr;
   QSpinBox* pageBox_ = nullptr;

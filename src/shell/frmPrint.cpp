@@ -118,7 +118,7 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent) {
   progress->addWidget(cmdCancelPrint);
   progressRow_->hide();
   inner->addWidget(progressRow_);
-  connect(cmdCancelPrint, &QPushButton::clicked, this, [this] { cancelPrint_ = true; });
+  connect(cmdCancelPrint, &QPushButton::clicked, this, &frmPrint::CancelPrint);
   connect(cmdPages, &QToolButton::clicked, this, [this] { ShowPages(true); });
   connect(cmdSheet, &QToolButton::clicked, this, [this] { ShowPages(false); });
   connect(cmdPrintPages, &QToolButton::clicked, this, &frmPrint::PrintSheet);
@@ -260,6 +260,7 @@ bool frmPrint::PrintOn(std::unique_ptr<QPrinter> printer, int from, int to) {
   // The printer's own file name when it writes a PDF: the file is replaced only when whole.
   const QString pdf = printer_->outputFormat() == QPrinter::PdfFormat ? printer_->outputFileName() : QString();
   printout_ = std::make_unique<sheet::PagePrinter>(*printed_, printer_.get(), from, to, pdf);
+  ++printRun_;
   printing_ = true;
   cancelPrint_ = false;
   closeAfterPrint_ = false;
@@ -277,7 +278,7 @@ bool frmPrint::PrintOn(std::unique_ptr<QPrinter> printer, int from, int to) {
   }
   ShowPrintProgress(0, printout_->Total());
   progressRow_->show();
-  QTimer::singleShot(0, this, &frmPrint::PrintNextPage);
+  NextPageSoon();
   return true;
 }
 
@@ -291,13 +292,17 @@ void frmPrint::ShowPrintProgress(int done, int total) {
 }
 
 void frmPrint::PrintNextPage() {
-  if (!printing_ || !printout_) return;
+  // Once the last page is drawn the printout is ending: a Cancel then comes too late.
+  if (!printing_ || !printout_ || printout_->AtEnd()) return;
   // One page a turn: what the user did meanwhile (Cancel, a close) is seen before the next.
   if (cancelPrint_) {
     printout_->Abort();
     EndPrint(Error(sheet::kErrPrintCancelled, QStringLiteral("the printout was cancelled")));
     return;
   }
+  // A page whose content is still being read is drawn once it is in; the window takes its
+  // turns meanwhile.
+  if (!printout_->NextReady(NextPageWhenReady())) return;
   if (const Error e = printout_->PrintNext(); !e.ok()) {
     EndPrint(e);
     return;
@@ -312,7 +317,30 @@ void frmPrint::PrintNextPage() {
     AwaitFinish();
     return;
   }
-  QTimer::singleShot(0, this, &frmPrint::PrintNextPage);
+  // The next page's content is read while this turn ends.
+  if (printout_->NextReady(NextPageWhenReady())) NextPageSoon();
+}
+
+void frmPrint::NextPageSoon() {
+  // On a turn of its own, and only for the printout that asked: a call left over from one that
+  // was stopped draws nothing of the next.
+  QTimer::singleShot(0, this, [this, run = printRun_] {
+    if (run == printRun_) PrintNextPage();
+  });
+}
+
+std::function<void()> frmPrint::NextPageWhenReady() {
+  // Told from outside the turn that asked, or inside it for content read at once.
+  return [window = QPointer<frmPrint>(this), run = printRun_] {
+    if (window && window->printRun_ == run) window->NextPageSoon();
+  };
+}
+
+void frmPrint::CancelPrint() {
+  if (!printing_ || cancelPrint_) return;
+  cancelPrint_ = true;
+  // Seen on the next turn, also while a page's content is still being read.
+  NextPageSoon();
 }
 
 void frmPrint::AwaitFinish() {
@@ -371,8 +399,8 @@ void frmPrint::CloseWorkbook() {
 void frmPrint::closeEvent(QCloseEvent* e) {
   if (printing_) {
     // Closing while the pages go out stops them; the window closes after.
-    cancelPrint_ = true;
     closeAfterPrint_ = true;
+    CancelPrint();
     e->ignore();
     return;
   }
@@ -383,7 +411,7 @@ void frmPrint::closeEvent(QCloseEvent* e) {
 void frmPrint::done(int result) {
   if (printing_) {
     // Esc while the pages go out is the printout's Cancel.
-    cancelPrint_ = true;
+    CancelPrint();
     return;
   }
   CloseWorkbook();

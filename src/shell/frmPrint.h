@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QFrame;
@@ -87,6 +88,10 @@ class frmPrint : public QDialog {
   std::shared_ptr<sheet::PageSource> ShownPages() const;
   void ShowPrintFailure(const Error& error);
   void PrintNextPage();
+  void NextPageSoon();
+  // What a page's content, once read, calls to have the page drawn.
+  std::function<void()> NextPageWhenReady();
+  void CancelPrint();
   void AwaitFinish();
   void EndPrint(const Error& outcome);
   void ShowPrintProgress(int done, int total);
@@ -110,6 +115,7 @@ class frmPrint : public QDialog {
   QPushButton* cmdCancelPrint = nullptr;
   bool printing_ = false;
   bool cancelPrint_ = false;
+  int printRun_ = 0;  // each printout's number: what a page read for an earlier one tells is dropped
   // Closing the window while the pages go out stops them; it closes once they have stopped.
   bool closeAfterPrint_ = false;
   std::unique_ptr<QPrinter> printer_;

@@ -155,6 +155,11 @@ Error PagePrinter::Start() {
   return Error();
 }
 
+bool PagePrinter::NextReady(std::function<void()> ready) {
+  if (!started_ || ended_ || next_ > last_) return true;
+  return source_.Prepare(next_ - 1, std::move(ready));
+}
+
 Error PagePrinter::PrintNext() {
   if (!started_ || ended_ || next_ > last_) return Error();
   if (next_ > first_ && !printer_->newPage())

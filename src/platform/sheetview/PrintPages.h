@@ -41,6 +41,14 @@ class PageSource {
   virtual bool DrawPage(QPainter& p, const QPaintDevice* device, int index) = 0;
   // Why the last DrawPage failed; empty when it did not.
   virtual Error LastError() const { return {}; }
+  // For content read off the caller's thread: asks for page `index` (from 0) to be got ready.
+  // True when DrawPage draws it without reading; otherwise `ready` is called later, on the
+  // caller's thread, once it does (or once reading it failed: DrawPage then says why).
+  virtual bool Prepare(int index, std::function<void()> ready) {
+    (void)index;
+    (void)ready;
+    return true;
+  }
 };
 
 // One sheet's pages: its page setup (orientation, margins, fit to pages, left header and
@@ -87,6 +95,9 @@ class PagePrinter {
   PagePrinter& operator=(const PagePrinter&) = delete;
 
   Error Start();
+  // True when the next page is ready to be drawn (PageSource::Prepare); otherwise `ready` is
+  // called once it is. A caller that waits for it keeps its thread's turns short.
+  bool NextReady(std::function<void()> ready);
   // Draws the next page; a page that could not be drawn gives the source's error and aborts.
   Error PrintNext();
   // After the last page: ends the printout and, for a PDF, commits its file.
