@@ -402,8 +402,7 @@ bool LayerCustomizer::AddLayers() {
   MapModuleState& m = MapModule();
   const QString start = m.sMapLayerFile.trimmed().isEmpty() ? MapsFolder() : m.sMapLayerFile.trimmed();
   const QString chosen = fs::NormalizePath(responder::GetOpenFileName(
-      QStringLiteral("cmdAddLayers"), link_.owner, QStringLiteral("Select file for new layer"), start,
-      QStringLiteral("Shape files (*.shp)")));
+      QStringLiteral("cmdAddLayers"), link_.owner, NewLayerTitle(), start, ShapeFileFilter()));
   if (chosen.isEmpty()) return false;
   Hourglass wait;
   const QString folder = FolderOf(chosen);

@@ -891,7 +891,7 @@ void frmMapWizard::SavePalleteLabel() {
   for (int n = 1; suggested.isEmpty() || fs::FileExists(suggested); ++n)
     suggested = folder + QStringLiteral("/Palette%1.plf").arg(n);
   QString path = responder::GetSaveFileName(QStringLiteral("dlgCommonDialog"), this, Plain(QStringLiteral("MAP SAVE PALETTE")),
-                                            suggested, QStringLiteral("Legend, Range and Color palette (*.plf)"));
+                                            suggested, PaletteFileFilter());
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".plf");
   const Error e = SavePalette(*legend_, txtBreakCount->text(), grdClassBreaks->font(), path);
