@@ -30,7 +30,7 @@
 #include "core/QuorSettings.h"
 #include "core/State.h"
 #include "dataview/DataViewFixture.h"
-#include "maps/layers/CShapeFile.h"
+#include "maps/MapFixtures.h"
 #include "maps/layers/LabelDialogs.h"
 #include "maps/layers/LayerCustomizer.h"
 #include "maps/layers/LoadedLayersList.h"
@@ -115,20 +115,6 @@ class Frozen {
   bool immutable_ = false;
 };
 
-bool SelectWithMaps(test::DataViewFixture& fx) {
-  return fx.Select("IUS.IUSNId = 1", "A.AreaLevel = 2", "1 = 1") &&
-         cnQuorSel().Execute(
-             "UPDATE _SelArea SET MapFile = (SELECT MapFile FROM Area WHERE Area.AreaNId = _SelArea.AreaNId)");
-}
-
-bool WriteTowns(const QString& path) {
-  maps::CShapeFile f;
-  if (!f.SetFileSpec(path, maps::CREATEIT, maps::kPointFile).ok()) return false;
-  for (int i = 0; i < 3; ++i)
-    if (!f.Add(maps::CPoint(-30 + i, 10 + i)).ok()) return false;
-  return f.Commit().ok();
-}
-
 // A press on `button` as the keyboard gives it: focus, then the space bar.
 void Press(QPushButton* button) {
   button->setFocus(Qt::TabFocusReason);
@@ -171,7 +157,7 @@ class MapWizardFailuresTest : public qv::test::QtStateTest {
     QFETCH(QString, key);
     test::DataViewFixture fx;
     QVERIFY(fx.ok());
-    QVERIFY(SelectWithMaps(fx));
+    QVERIFY(test::SelectWithMaps(fx));
     App().sLanguageCode = language;
     ReadTranslateFile();
     const bool copies = failure.startsWith("working copy");
@@ -180,7 +166,7 @@ class MapWizardFailuresTest : public qv::test::QtStateTest {
     QTemporaryDir dir;
     if (copies) {
       // A layer kept from an earlier map: the layer window adds it again, from a working copy.
-      QVERIFY(WriteTowns(dir.filePath("Towns.shp")));
+      QVERIFY(test::WriteTowns(dir.filePath("Towns.shp")));
       const QString mapsFolder = App().sAppPath + "/Maps";
       QVERIFY(QDir().mkpath(mapsFolder));
       QVERIFY(maps::SaveLoadedLayersList(mapsFolder, 1, {{"Towns", dir.path()}}).ok());
