@@ -35,8 +35,7 @@ LayerLoader::Outcome LayerLoader::AddLayer(const QString& givenPath, QString tag
     if (answer != msg::kOKorLocate) return Outcome::Ignored;
     const QString start = sMapLayerFile.trimmed().isEmpty() ? sMapsFolder.trimmed() : sMapLayerFile.trimmed();
     const QString chosen = responder::GetOpenFileName(QStringLiteral("AddLayer"), owner_,
-                                                      QStringLiteral("Select file for new layer"), start,
-                                                      QStringLiteral("Shape files (*.shp)"));
+                                                      maps::NewLayerTitle(), start, maps::ShapeFileFilter());
     if (chosen.isEmpty()) return Outcome::Ignored;
     path = fs::NormalizePath(chosen);
     if (tag == kDataTag && row) {

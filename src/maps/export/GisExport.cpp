@@ -156,12 +156,12 @@ ExportOutcome cmdExport_Click(QWidget* owner, const ExportSources& sources) {
   responder::Request ask;
   ask.kind = QStringLiteral("save-file");
   ask.key = QStringLiteral("dlgCommonDialog");
-  ask.title = QStringLiteral("Save");
+  ask.title = GetStringOr(QStringLiteral("MAP EXPORT TITLE"), QStringLiteral("Save"));
   ask.text = GetSpecialFolderPath();
-  ask.details.insert(QStringLiteral("filter"), QStringLiteral("Project (*.apr)"));
+  const QString filter = GetStringOr(QStringLiteral("MAP PROJECT FILTER"), QStringLiteral("Project (*.apr)"));
+  ask.details.insert(QStringLiteral("filter"), filter);
   const QString chosen = responder::Ask(ask, [&] {
-                           return QVariant(QFileDialog::getSaveFileName(owner, ask.title, ask.text,
-                                                                        QStringLiteral("Project (*.apr)"), nullptr,
+                           return QVariant(QFileDialog::getSaveFileName(owner, ask.title, ask.text, filter, nullptr,
                                                                         QFileDialog::DontConfirmOverwrite));
                          }).toString();
   if (chosen.isEmpty()) return ExportOutcome::Cancelled;

@@ -22,6 +22,7 @@
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/Language.h"
+#include "core/MessageKinds.h"
 #include "core/TextHelpers.h"
 #include "core/State.h"
 #include "core/WindowHooks.h"
@@ -429,7 +430,9 @@ void frmMAPAdvLbl::WriteAdvancedLabels() {
   const std::vector<AdvancedField> fields = link_.lv1 ? *link_.lv1 : std::vector<AdvancedField>{};
   MapModule().sMapLayerName = AdvancedLabelExpression(fields);
   if (fields.empty()) return;
-  if (const Error e = WriteAdvancedLabelsTo(cnQuorSel(), fields); !e.ok()) ReportError(e);
+  if (const Error e = WriteAdvancedLabelsTo(cnQuorSel(), fields); !e.ok())
+    ReportFailure({e, QStringLiteral("WriteAdvancedLabels"), QStringLiteral("MAP ADVANCED LABELS NOT SAVED"),
+                   msg::kExclamation, e.description});
 }
 
 void frmMAPAdvLbl::cmdOK_Click() {

@@ -402,8 +402,7 @@ bool LayerCustomizer::AddLayers() {
   MapModuleState& m = MapModule();
   const QString start = m.sMapLayerFile.trimmed().isEmpty() ? MapsFolder() : m.sMapLayerFile.trimmed();
   const QString chosen = fs::NormalizePath(responder::GetOpenFileName(
-      QStringLiteral("cmdAddLayers"), link_.owner, QStringLiteral("Select file for new layer"), start,
-      QStringLiteral("Shape files (*.shp)")));
+      QStringLiteral("cmdAddLayers"), link_.owner, NewLayerTitle(), start, ShapeFileFilter()));
   if (chosen.isEmpty()) return false;
   Hourglass wait;
   const QString folder = FolderOf(chosen);
@@ -478,7 +477,13 @@ void LayerCustomizer::Remove() {
   if (r < 2 || r - 2 >= layers.count()) return;
   if (!Entries().IsAlignedWith(layers)) Entries().Create(layers);
   // A working copy that cannot be deleted stays; the layer leaves the map all the same.
-  if (const Error e = Entries().RemoveWithCopies(layers, r - 2); !e.ok()) ReportError(e);
+  const QString name = layers.item(r - 2)->name;
+  if (const Error e = Entries().RemoveWithCopies(layers, r - 2); !e.ok()) {
+    Failure told{e, QStringLiteral("cmdRemoveLayer_Click"), QStringLiteral("MAP WORKING COPY NOT DELETED"),
+                 msg::kExclamation, e.description};
+    told.args = QStringList{name, MapFilesFolder()};
+    ReportFailure(told);
+  }
   RedrawMap();
   grid_.RemoveRow(r);
   row_ = r < grid_.Rows() ? r : r - 1;

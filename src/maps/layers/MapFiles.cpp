@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Language.h"
 #include "core/State.h"
 #include "maps/layers/Geometry.h"
 #include "platform/fs/Fs.h"
@@ -138,6 +139,12 @@ Error RemoveWorkingCopies(const QString& name) {
   }
   return first;
 }
+
+QString NewLayerTitle() {
+  return GetStringOr(QStringLiteral("MAP NEW LAYER TITLE"), QStringLiteral("Select file for new layer"));
+}
+
+QString ShapeFileFilter() { return GetStringOr(QStringLiteral("MAP SHAPE FILTER"), QStringLiteral("Shape files (*.shp)")); }
 
 Failure LayerNotAdded(const Error& failed, const QString& file, const QString& procedure) {
   QString key = QStringLiteral("MAP LAYER UNREADABLE");

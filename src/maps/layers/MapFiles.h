@@ -68,4 +68,9 @@ Error RemoveWorkingCopies(const QString& name);
 // copy that cannot be written in the work-file folder, or else a file the map cannot read.
 Failure LayerNotAdded(const Error& failed, const QString& file, const QString& procedure);
 
+// The title and the file filter of the dialog that picks a shapefile for a new layer, in the
+// interface's language.
+QString NewLayerTitle();
+QString ShapeFileFilter();
+
 }  // namespace qv::maps

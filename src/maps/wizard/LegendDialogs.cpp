@@ -286,7 +286,7 @@ void frmMAPPaletteCustomize::cmdBrowse_Click() {
   const QString last = maps::MapModule().sPaletteFolder;
   const QString start = !last.isEmpty() && QFileInfo(last).isDir() ? last : PaletteFolder();
   const QString path = responder::GetOpenFileName(QStringLiteral("dlgCommonDialog"), this, windowTitle(), start,
-                                                  QStringLiteral("Legend, Range and Color palette (*.plf)"));
+                                                  PaletteFileFilter());
   if (path.isEmpty()) return;
   maps::MapModule().sPaletteFolder = QFileInfo(path).absolutePath();
   // The file shows by its full path and is chosen; OK takes it as a file of the folder.

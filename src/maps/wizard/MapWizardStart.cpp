@@ -1,6 +1,7 @@
 #include "maps/wizard/MapWizardStart.h"
 
 #include "core/ErrorReport.h"
+#include "core/MessageKinds.h"
 #include "maps/display/LayerLoading.h"
 #include "maps/display/ThemeSymbols.h"
 
@@ -24,6 +25,14 @@ void ReadDecimals(StartWork& work, const StartSink& sink) {
     Show(sink.showDecimals, *d);
     work.legend.decimalsApplied = d->applied;
   }
+}
+
+// The theme's data that cannot be read or written into _MapData, told in words with the
+// database's reason; the start goes on with what the table holds.
+void TellThemeNotRead(const Error& data) {
+  if (data.ok()) return;
+  ReportFailure({data, QStringLiteral("Get_Data"), QStringLiteral("MAP THEME NOT READ"), msg::kExclamation,
+                 data.description});
 }
 
 // Apply as the window gathers it, over the theme layers as loaded.
@@ -66,7 +75,7 @@ void StartSteps::Step() {
     case kReadPart: {
       const Error data = WriteThemeValues(work.cn, *read_, work.theme, work.mapsFolder, work.maps);
       read_.reset();
-      if (!data.ok()) ReportError(data.code, data.description, QStringLiteral("Get_Data"));
+      TellThemeNotRead(data);
       Show(sink.showThemeTexts, TextsOfTheme(work.theme));
       progress(50);
       break;
@@ -145,7 +154,7 @@ bool ReloadSteps::Finish() {
     // The read's theme and rows written as Get_Data writes them.
     const Error data = WriteThemeValues(work.cn, *read_, work.theme, work.mapsFolder, work.maps);
     read_.reset();
-    if (!data.ok()) ReportError(data.code, data.description, QStringLiteral("Get_Data"));
+    TellThemeNotRead(data);
     Show(sink.showThemeTexts, TextsOfTheme(work.theme));
   }
   // The removed layers' files stay: nothing is deleted by name or pattern here.

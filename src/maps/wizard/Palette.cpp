@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "core/Language.h"
 #include "core/State.h"
 #include "maps/wizard/MapLegend.h"
 #include "platform/fs/Fs.h"
@@ -214,5 +215,9 @@ Error SavePalette(const MapLegend& legend, const QString& breakCount, const QFon
 
 QString PaletteFolder() { return App().sAppPath + QLatin1Char('/') + SettingsRef().sAppDataFolder; }
 QString DefaultPalettePath() { return PaletteFolder() + QStringLiteral("/Default.plf"); }
+
+QString PaletteFileFilter() {
+  return GetStringOr(QStringLiteral("MAP PALETTE FILTER"), QStringLiteral("Legend, Range and Color palette (*.plf)"));
+}
 
 }  // namespace qv::mapwizard

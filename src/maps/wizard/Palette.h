@@ -63,4 +63,7 @@ Error SavePalette(const MapLegend& legend, const QString& breakCount, const QFon
 QString PaletteFolder();
 QString DefaultPalettePath();
 
+// The file filter of the palette dialogs, in the interface's language.
+QString PaletteFileFilter();
+
 }  // namespace qv::mapwizard

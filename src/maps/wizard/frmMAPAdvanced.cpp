@@ -15,6 +15,7 @@
 #include "core/Language.h"
 #include "core/SelectionData.h"
 #include "core/State.h"
+#include "maps/layers/MapFiles.h"
 #include "maps/layers/MapState.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Connection.h"
@@ -212,8 +213,7 @@ void frmMAPAdvanced::cmdBrowse_Click() {
   maps::MapModuleState& m = maps::MapModule();
   const QString start = m.sMapLayerFile.trimmed().isEmpty() ? mapsFolder_.trimmed() : m.sMapLayerFile.trimmed();
   const QString path = responder::GetOpenFileName(QStringLiteral("dlgCommonDialog"), this,
-                                                  QStringLiteral("Select file for new layer"), start,
-                                                  QStringLiteral("Shape files (*.shp)"));
+                                                  maps::NewLayerTitle(), start, maps::ShapeFileFilter());
   if (path.isEmpty()) return;
   const QFileInfo info(path);
   const QString folder = QDir::cleanPath(info.absolutePath()).trimmed();

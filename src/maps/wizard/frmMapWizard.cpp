@@ -22,6 +22,7 @@
 #include <QFontInfo>
 #include <QGridLayout>
 #include <QPainter>
+#include <QStringList>
 #include <QTimer>
 
 #include "components/tooltip/clsToolTip.h"
@@ -890,7 +891,7 @@ void frmMapWizard::SavePalleteLabel() {
   for (int n = 1; suggested.isEmpty() || fs::FileExists(suggested); ++n)
     suggested = folder + QStringLiteral("/Palette%1.plf").arg(n);
   QString path = responder::GetSaveFileName(QStringLiteral("dlgCommonDialog"), this, Plain(QStringLiteral("MAP SAVE PALETTE")),
-                                            suggested, QStringLiteral("Legend, Range and Color palette (*.plf)"));
+                                            suggested, PaletteFileFilter());
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".plf");
   const Error e = SavePalette(*legend_, txtBreakCount->text(), grdClassBreaks->font(), path);
@@ -960,7 +961,9 @@ void frmMapWizard::SaveData() {
   legend_->themeShapeKind = lThemeShapeKind;
   const Error saved = legend_->SaveData(cnQuorSel(), missing);
   grdClassBreaks->setUpdatesEnabled(true);
-  if (!saved.ok()) ReportError(saved.code, saved.description, QStringLiteral("SaveData"));
+  if (!saved.ok())
+    ReportFailure({saved, QStringLiteral("SaveData"), QStringLiteral("MAP LEGEND NOT SAVED"), msg::kExclamation,
+                   saved.description});
   RenderTheme();
   RenderLabels();
 }
@@ -1083,11 +1086,21 @@ void frmMapWizard::DisplayStep(int step) {
 void frmMapWizard::LeaveBack(int step) {
   if (step == 4) {
     // The preview's workbook is saved and closed; the next Next at step 3 builds a fresh one.
-    fraExcel->View()->SetWorkbook(nullptr);
-    Excel().vExcelWorkbook = nullptr;
-    if (const Error e = CloseExcel(); !e.ok()) ReportError(e.code, e.description, QStringLiteral("CmdBack_Click"));
+    ClosePreview(QStringLiteral("CmdBack_Click"));
     if (isMaximized()) Map1->refresh();
     Map1->setMousePointer(mapcontrol::kPointerDefault);
+  }
+}
+
+void frmMapWizard::ClosePreview(const QString& procedure) {
+  const sheet::Workbook* wb = Excel().oExcelApp ? Excel().oExcelApp->ActiveWorkbook() : nullptr;
+  const QString file = wb ? wb->Path() : QString();
+  fraExcel->View()->SetWorkbook(nullptr);
+  Excel().vExcelWorkbook = nullptr;
+  if (const Error e = CloseExcel(); !e.ok()) {
+    Failure told{e, procedure, QStringLiteral("MAP PREVIEW NOT CLOSED"), msg::kExclamation, e.description};
+    told.args = QStringList{file};
+    ReportFailure(told);
   }
 }
 
@@ -1259,9 +1272,7 @@ void frmMapWizard::ReleaseWork() {
   theme.BaseMapFile.clear();
   maps::MapModule().MapWindowClosed();
   // The preview's workbook closes with the shared instance.
-  fraExcel->View()->SetWorkbook(nullptr);
-  Excel().vExcelWorkbook = nullptr;
-  if (const Error e = CloseExcel(); !e.ok()) ReportError(e.code, e.description, QStringLiteral("UnloadWizard"));
+  ClosePreview(QStringLiteral("UnloadWizard"));
   while (Map1->layers().count() > 0) Map1->layers().remove(Map1->layers().count() - 1);
   // The map work files go with the map: the work folder is made again, empty.
   CreateMapTempFolder();

@@ -153,6 +153,8 @@ class frmMapWizard : public ui::WizardFrame {
   void grdClassBreaks_MouseDown(int row, int col, bool right);
   // The legend into _MapData and the map's data layers repainted from it.
   void SaveData();
+  // Closes the preview's workbook, saving it; a save that fails is told, named by `procedure`.
+  void ClosePreview(const QString& procedure);
   // The map as a project of the desktop GIS, with the dBase table of its data, where the user says.
   void cmdExport_Click();
   // The font dialog over `font` (changed in place); in label-font mode it also offers the

@@ -17,7 +17,7 @@
 #include "core/Language.h"
 #include "dataview/DataViewFixture.h"
 #include "maps/display/MapTools.h"
-#include "maps/layers/CShapeFile.h"
+#include "maps/MapFixtures.h"
 #include "maps/layers/LabelDialogs.h"
 #include "maps/layers/MapState.h"
 #include "maps/layers/frmMAPCustomize.h"
@@ -33,20 +33,6 @@ using namespace qv;
 using namespace qv::mapwizard;
 
 namespace {
-
-bool SelectWithMaps(test::DataViewFixture& fx) {
-  return fx.Select("IUS.IUSNId = 1", "A.AreaLevel = 2", "1 = 1") &&
-         cnQuorSel().Execute(
-             "UPDATE _SelArea SET MapFile = (SELECT MapFile FROM Area WHERE Area.AreaNId = _SelArea.AreaNId)");
-}
-
-bool WriteTowns(const QString& path) {
-  maps::CShapeFile f;
-  if (!f.SetFileSpec(path, maps::CREATEIT, maps::kPointFile).ok()) return false;
-  for (int i = 0; i < 3; ++i)
-    if (!f.Add(maps::CPoint(-30 + i, 10 + i)).ok()) return false;
-  return f.Commit().ok();
-}
 
 void ToMap(frmMapWizard& w) {
   w.show();
@@ -74,9 +60,9 @@ class CustomizeFromWizardTest : public qv::test::QtStateTest {
   void customizeKeepsALayerForTheNextMap() {
     test::DataViewFixture fx;
     QVERIFY(fx.ok());
-    QVERIFY(SelectWithMaps(fx));
+    QVERIFY(test::SelectWithMaps(fx));
     QTemporaryDir dir;
-    QVERIFY(WriteTowns(dir.filePath("Towns.shp")));
+    QVERIFY(test::WriteTowns(dir.filePath("Towns.shp")));
     responder::ScopedResponder answers;
     QStringList before;
     {
@@ -129,10 +115,10 @@ class CustomizeFromWizardTest : public qv::test::QtStateTest {
     QFETCH(QString, damage);
     test::DataViewFixture fx;
     QVERIFY(fx.ok());
-    QVERIFY(SelectWithMaps(fx));
+    QVERIFY(test::SelectWithMaps(fx));
     QTemporaryDir dir;
     const QString towns = dir.filePath("Towns.shp");
-    QVERIFY(WriteTowns(towns));
+    QVERIFY(test::WriteTowns(towns));
     if (damage == "random bytes") {
       QByteArray bytes;
       for (int i = 0; i < 700; ++i) bytes += char((i * 37 + 11) % 251);
@@ -191,7 +177,7 @@ class CustomizeFromWizardTest : public qv::test::QtStateTest {
   void labelsTurnedOnInCustomizeAreTurnedOffByTheLabelButton() {
     test::DataViewFixture fx;
     QVERIFY(fx.ok());
-    QVERIFY(SelectWithMaps(fx));
+    QVERIFY(test::SelectWithMaps(fx));
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
     ToMap(w);
@@ -231,7 +217,7 @@ class CustomizeFromWizardTest : public qv::test::QtStateTest {
   void advancedLabelsFromTheOptionsStep() {
     test::DataViewFixture fx;
     QVERIFY(fx.ok());
-    QVERIFY(SelectWithMaps(fx));
+    QVERIFY(test::SelectWithMaps(fx));
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
     w.show();
