@@ -1,8 +1,10 @@
 // The banner's step buttons pressed with the keyboard alone in the real main window on the sample
 // database: the step opens and the keyboard goes on into it, to its first list or grid, drawn
-// with the focus, rather than staying on the banner.
+// with the focus, rather than staying on the banner; and after another database is opened from
+// a step, the keyboard is in the new indicator step.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -79,6 +81,31 @@ class StepButtonKeysTest : public qv::test::QtStateTest {
     QWidget* next = QApplication::focusWidget();
     QVERIFY(next && next != view);
     QVERIFY2(view->viewport()->grab().toImage() != withFocus, "the view draws no focus");
+    ExitMainWindow(w, r);
+  }
+
+  // Another database opened with Ctrl+O while the keyboard is in a step: the steps are made anew
+  // and the keyboard is in the indicator step's tree, not left on the toolbar.
+  void openingADatabaseKeepsTheKeyboardInTheSteps() {
+    responder::ScopedResponder r;
+    QVERIFY(QFile::copy(app_->sampleDatabase(), app_->dataDir() + "/Other.mdb"));
+    auto w = StartMainWindow(*app_);
+    w->resize(900, 640);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(OpenIndicatorsFromHome());
+    QLabel* time = StepButton(*w, 1);
+    time->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(time, Qt::Key_Space);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("lstAvailable"));
+    r.Queue("mnuFileOpen", app_->dataDir() + "/Other.mdb");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(r.ShownKeys(), QStringList{"mnuFileOpen"});
+    QVERIFY(App().sDatabasePath.endsWith("Other.mdb"));
+    QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus && w->LoadedChild("frmIndicators")->isAncestorOf(focus) && qobject_cast<QAbstractItemView*>(focus),
+             qPrintable(QString("the keyboard is on %1").arg(focus ? focus->objectName() : "nothing")));
     ExitMainWindow(w, r);
   }
 };
