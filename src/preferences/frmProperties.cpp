@@ -543,11 +543,14 @@ void frmProperties::SetDialogCaptions() {
   // The three buttons speak the interface language; a key the language lacks keeps the text.
   for (QPushButton* b : {cmdOK, CmdCancel, cmdApply})
     if (const QString caption = b->property("Tag").toString(); !caption.trimmed().isEmpty()) b->setText(caption);
+  // OK is Return and Cancel is Escape; Apply has no key of its own but its access key, one that no
+  // page's captions use in either language (its tip keeps the plain words).
+  if (const QString caption = text("PROP APPLY"); !caption.trimmed().isEmpty()) cmdApply->setText(caption);
   // Buttons without a caption are named by their tips.
   for (QWidget* w : std::initializer_list<QWidget*>{cmdImport, cmdBrowseColor, cmdBrowseSound, cmdPreview, cmdStop})
     w->setAccessibleName(w->property("Tag").toString());
   chkMute->setAccessibleName(chkMute->text());
-  for (QPushButton* b : {cmdOK, CmdCancel, cmdApply}) b->setAccessibleName(b->text());
+  for (QPushButton* b : {cmdOK, CmdCancel, cmdApply}) b->setAccessibleName(WithoutAccessKeys(b->text()));
   // The window is titled as the File menu opens it.
   QString title = WithoutAccessKeys(text("mnu_File_Properties"));
   while (title.endsWith(QLatin1Char('.')) || title.endsWith(QChar(0x2026))) title.chop(1);

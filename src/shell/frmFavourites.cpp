@@ -111,7 +111,6 @@ frmFavourites::frmFavourites(frmMain& main, Sources sources, QWidget* parent)
   CmdCancel = button(QStringLiteral("CmdCancel"), QStringLiteral("Cancel"), 570);
   cmdCreateIn = button(QStringLiteral("cmdCreateIn"), QStringLiteral("&Create in <<"), 1020);
   cmdRemove = button(QStringLiteral("cmdRemove"), QStringLiteral("&Remove"), 2330);
-  cmdcustomize = button(QStringLiteral("cmdcustomize"), QStringLiteral("C&ustomize..."), 2780);
   cmdOK->setDefault(true);
   txtFavoriteAddress->setAccessibleName(QStringLiteral("Name"));
   lvFavorite->setAccessibleName(QStringLiteral("Create in"));
@@ -161,7 +160,7 @@ void frmFavourites::FillList() {
 void frmFavourites::SetUpTexts() {
   listHidden_ = false;
   setTheFont(this);
-  for (QPushButton* b : {cmdcustomize, cmdOK, CmdCancel, cmdCreateIn, cmdRemove}) {
+  for (QPushButton* b : {cmdOK, CmdCancel, cmdCreateIn, cmdRemove}) {
     QFont f = b->font();
     if (!SettingsRef().sDefaultFont.isEmpty()) f.setFamily(SettingsRef().sDefaultFont);
     if (SettingsRef().iDefaultFontSize > 0) f.setPointSize(SettingsRef().iDefaultFontSize);
@@ -173,12 +172,10 @@ void frmFavourites::SetUpTexts() {
   SetButtonCaption(cmdOK, GetStringOr(QStringLiteral("OK BUTTON"), QStringLiteral("OK")));
   SetButtonCaption(CmdCancel, GetStringOr(QStringLiteral("CANCEL BUTTON"), QStringLiteral("Cancel")));
   SetButtonCaption(cmdRemove, GetStringOr(QStringLiteral("FAV REMOVE"), QStringLiteral("&Remove")));
-  SetButtonCaption(cmdcustomize, GetStringOr(QStringLiteral("FAV CUSTOMIZE"), QStringLiteral("C&ustomize...")));
   SetButtonCaption(cmdCreateIn, CreateInCaption(listHidden_));
   txtFavoriteAddress->setAccessibleName(WithoutAccessKeys(Label1[0]->text()));
   lvFavorite->setAccessibleName(WithoutAccessKeys(Label1[1]->text()));
-  tips_ = AttachDialogTips(this, {{cmdcustomize, GetString(QStringLiteral("Comm_Cutomize"))},
-                                  {cmdOK, GetString(QStringLiteral("OK BUTTON"))},
+  tips_ = AttachDialogTips(this, {{cmdOK, GetString(QStringLiteral("OK BUTTON"))},
                                   {CmdCancel, GetString(QStringLiteral("CANCEL BUTTON"))},
                                   {cmdCreateIn, GetString(QStringLiteral("FAV CREATIN BUT VIS"))},
                                   {cmdRemove, GetString(QStringLiteral("Remove layer"))}});

@@ -1,5 +1,7 @@
 // The favourites window ("Add Favorite"): makes a favourite of the current selection under a
 // typed name, lists the favourites of the main window's Favorites menu and removes one.
+// There is nothing to customise about a favourite beyond its name: the window offers no such
+// command, so no button shows that would do nothing.
 //
 // The list and the menu are kept in step by path: an item's key is "F" and the favourite's
 // path, and the menu entry of a favourite is found by the path in its tag, so removing one
@@ -47,7 +49,6 @@ class frmFavourites : public QDialog {
   QPushButton* CmdCancel = nullptr;
   QPushButton* cmdRemove = nullptr;
   QPushButton* cmdCreateIn = nullptr;
-  QPushButton* cmdcustomize = nullptr;
 
   void cmdOk_Click();
   void cmdRemove_Click();

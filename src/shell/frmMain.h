@@ -335,6 +335,8 @@ class frmMain : public QMainWindow,
   bool first_ = false;  // the first main window: it holds the menus' captions and the start page's hooks
   bool unloaded_ = false;
   bool makingAheadPosted_ = false;
+  // The keyboard was in a page that was unloaded (a database opened): the next page shown takes it.
+  bool keyboardLeftWithPage_ = false;
 
   void CreateMenus();
   void ConnectMenuCommands();

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QToolButton>
+#include <QWidget>
 
 #include "core/Navigation.h"
 #include "core/Pictures.h"
@@ -10,6 +11,7 @@
 #include "core/WindowHooks.h"
 #include "platform/fs/Fs.h"
 #include "shell/frmMain.h"
+#include "ui/KeyboardAccess.h"
 
 namespace qv {
 
@@ -44,7 +46,12 @@ void frmMain::picBannerButtons_MouseDown(int Index, Qt::MouseButton Button) {
   if (Button != Qt::LeftButton || Index == NavigationStateRef().iCurrentStep) return;
   if (IStepWindow* data = LoadedStep(QStringLiteral("frmData"))) data->StopWork();
   sbStatusBar->SetPanelText(1, QString());
-  if (a.bLanguageInDatabase) GoToStep(Index);
+  if (!a.bLanguageInDatabase) return;
+  GoToStep(Index);
+  // The keyboard goes on into the step the button opened (or the one a message sent the user
+  // to): its first list or grid, so that Tab runs through the step rather than on to the status bar.
+  if (const QWidget* focus = focusWidget(); focus && picBanner1->isAncestorOf(focus))
+    if (QWidget* step = LoadedChild(ActiveChildName())) ui::FocusFirstView(step);
 }
 
 void frmMain::picGo_MouseDown(Qt::MouseButton Button) {

@@ -18,6 +18,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidget>
+
+#include <utility>
 
 #include "core/AddressShortcut.h"
 #include "core/Database.h"
@@ -248,6 +251,7 @@ QWidget* frmMain::ChildWindow(const QString& name) {
 void frmMain::UnloadChild(const QString& name) {
   if (QWidget* w = LoadedChild(name)) {
     children_.remove(name);
+    if (const QWidget* focus = focusWidget(); focus && w->isAncestorOf(focus)) keyboardLeftWithPage_ = true;
     delete w;
   }
 }
@@ -293,7 +297,8 @@ void frmMain::ShowChild(const QString& name) {
   // The keyboard was in the page that goes: it goes on in the one that comes, not on the toolbar.
   // The window's own focus counts while another window (a wizard) is the active one.
   QWidget* focus = focusWidget();
-  const bool focusLeaves = focus && childArea_->isAncestorOf(focus) && focus != w && !w->isAncestorOf(focus);
+  const bool focusLeaves = (focus && childArea_->isAncestorOf(focus) && focus != w && !w->isAncestorOf(focus)) ||
+                           std::exchange(keyboardLeftWithPage_, false);
   // One child at a time: the others are hidden, never destroyed.
   for (auto it = children_.constBegin(); it != children_.constEnd(); ++it) {
     if (it.value() && it.value() != w) it.value()->hide();

@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHelpEvent>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -244,7 +246,7 @@ class frmPropertiesTest : public qv::test::QtStateTest {
 
   // Each label of a field carries an access key, in both languages, that no other caption on its
   // page (the tabs, the dialog's buttons, the page's own captions) shares; Alt with it puts the
-  // keyboard in the label's field.
+  // keyboard in the label's field. Apply's key is one of them and applies from every page.
   void labelsTakeTheKeyboardToTheirFields_data() {
     QTest::addColumn<QString>("language");
     QTest::newRow("English") << "English [en]";
@@ -286,6 +288,24 @@ class frmPropertiesTest : public qv::test::QtStateTest {
         if (auto* g = qobject_cast<QGroupBox*>(w)) take(g->title(), g->objectName());
       }
       QVERIFY2(shared.isEmpty(), qPrintable(QString("page %1: %2").arg(page).arg(shared.join(", "))));
+      // Apply has its key on every page: after an edit, Alt with it from the tabs applies.
+      const QKeySequence apply = QKeySequence::mnemonic(ui.cmdApply->text());
+      QVERIFY2(!apply.isEmpty(), qPrintable(QString("Apply \"%1\" has no access key").arg(ui.cmdApply->text())));
+      const bool footnotes = PrefsRef().bShowFootnotes;
+      ui.chkFootnotes->click();
+      QVERIFY(ui.cmdApply->isEnabled());
+      ui.SSTab1->tabBar()->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key(apply[0].key()), Qt::AltModifier);
+      // A key presses a button as a click would show it: pressed, then released.
+      QTRY_VERIFY2(!ui.cmdApply->isEnabled(), qPrintable(QString("page %1: %2 did not apply").arg(page).arg(apply.toString())));
+      QCOMPARE(PrefsRef().bShowFootnotes, !footnotes);
+      QCOMPARE(ui.SSTab1->currentIndex(), page);
+      // The key is drawn: the button differs from one with the same words and no key.
+      const QString caption = ui.cmdApply->text();
+      const QImage drawn = ui.cmdApply->grab().toImage();
+      ui.cmdApply->setText(WithoutAccessKeys(caption));
+      QVERIFY2(ui.cmdApply->grab().toImage() != drawn, "Apply's access key is not drawn");
+      ui.cmdApply->setText(caption);
       for (const Field& f : fields) {
         if (f.page != page) continue;
         auto* label = test::Child<QLabel>(d, f.label);
@@ -907,7 +927,8 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QCOMPARE(ui.cmdStop->property("Tag").toString(), GetString("TLB_STOP"));
     // The three buttons too.
     QCOMPARE(ui.CmdCancel->text(), QString("Annuler"));
-    QCOMPARE(ui.cmdApply->text(), QString("Appliquer"));
+    QCOMPARE(ui.cmdApply->text(), QString("&Appliquer"));
+    QCOMPARE(ui.cmdApply->accessibleName(), QString("Appliquer"));
     QCOMPARE(ui.cmdOK->text(), GetString("OK BUTTON"));
     d.show();
     // A French interface shows the custom tips: no plain tip remains on the buttons.

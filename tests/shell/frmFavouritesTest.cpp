@@ -207,6 +207,46 @@ class frmFavouritesTest : public qv::test::QtStateTest {
     QCOMPARE(Entries(w), QStringList{"Gamma=" + folder + "/Gamma.mdb"});
   }
 
+  // Each button the window shows does something a user sees when pressed with the keyboard: the
+  // window closes, a message shows, or the window is drawn otherwise (the list folds, a
+  // favourite goes). A button that does nothing is not shown.
+  void everyButtonShownDoesSomething() {
+    FavouriteFixture fx;
+    QVERIFY(fx.ok);
+    fx.OpenSample();
+    frmMain w;
+    {
+      frmFavourites made(w, {});
+      made.txtFavoriteAddress->setText("Alpha");
+      made.cmdOK->click();
+      QCOMPARE(made.result(), int(QDialog::Accepted));
+    }
+    QStringList buttons;
+    {
+      frmFavourites f(w, {});
+      f.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&f));
+      for (QPushButton* b : f.findChildren<QPushButton*>())
+        if (b->isVisible()) buttons << b->objectName();
+    }
+    QVERIFY(buttons.contains("cmdOK") && buttons.contains("cmdRemove"));
+    for (const QString& name : buttons) {
+      responder::ScopedResponder answers;
+      answers.Queue("*", "OK");
+      frmFavourites f(w, {});
+      f.show();
+      QVERIFY(QTest::qWaitForWindowActive(&f));
+      f.lvFavorite->setCurrentItem(f.lvFavorite->topLevelItem(0));
+      auto* button = test::Child<QPushButton>(f, name);
+      button->setFocus(Qt::TabFocusReason);
+      QVERIFY(button->hasFocus());
+      const QImage before = f.grab().toImage();
+      QTest::keyClick(button, Qt::Key_Space);
+      const bool seen = !f.isVisible() || !answers.Shown().isEmpty() || f.grab().toImage() != before;
+      QVERIFY2(seen, qPrintable(QString("%1 \"%2\" does nothing").arg(name, button->text())));
+    }
+  }
+
   void collapseAndExpand() {
     FavouriteFixture fx;
     frmMain w;

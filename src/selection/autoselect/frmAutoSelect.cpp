@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QString>
 
 #include "components/tooltip/clsToolTip.h"
 #include "core/Database.h"
@@ -33,6 +34,7 @@ namespace {
 struct DialogState {
   std::unique_ptr<clsToolTip> tips;
   QPointer<frmAutoSelect> form;
+  QString language;  // the interface language the loaded dialog speaks
 };
 
 DialogState& State() {
@@ -135,6 +137,9 @@ void frmAutoSelect::SetIndicatorListCount(std::function<int()> count) {
 void frmAutoSelect::SetAutoFor(long mode) {
   DialogState& s = State();
   selection::SelectionStateRef().autoSelectMode = mode;
+  // A dialog a Cancel left loaded speaks the language it was loaded in: after a change of the
+  // interface language it is loaded again, so that no caption, button or tip of the other stays.
+  if (s.form && s.language != App().sLanguageCode) Unload();
   if (!s.form) {
     s.form = new frmAutoSelect();
     s.form->Form_Load();
@@ -166,6 +171,7 @@ void frmAutoSelect::ShowModal() {
 }
 
 void frmAutoSelect::Form_Load() {
+  State().language = App().sLanguageCode;
   setTheFont(this);
   for (QPushButton* b : {CmdCancel, cmdOK}) {
     QFont f = b->font();

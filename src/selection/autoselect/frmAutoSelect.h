@@ -9,7 +9,7 @@
 // modally, reads canceled and the two options, and unloads it after OK. After Cancel it stays
 // loaded (and hidden); after the close box it unloads itself. The mode and the cancelled flag
 // outlive an unload. Fonts, captions and tooltips are set once per load; the option captions
-// at every preparation.
+// at every preparation. A loaded dialog is loaded again when the interface language changed.
 //
 // Steps use AskAutoSelect, which carries out the calling protocol every step follows.
 #pragma once

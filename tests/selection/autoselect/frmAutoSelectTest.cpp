@@ -291,18 +291,27 @@ class frmAutoSelectTest : public qv::test::QtStateTest {
     QCOMPARE(d->ToolTips()->ToolText(d->CmdCancel), QString("Annuler"));
     QCOMPARE(d->ToolTips()->MaxTipWidth(), 240);
 
-    // Back in English while the dialog stays loaded: the options follow at once, the frame,
-    // the do-not-ask box and the tips keep their language until the next load.
+    // The dialog stays loaded (as a Cancel leaves it) while the interface language changes: the
+    // next preparation speaks the new language throughout, title, buttons and tips included.
     SelectionFixture::UseLanguage("English [en]");
     frmAutoSelect::SetAutoFor(autoselect::kTime);
+    d = frmAutoSelect::Loaded();
+    QCOMPARE(d->windowTitle(), QString("Auto Select"));
+    QCOMPARE(d->CmdCancel->text(), QString("Cancel"));
     QCOMPARE(d->chkOptOne->text(), GetString("AutoUseSelInd"));
-    QCOMPARE(d->Frame1->title(), QString("N'utiliser que les données de"));
-    QCOMPARE(d->chkShow->text(), QString("Ne plus demander"));
-    QVERIFY(d->ToolTips());
-    frmAutoSelect::Unload();
+    QCOMPARE(d->Frame1->title(), GetString("Filters"));
+    QCOMPARE(d->chkShow->text(), GetString("DoNotAsk"));
+    QVERIFY(!d->ToolTips());
+    SelectionFixture::UseLanguage("French [fr]");
     frmAutoSelect::SetAutoFor(autoselect::kTime);
-    QCOMPARE(frmAutoSelect::Loaded()->Frame1->title(), GetString("Filters"));
-    QVERIFY(!frmAutoSelect::Loaded()->ToolTips());
+    d = frmAutoSelect::Loaded();
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    QCOMPARE(d->windowTitle(), QString("Sélection automatique"));
+    QCOMPARE(d->CmdCancel->text(), QString("Annuler"));
+    QVERIFY2(test::EnglishLeftIn(d, english).isEmpty(), qPrintable(test::EnglishLeftIn(d, english).join("; ")));
+    QVERIFY(d->ToolTips());
+    d->hide();
   }
 
   void anUnreadableSelectionTableIsNoRestriction() {

@@ -1,0 +1,114 @@
+// The banner's step buttons pressed with the keyboard alone in the real main window on the sample
+// database: the step opens and the keyboard goes on into it, to its first list or grid, drawn
+// with the focus, rather than staying on the banner; and after another database is opened from
+// a step, the keyboard is in the new indicator step.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QtTest>
+
+#include "core/Navigation.h"
+#include "core/State.h"
+#include "dataview/DataViewFixture.h"
+#include "platform/responder/Responder.h"
+#include "shell/frmMain.h"
+#include "support/MainWindowControls.h"
+#include "support/MainWindowStart.h"
+#include "support/MainWindowSuite.h"
+#include "support/StateReset.h"
+
+using namespace qv;
+using namespace qv::test;
+
+class StepButtonKeysTest : public qv::test::QtStateTest {
+  Q_OBJECT
+  MainWindowSuite app_;
+
+ private slots:
+  void initTestCase() { app_.Begin(); }
+  void init() {
+    QtStateTest::init();
+    QVERIFY(app_.Renew());
+  }
+  void cleanup() { app_.reset(); }
+
+  void theKeyboardGoesIntoTheStepItsButtonOpens_data() {
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("first");  // the control that takes the keyboard
+    for (const auto& [name, key] : {std::pair{"Space", Qt::Key_Space}, std::pair{"Return", Qt::Key_Return}}) {
+      QTest::addRow("time, %s", name) << 1 << int(key) << "frmTime"
+                                      << "lstAvailable";
+      QTest::addRow("areas, %s", name) << 2 << int(key) << "frmAreas"
+                                       << "TV_Areas";
+      QTest::addRow("data, %s", name) << 3 << int(key) << "frmData"
+                                      << "DataGrid";
+    }
+  }
+  void theKeyboardGoesIntoTheStepItsButtonOpens() {
+    QFETCH(int, step);
+    QFETCH(int, key);
+    QFETCH(QString, window);
+    QFETCH(QString, first);
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(900, 640);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(OpenIndicatorsFromHome());
+    QString why;
+    QVERIFY2(DataViewFixture::SelectInWorkingDatabase("IUS.IUSNId IN (29, 33)", "A.AreaID LIKE '002%'", "1 = 1", &why),
+             qPrintable(why));
+    QLabel* button = StepButton(*w, size_t(step));
+    button->setFocus(Qt::TabFocusReason);
+    QVERIFY(button->hasFocus());
+    QTest::keyClick(button, Qt::Key(key));
+    QCOMPARE(NavigationStateRef().iCurrentStep, step);
+    QCOMPARE(w->ActiveChildName(), window);
+    QVERIFY(r.ShownKeys().isEmpty());
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus && focus->objectName() == first,
+             qPrintable(QString("the keyboard is on %1").arg(focus ? focus->objectName() : "nothing")));
+    auto* view = qobject_cast<QAbstractItemView*>(focus);
+    QVERIFY(view && view->isVisible() && !view->visibleRegion().isEmpty());
+    // The focus is drawn: the view shows otherwise once the keyboard is elsewhere.
+    const QImage withFocus = view->viewport()->grab().toImage();
+    QTest::keyClick(view, Qt::Key_Tab);
+    QWidget* next = QApplication::focusWidget();
+    QVERIFY(next && next != view);
+    QVERIFY2(view->viewport()->grab().toImage() != withFocus, "the view draws no focus");
+    ExitMainWindow(w, r);
+  }
+
+  // Another database opened with Ctrl+O while the keyboard is in a step: the steps are made anew
+  // and the keyboard is in the indicator step's tree, not left on the toolbar.
+  void openingADatabaseKeepsTheKeyboardInTheSteps() {
+    responder::ScopedResponder r;
+    QVERIFY(QFile::copy(app_->sampleDatabase(), app_->dataDir() + "/Other.mdb"));
+    auto w = StartMainWindow(*app_);
+    w->resize(900, 640);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(OpenIndicatorsFromHome());
+    QLabel* time = StepButton(*w, 1);
+    time->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(time, Qt::Key_Space);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("lstAvailable"));
+    r.Queue("mnuFileOpen", app_->dataDir() + "/Other.mdb");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(r.ShownKeys(), QStringList{"mnuFileOpen"});
+    QVERIFY(App().sDatabasePath.endsWith("Other.mdb"));
+    QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus && w->LoadedChild("frmIndicators")->isAncestorOf(focus) && qobject_cast<QAbstractItemView*>(focus),
+             qPrintable(QString("the keyboard is on %1").arg(focus ? focus->objectName() : "nothing")));
+    ExitMainWindow(w, r);
+  }
+};
+
+QTEST_MAIN(StepButtonKeysTest)
+#include "StepButtonKeysTest.moc"
