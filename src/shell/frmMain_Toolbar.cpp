@@ -108,8 +108,9 @@ void frmMain::Toolbar1_Click(int Index) {
       break;
     case 5: ToolbarSearch(); break;
     case 6: mnumnu_Favoritesmnu_AddFavorites_Click(); break;
-    case 2:  // stop: the data view's long read, if one runs
-      if (IStepWindow* data = LoadedStep(QStringLiteral("frmData"))) data->StopWork();
+    case 2:  // stop: the long read of the step shown (the data view's, the periods' auto selection)
+      for (const QString& step : {QStringLiteral("frmTime"), QStringLiteral("frmData")})
+        if (IStepWindow* window = LoadedStep(step)) window->StopWork();
       break;
     case 9: PrintCurrentStep(); break;
     default:  // history, mail and edit do nothing
