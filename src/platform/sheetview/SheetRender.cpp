@@ -474,7 +474,7 @@ std::vector<std::vector<double>> PlottedValues(const Chart& c, int n) {
 
 // The number format of the values a chart plots, which its value axis shows as the spreadsheet
 // does when the axis takes its format from the source: that of the first series' first value
-// cell; General where there is none.
+// cell holding a number (a gap has no format to give); General where there is none.
 QString ValuesFormat(const Workbook& wb, const Chart& c) {
   for (const ChartSeries& s : c.series) {
     const qsizetype bang = s.valuesRef.lastIndexOf(QLatin1Char('!'));
@@ -483,7 +483,11 @@ QString ValuesFormat(const Workbook& wb, const Chart& c) {
     QString name = s.valuesRef.left(bang);
     if (name.size() > 1 && name.startsWith(QLatin1Char('\'')) && name.endsWith(QLatin1Char('\'')))
       name = name.mid(1, name.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
-    if (const Sheet* sheet = wb.SheetByName(name)) return sheet->StyleAt(r.row1, r.col1).numberFormat;
+    const Sheet* sheet = wb.SheetByName(name);
+    if (!sheet) continue;
+    for (int row = r.row1; row <= r.row2; ++row)
+      for (int col = r.col1; col <= r.col2; ++col)
+        if (sheet->GetValue(row, col).kind == Value::Kind::Number) return sheet->StyleAt(row, col).numberFormat;
   }
   return QStringLiteral("General");
 }

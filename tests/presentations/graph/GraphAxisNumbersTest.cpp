@@ -1,7 +1,8 @@
-// The value axis of a graph's preview shows its ticks as the data grid shows numbers by default
-// and as a spreadsheet shows the file's axis (General, from the values): whole numbers without
-// thousands separators, whatever the interface language and the session's locale. (LibreOffice
-// shows this workbook's axis as 0, 10000, ... 70000.)
+// The value axis of a graph's preview shows its ticks as the data grid shows numbers: by default
+// as a spreadsheet shows the file's axis (General, from the values), whole numbers without
+// thousands separators, whatever the interface language and the session's locale (LibreOffice
+// shows this workbook's axis as 0, 10000, ... 70000); with the preference for digit grouping on,
+// grouped in the session's locale as the grid groups them.
 #include <QtTest>
 
 #include "core/Database.h"
@@ -21,13 +22,17 @@ class GraphAxisNumbersTest : public qv::test::QtStateTest {
   void theValueAxisShowsWholeNumbersAsTheGridDoes_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("locale");
-    QTest::newRow("English") << QString() << "en_US";
-    QTest::newRow("French") << "French [fr]" << "fr_FR";
-    QTest::newRow("French in a session without a locale") << "French [fr]" << "C";
+    QTest::addColumn<bool>("grouping");  // the preference for digit grouping
+    QTest::newRow("English") << QString() << "en_US" << false;
+    QTest::newRow("French") << "French [fr]" << "fr_FR" << false;
+    QTest::newRow("French in a session without a locale") << "French [fr]" << "C" << false;
+    QTest::newRow("English, grouped") << QString() << "en_US" << true;
+    QTest::newRow("French, grouped") << "French [fr]" << "fr_FR" << true;
   }
   void theValueAxisShowsWholeNumbersAsTheGridDoes() {
     QFETCH(QString, language);
     QFETCH(QString, locale);
+    QFETCH(bool, grouping);
     const QLocale before;
     QLocale::setDefault(QLocale(locale));
     test::GraphFixture fx;
@@ -38,6 +43,7 @@ class GraphAxisNumbersTest : public qv::test::QtStateTest {
       FillLanguageArray();
       ReadTranslateFile();
     }
+    PrefsRef().iSysNumFormat = grouping;
     const graph::GraphBuildResult r = graph::ShowXLS(cnQuorSel(), fx.Input({"A.AreaID", "A.AreaName"}, {}));
     QCOMPARE(r.status, graph::GraphBuildStatus::Ready);
     auto wb = sheet::Workbook::Open(r.file).value();
@@ -52,11 +58,17 @@ class GraphAxisNumbersTest : public qv::test::QtStateTest {
     QLocale::setDefault(before);
     QVERIFY(layout.valueLabels.size() > 2);
     bool thousands = false;
+    const QLocale shown(locale);
+    const QString separator = shown.groupSeparator();
     for (const QString& label : layout.valueLabels) {
-      const QString plain = QString(label).remove(QChar(0x200B));
+      const QString text = QString(label).remove(QChar(0x200B));
+      const QString plain = grouping ? QString(text).remove(separator) : text;
       bool ok = false;
       const double v = plain.toDouble(&ok);
-      QVERIFY2(ok && plain == QString::number(v, 'f', 0), qPrintable(plain + " is not a plain whole number"));
+      QVERIFY2(ok && plain == QString::number(v, 'f', 0), qPrintable(text + " is not a whole number"));
+      // Grouped, every thousand is set apart by the locale's separator.
+      const QString expected = grouping ? shown.toString(qlonglong(v)) : plain;
+      QVERIFY2(text == expected, qPrintable(text + " is not " + expected));
       thousands = thousands || v >= 1000;
     }
     QVERIFY2(thousands, qPrintable(layout.valueLabels.join(" | ")));
