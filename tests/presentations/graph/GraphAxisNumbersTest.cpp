@@ -3,6 +3,11 @@
 // thousands separators, whatever the interface language and the session's locale (LibreOffice
 // shows this workbook's axis as 0, 10000, ... 70000); with the preference for digit grouping on,
 // grouped in the session's locale as the grid groups them.
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "core/Database.h"
@@ -11,6 +16,7 @@
 #include "platform/sheetview/SheetRender.h"
 #include "presentations/graph/GraphChart.h"
 #include "presentations/graph/GraphTestSupport.h"
+#include "SheetTestSupport.h"
 #include "support/StateReset.h"
 
 using namespace qv;
@@ -72,6 +78,20 @@ class GraphAxisNumbersTest : public qv::test::QtStateTest {
       thousands = thousands || v >= 1000;
     }
     QVERIFY2(thousands, qPrintable(layout.valueLabels.join(" | ")));
+
+    // LibreOffice draws the saved chart's axis grouped likewise (in its own locale's separator).
+    if (QStandardPaths::findExecutable("soffice").isEmpty() || QStandardPaths::findExecutable("pdftotext").isEmpty())
+      QSKIP("LibreOffice or pdftotext is not installed");
+    QVERIFY(wb->Save().ok());
+    QTemporaryDir out;
+    const QString error = sheet::test::RunLibreOffice(r.file, out.path(), "pdf", false);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-f", "1", "-l", "1", out.filePath(QFileInfo(r.file).completeBaseName() + ".pdf"), "-"});
+    QVERIFY(pdftotext.waitForFinished(60000));
+    const QString page = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    static const QRegularExpression groupedNumber(QStringLiteral("^\\d{1,3}(,\\d{3})+$"), QRegularExpression::MultilineOption);
+    QVERIFY2(page.contains(groupedNumber) == grouping, qPrintable(page));
   }
 };
 
