@@ -5,7 +5,9 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMap>
 #include <QtTest>
 
 #include "core/Language.h"
@@ -63,6 +65,29 @@ class ChartDialogKeysTest : public qv::test::QtStateTest {
     }
     QVERIFY2(unlabelled.isEmpty(), qPrintable(unlabelled.join("; ")));
     QCOMPARE(WithoutAccessKeys(labels.front()->text()), typeLabel);
+  }
+
+  // The graph wizard's buttons, all shown on its first step, mark keys of their own in both
+  // languages.
+  void theWizardsButtonsKeysDiffer_data() { everyLabelsKeyReachesItsField_data(); }
+  void theWizardsButtonsKeysDiffer() {
+    QFETCH(QString, language);
+    test::GraphFixture fx;
+    QVERIFY(fx.ok());
+    if (!language.isEmpty()) {
+      App().sLanguageCode = language;
+      FillLanguageArray();
+      ReadTranslateFile();
+    }
+    QMap<QString, QStringList> owners;
+    for (const char* key : {"GRAPH Reset", "GRAPH Save", "GRAPH Load", "GRAPH Finish", "GRAPH Next", "GRAPH Back",
+                            "GRAPH Cancel"}) {
+      const QString caption = GetString(QString::fromLatin1(key));
+      const QString mark = QKeySequence::mnemonic(caption).toString();
+      QVERIFY2(!mark.isEmpty(), qPrintable(caption));
+      owners[mark] << caption;
+    }
+    QCOMPARE(owners.size(), 7);
   }
 };
 
