@@ -25,6 +25,13 @@ QString GetNumberFormat(const QVariant& value, bool sysNumFormat, const QLocale&
 // The same with the user's preference SYS NUM FORMAT and the user's locale.
 QString GetNumberFormat(const QVariant& value);
 
+// The spreadsheet number format that shows a number cell holding `value` as GetNumberFormat
+// shows `value`: "#,##0" and one "0" per decimal of its own text when `sysNumFormat` is on;
+// "General" when it is off or `value` is no plain decimal number.
+QString GroupedNumberFormat(const QVariant& value, bool sysNumFormat);
+// The same with the user's preference SYS NUM FORMAT.
+QString GroupedNumberFormat(const QVariant& value);
+
 // Red, green and blue parts of a colour laid out as blue * 65536 + green * 256 + red.
 void SplitColor(qint32 color, int& red, int& green, int& blue);
 

@@ -109,8 +109,9 @@ void frmSaveGalleryAdvance::Form_Load() {
   }
   lblGalleryLocation->setBuddy(txtGallLocation);
   lblPresentationName->setBuddy(txtPresentationName);
-  txtGallLocation->setAccessibleName(lblGalleryLocation->text());
-  txtPresentationName->setAccessibleName(lblPresentationName->text());
+  // The labels' access keys reach their fields; a screen reader hears the labels without marks.
+  txtGallLocation->setAccessibleName(WithoutAccessKeys(lblGalleryLocation->text()));
+  txtPresentationName->setAccessibleName(WithoutAccessKeys(lblPresentationName->text()));
   // Its caption is dots: a screen reader hears what it does.
   cmdBrowse->setAccessibleName(GetStringOr(QStringLiteral("BROWSE"), QStringLiteral("Browse")));
   lstPresentations->setAccessibleName(

@@ -1,17 +1,24 @@
 // The save-to-gallery dialog driven as a user drives it: the names it refuses, the overwrite
 // question, the failures that keep the old item and the dialog open, the folder browse, and
-// the ways it closes (Save, Back, Cancel and the close box).
+// the ways it closes (Save, Back, Cancel and the close box), and its access keys and the slides
+// picker's in both languages.
+#include <QAccessible>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include "GalleryFixture.h"
 #include "core/State.h"
+#include "gallery/frmGalPPT.h"
 #include "gallery/frmSaveGalleryAdvance.h"
 #include "platform/fs/PendingFile.h"
 #include "platform/responder/Responder.h"
+#include "support/AccessKeys.h"
+#include "support/KeyboardWalk.h"
 #include "support/StateReset.h"
 
 using namespace qv;
@@ -146,6 +153,46 @@ class SaveGalleryDialogTest : public qv::test::QtStateTest {
     QCOMPARE(f.Read(f.gallery() + "/" + file), content);
     // Nothing else is left in the gallery: no pending file, no second item.
     QCOMPARE(f.Files(), content == "<missing>" ? QStringList() : QStringList{file});
+  }
+
+  // By the keyboard, in English and in French: each label's access key takes the focus to its
+  // field, and a screen reader names the field by the label; the slides picker's choices carry
+  // keys of their own. No window shows a key twice.
+  void accessKeysReachTheFields_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English [en]";
+    QTest::newRow("French") << "French [fr]";
+  }
+  void accessKeysReachTheFields() {
+    QFETCH(QString, language);
+    GalleryFixture f;
+    QVERIFY(f.ok);
+    App().sLanguageCode = language;
+    ReadTranslateFile();
+    responder::ScopedResponder r;
+    QStringList faults, names;
+    r.QueueAction("frmSaveGalleryAdvance", [&](QWidget* w) {
+      auto* d = static_cast<frmSaveGalleryAdvance*>(w);
+      if (!test::Activate(d)) return QVariant(int(QDialog::Rejected));
+      faults = test::AccessKeyFaults(d, {d->lblGalleryLocation, d->lblPresentationName});
+      for (QLabel* l : {d->lblGalleryLocation, d->lblPresentationName})
+        names << QAccessible::queryAccessibleInterface(l->buddy())->text(QAccessible::Name) + " | " +
+                     l->text().remove('&');
+      return QVariant(int(QDialog::Rejected));
+    });
+    GalleryHandOff handOff{"T", "work", "", "Step 4 of 4", false};
+    frmSaveGalleryAdvance::ShowForWizard(nullptr, handOff);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    QCOMPARE(names.size(), 2);
+    for (const QString& n : names) QCOMPARE(n.section(" | ", 0, 0), n.section(" | ", 1, 1));
+
+    frmGalPPT picker;
+    QVERIFY(test::Activate(&picker));
+    const QStringList pickerFaults = test::AccessKeyFaults(&picker, {picker.optNew, picker.optOpen});
+    QVERIFY2(pickerFaults.isEmpty(), qPrintable(pickerFaults.join("; ")));
+    // The key of Existing chose it: its name box is open to the keyboard.
+    QTRY_VERIFY(picker.optOpen->isChecked());
+    QVERIFY(picker.txtFileName->isEnabled());
   }
 
   // An item that is a link to a file outside the gallery is replaced by the new item; the file

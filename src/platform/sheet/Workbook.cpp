@@ -1532,6 +1532,20 @@ QList<ChartSeries> SeriesFromRange(const Sheet& sheet, const Range& range, bool 
   return out;
 }
 
+QString ChartValuesFormat(const Workbook& wb, const Chart& chart) {
+  for (const ChartSeries& s : chart.series) {
+    QString name;
+    Range r;
+    if (!SplitRef(s.valuesRef, &name, &r)) continue;
+    const Sheet* sheet = wb.SheetByName(name);
+    if (!sheet) continue;
+    for (int row = r.row1; row <= r.row2; ++row)
+      for (int col = r.col1; col <= r.col2; ++col)
+        if (sheet->GetValue(row, col).kind == Value::Kind::Number) return sheet->StyleAt(row, col).numberFormat;
+  }
+  return QStringLiteral("General");
+}
+
 void RefreshChartCaches(Workbook& wb) {
   // A series holds at most a sheet's rows of points; a larger range (a file's) keeps its cache.
   auto cellsOf = [&](const QString& ref, const Sheet** sheet, Range* r) {

@@ -390,4 +390,9 @@ QList<ChartSeries> SeriesFromRange(const Sheet& sheet, const Range& range, bool 
 // Refreshes the cached names, categories and values of every chart from the cells.
 void RefreshChartCaches(Workbook& wb);
 
+// The number format a chart's value axis takes from the values it plots, as a spreadsheet shows
+// an axis linked to its source: that of the first series' first value cell holding a number (a
+// gap has no format to give); General where there is none.
+QString ChartValuesFormat(const Workbook& wb, const Chart& chart);
+
 }  // namespace qv::sheet

@@ -612,6 +612,11 @@ class Writer {
       chart_axis_set_name_font(chart->y_axis, ChartFont(c.font));
       chart_axis_set_num_font(chart->x_axis, ChartFont(c.font));
       chart_axis_set_num_font(chart->y_axis, ChartFont(c.font));
+      // The value axis shows the values' own format (digit grouping, decimals) in every program:
+      // spreadsheets that do not follow a linked format are given it outright.
+      const QString format = ChartValuesFormat(wb_, c);
+      if (format.compare(QLatin1String("General"), Qt::CaseInsensitive) != 0)
+        chart_axis_set_num_format(chart->y_axis, Keep(format));
     }
     static const uint8_t legend[] = {LXW_CHART_LEGEND_NONE, LXW_CHART_LEGEND_RIGHT, LXW_CHART_LEGEND_LEFT,
                                      LXW_CHART_LEGEND_TOP, LXW_CHART_LEGEND_BOTTOM};

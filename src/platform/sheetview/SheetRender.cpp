@@ -472,22 +472,6 @@ std::vector<std::vector<double>> PlottedValues(const Chart& c, int n) {
   return out;
 }
 
-// The number format of the values a chart plots, which its value axis shows as the spreadsheet
-// does when the axis takes its format from the source: that of the first series' first value
-// cell; General where there is none.
-QString ValuesFormat(const Workbook& wb, const Chart& c) {
-  for (const ChartSeries& s : c.series) {
-    const qsizetype bang = s.valuesRef.lastIndexOf(QLatin1Char('!'));
-    Range r;
-    if (bang < 0 || !RefRange(s.valuesRef, &r)) continue;
-    QString name = s.valuesRef.left(bang);
-    if (name.size() > 1 && name.startsWith(QLatin1Char('\'')) && name.endsWith(QLatin1Char('\'')))
-      name = name.mid(1, name.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
-    if (const Sheet* sheet = wb.SheetByName(name)) return sheet->StyleAt(r.row1, r.col1).numberFormat;
-  }
-  return QStringLiteral("General");
-}
-
 // The fewest decimals (up to 10) that write `step` exactly.
 int StepDecimals(double step) {
   step = std::fabs(step);
@@ -1350,7 +1334,7 @@ QImage RenderChart(const Workbook& wb, const Chart& c, const QSize& pixels, Char
   // Laid out at the size given (in 96-dpi pixels, `ratio` picture pixels each): texts keep their
   // point size and the plot takes the room they leave, as a spreadsheet draws a chart.
   const QSize laid = (QSizeF(size) / ratio).toSize().expandedTo(QSize(10, 10));
-  ChartPlacement placed = PlaceChart(c, labels, font, ValuesFormat(wb, c), laid, &probe);
+  ChartPlacement placed = PlaceChart(c, labels, font, ChartValuesFormat(wb, c), laid, &probe);
   QImage img(size, QImage::Format_ARGB32_Premultiplied);
   if (img.isNull()) return img;
   // Fonts are sized for 96 dpi; the painter's scale makes them `ratio` times as sharp.

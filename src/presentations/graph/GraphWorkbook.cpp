@@ -298,9 +298,13 @@ GraphBuildResult BuildGraphWorkbook(sql::Connection& cn, const GraphBuildInput& 
       const QStringList parts = text.split(kHeadingSeparator);
       bool isNumber = false;
       const double number = parts.front().trimmed().toDouble(&isNumber);
-      if (isNumber)
+      if (isNumber) {
         s1.SetValue(row, j, number);
-      else
+        // Shown as the data grid shows it, digit grouping included; the chart's value axis takes
+        // the format of the values it plots.
+        const QString format = GroupedNumberFormat(parts.front().trimmed());
+        if (format != QLatin1String("General")) s1.SetNumberFormat(Range::Cell(row, j), format);
+      } else
         s1.SetValue(row, j, parts.front());
       if (parts.size() > 1) {
         sql::Recordset fn = cn.Query(QStringLiteral("SELECT FootNote FROM FootNote WHERE FootNoteNId = ?"),

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/Language.h"
+#include "core/TextHelpers.h"
 #include "platform/responder/Responder.h"
 #include "ui/Captions.h"
 
@@ -53,8 +54,11 @@ frmChartDialog::frmChartDialog(bool seriesInColumns, QWidget* parent) : QDialog(
   cmbType = new QComboBox(this);
   cmbType->setObjectName(QStringLiteral("cmbType"));
   for (const Kind& k : Kinds()) cmbType->addItem(GetString(QString::fromLatin1(k.captionKey)));
-  cmbType->setAccessibleName(GetString(QStringLiteral("CHART Type")));
-  form->addRow(GetString(QStringLiteral("CHART Type")), cmbType);
+  // Each label carries an access key and is its field's buddy, so Alt with the key reaches the
+  // field and a screen reader names the field by the label.
+  const QString typeLabel = GetString(QStringLiteral("CHART Type"));
+  cmbType->setAccessibleName(WithoutAccessKeys(typeLabel));
+  form->addRow(typeLabel, cmbType);
 
   auto* series = new QGroupBox(GetString(QStringLiteral("CHART Series in")), this);
   auto* sl = new QHBoxLayout(series);
@@ -76,9 +80,9 @@ frmChartDialog::frmChartDialog(bool seriesInColumns, QWidget* parent) : QDialog(
   txtValueTitle->setObjectName(QStringLiteral("txtValueTitle"));
   const QString t1 = GetString(QStringLiteral("CHART Title")), t2 = GetString(QStringLiteral("CHART Category title")),
                 t3 = GetString(QStringLiteral("CHART Value title"));
-  txtTitle->setAccessibleName(t1);
-  txtCategoryTitle->setAccessibleName(t2);
-  txtValueTitle->setAccessibleName(t3);
+  txtTitle->setAccessibleName(WithoutAccessKeys(t1));
+  txtCategoryTitle->setAccessibleName(WithoutAccessKeys(t2));
+  txtValueTitle->setAccessibleName(WithoutAccessKeys(t3));
   titles->addRow(t1, txtTitle);
   titles->addRow(t2, txtCategoryTitle);
   titles->addRow(t3, txtValueTitle);
@@ -92,7 +96,7 @@ frmChartDialog::frmChartDialog(bool seriesInColumns, QWidget* parent) : QDialog(
   cmbLegend->setObjectName(QStringLiteral("cmbLegend"));
   for (const char* key : {"CHART Right", "CHART Left", "CHART Top", "CHART Bottom"})
     cmbLegend->addItem(GetString(QString::fromLatin1(key)));
-  cmbLegend->setAccessibleName(GetString(QStringLiteral("CHART Legend")));
+  cmbLegend->setAccessibleName(WithoutAccessKeys(chkLegend->text()));
   connect(chkLegend, &QCheckBox::toggled, cmbLegend, &QWidget::setEnabled);
   legend->addWidget(chkLegend);
   legend->addWidget(cmbLegend);

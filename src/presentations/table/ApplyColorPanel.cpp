@@ -2,6 +2,7 @@
 
 #include "core/Language.h"
 #include "core/State.h"
+#include "core/TextHelpers.h"
 #include "core/Twips.h"
 #include "core/ValueFormats.h"
 #include "platform/responder/Responder.h"
@@ -80,12 +81,11 @@ ApplyColorPanel::ApplyColorPanel(ColorCoding* coding, QWidget* parent) : QFrame(
     b->setObjectName(QString::fromLatin1(name));
     return b;
   };
-  cmdApply = button("cmdApply", QStringLiteral("A&pply"));
-  cmdAddOK = button("cmdAddOK", QStringLiteral("&OK"));
-  cmdCancelOK = button("cmdCancelOK", QStringLiteral("Cancel"));
-  cmdApply->setAccessibleName(QStringLiteral("Apply"));
-  cmdAddOK->setAccessibleName(QStringLiteral("OK"));
-  cmdCancelOK->setAccessibleName(QStringLiteral("Cancel"));
+  // In the interface language, as the rest of the wizard.
+  cmdApply = button("cmdApply", GetStringOr(QStringLiteral("TABLE PANEL APPLY"), QStringLiteral("A&pply")));
+  cmdAddOK = button("cmdAddOK", GetStringOr(QStringLiteral("TABLE PANEL OK"), QStringLiteral("&OK")));
+  cmdCancelOK = button("cmdCancelOK", GetStringOr(QStringLiteral("TABLE PANEL CANCEL"), QStringLiteral("Cancel")));
+  for (QPushButton* b : {cmdApply, cmdAddOK, cmdCancelOK}) b->setAccessibleName(WithoutAccessKeys(b->text()));
 
   grdAddColor = new QTableWidget(3, 5, this);
   grdAddColor->setObjectName(QStringLiteral("grdAddColor"));

@@ -92,10 +92,7 @@ NumberCell ValueCell(const QVariant& v) {
   if (!ok || !std::isfinite(x)) return c;
   c.isNumber = true;
   c.number = x;
-  if (PrefsRef().iSysNumFormat) {
-    const int d = ShownDecimals(c.shown, QLocale().decimalPoint().at(0));
-    c.format = d > 0 ? QStringLiteral("#,##0.") + QString(d, QLatin1Char('0')) : QStringLiteral("#,##0");
-  }
+  c.format = GroupedNumberFormat(v);
   return c;
 }
 

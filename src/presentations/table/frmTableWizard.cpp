@@ -478,21 +478,21 @@ void frmTableWizard::SetFontCaptions() {
     }
   }
   CmdSort->setIcon(QIcon(LoadPicture(SettingsRef().sDataSortAscIcon)));
-  lblTitle->setText(GetString(QStringLiteral("Table Title")));
-  lblSubTitle->setText(GetString(QStringLiteral("COMM_SubTitle")));
-  lblBody->setText(GetString(QStringLiteral("Table Body Text")));
+  // Each text's label carries an access key to its box; the options carry keys of their own.
+  const std::pair<QLabel*, QLineEdit*> labelled[] = {
+      {lblTitle, txtTitle}, {lblSubTitle, txtSubTitle}, {lblBody, txtBody}};
+  lblTitle->setText(GetString(QStringLiteral("TABLE TITLE LABEL")));
+  lblSubTitle->setText(GetString(QStringLiteral("TABLE SUBTITLE LABEL")));
+  lblBody->setText(GetString(QStringLiteral("TABLE BODY LABEL")));
+  for (const auto& [label, box] : labelled) {
+    label->setBuddy(box);
+    box->setAccessibleName(WithoutAccessKeys(label->text()));
+  }
   SetCaption(QStringLiteral("Sort"), FrameSort);
   SetCaption(QStringLiteral("Graph_Sort"), chkSort);
-  SetCaption(QStringLiteral("Apply Color"), chkAddColor);
+  SetCaption(QStringLiteral("TABLE APPLY COLOR"), chkAddColor);
   SetCaption(QStringLiteral("Format Table"), chkFormatTable);
-  for (QWidget* w :
-       {static_cast<QWidget*>(chkSort), static_cast<QWidget*>(chkAddColor), static_cast<QWidget*>(chkFormatTable),
-        static_cast<QWidget*>(txtTitle), static_cast<QWidget*>(txtSubTitle), static_cast<QWidget*>(txtBody)}) {
-    if (auto* box = qobject_cast<QCheckBox*>(w)) box->setAccessibleName(box->text());
-  }
-  txtTitle->setAccessibleName(lblTitle->text());
-  txtSubTitle->setAccessibleName(lblSubTitle->text());
-  txtBody->setAccessibleName(lblBody->text());
+  for (QCheckBox* box : {chkSort, chkAddColor, chkFormatTable}) box->setAccessibleName(WithoutAccessKeys(box->text()));
   LVAvailable->setAccessibleName(LVAvailable->Items().ColumnText(1));
   LVRows->setAccessibleName(LVRows->Items().ColumnText(1));
   LVColumns->setAccessibleName(LVColumns->Items().ColumnText(1));

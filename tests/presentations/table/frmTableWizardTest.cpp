@@ -5,6 +5,7 @@
 // the layout in both window states. Failures keep the wizard on its step and say so.
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "core/Database.h"
 #include "core/Startup.h"
 #include "core/State.h"
+#include "core/TextHelpers.h"
 #include "core/Twips.h"
 #include "dataview/DataViewFixture.h"
 #include "dataview/DataViewState.h"
@@ -34,6 +36,7 @@
 #include "presentations/table/TableLayoutFile.h"
 #include "presentations/table/TableWizardHooks.h"
 #include "presentations/table/frmTableWizard.h"
+#include "support/AccessKeys.h"
 #include "support/EnglishLeft.h"
 #include "support/KeyboardWalk.h"
 #include "support/SlowWorkerData.h"
@@ -416,6 +419,40 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       t.CmdCancel->click();
     }));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
+  }
+
+  // The options step by the keyboard, in English and in French: each text's label and each
+  // option carries an access key that reaches it, no key is shown twice, and a text box is named
+  // by its label's words.
+  void theOptionsAccessKeysReachTheirFields_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QString();
+    QTest::newRow("French") << QString("French [fr]");
+  }
+  void theOptionsAccessKeysReachTheirFields() {
+    QFETCH(QString, language);
+    Wizard w;
+    QVERIFY(w.ok());
+    if (!language.isEmpty()) {
+      App().sLanguageCode = language;
+      FillLanguageArray();
+      ReadTranslateFile();
+    }
+    responder::ScopedResponder r;
+    r.Queue("007", language.isEmpty() ? "Yes" : "Oui");
+    QStringList faults;
+    QVERIFY(w.Run(r, [&](frmTableWizard& t) {
+      if (!test::Activate(&t)) return;
+      t.CmdNext->click();
+      if (t.iWizardStep != 2) return;
+      faults = test::AccessKeyFaults(&t, {t.lblTitle, t.lblSubTitle, t.lblBody, t.chkSort, t.chkFormatTable});
+      for (QLabel* l : {t.lblTitle, t.lblSubTitle, t.lblBody})
+        if (l->buddy() && l->buddy()->accessibleName() != WithoutAccessKeys(l->text()))
+          faults << l->buddy()->objectName() + " is named " + l->buddy()->accessibleName();
+      faults << QString("step %1").arg(t.iWizardStep);
+      t.CmdCancel->click();
+    }));
+    QCOMPARE(faults.join("; "), QString("step 2"));
   }
 
   // Where the data proposes no title, the table has none: the label's words are a hint in the
