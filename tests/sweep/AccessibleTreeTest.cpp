@@ -21,7 +21,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -31,9 +30,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/Wiring.h"
-#include "core/State.h"
-#include "shell/StepWindows.h"
 #include "support/EnglishLeft.h"
 #include "support/StateReset.h"
 #include "sweep/SweepStart.h"
@@ -177,16 +173,8 @@ void TakeFirstEntries(int, ui::WizardFrame* wizard) {
 
 class AccessibleTreeTest : public qv::test::QtStateTest {
   Q_OBJECT
-  QTemporaryDir runtime_;
 
  private slots:
-  void initTestCase() { qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8()); }
-  void init() {
-    QtStateTest::init();
-    BindStepWindows({});
-    InstallSubsystemWindows();
-  }
-  void cleanup() { ResetApp(); }
 
   // A picture button without a name, one named by its object name and a page tab without a
   // caption are each found, wherever the tree holds them; named, they pass.
@@ -251,11 +239,7 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
     s.Exit();
   }
 
-  void everyWindowInEnglishAndFrench_data() {
-    QTest::addColumn<QString>("language");
-    QTest::newRow("English") << "English [en]";
-    QTest::newRow("French") << "French [fr]";
-  }
+  void everyWindowInEnglishAndFrench_data() { SweepLanguages(); }
   void everyWindowInEnglishAndFrench() {
     QFETCH(QString, language);
     ListEveryWindow(language, Places(), AllPlaces());
@@ -317,8 +301,8 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
         for (const QString& fault : bus.faults) faults << place + ": " + fault;
       }
     });
-    for (const Place& place : places) place.reach(walk);
-    for (const QString& place : expected) QVERIFY2(walk.visited.contains(place), qPrintable(place));
+    const QStringList unreached = Unreached(walk, places, expected);
+    QVERIFY2(unreached.isEmpty(), qPrintable("not reached: " + unreached.join(", ")));
     QVERIFY(controls > 0);
     faults.removeDuplicates();
     for (const QString& fault : faults) qInfo().noquote() << "FAULT" << fault;

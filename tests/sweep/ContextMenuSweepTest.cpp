@@ -12,16 +12,12 @@
 #include <QMenu>
 #include <QPointer>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
 #include <optional>
 
-#include "app/Wiring.h"
-#include "core/State.h"
-#include "shell/StepWindows.h"
 #include "support/StateReset.h"
 #include "support/Sweep.h"
 #include "sweep/SweepStart.h"
@@ -172,16 +168,8 @@ QStringList SweepMenus(QWidget* window, QStringList* chosen) {
 
 class ContextMenuSweepTest : public qv::test::QtStateTest {
   Q_OBJECT
-  QTemporaryDir runtime_;
 
  private slots:
-  void initTestCase() { qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8()); }
-  void init() {
-    QtStateTest::init();
-    BindStepWindows({});
-    InstallSubsystemWindows();
-  }
-  void cleanup() { ResetApp(); }
 
   // A list whose menu has an enabled entry without a text, and one whose entry fails: the sweep
   // names the first and has chosen every entry of the second in each state.
@@ -221,10 +209,10 @@ class ContextMenuSweepTest : public qv::test::QtStateTest {
       for (const QString& fault : SweepMenus(window, &chosen)) faults << place + ": " + fault;
       s.answers.Clear();
     });
-    for (const Place& place : Places()) place.reach(walk);
+    const QStringList unreached = Unreached(walk);
     qInfo().noquote() << "chosen:" << chosen.size() << "entries\n" << chosen.join("\n");
     QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join("\n")));
-    for (const QString& place : AllPlaces()) QVERIFY2(walk.visited.contains(place), qPrintable(place));
+    QVERIFY2(unreached.isEmpty(), qPrintable("not reached: " + unreached.join(", ")));
     s.Exit();
   }
 };

@@ -6,19 +6,14 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
-#include <iterator>
 #include <vector>
 
-#include "app/Wiring.h"
-#include "core/State.h"
-#include "shell/StepWindows.h"
 #include "support/FocusDrawn.h"
 #include "support/StateReset.h"
+#include "sweep/KnownFaults.h"
 #include "sweep/SweepStart.h"
 #include "sweep/WindowTable.h"
 #include "ui/FocusFrames.h"
@@ -28,25 +23,10 @@ using namespace qv;
 namespace {
 
 // Stops found without a drawn focus that are known and not mended yet, with who mends them (none
-// now). Each entry is a place (as WindowTable.h names it, a prefix) and a stop (its name as the
-// sweep gives it). An entry that no longer matches fails the sweep: remove it as the mend lands.
-struct Expected {
-  const char* owner;
-  const char* place;
-  const char* stop;
-};
-const std::vector<Expected> kExpectedUndrawn = {};
-
-bool IsExpected(const QString& place, const QString& stop, QSet<int>* used) {
-  for (int i = 0; i < int(std::size(kExpectedUndrawn)); ++i) {
-    const Expected& e = kExpectedUndrawn[i];
-    if (place.startsWith(QLatin1String(e.place)) && stop == QLatin1String(e.stop)) {
-      used->insert(i);
-      return true;
-    }
-  }
-  return false;
-}
+// now): a place (as WindowTable.h names it, a prefix) and a stop (its whole name as the sweep
+// gives it), as KnownFaults.h reads them. An entry that no longer matches fails the sweep:
+// remove it as the mend lands.
+const std::vector<KnownFault> kExpectedUndrawn = {};
 
 // A button that paints itself the same whatever its state.
 class FlatButton : public QPushButton {
@@ -65,19 +45,9 @@ class FlatButton : public QPushButton {
 
 class FocusSweepTest : public qv::test::QtStateTest {
   Q_OBJECT
-  QTemporaryDir runtime_;
 
  private slots:
-  void initTestCase() {
-    qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
-    ui::UseFocusFrames();  // as the program's start does
-  }
-  void init() {
-    QtStateTest::init();
-    BindStepWindows({});
-    InstallSubsystemWindows();
-  }
-  void cleanup() { ResetApp(); }
+  void initTestCase() { ui::UseFocusFrames(); }  // as the program's start does
 
   // A stop that draws no focus is named; the window's other stops are not.
   void theSweepFindsAStopDrawnWithoutFocus() {
@@ -100,23 +70,18 @@ class FocusSweepTest : public qv::test::QtStateTest {
     SweepStart s;
     QVERIFY2(s.Start(), qPrintable(s.error));
     QStringList faults;
-    QSet<int> used;
+    KnownFaults known(kExpectedUndrawn, true);
     Walk walk(*s.main, s.answers, [&](const QString& place, QWidget* window) {
       for (const QString& stop : test::StopsWithoutDrawnFocus(window))
-        if (!IsExpected(place, stop, &used)) faults << place + ": " + stop;
+        if (!known.Known(place, stop)) faults << place + ": " + stop;
     });
-    for (const Place& place : Places()) place.reach(walk);
-    QStringList stale;
-    for (int i = 0; i < int(std::size(kExpectedUndrawn)); ++i)
-      if (!used.contains(i))
-        stale << QStringLiteral("%1: %2 (%3)").arg(QLatin1String(kExpectedUndrawn[i].place),
-                                                  QLatin1String(kExpectedUndrawn[i].stop),
-                                                  QLatin1String(kExpectedUndrawn[i].owner));
+    const QStringList unreached = Unreached(walk);
+    const QStringList stale = known.Stale(false);
     faults.removeDuplicates();
     for (const QString& fault : faults) qInfo().noquote() << "UNDRAWN" << fault;
     QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " stops drawn the same with and "
                                                                            "without the focus, listed above"));
-    for (const QString& place : AllPlaces()) QVERIFY2(walk.visited.contains(place), qPrintable(place));
+    QVERIFY2(unreached.isEmpty(), qPrintable("not reached: " + unreached.join(", ")));
     QVERIFY2(stale.isEmpty(), qPrintable("mended, remove from the expected stops:\n" + stale.join("\n")));
     s.Exit();
   }

@@ -11,21 +11,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
-#include <iterator>
 #include <vector>
 
-#include "app/Wiring.h"
 #include "core/State.h"
-#include "shell/StepWindows.h"
 #include "support/AppFixture.h"
 #include "support/EnglishLeft.h"
 #include "support/MainWindowControls.h"
 #include "support/StateReset.h"
 #include "support/Sweep.h"
+#include "sweep/KnownFaults.h"
 #include "sweep/SweepStart.h"
 #include "sweep/WindowTable.h"
 #include "ui/PanelStatusBar.h"
@@ -36,43 +33,18 @@ namespace {
 
 // ======================================================================================
 // EXPECTED FAILURES. Faults the sweep finds that are known and not mended yet, with who mends
-// them (none now). Each entry is a place (as WindowTable.h names it, a prefix) and a fault (a
-// prefix). An entry that no longer matches any fault fails the sweep: remove it as the mend
-// lands.
+// them (none now): a place (as WindowTable.h names it, a prefix) and a fault (a prefix), as
+// KnownFaults.h reads them. An entry that no longer matches any fault fails the sweep: remove
+// it as the mend lands.
 // ======================================================================================
-struct Expected {
-  const char* owner;
-  const char* place;
-  const char* fault;
-  bool frenchOnly = false;  // an English text, found in the French interface only
-};
-const std::vector<Expected> kExpectedFailures = {};
-
-bool IsExpected(const QString& place, const QString& fault, QSet<int>* used) {
-  for (int i = 0; i < int(std::size(kExpectedFailures)); ++i) {
-    const Expected& e = kExpectedFailures[i];
-    if (place.startsWith(QLatin1String(e.place)) && fault.startsWith(QLatin1String(e.fault))) {
-      used->insert(i);
-      return true;
-    }
-  }
-  return false;
-}
+const std::vector<KnownFault> kExpectedFailures = {};
 
 }  // namespace
 
 class WindowSweepTest : public qv::test::QtStateTest {
   Q_OBJECT
-  QTemporaryDir runtime_;
 
  private slots:
-  void initTestCase() { qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8()); }
-  void init() {
-    QtStateTest::init();
-    BindStepWindows({});
-    InstallSubsystemWindows();
-  }
-  void cleanup() { ResetApp(); }
 
   // One planted fault of each kind in a small window, and the sweep names each; the same
   // window mended passes.
@@ -156,33 +128,24 @@ class WindowSweepTest : public qv::test::QtStateTest {
     s.Exit();
   }
 
-  void everyWindowInEnglishAndFrench_data() {
-    QTest::addColumn<QString>("language");
-    QTest::newRow("English") << "English [en]";
-    QTest::newRow("French") << "French [fr]";
-  }
+  void everyWindowInEnglishAndFrench_data() { SweepLanguages(); }
   void everyWindowInEnglishAndFrench() {
     QFETCH(QString, language);
     SweepStart s;
     QVERIFY2(s.Start(language), qPrintable(s.error));
     QStringList faults;
-    QSet<int> used;
+    KnownFaults known(kExpectedFailures, false);
     Walk walk(*s.main, s.answers, [&](const QString& place, QWidget* window) {
       for (const QString& fault : test::SweepFaults(window, s.english.get()))
-        if (!IsExpected(place, fault, &used)) faults << place + ": " + fault;
+        if (!known.Known(place, fault)) faults << place + ": " + fault;
     });
-    for (const Place& place : Places()) place.reach(walk);
+    const QStringList unreached = Unreached(walk);
     qInfo().noquote() << "reached:" << walk.visited.join(", ");
-    QStringList stale;
-    for (int i = 0; i < int(std::size(kExpectedFailures)); ++i)
-      if (!used.contains(i) && (s.english || !kExpectedFailures[i].frenchOnly))
-        stale << QStringLiteral("%1: %2 (%3)").arg(QLatin1String(kExpectedFailures[i].place),
-                                                  QLatin1String(kExpectedFailures[i].fault),
-                                                  QLatin1String(kExpectedFailures[i].owner));
+    const QStringList stale = known.Stale(s.english != nullptr);
     faults.removeDuplicates();
     for (const QString& fault : faults) qInfo().noquote() << "FAULT" << fault;
     QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " faults, listed above"));
-    for (const QString& place : AllPlaces()) QVERIFY2(walk.visited.contains(place), qPrintable(place));
+    QVERIFY2(unreached.isEmpty(), qPrintable("not reached: " + unreached.join(", ")));
     QVERIFY2(stale.isEmpty(), qPrintable("mended, remove from the expected failures:\n" + stale.join("\n")));
     s.Exit();
   }

@@ -367,4 +367,15 @@ const std::vector<Place>& Places() {
   return all;
 }
 
+// Reaches each of `places` in order, as the user reaches it; the places of `expected` the walk did
+// not reach.
+[[maybe_unused]] QStringList Unreached(Walk& walk, const std::vector<Place>& places = Places(),
+                                       const QStringList& expected = AllPlaces()) {
+  for (const Place& place : places) place.reach(walk);
+  QStringList missed;
+  for (const QString& place : expected)
+    if (!walk.visited.contains(place)) missed << place;
+  return missed;
+}
+
 }  // namespace
