@@ -1,7 +1,8 @@
 // A failure the user must act on takes one route in the wired program, whoever meets it: the
 // error reporter records it, logs it and shows its box. Here the windows that once showed their
 // own box beside the reporter: a selection step on a damaged database, the document editor
-// control, the print window (printing, and saving its workbook as it closes), the preferences, the metadata page and the database check.
+// control, the print window (printing, and saving its workbook as it closes), a wizard's
+// workbook preview printing, the preferences, the metadata page and the database check.
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QWidget>
 
 #include <memory>
 
@@ -28,6 +30,7 @@
 #include "editor/ctlWord.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheet/Workbook.h"
+#include "platform/sheetview/SheetView.h"
 #include "platform/sheetview/PrintPages.h"
 #include "platform/sql/Connection.h"
 #include "preferences/frmProperties.h"
@@ -39,6 +42,7 @@
 #include "support/FindChild.h"
 #include "support/StateReset.h"
 #include "ui/Messages.h"
+#include "ui/WizardPreview.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -117,6 +121,8 @@ class FailureRoutesTest : public QtStateTest {
     QTest::addColumn<QString>("procedure");
     QTest::addColumn<int>("records");  // the opening of a file that is no database is recorded too
     QTest::newRow("printing to a PDF in a missing folder") << "print" << "PRINT FAILED" << "frmPrint" << 1;
+    QTest::newRow("printing a wizard's preview to a PDF in a missing folder")
+        << "preview" << "PRINT FAILED" << "PreviewPrint" << 1;
     QTest::newRow("closing the print window when its workbook cannot be saved")
         << "close" << "PRINT CLOSE NOT SAVED" << "frmPrint" << 1;
     QTest::newRow("preferences that cannot be saved")
@@ -141,15 +147,19 @@ class FailureRoutesTest : public QtStateTest {
     QTemporaryDir dir;
     QString reason;  // what the box says after the message, when the user needs the reason
     responder::ScopedResponder r;
-    if (work == "print") {
-      const QString target = dir.filePath("missing/out.pdf");
-      r.QueueAction("frmPrint.Print", [&](QWidget* w) {
+    // The print dialog asked under `dialogKey` is answered with a PDF in a missing folder.
+    const QString target = dir.filePath("missing/out.pdf");
+    auto printToAMissingFolder = [&](const QString& dialogKey) {
+      r.QueueAction(dialogKey, [&](QWidget* w) {
         auto* d = qobject_cast<QPrintDialog*>(w);
         d->printer()->setOutputFormat(QPrinter::PdfFormat);
         d->printer()->setOutputFileName(target);
         return QVariant(int(QDialog::Accepted));
       });
       r.Queue("*", "OK");
+    };
+    if (work == "print") {
+      printToAMissingFolder("frmPrint.Print");
       frmPrint dlg;
       dlg.SetPages(std::make_shared<TwoPages>());
       dlg.show();
@@ -161,6 +171,23 @@ class FailureRoutesTest : public QtStateTest {
       QVERIFY(!QFile::exists(target));
       reason = LastError().description;
       dlg.close();
+    } else if (work == "preview") {
+      printToAMissingFolder("PreviewPrint");
+      sheet::Workbook wb;
+      wb.AddSheet("Summary").value()->SetValue(1, 1, "Area Id");
+      QWidget page;
+      ui::WizardPreview preview(&page);
+      preview.View()->SetWorkbook(&wb);
+      preview.ShowToolbars(true);
+      page.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&page));
+      QToolButton* print = nullptr;
+      for (QToolButton* b : preview.findChildren<QToolButton*>())
+        if (b->isVisible() && b->accessibleName() == GetString("PRINT BUTTON").remove('&')) print = b;
+      QVERIFY(print);
+      ClearLastError();
+      QTest::mouseClick(print, Qt::LeftButton);
+      QVERIFY(!QFile::exists(target));
     } else if (work == "close") {
       // The workbook's folder is gone by the time the window closes and saves it.
       QVERIFY(QDir().mkpath(dir.filePath("sheets")));
