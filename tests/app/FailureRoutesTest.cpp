@@ -2,7 +2,8 @@
 // error reporter records it, logs it and shows its box. Here the windows that once showed their
 // own box beside the reporter: a selection step on a damaged database, the document editor
 // control, the print window (printing, and saving its workbook as it closes), a wizard's
-// workbook preview printing, the preferences, the metadata page and the database check.
+// workbook preview printing, the preferences, the metadata page, the database check and the
+// language files.
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -259,6 +260,48 @@ class FailureRoutesTest : public QtStateTest {
     QCOMPARE(e.procedure, procedure);
     QVERIFY(e.code != 0 && !e.description.isEmpty());
     const QString line = QStringLiteral("Error %1 in %2: %3").arg(e.code).arg(procedure, e.description);
+    QVERIFY2(g_log.contains(line), qPrintable(g_log.join('\n')));
+  }
+
+  // No language file can be read, English included, so no text can tell it: one box titled by
+  // the product, in the program's own words naming the language folder and what to do, shown
+  // while error display is off (as at start-up), recorded and logged.
+  void noLanguageFileCanBeRead_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English chosen") << "English [en]";
+    QTest::newRow("French chosen") << "French [fr]";
+  }
+  void noLanguageFileCanBeRead() {
+    QFETCH(QString, language);
+    SelectionFixture fx;
+    QVERIFY2(fx.ok, qPrintable(fx.lastError));
+    InstallSubsystemWindows();
+    BindErrorDisplay();
+    App().bSuppressErrors = true;
+    const QString folder = LanguageFolder();
+    const QStringList files = QDir(folder).entryList({"*.mdb"}, QDir::Files);
+    QVERIFY(files.size() >= 2);
+    for (const QString& name : files) {
+      QFile damaged(folder + "/" + name);
+      QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate) && damaged.write("not a database") > 0);
+    }
+    App().sLanguageCode = language;
+    responder::ScopedResponder r;
+    r.Queue("*", "OK");
+    ClearLastError();
+    ReadTranslateFile();
+    const QList<responder::Request> boxes = Boxes(r);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QStringLiteral("Quorvel"));
+    QCOMPARE(boxes[0].text, QStringLiteral("Quorvel could not load the texts of its interface (%1) from the language "
+                                           "files in %2, so its captions and menus are blank. Install Quorvel again "
+                                           "to get its language files back.")
+                                .arg(language, QDir::toNativeSeparators(folder)));
+    QVERIFY(GetString("OK BUTTON").isEmpty());
+    const ErrorRecord e = LastError();
+    QCOMPARE(e.procedure, QStringLiteral("ReadTranslateFile"));
+    QVERIFY(e.forced && e.code != 0);
+    const QString line = QStringLiteral("Error %1 in ReadTranslateFile: %2").arg(e.code).arg(e.description);
     QVERIFY2(g_log.contains(line), qPrintable(g_log.join('\n')));
   }
 
