@@ -157,6 +157,33 @@ bool LoadTexts() {
 
 }  // namespace
 
+namespace {
+
+// Told at once, whatever the error display, in a box titled by the product: `description` names
+// what could not be loaded and what to do.
+void TellLanguageProblem(const QString& description) {
+  ErrorRecord told;
+  told.code = kErrFileNotFound;
+  told.procedure = QStringLiteral("ReadTranslateFile");
+  told.forced = true;
+  told.title = SettingsRef().sProductName.isEmpty() ? QStringLiteral("Quorvel") : SettingsRef().sProductName;
+  told.description = description;
+  ReportError(told);
+}
+
+// Neither the chosen language nor English has texts, so none can tell it: the program's own
+// words, naming the folder the language files are read from. Nothing is told before a
+// language is chosen.
+void TellNoTexts(const QString& chosen) {
+  if (chosen.trimmed().isEmpty()) return;
+  TellLanguageProblem(QStringLiteral("Quorvel could not load the texts of its interface (%1) from the language files "
+                                     "in %2, so its captions and menus are blank. Install Quorvel again to get its "
+                                     "language files back.")
+                          .arg(chosen, QDir::toNativeSeparators(LanguageFolder())));
+}
+
+}  // namespace
+
 void ReadTranslateFile() {
   AppState& a = App();
   if (LoadTexts()) return;
@@ -164,22 +191,21 @@ void ReadTranslateFile() {
   // English takes the chosen language's place, and the user is told so.
   const QString chosen = a.sLanguageCode;
   const QString english = SettingsRef().sEnglishColumn.trimmed();
-  if (english.isEmpty() || chosen.compare(english, Qt::CaseInsensitive) == 0) return;
+  if (english.isEmpty() || chosen.compare(english, Qt::CaseInsensitive) == 0) {
+    TellNoTexts(chosen);
+    return;
+  }
   a.sLanguageCode = english;
   if (!LoadTexts()) {
     a.sLanguageCode = chosen;
+    TellNoTexts(chosen);
     return;
   }
-  ErrorRecord told;
-  told.code = kErrFileNotFound;
-  told.procedure = QStringLiteral("ReadTranslateFile");
-  told.forced = true;
-  told.title = SettingsRef().sProductName.isEmpty() ? QStringLiteral("Quorvel") : SettingsRef().sProductName;
-  told.description = GetStringOr(QStringLiteral("LANGUAGE NOT LOADED"),
-                                 QStringLiteral("Quorvel could not load the texts of the interface language %1, so it "
-                                                "shows them in %2. Choose another language under File > Properties."))
-                         .arg(chosen, english);
-  ReportError(told);
+  TellLanguageProblem(GetStringOr(QStringLiteral("LANGUAGE NOT LOADED"),
+                                  QStringLiteral("Quorvel could not load the texts of the interface language %1, so "
+                                                 "it shows them in %2. Choose another language under File > "
+                                                 "Properties."))
+                          .arg(chosen, english));
 }
 
 QString GetString(const QString& key) {

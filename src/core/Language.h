@@ -46,7 +46,8 @@ QString GetLanguageFilePath(const QString& productCode, const QString& languageC
 // Loads the texts of App().sLanguageCode and sets sLanguageColumn, iFontCharset and lLocaleID.
 // Errors go to the error reporter as "ReadTranslateFile". When no texts load, the language of
 // ENG_LNG takes the chosen one's place in sLanguageCode and the user is told in words (a forced
-// report); without it either, the text table stays empty.
+// report); without it either, the text table stays empty and the user is told so in the
+// program's own words, naming the language folder.
 void ReadTranslateFile();
 
 // The text of `key` in the current language. When the text ends with the ellipsis character,

@@ -73,8 +73,10 @@ bool SetDeleted(sql::Connection& cn, const QList<qint64>& rows, bool deleted) {
 }
 
 // One command of the lists meets a failing database in every item it fills, includes or
-// excludes: its first failure is shown as the error display shows it, the others of the same
-// command are recorded and logged only, so the user answers one box, not one an item.
+// excludes: its first failure is told by the failure call in words (the lists could not be
+// filled, or the choice could not be kept), the others of the same command are recorded and
+// logged only, so the user answers one box, not one an item. An inclusion or exclusion that
+// fails while error display is off is recorded and logged only, as every such report.
 class ListCommand {
  public:
   ListCommand() { ++depth_; }
@@ -84,13 +86,27 @@ class ListCommand {
   ListCommand(const ListCommand&) = delete;
   ListCommand& operator=(const ListCommand&) = delete;
 
-  static void Report(const Error& error, const QString& procedure, bool forced = false) {
+  // A list that could not be filled: told whatever the error display.
+  static void ReportNotFilled(const Error& error, const QString& procedure) {
+    Report(error, procedure, QStringLiteral("DATA LIST NOT FILLED"), true);
+  }
+  // An inclusion or exclusion the selection could not keep.
+  static void ReportNotChanged(const Error& error, const QString& procedure) {
+    Report(error, procedure, QStringLiteral("DATA LIST NOT CHANGED"), false);
+  }
+
+ private:
+  static void Report(const Error& error, const QString& procedure, const QString& key, bool forced) {
+    if (!told_ && (forced || !App().bSuppressErrors)) {
+      told_ = true;
+      ReportFailure({error, procedure, key});
+      return;
+    }
     ErrorRecord record;
     static_cast<Error&>(record) = error;
     record.procedure = procedure;
-    record.forced = forced;
-    record.told = told_;
-    if (forced || !App().bSuppressErrors) told_ = true;
+    record.messageKey = key;
+    record.told = true;
     ReportError(record);
   }
 
@@ -114,7 +130,7 @@ void frmData::LoadDataInto_SOURCES_UNIT_SUBPOPS(int listKind) {
   const QString procedure = QStringLiteral("LoadDataInto_SOURCES_UNIT_SUBPOPS");
   sql::Recordset rs = cnQuorSel().Query(ListQuery(k));
   if (!rs.IsOpen()) {
-    ListCommand::Report(cnQuorSel().LastError(), procedure, true);
+    ListCommand::ReportNotFilled(cnQuorSel().LastError(), procedure);
     return;
   }
   avl.Clear();
@@ -150,7 +166,7 @@ void frmData::LoadDataInto_SOURCES_UNIT_SUBPOPS(int listKind) {
     for (ui::KeyedListModel* list : lists) {
       const Error e = list->Add(key, text, 0, 1);
       if (!e.ok()) {
-        ListCommand::Report(e, procedure, true);
+        ListCommand::ReportNotFilled(e, procedure);
         refused = true;
         break;
       }
@@ -233,7 +249,7 @@ void frmData::AddIndicatorToSel(int index1) {
       cn.Query(QStringLiteral("SELECT RowNId FROM _SelIUSNId") + QString::fromLatin1(kItemConditions[k]) +
                    QStringLiteral(" AND Deleted <> 0"),
                {ids.first, ids.second});
-  if (!rs.IsOpen()) ListCommand::Report(cn.LastError(), procedure);
+  if (!rs.IsOpen()) ListCommand::ReportNotChanged(cn.LastError(), procedure);
   QList<qint64> shown;
   for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
     const qint64 row = rs.Value(0).toLongLong();
@@ -243,7 +259,7 @@ void frmData::AddIndicatorToSel(int index1) {
       if (other != ks && excludedBy_[other].contains(row)) elsewhere = true;
     if (!elsewhere) shown << row;
   }
-  if (!SetDeleted(cn, shown, false)) ListCommand::Report(cn.LastError(), procedure);
+  if (!SetDeleted(cn, shown, false)) ListCommand::ReportNotChanged(cn.LastError(), procedure);
   bRequeryData = true;
 }
 
@@ -257,7 +273,7 @@ void frmData::RemoveIndicatorFromSel(bool highlightedOnly) {
   if (!highlightedOnly) {
     // Clear All: every row is hidden; any later inclusion brings back the rows it covers.
     if (k < 3 && !cn.Execute(QStringLiteral("UPDATE _SelIUSNId SET Deleted = 1")))
-      ListCommand::Report(cn.LastError(), procedure);
+      ListCommand::ReportNotChanged(cn.LastError(), procedure);
     selView->Items().Clear();
   }
   const QStringList keys = selView->HighlightedKeys();
@@ -267,11 +283,11 @@ void frmData::RemoveIndicatorFromSel(bool highlightedOnly) {
       const auto ids = listIds_[ks].value(key);
       sql::Recordset rs = cn.Query(
           QStringLiteral("SELECT RowNId FROM _SelIUSNId") + QString::fromLatin1(kItemConditions[k]), {ids.first, ids.second});
-      if (!rs.IsOpen()) ListCommand::Report(cn.LastError(), procedure);
+      if (!rs.IsOpen()) ListCommand::ReportNotChanged(cn.LastError(), procedure);
       QList<qint64> rows;
       for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) rows << rs.Value(0).toLongLong();
       for (qint64 row : rows) excludedBy_[ks].insert(row);
-      if (!SetDeleted(cn, rows, true)) ListCommand::Report(cn.LastError(), procedure);
+      if (!SetDeleted(cn, rows, true)) ListCommand::ReportNotChanged(cn.LastError(), procedure);
     }
     selView->Items().Remove(key);
   }

@@ -40,9 +40,10 @@ void WizardPreview::Print() {
   QPrinter printer(QPrinter::HighResolution);
   QPrintDialog dialog(&printer, window());
   if (responder::Exec(QStringLiteral("PreviewPrint"), &dialog) != QDialog::Accepted) return;
+  // Told in words, as the print window tells its own pages that could not be printed.
   if (!view_->Print(&printer))
-    ReportError(kErrApplication, QStringLiteral("The sheet could not be printed."), QStringLiteral("PreviewPrint"),
-                true);
+    ReportFailure({Error(kErrApplication, QStringLiteral("The sheet could not be printed.")),
+                   QStringLiteral("PreviewPrint"), QStringLiteral("PRINT FAILED")});
 }
 
 }  // namespace qv::ui

@@ -1,7 +1,9 @@
 // A failure the user must act on takes one route in the wired program, whoever meets it: the
 // error reporter records it, logs it and shows its box. Here the windows that once showed their
 // own box beside the reporter: a selection step on a damaged database, the document editor
-// control, the print window (printing, and saving its workbook as it closes), the preferences, the metadata page and the database check.
+// control, the print window (printing, and saving its workbook as it closes), a wizard's
+// workbook preview printing, the preferences, the metadata page, the database check and the
+// language files.
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -16,6 +18,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QWidget>
 
 #include <memory>
 
@@ -28,6 +31,7 @@
 #include "editor/ctlWord.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheet/Workbook.h"
+#include "platform/sheetview/SheetView.h"
 #include "platform/sheetview/PrintPages.h"
 #include "platform/sql/Connection.h"
 #include "preferences/frmProperties.h"
@@ -39,6 +43,7 @@
 #include "support/FindChild.h"
 #include "support/StateReset.h"
 #include "ui/Messages.h"
+#include "ui/WizardPreview.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -117,6 +122,8 @@ class FailureRoutesTest : public QtStateTest {
     QTest::addColumn<QString>("procedure");
     QTest::addColumn<int>("records");  // the opening of a file that is no database is recorded too
     QTest::newRow("printing to a PDF in a missing folder") << "print" << "PRINT FAILED" << "frmPrint" << 1;
+    QTest::newRow("printing a wizard's preview to a PDF in a missing folder")
+        << "preview" << "PRINT FAILED" << "PreviewPrint" << 1;
     QTest::newRow("closing the print window when its workbook cannot be saved")
         << "close" << "PRINT CLOSE NOT SAVED" << "frmPrint" << 1;
     QTest::newRow("preferences that cannot be saved")
@@ -141,15 +148,19 @@ class FailureRoutesTest : public QtStateTest {
     QTemporaryDir dir;
     QString reason;  // what the box says after the message, when the user needs the reason
     responder::ScopedResponder r;
-    if (work == "print") {
-      const QString target = dir.filePath("missing/out.pdf");
-      r.QueueAction("frmPrint.Print", [&](QWidget* w) {
+    // The print dialog asked under `dialogKey` is answered with a PDF in a missing folder.
+    const QString target = dir.filePath("missing/out.pdf");
+    auto printToAMissingFolder = [&](const QString& dialogKey) {
+      r.QueueAction(dialogKey, [&](QWidget* w) {
         auto* d = qobject_cast<QPrintDialog*>(w);
         d->printer()->setOutputFormat(QPrinter::PdfFormat);
         d->printer()->setOutputFileName(target);
         return QVariant(int(QDialog::Accepted));
       });
       r.Queue("*", "OK");
+    };
+    if (work == "print") {
+      printToAMissingFolder("frmPrint.Print");
       frmPrint dlg;
       dlg.SetPages(std::make_shared<TwoPages>());
       dlg.show();
@@ -161,6 +172,23 @@ class FailureRoutesTest : public QtStateTest {
       QVERIFY(!QFile::exists(target));
       reason = LastError().description;
       dlg.close();
+    } else if (work == "preview") {
+      printToAMissingFolder("PreviewPrint");
+      sheet::Workbook wb;
+      wb.AddSheet("Summary").value()->SetValue(1, 1, "Area Id");
+      QWidget page;
+      ui::WizardPreview preview(&page);
+      preview.View()->SetWorkbook(&wb);
+      preview.ShowToolbars(true);
+      page.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&page));
+      QToolButton* print = nullptr;
+      for (QToolButton* b : preview.findChildren<QToolButton*>())
+        if (b->isVisible() && b->accessibleName() == GetString("PRINT BUTTON").remove('&')) print = b;
+      QVERIFY(print);
+      ClearLastError();
+      QTest::mouseClick(print, Qt::LeftButton);
+      QVERIFY(!QFile::exists(target));
     } else if (work == "close") {
       // The workbook's folder is gone by the time the window closes and saves it.
       QVERIFY(QDir().mkpath(dir.filePath("sheets")));
@@ -232,6 +260,48 @@ class FailureRoutesTest : public QtStateTest {
     QCOMPARE(e.procedure, procedure);
     QVERIFY(e.code != 0 && !e.description.isEmpty());
     const QString line = QStringLiteral("Error %1 in %2: %3").arg(e.code).arg(procedure, e.description);
+    QVERIFY2(g_log.contains(line), qPrintable(g_log.join('\n')));
+  }
+
+  // No language file can be read, English included, so no text can tell it: one box titled by
+  // the product, in the program's own words naming the language folder and what to do, shown
+  // while error display is off (as at start-up), recorded and logged.
+  void noLanguageFileCanBeRead_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English chosen") << "English [en]";
+    QTest::newRow("French chosen") << "French [fr]";
+  }
+  void noLanguageFileCanBeRead() {
+    QFETCH(QString, language);
+    SelectionFixture fx;
+    QVERIFY2(fx.ok, qPrintable(fx.lastError));
+    InstallSubsystemWindows();
+    BindErrorDisplay();
+    App().bSuppressErrors = true;
+    const QString folder = LanguageFolder();
+    const QStringList files = QDir(folder).entryList({"*.mdb"}, QDir::Files);
+    QVERIFY(files.size() >= 2);
+    for (const QString& name : files) {
+      QFile damaged(folder + "/" + name);
+      QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate) && damaged.write("not a database") > 0);
+    }
+    App().sLanguageCode = language;
+    responder::ScopedResponder r;
+    r.Queue("*", "OK");
+    ClearLastError();
+    ReadTranslateFile();
+    const QList<responder::Request> boxes = Boxes(r);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QStringLiteral("Quorvel"));
+    QCOMPARE(boxes[0].text, QStringLiteral("Quorvel could not load the texts of its interface (%1) from the language "
+                                           "files in %2, so its captions and menus are blank. Install Quorvel again "
+                                           "to get its language files back.")
+                                .arg(language, QDir::toNativeSeparators(folder)));
+    QVERIFY(GetString("OK BUTTON").isEmpty());
+    const ErrorRecord e = LastError();
+    QCOMPARE(e.procedure, QStringLiteral("ReadTranslateFile"));
+    QVERIFY(e.forced && e.code != 0);
+    const QString line = QStringLiteral("Error %1 in ReadTranslateFile: %2").arg(e.code).arg(e.description);
     QVERIFY2(g_log.contains(line), qPrintable(g_log.join('\n')));
   }
 

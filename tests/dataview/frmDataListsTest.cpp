@@ -12,6 +12,7 @@
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/SelectionProbe.h"
+#include "core/Language.h"
 #include "core/Navigation.h"
 #include "core/State.h"
 #include "dataview/frmData.h"
@@ -235,47 +236,96 @@ class frmDataListsTest : public qv::test::QtStateTest {
     QCOMPARE(ExcludedPairs().join(' '), QString("1:4 2:1 2:4"));
   }
 
-  // A command over many items that meets a failing database is told in one box: each item's
-  // failure is recorded and logged, the first shown, the others not shown again.
+  // A command over many items that meets a failing database is told in one box, in the words
+  // of the interface language: each item's failure is recorded with the message's key and
+  // logged, the first shown, the others not shown again. A list that cannot be filled (its
+  // table lacks a column it lists) is told the same way.
   void aFailingCommandIsToldOnceForAllItsItems_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("procedure");
-    QTest::newRow("exclude the highlighted") << "exclude" << "RemoveIndicatorFromSel";
-    QTest::newRow("include all") << "include" << "AddIndicatorToSel";
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("words");
+    const QString changedEn =
+        "Your choice could not be kept in the selection: the data view may not show the items as you included or "
+        "excluded them. Please close the data view and open it again.";
+    const QString changedFr =
+        "Votre choix n'a pas pu être gardé dans la sélection : la vue des données peut ne pas montrer les éléments "
+        "tels que vous les avez inclus ou exclus. Veuillez fermer la vue des données et l'ouvrir de nouveau.";
+    const QString filledEn =
+        "The lists of this page could not be filled from the database. Please close the data view and open it again.";
+    const QString filledFr =
+        "Les listes de cette page n'ont pas pu être remplies à partir de la base de données. Veuillez fermer la vue "
+        "des données et l'ouvrir de nouveau.";
+    const struct {
+      const char* row;
+      const char* command;
+      const char* procedure;
+      const char* key;
+      QString en, fr;
+    } cases[] = {
+        {"exclude the highlighted", "exclude", "RemoveIndicatorFromSel", "DATA LIST NOT CHANGED", changedEn, changedFr},
+        {"include all", "include", "AddIndicatorToSel", "DATA LIST NOT CHANGED", changedEn, changedFr},
+        {"fill the sources", "fill", "LoadDataInto_SOURCES_UNIT_SUBPOPS", "DATA LIST NOT FILLED", filledEn, filledFr},
+    };
+    for (const auto& c : cases) {
+      QTest::newRow(qPrintable(QString("%1, English").arg(c.row)))
+          << c.command << c.procedure << "English [en]" << c.key << c.en;
+      QTest::newRow(qPrintable(QString("%1, French").arg(c.row)))
+          << c.command << c.procedure << "French [fr]" << c.key << c.fr;
+    }
   }
   void aFailingCommandIsToldOnceForAllItsItems() {
     QFETCH(QString, command);
     QFETCH(QString, procedure);
+    QFETCH(QString, language);
+    QFETCH(QString, key);
+    QFETCH(QString, words);
     Window v("IUS.IUSNId IN (1, 2, 3)");
-    ShowPage(v.w, 2);
-    ui::KeyedListView* selected = SelectedListOf(v.w, 0);
-    const int items = selected->Items().Count();
-    QCOMPARE(items, 6);
-    if (command == "include") v.w.Lst_SEL_PopUpMenuOptions(0);  // Clear All first
+    App().sLanguageCode = language;
+    ReadTranslateFile();
     const test::FailureLog failures;
     const QStringList& log = failures.Lines();
-    QVERIFY(cnQuorSel().Execute("ALTER TABLE _SelIUSNId RENAME COLUMN Deleted TO Hidden"));
-    ClearLastError();
     responder::ScopedResponder answers;
-    answers.Queue("*", "OK");
-    if (command == "exclude") {
-      for (int i = 1; i <= items; ++i) selected->SetHighlighted(i, true);
-      v.w.Lst_SEL_PopUpMenuOptions(1);
+    int items = 1;
+    if (command == "fill") {
+      QVERIFY(cnQuorSel().Execute("ALTER TABLE _SelIUSNId RENAME COLUMN Source TO Origin"));
+      ClearLastError();
+      answers.Queue("*", "OK");
+      ShowPage(v.w, 2);
+      QCOMPARE(SelectedListOf(v.w, 0)->Items().Count(), 0);
     } else {
-      v.w.Lst_AVL_PopUpDataSourceOptions(0);
+      ShowPage(v.w, 2);
+      ui::KeyedListView* selected = SelectedListOf(v.w, 0);
+      items = selected->Items().Count();
+      QCOMPARE(items, 6);
+      if (command == "include") v.w.Lst_SEL_PopUpMenuOptions(0);  // Clear All first
+      QVERIFY(cnQuorSel().Execute("ALTER TABLE _SelIUSNId RENAME COLUMN Deleted TO Hidden"));
+      ClearLastError();
+      answers.Queue("*", "OK");
+      if (command == "exclude") {
+        for (int i = 1; i <= items; ++i) selected->SetHighlighted(i, true);
+        v.w.Lst_SEL_PopUpMenuOptions(1);
+      } else {
+        v.w.Lst_AVL_PopUpDataSourceOptions(0);
+      }
     }
-    QCOMPARE(answers.ShownKeys(), QStringList{procedure});
-    QCOMPARE(answers.Shown()[0].kind, QString("error"));
+    QCOMPARE(answers.Shown().size(), 1);
+    QCOMPARE(answers.Shown()[0].kind, QString("message"));
+    QCOMPARE(answers.Shown()[0].text, words);
     QCOMPARE(ErrorCount(), items);
     const ErrorRecord e = LastError();
     QCOMPARE(e.procedure, procedure);
+    QCOMPARE(e.messageKey, key);
+    QVERIFY(e.code != 0);
     const QString line = QString("Error %1 in %2: %3").arg(e.code).arg(procedure, e.description);
     QCOMPARE(log.count(line), items);
+    if (command == "fill") return;
     // The next command is told again.
     answers.Clear();
     answers.Queue("*", "OK");
     v.w.Lst_SEL_PopUpMenuOptions(0);
-    QCOMPARE(answers.ShownKeys(), QStringList{"RemoveIndicatorFromSel"});
+    QCOMPARE(answers.ShownKeys(), QStringList{key});
   }
 
   // An item already selected is not added again and runs nothing; the flag keeps its value.

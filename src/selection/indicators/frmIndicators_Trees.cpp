@@ -8,6 +8,7 @@
 #include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/State.h"
+#include "platform/error/Error.h"
 #include "selection/autoselect/StepErrors.h"
 #include "selection/indicators/CfDiagram.h"
 #include "selection/indicators/frmIndicators.h"
@@ -176,8 +177,14 @@ void frmIndicators::SetListViewFor(int option, const QString& nodeKey) {
   if (q.failed) {
     // A node that cannot be told lists nothing, never every indicator.
     InitializeListView(lstAvailable, QStringLiteral("A"));
-    ReportError(0, QStringLiteral("The node \"%1\" could not be listed").arg(nodeKey), QStringLiteral("SetListViewFor"),
-                false);
+    // The status line tells it; recorded and logged with its message, so that an error display
+    // that is on tells it in the same words, never as a number.
+    ErrorRecord record;
+    record.code = kErrInvalidArgument;
+    record.description = QStringLiteral("The node \"%1\" could not be listed").arg(nodeKey);
+    record.procedure = QStringLiteral("SetListViewFor");
+    record.messageKey = QStringLiteral("IND_NODE_FAILED");
+    ReportError(record);
     ShowStatus(SetCaption(QStringLiteral("IND_NODE_FAILED")));
     return;
   }

@@ -11,6 +11,7 @@
 
 #include <utility>
 
+#include "core/ErrorReport.h"
 #include "core/WindowHooks.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
@@ -20,6 +21,7 @@
 #include "selection/indicators/IndicatorStepFixture.h"
 #include "selection/indicators/NodeOracle.h"
 #include "support/StateReset.h"
+#include "ui/Messages.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -303,7 +305,9 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     QCOMPARE(w->lstSelected->Items().Count(), 1);
   }
 
-  // A node that cannot be told lists nothing and says so, instead of every indicator.
+  // A node that cannot be told lists nothing and says so, instead of every indicator; it is
+  // recorded with its message and logged, and an error display that is on tells it in those
+  // words, never as a number.
   void aNodeThatCannotBeToldListsNothing_data() {
     QTest::addColumn<int>("option");
     QTest::addColumn<QString>("key");
@@ -319,9 +323,22 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     frmIndicators* w = s.Open();
     QVERIFY(IndicatorStepFixture::ClickNode(w->TreeOf(option), RootKeyOf(option)));
     QVERIFY(w->lstAvailable->Items().Count() > 0);
+    BindErrorDisplay();
+    const auto unbind = qScopeGuard([] { BindErrorSink({}); });
+    App().bSuppressErrors = false;
+    responder::ScopedResponder answers;
+    answers.Queue("*", "OK");
+    ClearLastError();
     w->SetListViewFor(option, key);
     QCOMPARE(w->lstAvailable->Items().Count(), 0);
     QCOMPARE(s.host.status, GetString("IND_NODE_FAILED"));
+    QCOMPARE(answers.Shown().size(), 1);
+    QCOMPARE(answers.Shown()[0].kind, QString("message"));
+    QCOMPARE(answers.Shown()[0].text, GetString("IND_NODE_FAILED"));
+    const ErrorRecord e = LastError();
+    QVERIFY(e.code != 0);
+    QCOMPARE(e.procedure, QString("SetListViewFor"));
+    QCOMPARE(e.messageKey, QString("IND_NODE_FAILED"));
   }
 
   // A level's children are read once, one node per child, with the type letter of its level.
