@@ -144,7 +144,8 @@ void frmProperties::cmdImport_Click() {
   if (fs::FileExists(import.target) && ShowMessage(QStringLiteral("285"), msg::kYesNo, msg::kQuestion) != msg::kYes)
     return;
   if (const Error e = InstallLanguageDatabase(import); !e.ok()) {
-    ReportError(kErrPathFileAccess, e.description, QStringLiteral("cmdImport_Click"), true);
+    ReportFailure({Error(kErrPathFileAccess, e.description), QStringLiteral("cmdImport_Click"),
+                   QStringLiteral("PROP IMPORT FAILED"), msg::kExclamation, e.description});
     return;
   }
   FillLanguageArray();

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSlider>
+#include <QStringList>
 #include <QToolButton>
 
 #include "core/ErrorReport.h"
@@ -57,8 +58,10 @@ void frmProperties::AddSoundToList(const QString& source, const QString& title) 
     }
   // The file is copied first, so the list never names a sound the folder lacks.
   if (!CopyFile(source, SoundFolder() + QLatin1Char('/') + title)) {
-    ReportError(kErrPathFileAccess, QStringLiteral("%1 cannot be copied into the sound folder.").arg(source),
-                QStringLiteral("cmdBrowseSound_Click"), true);
+    Failure failure({kErrPathFileAccess, QStringLiteral("%1 cannot be copied into the sound folder.").arg(source)},
+                    QStringLiteral("cmdBrowseSound_Click"), QStringLiteral("PROP SOUND NOT COPIED"));
+    failure.args = QStringList{QDir::toNativeSeparators(source)};
+    ReportFailure(failure);
     return;
   }
   cmbSounds->addItem(title);

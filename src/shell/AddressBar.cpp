@@ -235,7 +235,8 @@ bool CoreAddressBarHost::OpenDatabase(const QString& path) { return qv::OpenData
 void CoreAddressBarHost::RememberOpenDatabase() {
   // Without a cache folder there are no preferences to keep the database in.
   if (App().sCachePath.isEmpty()) return;
-  if (const Error e = WritePrefINIFile(); !e.ok()) ReportError(e);
+  if (const Error e = WritePrefINIFile(); !e.ok())
+    ReportFailure({e, QStringLiteral("RememberOpenDatabase"), QStringLiteral("PREF NOT KEPT")});
 }
 void CoreAddressBarHost::SetStepButtonNormal(int step) { qv::SetStepButtonNormal(step); }
 

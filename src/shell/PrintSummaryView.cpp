@@ -7,6 +7,7 @@
 #include "core/Startup.h"
 #include "core/State.h"
 #include "core/ValueFormats.h"
+#include "platform/error/Error.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sql/Recordset.h"
@@ -15,6 +16,7 @@
 #include "shell/frmPrint.h"
 #include "ui/Hourglass.h"
 
+#include <QDir>
 #include <QWidget>
 
 #include <array>
@@ -314,14 +316,16 @@ void FillSummarySheet(sheet::Workbook& wb, const QString& summaryKind, const Sum
 QString WriteSummaryWorkbook(const QString& summaryKind, const SummaryList& selectedList, int classificationIndex) {
   const QString name = GetUniqueXlsName(kTemplateName, App().sTempPath);
   if (name.isEmpty()) {
-    ReportError(58, "No free name for the summary workbook in " + App().sTempPath, kProcedure);
+    ReportFailure({Error(58, "No free name for the summary workbook in " + App().sTempPath), kProcedure,
+                   QStringLiteral("SUMMARY NOT WRITTEN"), msg::kExclamation, QDir::toNativeSeparators(App().sTempPath)});
     return {};
   }
   std::unique_ptr<sheet::Workbook> wb = InterfaceIndTimeAreaDataTemplate();
   FillSummarySheet(*wb, summaryKind, selectedList, classificationIndex);
   const QString path = App().sTempPath + "/" + name;
   if (const qv::Error e = wb->SaveAs(path); !e.ok()) {
-    ReportError(75, e.description, kProcedure);
+    ReportFailure({Error(75, e.description), kProcedure, QStringLiteral("SUMMARY NOT WRITTEN"), msg::kExclamation,
+                   e.description});
     return {};
   }
   return path;

@@ -257,7 +257,8 @@ bool frmMain::QueryUnload() {
   // validation at start-up and is still the current one is not written back.
   const QString current = a.sDatabasePath;
   if (!invalidRecordedDatabase_.isEmpty() && current == invalidRecordedDatabase_) a.sDatabasePath.clear();
-  if (const Error e = WritePrefINIFile(); !e.ok()) ReportError(e);
+  if (const Error e = WritePrefINIFile(); !e.ok())
+    ReportFailure({e, QStringLiteral("QueryUnload"), QStringLiteral("PREF NOT KEPT")});
   a.sDatabasePath = current;
   cnQuorSel().Close();
   if (SettingsRef().sCustomToolTip.contains(a.sLanguageCode)) UninstallCustomMenu();

@@ -191,8 +191,12 @@ void frmPrint::OpenWorkbookInFrame(const QString& path) {
   view_->SetPrintCommand(true, windowTitle());
   view_->SetWorkbook(x.vExcelWorkbook);
   ShowPages(cmdPages->isChecked());
-  // A workbook that cannot be read leaves the frame empty; the reporter records why.
-  if (!opened.ok()) ReportError(1004, opened.error().description, QStringLiteral("OpenWorkbookInFrame"));
+  // A workbook that cannot be read leaves the frame empty; the reader's reason follows the message.
+  if (!opened.ok()) {
+    const Error& e = opened.error();
+    ReportFailure({Error(e.code ? e.code : 1004, e.description), QStringLiteral("OpenWorkbookInFrame"),
+                   QStringLiteral("PRINT NOT OPENED"), msg::kExclamation, e.description});
+  }
 }
 
 void frmPrint::ShowPages(bool pages) {

@@ -6,6 +6,7 @@
 
 #include "components/tooltip/clsToolTip.h"
 #include "core/Database.h"
+#include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/ValueFormats.h"
@@ -156,7 +157,7 @@ void frmSearch::SeacrhAreaStrings(const QString& text) {
   sql::Recordset rs =
       cn.Query(AreaSearchSql(PrefsRef().sDataExistsFilter), QVariantMap{{QLatin1String(kSearchParameter), text}});
   if (!rs.IsOpen()) {
-    ReportSqlError(cn.LastError(), QStringLiteral("SeacrhAreaStrings"), false);
+    ReportFailure({cn.LastError(), QStringLiteral("SeacrhAreaStrings"), QStringLiteral("SEARCH FAILED")});
     return;
   }
   if (rs.Eof()) {

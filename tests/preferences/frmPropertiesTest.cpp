@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -38,12 +39,14 @@
 #include "core/TextHelpers.h"
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
+#include "platform/sql/Connection.h"
 #include "platform/sound/SoundPlayer.h"
 #include "preferences/LanguageImport.h"
 #include "preferences/PreferencesWindows.h"
 #include "preferences/PropertiesHost.h"
 #include "preferences/frmProperties.h"
 #include "selection/SelectionFixture.h"
+#include "support/FailureLog.h"
 #include "support/FindChild.h"
 #include "support/StateReset.h"
 #include "ui/Messages.h"
@@ -628,30 +631,70 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QCOMPARE(PrefsRef().sSoundFile, App().sAppPath + "/Sound/bell.wav");
   }
 
-  // A sound that cannot be copied into the sound folder is an error the user must see: it is
-  // recorded and logged under the browse command's name, and its box shows, even while error
-  // display is off as it is once the program has started; the list gains nothing.
-  void aSoundThatCannotBeCopiedIsRecordedLoggedAndShown() {
-    BindErrorDisplay();
+  // A file that cannot be copied into the program's folders (a sound that is gone, a language
+  // database whose place a folder takes) is told once in words of the interface language, even
+  // while error display is off as it is once the program has started; it is recorded under the
+  // browse or import command with its message and logged, and the list gains nothing.
+  void aFileThatCannotBeCopiedIsToldInWords_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<QString>("words");  // %1: the file chosen
+    const struct {
+      const char *copied, *en, *fr;
+    } cases[] = {
+        {"sound",
+         "The sound %1 could not be copied into the sound folder, so it is not added to the list. Please check "
+         "that the folder can be written to.",
+         "Le son %1 n'a pas pu être copié dans le dossier des sons ; il n'est donc pas ajouté "
+         "à la liste. Veuillez vérifier que ce dossier est accessible en écriture."},
+        {"language",
+         "The language database could not be copied into the language folder. Nothing was imported; please check "
+         "that the folder can be written to.\n\n",
+         "La base de langue n'a pas pu être copiée dans le dossier des langues. Rien n'a été "
+         "importé ; veuillez vérifier que ce dossier est accessible en écriture.\n\n"},
+    };
+    for (const auto& c : cases) {
+      QTest::newRow(qPrintable(QString("%1, English").arg(c.copied))) << "English [en]" << c.copied << c.en;
+      QTest::newRow(qPrintable(QString("%1, French").arg(c.copied)))
+          << "French [fr]" << c.copied << c.fr;
+    }
+  }
+  void aFileThatCannotBeCopiedIsToldInWords() {
+    QFETCH(QString, language);
+    QFETCH(QString, copied);
+    QFETCH(QString, words);
+    test::SelectionFixture::UseLanguage(language);
     App().bSuppressErrors = true;
-    const QString gone = f_->app.path("gone.wav");
+    const bool sound = copied == "sound";
+    QString chosen = f_->app.path("gone.wav");
+    if (!sound) {
+      chosen = f_->app.path("QV_Spanish [es].mdb");
+      QVERIFY(QFile::copy(f_->app.languageDir() + "/QV_English [en].mdb", chosen));
+      auto cn = sql::Connection::Open(chosen);
+      QVERIFY(cn->Execute("UPDATE LangMaster SET LangCode = 'Spanish [es]'"));
+      QVERIFY(QDir().mkpath(f_->app.languageDir() + "/QV_Spanish [es].mdb"));
+    }
     frmProperties d;
     const Controls ui(d);
     d.show();
-    const int listed = ui.cmbSounds->count();
+    const int listed = (sound ? ui.cmbSounds : ui.cmbLanguages)->count();
+    const QString procedure = sound ? "cmdBrowseSound_Click" : "cmdImport_Click";
+    const QString key = sound ? "PROP SOUND NOT COPIED" : "PROP IMPORT FAILED";
     responder::ScopedResponder r;
-    r.Queue("cmdBrowseSound", gone);
-    r.Queue("cmdBrowseSound_Click", "OK");
-    const QString text = gone + " cannot be copied into the sound folder.";
-    QTest::ignoreMessage(QtWarningMsg, qPrintable(QString("Error 75 in cmdBrowseSound_Click: %1").arg(text)));
-    Click(d, 3, ui.cmdBrowseSound);
-    QCOMPARE(r.ShownKeys(), (QStringList{"cmdBrowseSound", "cmdBrowseSound_Click"}));
-    QCOMPARE(r.Shown()[1].kind, QString("error"));
-    QCOMPARE(r.Shown()[1].text, "75\n" + text + "\n\ncmdBrowseSound_Click");
-    QCOMPARE(LastError().code, 75L);
-    QCOMPARE(LastError().procedure, QString("cmdBrowseSound_Click"));
-    QCOMPARE(ErrorCount(), 1);
-    QCOMPARE(ui.cmbSounds->count(), listed);
+    r.Queue(sound ? "cmdBrowseSound" : "cmdImport", chosen);
+    r.Queue("285", language.startsWith("French") ? "Oui" : "Yes");
+    r.Queue("*", "OK");  // a box that names the file is asked under its words
+    const test::FailureLog failures;
+    ClearLastError();
+    Click(d, sound ? 3 : 1, sound ? ui.cmdBrowseSound : ui.cmdImport);
+    QStringList told;
+    for (const responder::Request& shown : r.Shown())
+      if (shown.kind != "open-file" && shown.key != "285") told << shown.text;
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(sound ? told[0] == words.arg(chosen) : told[0].startsWith(words), qPrintable(told[0]));
+    const QString recorded = failures.RecordedOnce(procedure, key);
+    QVERIFY2(recorded.isEmpty(), qPrintable(recorded));
+    QCOMPARE((sound ? ui.cmbSounds : ui.cmbLanguages)->count(), listed);
   }
 
   void classificationBoxesCloseUpAndKeepTheDefaultSound() {

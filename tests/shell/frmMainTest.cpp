@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "core/Database.h"
+#include "core/ErrorReport.h"
 #include "core/HelpFiles.h"
 #include "core/Language.h"
 #include "core/Navigation.h"
@@ -38,6 +39,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "support/AppFixture.h"
+#include "support/FailureLog.h"
 #include "support/FindChild.h"
 #include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
@@ -956,6 +958,56 @@ class frmMainTest : public qv::test::QtStateTest {
     App().sDatabasePath.clear();
     ReadPrefINIFile();
     QCOMPARE(App().sDatabasePath, sample);
+  }
+
+  // Preferences that cannot be written (a folder where Pref.ini belongs) are told once in
+  // words of the interface language where the database they would keep is opened from the
+  // address bar, and again at exit; each recorded under its command with the message and logged.
+  void preferencesThatCannotBeKeptAreTold_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("English") << "English [en]"
+                             << "The preferences could not be saved: Pref.ini in the cache folder cannot be written. "
+                                "The next start will not remember the database open now or your latest choices.";
+    QTest::newRow("French") << "French [fr]"
+                            << "Les préférences n'ont pas pu être enregistrées : Pref.ini dans le dossier de cache "
+                               "ne peut pas être écrit. Le prochain démarrage ne retrouvera ni la base ouverte "
+                               "maintenant ni vos derniers choix.";
+  }
+  void preferencesThatCannotBeKeptAreTold() {
+    QFETCH(QString, language);
+    QFETCH(QString, words);
+    QVERIFY(QFile::copy(app_->sampleDatabase(), app_->dataDir() + "/Other.mdb"));
+    responder::ScopedResponder r;
+    auto w = Start();
+    App().sLanguageCode = language;
+    ReadTranslateFile();
+    const QString pref = App().sCachePath + "/Pref.ini";
+    QFile::remove(pref);
+    QVERIFY(QDir().mkpath(pref));
+    const test::FailureLog failures;
+    const auto toldOnce = [&](const std::function<void()>& act, const QString& procedure) {
+      ClearLastError();
+      const qsizetype before = r.Shown().size();
+      r.Queue("PREF NOT KEPT", "OK");
+      act();
+      QStringList told;
+      for (qsizetype i = before; i < r.Shown().size(); ++i)
+        if (r.Shown()[i].key != "034") told << r.Shown()[i].text;
+      if (told != QStringList{words}) return "told: " + told.join(" | ");
+      return failures.RecordedOnce(procedure, "PREF NOT KEPT");
+    };
+    QString amiss = toldOnce(
+        [&] {
+          test::AddressBox(*w)->setEditText("Other");
+          QTest::keyClick(test::AddressBox(*w)->lineEdit(), Qt::Key_Return);
+        },
+        "RememberOpenDatabase");
+    QVERIFY2(amiss.isEmpty(), qPrintable(amiss));
+    QVERIFY(App().sDatabasePath.endsWith("/Other.mdb"));
+    amiss = toldOnce([&] { Exit(w, r); }, "QueryUnload");
+    QVERIFY2(amiss.isEmpty(), qPrintable(amiss));
+    QVERIFY(QDir(pref).removeRecursively());
   }
 
   void anInvalidRecordedDatabaseIsNotReadyNorWrittenBack() {

@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "core/Database.h"
+#include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/MainWindowLink.h"
 #include "core/State.h"
@@ -20,6 +22,7 @@
 #include "shell/frmSearch.h"
 #include "FavouriteFixture.h"
 #include "selection/indicators/SearchSample.h"
+#include "support/FailureLog.h"
 #include "support/MainWindowControls.h"
 #include "support/StateReset.h"
 #include "ui/PanelStatusBar.h"
@@ -160,6 +163,43 @@ class frmSearchTest : public qv::test::QtStateTest {
     QCOMPARE(areas.calls, names.isEmpty() ? 1 : 2);
     QCOMPARE(s.Status(), names.isEmpty() ? QString("Not found") : QString());
     QCOMPARE(FavouriteFixture::Rows(s.fx.app.path("Sample.mdb"), "SELECT count(*) FROM Area_en"), QStringList{"23"});
+  }
+
+  // An area search the database cannot answer (its areas' table gone) is told once in words
+  // of the interface language, recorded under the search with its message and logged; the
+  // list stays as it was.
+  void aSearchTheDatabaseCannotAnswerIsTold_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("English") << "English [en]"
+                             << "The areas could not be searched in this database. Please open the database "
+                                "again, then try again.";
+    QTest::newRow("French") << "French [fr]"
+                            << "Les zones n'ont pas pu être recherchées dans cette base de données. Veuillez "
+                               "rouvrir la base de données, puis réessayer.";
+  }
+  void aSearchTheDatabaseCannotAnswerIsTold() {
+    QFETCH(QString, language);
+    QFETCH(QString, words);
+    SearchFixture s;
+    QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
+    App().sLanguageCode = language;
+    ReadTranslateFile();
+    AreaStep areas;
+    frmSearch w(areas.Targets());
+    w.SearchFor("AREA");
+    QVERIFY(cnQuorSel().Execute("DROP VIEW IF EXISTS Area"));
+    const test::FailureLog failures;
+    ClearLastError();
+    responder::ScopedResponder r;
+    r.Queue("SEARCH FAILED", "OK");
+    w.txtSearchCriteria->setText("Lenn");
+    w.cmdSearch->click();
+    QCOMPARE(r.ShownKeys(), QStringList{"SEARCH FAILED"});
+    QCOMPARE(r.Shown()[0].text, words);
+    const QString recorded = failures.RecordedOnce("SeacrhAreaStrings", "SEARCH FAILED");
+    QVERIFY2(recorded.isEmpty(), qPrintable(recorded));
+    QCOMPARE(areas.calls, 0);
   }
 
   // Once the window closes on what a search listed, the keyboard is in the step's list of what

@@ -13,6 +13,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmPrint.h"
 #include "shell/FavouriteFixture.h"
+#include "support/FailureLog.h"
 #include "support/LibreOfficeProfile.h"
 #include "support/StateReset.h"
 
@@ -153,18 +154,21 @@ class frmPrintTest : public qv::test::QtStateTest {
     dlg.close();
   }
 
-  void missingFileLeavesAnEmptyFrame() {
-    ClearLastError();
-    frmPrint dlg;
-    dlg.SetFileName("/nonexistent/x.xlsx");
-    dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QVERIFY(!dlg.View()->GetWorkbook());
-    QCOMPARE(LastError().procedure, QString("OpenWorkbookInFrame"));
-    dlg.close();
-    QVERIFY(!Excel().oExcelApp);
+  // A workbook that cannot be read (a missing file, a file that is no workbook) leaves the frame
+  // empty and is told once in words of the interface language, the reader's reason below;
+  // recorded under the frame's opening with its message and logged.
+  void aWorkbookThatCannotBeReadLeavesAnEmptyFrame_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("missing");
+    QTest::addColumn<QString>("words");
+    const QString en = "The workbook could not be opened for printing, so the window stays empty.\n\n";
+    const QString fr = "Le classeur n'a pas pu être ouvert pour l'impression ; la fenêtre reste donc vide.\n\n";
+    QTest::newRow("missing file, English") << "English [en]" << true << en;
+    QTest::newRow("missing file, French") << "French [fr]" << true << fr;
+    QTest::newRow("no workbook, English") << "English [en]" << false << en;
+    QTest::newRow("no workbook, French") << "French [fr]" << false << fr;
   }
-
+  void aWorkbookThatCannotBeReadLeavesAnEmptyFrame();
   void takesTheProductFontCaptionIconAndTips();
   void logWorkbookShowsAtItsFittedWidths();
 
@@ -246,6 +250,38 @@ void frmPrintTest::takesTheProductFontCaptionIconAndTips() {
       QCOMPARE(dlg.ToolTips()->ToolText(ok), QString("Valider"));
       QCOMPARE(dlg.ToolTips()->CurrentFont().family(), QString("Courier New"));
     }
+  }
+}
+
+void frmPrintTest::aWorkbookThatCannotBeReadLeavesAnEmptyFrame() {
+  QFETCH(QString, language);
+  QFETCH(bool, missing);
+  QFETCH(QString, words);
+  PreviewFixture f(language);
+  QVERIFY(f.ok);
+  QString file = "/nonexistent/x.xlsx";
+  if (!missing) {
+    file = f.fx.app.path("Damaged.xlsx");
+    QFile damaged(file);
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write("PK not a workbook");
+  }
+  const test::FailureLog failures;
+  ClearLastError();
+  responder::ScopedResponder r;
+  r.Queue("*", "OK");  // the box with a reason is asked under its words
+  {
+    frmPrint dlg;
+    dlg.SetFileName(file);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(!dlg.View()->GetWorkbook());
+    QCOMPARE(r.Shown().size(), 1);
+    QVERIFY2(r.Shown()[0].text.startsWith(words), qPrintable(r.Shown()[0].text));
+    const QString recorded = failures.RecordedOnce("OpenWorkbookInFrame", "PRINT NOT OPENED");
+    QVERIFY2(recorded.isEmpty(), qPrintable(recorded));
+    dlg.close();
+    QVERIFY(!Excel().oExcelApp);
   }
 }
 

@@ -3,16 +3,20 @@
 // it, and the preview with the temporary folder emptied afterwards.
 #include "../FavouriteFixture.h"
 
+#include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/State.h"
+#include "platform/responder/Responder.h"
 #include "platform/sheet/SheetTestSupport.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
 #include "shell/PrintSummaryView.h"
 #include "shell/frmPrint.h"
+#include "support/FailureLog.h"
 #include "support/StateReset.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPushButton>
 #include <QSet>
 #include <QStandardPaths>
@@ -229,6 +233,40 @@ class PrintSummaryViewTest : public qv::test::QtStateTest {
     auto wb = Fill("IND", ListOfKeys({"U5MR"}), 3);
     QCOMPARE(SheetRows(*wb->SheetAt(0)), QStringList({"Theme|Indicator"}));
     QCOMPARE(LastError().procedure, QString("PrintSummaryView"));
+  }
+
+  // A summary that cannot be written (a file where the temporary folder belongs) is told once in
+  // words of the interface language with the reason below, recorded and logged; no preview opens.
+  void aSummaryThatCannotBeWrittenIsTold_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("English") << "English [en]"
+                             << "The selection summary could not be written in the temporary folder, so it cannot "
+                                "be shown. Please check that the folder can be written to.\n\n";
+    QTest::newRow("French") << "French [fr]"
+                            << "Le résumé de la sélection n'a pas pu être écrit dans le dossier temporaire ; il ne "
+                               "peut donc pas être affiché. Veuillez vérifier que ce dossier est accessible en "
+                               "écriture.\n\n";
+  }
+  void aSummaryThatCannotBeWrittenIsTold() {
+    QFETCH(QString, language);
+    QFETCH(QString, words);
+    App().sLanguageCode = language;
+    ReadTranslateFile();
+    App().sTempPath = fx->app.path("NotAFolder");
+    QFile file(App().sTempPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const test::FailureLog failures;
+    ClearLastError();
+    responder::ScopedResponder r;
+    r.Queue("*", "OK");  // the box with a reason is asked under its words
+    PrintSummaryView("AREA", AreaList(), nullptr, 0);
+    QCOMPARE(r.Shown().size(), 1);
+    QCOMPARE(r.Shown()[0].kind, QString("message"));
+    QVERIFY2(r.Shown()[0].text.startsWith(words), qPrintable(r.Shown()[0].text));
+    const QString recorded = failures.RecordedOnce("PrintSummaryView", "SUMMARY NOT WRITTEN");
+    QVERIFY2(recorded.isEmpty(), qPrintable(recorded));
   }
 
   void theWrittenFileReadsTheSameInLibreOffice() {
