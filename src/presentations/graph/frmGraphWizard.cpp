@@ -171,7 +171,9 @@ frmGraphWizard::frmGraphWizard(const DataFilter& filter, QWidget* parent)
 
 frmGraphWizard::~frmGraphWizard() {
   bFormatTable = false;
-  CloseExcel();
+  // Closing the window released its work and told a workbook not saved (ReleaseWork): nothing is
+  // left here to tell of, and no box is shown from a destructor.
+  (void)CloseExcel();
 }
 
 void frmGraphWizard::Open(QWidget* dataView, const DataFilter& filter) {
