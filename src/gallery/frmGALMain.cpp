@@ -371,7 +371,7 @@ bool frmGALMain::CloseShownWorkbook() {
   PicExcel->SetWorkbook(nullptr);
   // Items are shown read-only: only a workbook changed here would be written back.
   if (const qv::Error e = x.oExcelApp->Close(wb, wb && wb->Modified()); !e.ok()) {
-    ReportError(e, QStringLiteral("CloseShownWorkbook"));
+    ReportFailure({e, QStringLiteral("CloseShownWorkbook"), QStringLiteral("GALLERY ITEM NOT CLOSED")});
     PicExcel->SetWorkbook(wb);
     return false;
   }

@@ -3,6 +3,7 @@
 
 #include "core/CrosstabKeys.h"
 #include "core/Database.h"
+#include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/SelectionData.h"
 #include "platform/sql/Connection.h"
@@ -56,25 +57,33 @@ AxisPlacement AllFieldsAvailable() {
   return p;
 }
 
-bool FieldHasManyValues(sql::Connection& cn, const QString& field, const DataFilter& filter) {
+qv::Result<bool> FieldHasManyValues(sql::Connection& cn, const QString& field, const DataFilter& filter) {
   // Only the count of distinct values matters: two are enough to tell.
   const SelectionStatement joins = SelectionJoins(filter);
   sql::Recordset rs = cn.Query("SELECT DISTINCT " + field + joins.sql + " LIMIT 2", joins.bindings);
-  if (!rs.IsOpen()) {
-    ReportSqlError(cn.LastError(), QStringLiteral("FieldHasManyValues"), false);
-    return false;
-  }
+  if (!rs.IsOpen()) return qv::Error(cn.LastError());
   return rs.RecordCount() > 1;
 }
 
 AxisPlacement FillDefaultAxes(sql::Connection& cn, const DataFilter& filter) {
   AxisPlacement p = AllFieldsAvailable();
-  const bool area = FieldHasManyValues(cn, QStringLiteral("A.AreaID"), filter);
-  const bool indicator = FieldHasManyValues(cn, QStringLiteral("IUS.[Indicator]"), filter);
-  const bool subpop = FieldHasManyValues(cn, QStringLiteral("IUS.Subpop"), filter);
-  const bool unit = FieldHasManyValues(cn, QStringLiteral("IUS.Unit"), filter);
-  const bool time = FieldHasManyValues(cn, QStringLiteral("T.TimePeriod"), filter);
-  const bool source = FieldHasManyValues(cn, QStringLiteral("IUS.Source"), filter);
+  // The fields are asked in turn over the same tables: the first that cannot be read is told,
+  // and the rest are not asked, so the user sees one box.
+  bool unread = false;
+  const auto many = [&](const char* field) {
+    if (unread) return false;
+    const qv::Result<bool> m = FieldHasManyValues(cn, QString::fromLatin1(field), filter);
+    if (m.ok()) return m.value();
+    unread = true;
+    ReportFailure({m.error(), QStringLiteral("FieldHasManyValues"), QStringLiteral("GRAPH FIELDS NOT READ")});
+    return false;
+  };
+  const bool area = many("A.AreaID");
+  const bool indicator = many("IUS.[Indicator]");
+  const bool subpop = many("IUS.Subpop");
+  const bool unit = many("IUS.Unit");
+  const bool time = many("T.TimePeriod");
+  const bool source = many("IUS.Source");
   QList<int> x, y;
   if (area) x << kAreaId << kAreaName;
   if (time) x << kTime;
@@ -94,7 +103,8 @@ AxisPlacement FillDefaultAxes(sql::Connection& cn, const DataFilter& filter) {
   return p;
 }
 
-bool MultipleExists(sql::Connection& cn, const QString& key, const DataFilter& filter, bool withAreaName) {
+bool MultipleExists(sql::Connection& cn, const QString& key, const DataFilter& filter, bool withAreaName,
+                    qv::Error* unread) {
   // Group by every other field (the area as a whole when the identifier is tested, unless the
   // name stays in the grouping to find areas that share it).
   QStringList group;
@@ -111,7 +121,7 @@ bool MultipleExists(sql::Connection& cn, const QString& key, const DataFilter& f
                                    " ORDER BY Count(" + key + ") DESC LIMIT 1",
                                joins.bindings);
   if (!rs.IsOpen()) {
-    ReportSqlError(cn.LastError(), QStringLiteral("MultipleExists"), false);
+    if (unread && unread->ok()) *unread = qv::Error(cn.LastError());
     return true;
   }
   if (rs.Eof()) return true;
@@ -139,7 +149,7 @@ void AddFieldsThatVaryTogether(sql::Connection& cn, FieldPlacement& codes, const
 }  // namespace
 
 FieldPlacement Build_Records(sql::Connection& cn, const QStringList& xKeys, const QStringList& yKeys,
-                             const DataFilter& filter) {
+                             const DataFilter& filter, qv::Error* unread) {
   FieldPlacement codes;
   codes.fill(QStringLiteral("U"));
   for (const QString& k : yKeys) {
@@ -157,9 +167,11 @@ FieldPlacement Build_Records(sql::Connection& cn, const QStringList& xKeys, cons
     // row add the identifier to the rows; the column headings already tell areas apart.
     const bool nameInRows = codes[kAreaName] == QLatin1String("R");
     if (i == kAreaId && codes[kAreaName] != QLatin1String("U") && !nameInRows) continue;
-    if (MultipleExists(cn, QString::fromLatin1(kGraphFields[size_t(i)].key), filter, i == kAreaId && nameInRows))
+    if (MultipleExists(cn, QString::fromLatin1(kGraphFields[size_t(i)].key), filter, i == kAreaId && nameInRows,
+                       unread))
       codes[size_t(i)] = QStringLiteral("R");
   }
+  if (unread && !unread->ok()) return codes;
   AddFieldsThatVaryTogether(cn, codes, filter);
   return codes;
 }

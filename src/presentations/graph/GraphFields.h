@@ -17,6 +17,7 @@
 #include <array>
 
 #include "core/SelectionData.h"
+#include "platform/error/Error.h"
 #include "platform/sql/Crosstab.h"
 #include "platform/sql/Recordset.h"
 
@@ -52,23 +53,26 @@ struct AxisPlacement {
 // All seven fields unplaced, with their captions in the current language.
 AxisPlacement AllFieldsAvailable();
 
-// True when the field has more than one distinct value over the selection.
-bool FieldHasManyValues(sql::Connection& cn, const QString& field, const DataFilter& filter);
+// True when the field has more than one distinct value over the selection; the error when the
+// selection cannot be read.
+qv::Result<bool> FieldHasManyValues(sql::Connection& cn, const QString& field, const DataFilter& filter);
 
 // The automatic placement: the area (identifier and name), the time period and the source on
 // the X axis when they vary, the area when none does; the indicator, the unit and the subgroup
-// on the Y axis when they vary.
+// on the Y axis when they vary. A selection that cannot be read is told once and places the area.
 AxisPlacement FillDefaultAxes(sql::Connection& cn, const DataFilter& filter);
 
 // Placement codes of the seven fields, in table order: "C" column heading, "R" row heading
 // (placed on the X axis, or unplaced and varying inside a cell), "U" unplaced.
 using FieldPlacement = std::array<QString, 7>;
+// A count that cannot be read leaves its error in `unread` (when given) for the caller to tell.
 FieldPlacement Build_Records(sql::Connection& cn, const QStringList& xKeys, const QStringList& yKeys,
-                             const DataFilter& filter);
+                             const DataFilter& filter, qv::Error* unread = nullptr);
 // True when some combination of the other fields has more than one data row with a value of
 // `key`; also when the count cannot be read, so the field is added rather than hidden. The area
 // identifier is tested without the area name in the grouping unless `withAreaName`.
-bool MultipleExists(sql::Connection& cn, const QString& key, const DataFilter& filter, bool withAreaName = false);
+bool MultipleExists(sql::Connection& cn, const QString& key, const DataFilter& filter, bool withAreaName = false,
+                    qv::Error* unread = nullptr);
 
 // The graph crosstab: the row headings first (X-axis fields, then added fields), then one value
 // column per combination of the Y-axis fields' identifiers ("3{{}}2"), or the one column

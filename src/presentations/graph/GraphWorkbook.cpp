@@ -84,11 +84,12 @@ SelectionStatement DistinctSourcesSql(const DataFilter& filter) {
   return st;
 }
 
-// Writes the distinct sources from `row` down in column 1; the row after the last.
-int WriteSources(sql::Connection& cn, Sheet& s, int row, const DataFilter& filter, const Fonts& f) {
+// Writes the distinct sources from `row` down in column 1; the row after the last. Sources that
+// cannot be read leave their error in `unread`.
+int WriteSources(sql::Connection& cn, Sheet& s, int row, const DataFilter& filter, const Fonts& f, Error& unread) {
   const SelectionStatement sources = DistinctSourcesSql(filter);
   sql::Recordset rs = cn.Query(sources.sql, sources.bindings);
-  if (!rs.IsOpen()) ReportSqlError(cn.LastError(), QStringLiteral("ShowXLS"), false);
+  if (!rs.IsOpen()) unread = cn.LastError();
   for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext(), ++row) {
     s.SetValue(row, 1, rs.Value(0));
     const Range cell = Range::Cell(row, 1);
@@ -167,6 +168,15 @@ GraphBuildResult BuildGraphWorkbook(sql::Connection& cn, const GraphBuildInput& 
   };
   const auto stopped = [&] { return progress.stopped && progress.stopped(); };
   GraphBuildResult out;
+  // The selection that cannot be read makes no graph: the wizard tells it once, from its window.
+  Error unread;
+  const auto notRead = [&out, &unread](const QString& made) {
+    if (!made.isEmpty()) fs::RemoveFile(made);
+    out.status = GraphBuildStatus::Failed;
+    out.error = unread;
+    out.unread = true;
+    return std::move(out);
+  };
   // A stop ends the build where it stands; the file made so far goes.
   const auto stop = [&out](const QString& made) {
     if (!made.isEmpty()) fs::RemoveFile(made);
@@ -192,14 +202,18 @@ GraphBuildResult BuildGraphWorkbook(sql::Connection& cn, const GraphBuildInput& 
 
   // The crosstab of the selection.
   mainBar(20);
-  const FieldPlacement placement = Build_Records(cn, in.xKeys, in.yKeys, in.filter);
+  const FieldPlacement placement = Build_Records(cn, in.xKeys, in.yKeys, in.filter, &unread);
   if (stopped()) return stop(QString());
+  if (!unread.ok()) return notRead(QString());
   mainBar(40);
   const GraphQuery query = BuildCrosstabQuery(in.xKeys, in.yKeys, placement, PrefsRef().bShowFootnotes, in.filter);
   sql::Recordset rs = RunCrosstab(cn, query);
   if (stopped()) return stop(QString());
-  if (!rs.IsOpen() || rs.Eof()) {
-    if (!rs.IsOpen()) ReportSqlError(cn.LastError(), QStringLiteral("ShowXLS"), false);
+  if (!rs.IsOpen()) {
+    unread = cn.LastError();
+    return notRead(QString());
+  }
+  if (rs.Eof()) {
     out.status = GraphBuildStatus::NoData;
     return out;
   }
@@ -365,7 +379,8 @@ GraphBuildResult BuildGraphWorkbook(sql::Connection& cn, const GraphBuildInput& 
   s1.SetFontName(Range::Cell(captionRow, 1), fonts.productName);
   s1.SetFontSize(Range::Cell(captionRow, 1), fonts.productSize);
   s1.SetBold(Range::Cell(captionRow, 1), true);
-  const int afterSources = WriteSources(cn, s1, captionRow + 1, in.filter, fonts);
+  const int afterSources = WriteSources(cn, s1, captionRow + 1, in.filter, fonts, unread);
+  if (!unread.ok()) return notRead(file);
   ProductBoldItalic(s1, {captionRow, 1, std::max(captionRow, afterSources - 1), 2}, fonts);
   mainBar(85);
 
@@ -381,7 +396,10 @@ GraphBuildResult BuildGraphWorkbook(sql::Connection& cn, const GraphBuildInput& 
       "SELECT T.TimePeriod, A.AreaId, A.AreaName, IUS.[Indicator], D.Datavalue, IUS.Unit, IUS.Subpop, IUS.Source" +
           joins.sql,
       joins.bindings);
-  if (!list.IsOpen()) ReportSqlError(cn.LastError(), QStringLiteral("ShowXLS"), false);
+  if (!list.IsOpen()) {
+    unread = cn.LastError();
+    return notRead(file);
+  }
   const int M = list.IsOpen() ? list.RecordCount() : 0;
   childBar(0, M);
   QVector<QVector<QVariant>> block;
@@ -426,7 +444,8 @@ GraphBuildResult BuildGraphWorkbook(sql::Connection& cn, const GraphBuildInput& 
   s3.SetFontSize(Range::Cell(1, 1), fonts.productSize);
   ProductBoldItalic(s3, Range::Cell(1, 1), fonts);
   s3.SetValue(1, 2, App().sDatabasePath);
-  const int afterSheet3 = WriteSources(cn, s3, 3, in.filter, fonts);
+  const int afterSheet3 = WriteSources(cn, s3, 3, in.filter, fonts, unread);
+  if (!unread.ok()) return notRead(file);
   ProductBoldItalic(s3, {1, 1, afterSheet3, 2}, fonts);
   if (stopped()) return stop(file);
 

@@ -59,6 +59,7 @@ struct GraphBuildResult {
   int columnFields = 0;                    // Y-axis fields
   qint64 cells = 0;                        // GraphWorkbookCells, as far as known when it ended
   qv::Error error;                         // why a build Failed
+  bool unread = false;                     // Failed because the selection could not be read
 };
 
 // Progress of the build: the main bar's value (0 to 100), and the child bar's value and

@@ -171,7 +171,9 @@ frmGraphWizard::frmGraphWizard(const DataFilter& filter, QWidget* parent)
 
 frmGraphWizard::~frmGraphWizard() {
   bFormatTable = false;
-  CloseExcel();
+  // Closing the window released its work and told a workbook not saved (ReleaseWork): nothing is
+  // left here to tell of, and no box is shown from a destructor.
+  (void)CloseExcel();
 }
 
 void frmGraphWizard::Open(QWidget* dataView, const DataFilter& filter) {
@@ -524,7 +526,9 @@ void frmGraphWizard::FinishPreview() {
     }
     EndProgress();
     // A chart that cannot be made leaves the table sheet as the graph, as a chart not chosen does.
-    if (!made->finish.chartError.ok()) ReportError(made->finish.chartError, QStringLiteral("CmdNext_Click"), false);
+    if (!made->finish.chartError.ok())
+      ReportFailure({made->finish.chartError, QStringLiteral("CmdNext_Click"), QStringLiteral("GRAPH CHART NOT MADE"),
+                     msg::kInformation});
     if (!made->finish.saveError.ok()) {
       ReportFailure({made->finish.saveError, QStringLiteral("CmdNext_Click"), QStringLiteral("045"), msg::kInformation});
       fs::RemoveFile(file);
@@ -563,7 +567,8 @@ void frmGraphWizard::ApplyBuild(const GraphBuildResult& r) {
       return;
     case GraphBuildStatus::Failed:
       // A workbook that could not be made is never shown: the wizard stays on its options.
-      ReportFailure({r.error, QStringLiteral("ShowXLS"), QStringLiteral("045"), msg::kInformation});
+      ReportFailure({r.error, QStringLiteral("ShowXLS"),
+                     r.unread ? QStringLiteral("GRAPH DATA NOT READ") : QStringLiteral("045"), msg::kInformation});
       break;
   }
   bGraphReady = false;
@@ -601,11 +606,18 @@ bool frmGraphWizard::PrepareHandOff(GalleryHandOff& h) {
   return true;
 }
 
+namespace {
+// The preview's workbook is saved as it closes: one that cannot be is told.
+void TellNotClosed(const Error& e, const QString& procedure) {
+  if (!e.ok()) ReportFailure({e, procedure, QStringLiteral("GRAPH WORKBOOK NOT SAVED")});
+}
+}  // namespace
+
 void frmGraphWizard::LeaveBack(int step) {
   bGraphReady = true;
   if (step == 3) {
     excelView->SetWorkbook(nullptr);
-    CloseExcel();
+    TellNotClosed(CloseExcel(), QStringLiteral("LeaveBack"));
   }
 }
 
@@ -613,7 +625,7 @@ void frmGraphWizard::ReleaseWork() {
   StopStepWork();
   built_.reset();
   excelView->SetWorkbook(nullptr);
-  CloseExcel();
+  TellNotClosed(CloseExcel(), QStringLiteral("ReleaseWork"));
 }
 
 void frmGraphWizard::ArrangeControls() {

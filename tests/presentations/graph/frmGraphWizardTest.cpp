@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QGroupBox>
 #include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -36,6 +38,7 @@
 #include "presentations/layouts/frmLoadRC.h"
 #include "support/AppFixture.h"
 #include "support/EnglishLeft.h"
+#include "support/FailureLog.h"
 #include "support/KeyboardWalk.h"
 #include "support/SlowWorkerData.h"
 #include "support/StateReset.h"
@@ -551,6 +554,103 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
         QVERIFY(CrosstabWorkStateRef().bIUSSelectionChanged);
       }
     }
+  }
+
+  // A failure of the wizard is told once, in the interface's words: a selection that cannot be
+  // read as the fields are placed or as Next builds the graph, and a preview's workbook that
+  // cannot be saved as Back closes it (a folder in its file's place). Each is recorded with its
+  // key under the procedure that met it, and logged.
+  void aFailureIsToldInWords_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("words");
+    const struct {
+      const char* failure;
+      const char* procedure;
+      const char* key;
+      const char* en;
+      const char* fr;
+    } cases[] = {
+        {"placing the fields", "FieldHasManyValues", "GRAPH FIELDS NOT READ",
+         "The data of the selection could not be read to place the fields on the axes: the area is placed on the "
+         "X-axis. Please close the wizard and open it again.",
+         "Les données de la sélection n'ont pas pu être lues pour placer les champs sur les axes : la zone est placée "
+         "sur l'axe X. Veuillez fermer l'assistant et l'ouvrir de nouveau."},
+        {"building the graph", "ShowXLS", "GRAPH DATA NOT READ",
+         "The data of the selection could not be read, so no graph was made. Please close the wizard and open it "
+         "again.",
+         "Les données de la sélection n'ont pas pu être lues ; aucun graphique n'a été créé. Veuillez fermer "
+         "l'assistant et l'ouvrir de nouveau."},
+        {"back from the preview", "LeaveBack", "GRAPH WORKBOOK NOT SAVED",
+         "The graph's workbook could not be saved as its preview closed. Please check that the temporary folder can "
+         "be written to.",
+         "Le classeur du graphique n'a pas pu être enregistré à la fermeture de son aperçu. Veuillez vérifier que le "
+         "dossier temporaire est accessible en écriture."},
+    };
+    for (const auto& c : cases) {
+      QTest::newRow(qPrintable(QString("%1, English").arg(c.failure)))
+          << c.failure << "English [en]" << c.procedure << c.key << QString(c.en);
+      QTest::newRow(qPrintable(QString("%1, French").arg(c.failure)))
+          << c.failure << "French [fr]" << c.procedure << c.key << QString(c.fr);
+    }
+  }
+  void aFailureIsToldInWords() {
+    QFETCH(QString, failure);
+    QFETCH(QString, language);
+    QFETCH(QString, procedure);
+    QFETCH(QString, key);
+    QFETCH(QString, words);
+    WizardFixture fx;
+    QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
+    App().sLanguageCode = language;
+    ReadTranslateFile();
+    const auto english = qScopeGuard([] {
+      App().sLanguageCode = "English [en]";
+      ReadTranslateFile();
+    });
+    ScopedResponder r;
+    r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
+    r.Queue("*", "OK");
+    const QString damage = "ALTER TABLE _SelArea RENAME TO _SelAreaGone";
+    std::unique_ptr<test::FailureLog> failures;
+    if (failure == "placing the fields") {
+      failures = std::make_unique<test::FailureLog>();
+      QVERIFY(cnQuorSel().Execute(damage));
+    }
+    frmGraphWizard w{DataFilter{}};
+    w.show();
+    const auto next = [&w] {
+      QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+      QTRY_VERIFY_WITH_TIMEOUT(!w.StepDeferred(), 20000);
+    };
+    QString taken;
+    if (failure == "building the graph") {
+      QVERIFY(cnQuorSel().Execute(damage));
+      failures = std::make_unique<test::FailureLog>();
+      next();
+      next();
+      QCOMPARE(w.iWizardStep, 2);
+    }
+    if (failure == "back from the preview") {
+      next();
+      next();
+      QCOMPARE(w.iWizardStep, 3);
+      taken = w.sGraphFile;
+      QVERIFY(QFile::remove(taken) && QDir().mkpath(taken));
+      failures = std::make_unique<test::FailureLog>();
+      QTest::mouseClick(w.CmdBack, Qt::LeftButton);
+      QCOMPARE(w.iWizardStep, 2);
+      QDir().rmdir(taken);
+    }
+    QStringList told;
+    for (const responder::Request& shown : r.Shown())
+      if (shown.kind == "message") told << shown.text;
+    QCOMPARE(told, QStringList{words});
+    const QString recorded = failures->RecordedOnce(procedure, key);
+    QVERIFY2(recorded.isEmpty(), qPrintable(recorded));
+    if (taken.isEmpty()) QVERIFY(cnQuorSel().Execute("ALTER TABLE _SelAreaGone RENAME TO _SelArea"));
   }
 
   // A graph whose workbook its preview could not read is refused at Next from the options, in
