@@ -3,7 +3,8 @@
 // over the other two selections (tables of cases, the table checked against the list); reached
 // from the indicators by the step buttons, on to the areas and back along the history with its
 // lists kept; its popups reached through the main window's menus; a selection that survives a
-// restart of the program. Leaves a picture of the step in <bin>/time-step.png.
+// restart of the program; choosing and dropping by the keyboard alone; the toolbar's Stop
+// during the auto selection. Leaves a picture of the step in <bin>/time-step.png.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -26,6 +27,11 @@
 #include "support/MainWindowSuite.h"
 #include "TimeFixture.h"
 #include "support/StateReset.h"
+#include "support/KeyboardWalk.h"
+#include "support/SlowWorkerData.h"
+#include "platform/sql/ReadWorker.h"
+#include "core/Database.h"
+#include "selection/autoselect/SelectionState.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -169,6 +175,72 @@ class frmTimeMainWindowTest : public qv::test::QtStateTest {
     frmTime* time = TimeStep(*w);
     QCOMPARE(Texts(time->lstSelected), chosen);
     QCOMPARE(TableRows(), ItemRows(time->lstSelected));
+    ExitMainWindow(w, r);
+  }
+
+  // By the keyboard alone from the step's entry, where the first period is marked but none is
+  // highlighted: Return chooses the marked period, Down and Return the next; Tab reaches the
+  // chosen periods, whose first is marked, and Delete drops it. The lists drawn and the table
+  // agree at each press.
+  void theKeyboardAloneChoosesAndDropsPeriods() {
+    responder::ScopedResponder r;
+    auto w = StartInTimeStep();
+    frmTime* time = TimeStep(*w);
+    QVERIFY(Activate(w.get()));
+    QCOMPARE(QApplication::focusWidget(), time->lstAvailable);
+    const ui::KeyedListModel& available = time->lstAvailable->Items();
+    QVERIFY(available.Count() > 2);
+    QVERIFY(time->lstAvailable->HighlightedKeys().isEmpty());
+    const auto drawn = [](ui::KeyedListView* list) {
+      QStringList texts;
+      for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QModelIndex i = list->model()->index(row, 0);
+        if (!list->visualRect(i).isEmpty()) texts << i.data().toString();
+      }
+      return texts;
+    };
+    Press(Qt::Key_Return);
+    QCOMPARE(drawn(time->lstSelected), QStringList{available.Text(1)});
+    QCOMPARE(TableRows(), ItemRows(time->lstSelected));
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Return);
+    QCOMPARE(drawn(time->lstSelected), (QStringList{available.Text(1), available.Text(2)}));
+    QCOMPARE(TableRows(), ItemRows(time->lstSelected));
+    QVERIFY(TabTo(time->lstSelected));
+    QVERIFY(time->lstSelected->HighlightedKeys().isEmpty());
+    Press(Qt::Key_Delete);
+    QCOMPARE(drawn(time->lstSelected), QStringList{available.Text(2)});
+    QCOMPARE(TableRows(), ItemRows(time->lstSelected));
+    ExitMainWindow(w, r);
+  }
+
+  // The toolbar's Stop pressed while the auto selection reads stops it: the chosen periods stay
+  // as they were, in the table and the list, also once the worker has ended.
+  void theToolbarStopLeavesTheSelectionAsItWas() {
+    responder::ScopedResponder r;
+    auto w = StartInTimeStep();
+    frmTime* time = TimeStep(*w);
+    PrefsRef().bShowAutoSelectForm = false;
+    QVERIFY(SelectionFixture::Select("1 = 1", "0", "0"));
+    QVERIFY(time->AddPeriodToSelection(time->lstAvailable->Items().Key(1), time->lstAvailable->Items().Text(1)));
+    const QStringList before = TableRows();
+    selection::SelectionStateRef().bSelectionChanged = false;
+    {
+      testsupport::SlowWorkerData slow(1000);
+      QVERIFY(slow.ok());
+      time->cmdAllFilter->click();
+      QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() > 0, 20000);
+      QVERIFY(time->AutoSelecting());
+      QTest::mouseClick(test::ToolButton(*w, 2), Qt::LeftButton);
+      QVERIFY(!time->AutoSelecting());
+      QVERIFY(time->cmdAllFilter->isEnabled());
+      QCOMPARE(TableRows(), before);
+      QCOMPARE(ItemRows(time->lstSelected), before);
+      QTRY_VERIFY_WITH_TIMEOUT(!QuorSelReads().Busy() && !QuorSelReads().Abandoned(), 30000);
+    }
+    QCOMPARE(TableRows(), before);
+    QCOMPARE(ItemRows(time->lstSelected), before);
+    QVERIFY(!selection::SelectionStateRef().bSelectionChanged);
     ExitMainWindow(w, r);
   }
 };
