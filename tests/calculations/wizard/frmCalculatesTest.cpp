@@ -56,6 +56,7 @@
 #include "ui/Messages.h"
 #include "ui/PopupOwners.h"
 #include "ui/StepWindow.h"
+#include "support/TextLanguage.h"
 #include "support/UnbindWizards.h"
 #include "dataview/DataViewControls.h"
 #include "support/FindChild.h"
@@ -1089,11 +1090,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QFETCH(QString, language);
     Wizard w;
     QVERIFY(w.ok());
-    if (!language.isEmpty()) {
-      App().sLanguageCode = language;
-      FillLanguageArray();
-      ReadTranslateFile();
-    }
+    qv::test::UseTextLanguage(language);
     const Qt::Key next = language.isEmpty() ? Qt::Key_N : Qt::Key_S;
     responder::ScopedResponder r;
     r.Queue("CALC CANCEL", language.isEmpty() ? "Yes" : "Oui");
@@ -1184,11 +1181,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     Wizard w;
     QVERIFY(w.ok());
     BindCalculationKinds({});  // the kinds themselves: their logs and sheets
-    if (!language.isEmpty()) {
-      App().sLanguageCode = language;
-      FillLanguageArray();
-      ReadTranslateFile();
-    }
+    qv::test::UseTextLanguage(language);
     const test::EnglishTable english(GetLanguageFilePath("QUOR", "French [fr]"));
     const Qt::Key next = language.isEmpty() ? Qt::Key_N : Qt::Key_S;
     responder::ScopedResponder r;

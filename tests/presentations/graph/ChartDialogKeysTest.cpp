@@ -18,6 +18,7 @@
 #include "support/AccessKeys.h"
 #include "support/KeyboardWalk.h"
 #include "support/StateReset.h"
+#include "support/TextLanguage.h"
 
 using namespace qv;
 
@@ -36,11 +37,7 @@ class ChartDialogKeysTest : public qv::test::QtStateTest {
     QFETCH(QString, typeLabel);
     test::GraphFixture fx;
     QVERIFY(fx.ok());
-    if (!language.isEmpty()) {
-      App().sLanguageCode = language;
-      FillLanguageArray();
-      ReadTranslateFile();
-    }
+    qv::test::UseTextLanguage(language);
     graph::frmChartDialog d(true);
     QVERIFY(test::Activate(&d));
     QList<QWidget*> captions{d.chkLegend};
@@ -74,11 +71,7 @@ class ChartDialogKeysTest : public qv::test::QtStateTest {
     QFETCH(QString, language);
     test::GraphFixture fx;
     QVERIFY(fx.ok());
-    if (!language.isEmpty()) {
-      App().sLanguageCode = language;
-      FillLanguageArray();
-      ReadTranslateFile();
-    }
+    qv::test::UseTextLanguage(language);
     QMap<QString, QStringList> owners;
     for (const char* key : {"GRAPH Reset", "GRAPH Save", "GRAPH Load", "GRAPH Finish", "GRAPH Next", "GRAPH Back",
                             "GRAPH Cancel"}) {

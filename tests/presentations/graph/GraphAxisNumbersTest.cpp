@@ -18,6 +18,7 @@
 #include "presentations/graph/GraphTestSupport.h"
 #include "SheetTestSupport.h"
 #include "support/StateReset.h"
+#include "support/TextLanguage.h"
 
 using namespace qv;
 
@@ -44,11 +45,7 @@ class GraphAxisNumbersTest : public qv::test::QtStateTest {
     test::GraphFixture fx;
     // The population of every area in one period: values in the thousands.
     QVERIFY(fx.ok() && fx.Use({"X.IUSNId = 22 AND X.SourceNId = 3", "1 = 1", "T.TimePeriodNId = 2"}));
-    if (!language.isEmpty()) {
-      App().sLanguageCode = language;
-      FillLanguageArray();
-      ReadTranslateFile();
-    }
+    qv::test::UseTextLanguage(language);
     PrefsRef().iSysNumFormat = grouping;
     const graph::GraphBuildResult r = graph::ShowXLS(cnQuorSel(), fx.Input({"A.AreaID", "A.AreaName"}, {}));
     QCOMPARE(r.status, graph::GraphBuildStatus::Ready);

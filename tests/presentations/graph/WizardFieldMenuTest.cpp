@@ -17,6 +17,7 @@
 #include "presentations/table/frmTableWizard.h"
 #include "support/KeyboardWalk.h"
 #include "support/StateReset.h"
+#include "support/TextLanguage.h"
 #include "support/UnbindWizards.h"
 #include "ui/KeyedListView.h"
 #include "ui/PanelStatusBar.h"
@@ -229,11 +230,7 @@ class WizardFieldMenuTest : public qv::test::QtStateTest {
     QFETCH(QString, said);
     test::GraphFixture fx;
     QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
-    if (!language.isEmpty()) {
-      App().sLanguageCode = language;
-      FillLanguageArray();
-      ReadTranslateFile();
-    }
+    qv::test::UseTextLanguage(language);
     std::unique_ptr<ui::WizardFrame> w = MakeWizard(kind);
     ui::KeyedListView* source = List(*w, list);
     QVERIFY(source);

@@ -45,6 +45,7 @@
 #include "ui/GalleryDialog.h"
 #include "ui/KeyedListView.h"
 #include "ui/PanelStatusBar.h"
+#include "support/TextLanguage.h"
 #include "support/UnbindWizards.h"
 
 using namespace qv;
@@ -373,11 +374,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QFETCH(QString, language);
     WizardFixture fx;
     QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
-    if (!language.isEmpty()) {
-      App().sLanguageCode = language;
-      FillLanguageArray();
-      ReadTranslateFile();
-    }
+    qv::test::UseTextLanguage(language);
     const QStringList periods = test::DataViewFixture::Rows(
         "SELECT DISTINCT T.TimePeriod FROM Data D JOIN _SelTimePeriod T ON D.TimePeriodNId = T.TimePeriodNId "
         "JOIN _SelIUSNId I ON D.IUSNId = I.IUSNId AND D.SourceNId = I.SourceNId JOIN _SelArea A "

@@ -27,6 +27,7 @@
 #include "support/SlowWorkerData.h"
 #include "support/StateReset.h"
 #include "ui/PanelStatusBar.h"
+#include "support/TextLanguage.h"
 #include "support/UnbindWizards.h"
 
 using namespace qv;
@@ -385,11 +386,7 @@ class TableWizardColourTest : public qv::test::QtStateTest {
     QVERIFY(fs::MakePath(App().sTempPath));
     QVERIFY(fx.ok());
     QVERIFY(fx.Select(series, "1 = 1", "1 = 1"));
-    if (!language.isEmpty()) {
-      App().sLanguageCode = language;
-      FillLanguageArray();
-      ReadTranslateFile();
-    }
+    qv::test::UseTextLanguage(language);
     CrosstabWorkStateRef().bIUSSelectionChanged = true;
     auto data = std::make_unique<frmData>();
     qv::test::UnbindWizards();

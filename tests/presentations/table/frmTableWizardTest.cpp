@@ -45,6 +45,7 @@
 #include "ui/KeyedListView.h"
 #include "ui/PanelStatusBar.h"
 #include "ui/Seams.h"
+#include "support/TextLanguage.h"
 #include "support/UnbindWizards.h"
 
 using namespace qv;
@@ -338,11 +339,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     QFETCH(QString, language);
     Wizard w("IUS.IUSNId = 4 AND X.SourceNId = 1", "1 = 1", "T.TimePeriodNId = 6");
     QVERIFY(w.ok());
-    if (!language.isEmpty()) {
-      App().sLanguageCode = language;
-      FillLanguageArray();
-      ReadTranslateFile();
-    }
+    qv::test::UseTextLanguage(language);
     const QStringList areas = test::DataViewFixture::Rows(
         "SELECT DISTINCT A.AreaName FROM Data D JOIN _SelArea A ON D.AreaNId = A.AreaNId JOIN _SelIUSNId I "
         "ON D.IUSNId = I.IUSNId AND D.SourceNId = I.SourceNId JOIN _SelTimePeriod T "
@@ -433,11 +430,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     QFETCH(QString, language);
     Wizard w;
     QVERIFY(w.ok());
-    if (!language.isEmpty()) {
-      App().sLanguageCode = language;
-      FillLanguageArray();
-      ReadTranslateFile();
-    }
+    qv::test::UseTextLanguage(language);
     responder::ScopedResponder r;
     r.Queue("007", language.isEmpty() ? "Yes" : "Oui");
     QStringList faults;
@@ -469,11 +462,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     QVERIFY(w.ok());
     for (const char* field : {"IUS.[Indicator]", "IUS.Unit", "IUS.Subpop"})
       QVERIFY(test::DataViewFixture::Rows(QString("SELECT DISTINCT %1 FROM _SelIUSNId AS IUS").arg(field)).size() > 1);
-    if (!language.isEmpty()) {
-      App().sLanguageCode = language;
-      FillLanguageArray();
-      ReadTranslateFile();
-    }
+    qv::test::UseTextLanguage(language);
     responder::ScopedResponder r;
     QString title, hint, a1 = "no table";
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
