@@ -76,18 +76,10 @@ class ExportFinishHold {
 
 }  // namespace
 
-class frmDataExportProgressTest : public qv::test::QtStateTest {
+class frmDataExportProgressTest : public qv::test::QtMainWindowTest {
   Q_OBJECT
-  MainWindowSuite app_;
 
  private slots:
-  void initTestCase() { app_.Begin(); }
-  void init() {
-    QtStateTest::init();
-    QVERIFY(app_.Renew());
-  }
-  void cleanup() { app_.reset(); }
-
   void theWorkbookExportShowsEachStageAndTheSavingOfTheFile() {
     responder::ScopedResponder r;
     auto w = StartMainWindow(*app_);

@@ -77,18 +77,10 @@ void WalkToPreview(ui::WizardFrame& wizard) {
 
 }  // namespace
 
-class frmDataGridKeysTest : public qv::test::QtStateTest {
+class frmDataGridKeysTest : public qv::test::QtMainWindowTest {
   Q_OBJECT
-  MainWindowSuite app_;
 
  private slots:
-  void initTestCase() { app_.Begin(); }
-  void init() {
-    QtStateTest::init();
-    QVERIFY(app_.Renew());
-  }
-  void cleanup() { app_.reset(); }
-
   // After each command that builds the grid's rows again, reached by the keyboard, the focus in
   // the grid: Delete removes the current row (and the grid's menu offers Delete for it).
   void deleteTakesTheCurrentRowAfterTheGridIsBuiltAgain_data() {

@@ -283,18 +283,10 @@ struct SortStart {
 
 }  // namespace
 
-class frmDataMainWindowTest : public qv::test::QtStateTest {
+class frmDataMainWindowTest : public qv::test::QtMainWindowTest {
   Q_OBJECT
-  MainWindowSuite app_;
 
  private slots:
-  void initTestCase() { app_.Begin(); }
-  void init() {
-    QtStateTest::init();
-    QVERIFY(app_.Renew());
-  }
-  void cleanup() { app_.reset(); }
-
   void theDataStepShowsTheSelectionFormattedWithItsFootnotesAndStatistics() {
     responder::ScopedResponder r;
     auto w = StartMainWindow(*app_);

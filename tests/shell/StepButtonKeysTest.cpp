@@ -23,18 +23,10 @@
 using namespace qv;
 using namespace qv::test;
 
-class StepButtonKeysTest : public qv::test::QtStateTest {
+class StepButtonKeysTest : public qv::test::QtMainWindowTest {
   Q_OBJECT
-  MainWindowSuite app_;
 
  private slots:
-  void initTestCase() { app_.Begin(); }
-  void init() {
-    QtStateTest::init();
-    QVERIFY(app_.Renew());
-  }
-  void cleanup() { app_.reset(); }
-
   void theKeyboardGoesIntoTheStepItsButtonOpens_data() {
     QTest::addColumn<int>("step");
     QTest::addColumn<int>("key");

@@ -42,20 +42,17 @@ QStringList TabNames(QWidget* start, int most = 40) {
 
 }  // namespace
 
-class IndicatorTreeTabTest : public qv::test::QtStateTest {
+class IndicatorTreeTabTest : public qv::test::QtMainWindowTest {
   Q_OBJECT
-  MainWindowSuite app_;
 
  private slots:
-  void initTestCase() { app_.Begin(); }
   void init() {
-    QtStateTest::init();
+    QtMainWindowTest::init();
     SetQuorSelConnection(nullptr);
-    QVERIFY(app_.Renew());
   }
   void cleanup() {
     SetQuorSelConnection(nullptr);
-    app_.reset();
+    QtMainWindowTest::cleanup();
   }
 
   // Goal, then Sector, shown by their tabs:

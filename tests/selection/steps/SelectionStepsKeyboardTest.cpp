@@ -127,20 +127,17 @@ QString HeadingProblem(const QList<QWidget*>& round, QPushButton* heading, QWidg
 
 }  // namespace
 
-class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
+class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
   Q_OBJECT
-  MainWindowSuite app_;
 
  private slots:
-  void initTestCase() { app_.Begin(); }
   void init() {
-    QtStateTest::init();
+    QtMainWindowTest::init();
     SetQuorSelConnection(nullptr);
-    QVERIFY(app_.Renew());
   }
   void cleanup() {
     SetQuorSelConnection(nullptr);
-    app_.reset();
+    QtMainWindowTest::cleanup();
   }
 
   // The classifications are tabs: Shift+Tab reaches Sector, Return shows the sectors; Shift+Tab

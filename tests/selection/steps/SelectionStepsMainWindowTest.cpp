@@ -101,21 +101,18 @@ bool DrawnTextReadable(QWidget* w) {
 
 }  // namespace
 
-class SelectionStepsMainWindowTest : public qv::test::QtStateTest {
+class SelectionStepsMainWindowTest : public qv::test::QtMainWindowTest {
   Q_OBJECT
-  MainWindowSuite app_;
 
  private slots:
-  void initTestCase() { app_.Begin(); }
   void init() {
-    QtStateTest::init();
+    QtMainWindowTest::init();
     SetQuorSelConnection(nullptr);
-    QVERIFY(app_.Renew());
   }
   void cleanup() {
     frmAutoSelect::Unload();
     SetQuorSelConnection(nullptr);
-    app_.reset();
+    QtMainWindowTest::cleanup();
   }
 
   // A run chooses in all three steps and ends without closing (killed): the next run does not

@@ -36,9 +36,8 @@
 using namespace qv;
 using namespace qv::test;
 
-class frmTimeMainWindowTest : public qv::test::QtStateTest {
+class frmTimeMainWindowTest : public qv::test::QtMainWindowTest {
   Q_OBJECT
-  MainWindowSuite app_;
 
   static frmTime* TimeStep(frmMain& w) { return qobject_cast<frmTime*>(w.LoadedChild("frmTime")); }
 
@@ -54,16 +53,15 @@ class frmTimeMainWindowTest : public qv::test::QtStateTest {
   }
 
  private slots:
-  void initTestCase() { app_.Begin(); }
   void init() {
-    QtStateTest::init();
-    QVERIFY(app_.Renew());
+    QtMainWindowTest::init();
+    if (QTest::currentTestFailed()) return;
     auto cn = sql::Connection::Open(app_->sampleDatabase());
     QVERIFY(cn->ExecuteScript(kTimePatch));
   }
   void cleanup() {
     frmAutoSelect::Unload();
-    app_.reset();
+    QtMainWindowTest::cleanup();
   }
 
   void theAvailablePeriodsFollowDataExists() {
