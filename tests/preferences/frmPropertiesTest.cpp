@@ -2,6 +2,7 @@
 // sample database open: what it shows, what its buttons commit to Pref.ini, what Cancel undoes,
 // the sound preview, the classification boxes, the language list and the import of language
 // databases.
+#include <QAccessible>
 #include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
@@ -48,6 +49,7 @@
 #include "selection/SelectionFixture.h"
 #include "support/FailureLog.h"
 #include "support/FindChild.h"
+#include "support/EnglishLeft.h"
 #include "support/StateReset.h"
 #include "ui/Messages.h"
 #include "ui/Seams.h"
@@ -135,6 +137,12 @@ void Click(frmProperties& d, int tab, QWidget* control) {
 // The tip the user sees on resting the pointer on `control`: the program's own tip window or,
 // where it has none for the control, the control's plain tip. Hidden again afterwards.
 QString ShownTip(QWidget* control) {
+  // A plain tip shown before fades out late: it must not pass for this control's.
+  const auto hidePlainTip = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->inherits("QTipLabel")) w->hide();
+  };
+  hidePlainTip();
   const QPoint at = control->rect().center();
   QHelpEvent help(QEvent::ToolTip, at, control->mapToGlobal(at));
   QApplication::sendEvent(control, &help);
@@ -146,7 +154,19 @@ QString ShownTip(QWidget* control) {
     }
   if (shown.isEmpty() && QToolTip::isVisible()) shown = QToolTip::text();
   QToolTip::hideText();
+  hidePlainTip();
   return shown;
+}
+
+// The values the user sets on the pages: every box and option, the font style, the sound.
+QStringList Values(const QWidget& d) {
+  QStringList v;
+  for (const QAbstractButton* b : d.findChildren<QAbstractButton*>())
+    if (b->isCheckable()) v << b->objectName() + (b->isChecked() ? " on" : " off");
+  v.sort();
+  const Controls ui(d);
+  v << "style " + QString::number(ui.cmbFontStyle->currentIndex()) << "sound " + ui.cmbSounds->currentText();
+  return v;
 }
 
 QByteArray Bytes(const QString& path) {
@@ -956,6 +976,90 @@ class frmPropertiesTest : public qv::test::QtStateTest {
         QCOMPARE(ShownTip(controls[i]), after[i]);
       }
       QTest::mouseClick(ui.CmdCancel, Qt::LeftButton);
+    }
+  }
+
+  // Apply of another interface language, chosen by keyboard, words the open dialog as it opens in
+  // that language: every text shown or heard on every page (title, tabs, captions, list entries,
+  // tips, accessible names) and the tabs as drawn, while the values set on the pages stay. To
+  // French and back to English.
+  void applyOfAnotherLanguageRewordsTheOpenDialog() {
+    const test::EnglishTable english(f_->app.languageDir() + "/QV_French [fr].mdb");
+    QVERIFY(english.ok());
+    responder::ScopedResponder r;
+    r.Queue("*", "OK");
+    frmProperties d;
+    const Controls ui(d);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    // Edits on the other pages, not applied before the language is.
+    Click(d, 2, ui.chkViewGridLines);
+    Click(d, 2, ui.optContentOption[1]);
+    Click(d, 4, ui.chkIndOptions[3]);
+    Click(d, 4, ui.chkUnitSubpop);
+    ui.SSTab1->setCurrentIndex(1);
+    ui.cmbFontStyle->setCurrentIndex(3);
+    // What is shown and heard of every page, as the user turns to it.
+    const auto heard = [](frmProperties& w) {
+      const Controls c(w);
+      QStringList texts;
+      for (int page = 0; page < 5; ++page) {
+        c.SSTab1->setCurrentIndex(page);
+        for (const auto& [where, text] : test::ShownTexts(&w)) texts << where + ": " + text;
+        for (QWidget* x : w.findChildren<QWidget*>()) {
+          if (!x->isVisible()) continue;
+          if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(x))
+            texts << x->objectName() + " heard: " + i->text(QAccessible::Name);
+          if (qobject_cast<QAbstractButton*>(x)) texts << x->objectName() + " tip: " + ShownTip(x);
+        }
+      }
+      texts.removeDuplicates();
+      texts.sort();
+      return texts;
+    };
+    const auto drawnTabs = [](frmProperties& w) {
+      const Controls c(w);
+      c.SSTab1->setCurrentIndex(2);
+      c.cmdOK->setFocus();
+      return c.SSTab1->tabBar()->grab().toImage();
+    };
+    const struct {
+      const char* to;
+      Qt::Key pick;  // the key that picks the language in its list (English, then French)
+    } cases[] = {{"French [fr]", Qt::Key_End}, {"English [en]", Qt::Key_Home}};
+    for (const auto& c : cases) {
+      const QString shownBefore = heard(d).join('\n');
+      // Alt with the language label's key, Home or End in the list, Alt with Apply's key.
+      ui.SSTab1->setCurrentIndex(1);
+      ui.SSTab1->tabBar()->setFocus(Qt::TabFocusReason);
+      const QLabel* label = test::Child<QLabel>(d, "lblName");
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key(QKeySequence::mnemonic(label->text())[0].key()), Qt::AltModifier);
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ui.cmbLanguages));
+      QTest::keyClick(ui.cmbLanguages, c.pick);
+      QCOMPARE(ui.cmbLanguages->currentText(), QString(c.to));
+      const QStringList kept = Values(d);
+      QTest::keyClick(ui.cmbLanguages, Qt::Key(QKeySequence::mnemonic(ui.cmdApply->text())[0].key()), Qt::AltModifier);
+      QTRY_COMPARE(App().sLanguageCode, QString(c.to));
+      QVERIFY2(r.ShownKeys().contains("048"), qPrintable(r.ShownKeys().join(',')));
+      r.Clear();
+      r.Queue("*", "OK");
+      QVERIFY(d.isVisible());
+      QCOMPARE(Values(d), kept);
+      // The same dialog opened now, in the language applied.
+      frmProperties fresh;
+      fresh.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+      QCOMPARE(Values(fresh), kept);
+      const QStringList now = heard(d), expected = heard(fresh);
+      QVERIFY(now.join('\n') != shownBefore);
+      for (const QString& text : expected)
+        QVERIFY2(now.contains(text), qPrintable(QString("to %1, not shown: %2").arg(c.to, text)));
+      QCOMPARE(now, expected);
+      if (QString(c.to).startsWith("French")) QCOMPARE(test::EnglishLeftIn(&d, english), QStringList());
+      QCOMPARE(drawnTabs(d), drawnTabs(fresh));
+      fresh.reject();
+      d.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&d));
     }
   }
 
