@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QShortcut>
 #include <QSlider>
 #include <QStyle>
@@ -52,6 +53,31 @@ template <typename T>
 T* Named(T* w, const char* name) {
   w->setObjectName(QLatin1String(name));
   return w;
+}
+
+// The text of `key`, or of `plain` where the language database lacks `key` (one made before the
+// dialog's captions carried access keys of their own).
+QString TextOr(const char* key, const char* plain) {
+  const QString own = SetCaption(QLatin1String(key));
+  return own.trimmed().isEmpty() ? SetCaption(QLatin1String(plain)) : own;
+}
+
+// `caption` with an access key: its own, or else on its first letter or digit whose key is not in
+// `taken` (none when all are). The key is added to `taken`.
+QString WithFreeAccessKey(const QString& caption, QSet<QString>& taken) {
+  if (const QKeySequence own = QKeySequence::mnemonic(caption); !own.isEmpty()) {
+    taken.insert(own.toString());
+    return caption;
+  }
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    const char16_t c = caption.at(i).toUpper().unicode();
+    if (!((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))) continue;
+    const QString key = QKeySequence::mnemonic(QStringLiteral("&") + caption.at(i)).toString();
+    if (taken.contains(key)) continue;
+    taken.insert(key);
+    return caption.left(i) + QLatin1Char('&') + caption.mid(i);
+  }
+  return caption;
 }
 
 }  // namespace
@@ -494,12 +520,9 @@ void frmProperties::SetDialogCaptions() {
   tab(1, "PROP GENERAL LANGUAGE");
   tag(cmdImport, "BROWSE");
   lblName->setText(text("FAV NAME"));
-  // The font labels carry access keys of their own; a language database without them keeps the
-  // plain captions the other windows share.
-  const auto textOr = [&text](const char* key, const char* plain) {
-    const QString own = text(key);
-    return own.trimmed().isEmpty() ? text(plain) : own;
-  };
+  // The font labels and the View page's boxes carry access keys of their own; a language database
+  // without them keeps the plain captions the other windows share.
+  const auto textOr = TextOr;
   lblFontName->setText(textOr("PROP FONT NAME", "COMM_Font"));
   lblFontStyle->setText(textOr("PROP FONT STYLE", "Style"));
   static const char* const styles[] = {"PROP GENERAL FONT STYLE REGULAR", "PROP GENERAL FONT STYLE ITALICS",
@@ -514,13 +537,13 @@ void frmProperties::SetDialogCaptions() {
   SetCaption(QStringLiteral("PROP GENERAL AUTOSELECT"), chkAutoSelectFilter);
   SetCaption(QStringLiteral("PROP GENERAL GRID LINES"), chkViewGridLines);
   SetCaption(QStringLiteral("PROP GENERAL NUM FORMAT"), chkSysNumFormat);
-  SetCaption(QStringLiteral("FootNotes"), chkFootnotes);
+  chkFootnotes->setText(textOr("PROP VIEW FOOTNOTES", "FootNotes"));
   SetCaption(QStringLiteral("PROP DB GLOBAL COLOR"), chkGlobalColor);
   tag(cmdBrowseColor, "BROWSE");
   SetCaption(QStringLiteral("PROP DB CONTENT OPT"), fraDatabase);
   SetCaption(QStringLiteral("PROP DB DATA EXISTS"), optContentOption[0]);
   SetCaption(QStringLiteral("PROP DB ALL DATA"), optContentOption[1]);
-  SetCaption(QStringLiteral("Missing Data"), optContentOption[2]);
+  optContentOption[2]->setText(textOr("PROP DB NO DATA", "Missing Data"));
   tab(3, "PROP SOUNDS TAB");
   tag(cmdBrowseSound, "BROWSE");
   chkMute->setText(text("PROP SOUNDS TAB"));
@@ -530,11 +553,7 @@ void frmProperties::SetDialogCaptions() {
   SetCaption(QStringLiteral("PROP IND TAB SELECTION"), fraIndicator);
   lblDefault->setText(text("Default"));
   static const char* const options[] = {"SECTOR", "GOAL", "CF", "THEME", "Comm_Source", "INSTITUTION", "RIGHT"};
-  for (int i = 0; i < 7; ++i) {
-    SetCaption(QLatin1String(options[i]), chkIndOptions[i]);
-    // The default buttons carry no caption of their own: they say whose default they are.
-    optDefault[i]->setAccessibleName(text("Default") + QLatin1Char(' ') + chkIndOptions[i]->text());
-  }
+  for (int i = 0; i < 7; ++i) SetCaption(QLatin1String(options[i]), chkIndOptions[i]);
   SetCaption(QStringLiteral("PROP IND UNIT SUBPOP"), chkUnitSubpop);
   tab(5, "User");
   tag(cmdOK, "OK BUTTON");
@@ -546,6 +565,22 @@ void frmProperties::SetDialogCaptions() {
   // OK is Return and Cancel is Escape; Apply has no key of its own but its access key, one that no
   // page's captions use in either language (its tip keeps the plain words).
   if (const QString caption = text("PROP APPLY"); !caption.trimmed().isEmpty()) cmdApply->setText(caption);
+  // The classifications are named by the language table the other windows share, without access
+  // keys: each box takes the first letter of its name whose key neither the tabs, the buttons nor
+  // another caption of its page marks.
+  QSet<QString> taken;
+  const auto mark = [&taken](const QString& caption) {
+    if (const QKeySequence key = QKeySequence::mnemonic(caption); !key.isEmpty()) taken.insert(key.toString());
+  };
+  for (int i = 0; i < SSTab1->count(); ++i) mark(SSTab1->tabText(i));
+  for (const QString& caption : {cmdOK->text(), CmdCancel->text(), cmdApply->text(), chkUnitSubpop->text(),
+                                 lblDefault->text(), fraIndicator->title()})
+    mark(caption);
+  for (int i = 0; i < 7; ++i) {
+    if (!chkIndOptions[i]->isHidden()) chkIndOptions[i]->setText(WithFreeAccessKey(chkIndOptions[i]->text(), taken));
+    // The default buttons carry no caption of their own: they say whose default they are.
+    optDefault[i]->setAccessibleName(text("Default") + QLatin1Char(' ') + WithoutAccessKeys(chkIndOptions[i]->text()));
+  }
   // Buttons without a caption are named by their tips.
   for (QWidget* w : std::initializer_list<QWidget*>{cmdImport, cmdBrowseColor, cmdBrowseSound, cmdPreview, cmdStop})
     w->setAccessibleName(w->property("Tag").toString());

@@ -343,6 +343,24 @@ class frmPropertiesTest : public qv::test::QtStateTest {
                  qPrintable(QString("%1: %2 went to %3").arg(f.label, key.toString(),
                                                                  now ? now->objectName() : QString("nothing"))));
       }
+      // Every check box and option with a caption carries a key too, and Alt with it takes the
+      // keyboard there and sets it as a click would.
+      for (QAbstractButton* b : ui.SSTab1->currentWidget()->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || b->text().isEmpty() || !(qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)))
+          continue;
+        const QKeySequence key = QKeySequence::mnemonic(b->text());
+        QVERIFY2(!key.isEmpty(), qPrintable(QString("page %1: %2 \"%3\" has no access key").arg(page).arg(b->objectName(), b->text())));
+        const bool was = b->isChecked();
+        ui.SSTab1->tabBar()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key[0].key()), Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(b));
+        if (qobject_cast<QCheckBox*>(b))
+          QTRY_VERIFY2(b->isChecked() != was, qPrintable(b->objectName() + " was not switched"));
+        else
+          QTRY_VERIFY2(b->isChecked(), qPrintable(b->objectName() + " was not chosen"));
+      }
+      // The preferences take what the keys set, as the next page's Apply expects.
+      if (ui.cmdApply->isEnabled()) QTest::mouseClick(ui.cmdApply, Qt::LeftButton);
     }
   }
 
@@ -1070,7 +1088,7 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     const Controls ui(d);
     QCOMPARE(ui.SSTab1->tabText(0), QString("Général"));
     QCOMPARE(ui.cmbFontStyle->itemText(3), QString("Gras italique"));
-    QCOMPARE(ui.chkIndOptions[1]->text(), GetString("GOAL"));
+    QCOMPARE(WithoutAccessKeys(ui.chkIndOptions[1]->text()), GetString("GOAL"));
     QCOMPARE(ui.cmdStop->property("Tag").toString(), GetString("TLB_STOP"));
     // The three buttons too.
     QCOMPARE(ui.CmdCancel->text(), QString("Annuler"));
