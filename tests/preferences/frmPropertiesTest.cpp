@@ -673,6 +673,45 @@ class frmPropertiesTest : public qv::test::QtStateTest {
   // database whose place a folder takes) is told once in words of the interface language, even
   // while error display is off as it is once the program has started; it is recorded under the
   // browse or import command with its message and logged, and the list gains nothing.
+  // The file choosers of the Language and Sound pages speak the interface language: their title
+  // and the name of the files they list, whose pattern stays.
+  void fileChoosersSpeakTheInterfaceLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("filter");
+    const struct {
+      const char *language, *button, *title, *filter;
+      int page;
+    } cases[] = {
+        {"English [en]", "cmdImport", "Import a language database", "Quorvel language database (QV_*.mdb)", 1},
+        {"French [fr]", "cmdImport", "Importer une base de langue", "Base de langue Quorvel (QV_*.mdb)", 1},
+        {"English [en]", "cmdBrowseSound", "Choose a sound", "Sounds (*.mp3 *.au *.wav)", 3},
+        {"French [fr]", "cmdBrowseSound", "Choisir un son", "Sons (*.mp3 *.au *.wav)", 3},
+    };
+    for (const auto& c : cases)
+      QTest::newRow(qPrintable(QString("%1, %2").arg(c.button, c.language)))
+          << c.language << c.page << c.button << c.title << c.filter;
+  }
+  void fileChoosersSpeakTheInterfaceLanguage() {
+    QFETCH(QString, language);
+    QFETCH(int, page);
+    QFETCH(QString, button);
+    QFETCH(QString, title);
+    QFETCH(QString, filter);
+    test::SelectionFixture::UseLanguage(language);
+    frmProperties d;
+    d.show();
+    responder::ScopedResponder r;
+    r.Queue(button, QString());  // the chooser is cancelled
+    Click(d, page, test::Child<QPushButton>(d, button));
+    const QList<responder::Request> shown = r.Shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].title, title);
+    QCOMPARE(shown[0].details.value("filter").toString(), filter);
+  }
+
   void aFileThatCannotBeCopiedIsToldInWords_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("copied");
