@@ -233,6 +233,9 @@ void frmProperties::BuildControls() {
   auto* sound = new QWidget;
   fraSound = Named(new QGroupBox(sound), "fraSound");
   cmbSounds = Named(new QComboBox(fraSound), "cmbSounds");
+  // The list's label gives it a key and, on Linux, the name a screen reader says for it.
+  lblSound = Named(new QLabel(fraSound), "lblSound");
+  lblSound->setBuddy(cmbSounds);
   cmdBrowseSound = Named(new QPushButton(QStringLiteral("..."), fraSound), "cmdBrowseSound");
   cmdPreview = Named(new QToolButton(fraSound), "cmdPreview");
   cmdPreview->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
@@ -246,13 +249,14 @@ void frmProperties::BuildControls() {
   Slider1->setEnabled(false);
   {
     auto* g = new QGridLayout(fraSound);
-    g->addWidget(cmbSounds, 0, 0, 1, 3);
-    g->addWidget(cmdBrowseSound, 0, 3);
-    g->addWidget(cmdPreview, 1, 0);
-    g->addWidget(cmdStop, 1, 1);
-    g->addWidget(Slider1, 1, 2, 1, 2);
-    g->addWidget(chkMute, 2, 0, 1, 4, Qt::AlignLeft);
-    g->setRowStretch(3, 1);
+    g->addWidget(lblSound, 0, 0, 1, 4);
+    g->addWidget(cmbSounds, 1, 0, 1, 3);
+    g->addWidget(cmdBrowseSound, 1, 3);
+    g->addWidget(cmdPreview, 2, 0);
+    g->addWidget(cmdStop, 2, 1);
+    g->addWidget(Slider1, 2, 2, 1, 2);
+    g->addWidget(chkMute, 3, 0, 1, 4, Qt::AlignLeft);
+    g->setRowStretch(4, 1);
     auto* v = new QVBoxLayout(sound);
     v->addWidget(fraSound);
   }
@@ -546,6 +550,7 @@ void frmProperties::SetDialogCaptions() {
   optContentOption[2]->setText(textOr("PROP DB NO DATA", "Missing Data"));
   tab(3, "PROP SOUNDS TAB");
   tag(cmdBrowseSound, "BROWSE");
+  lblSound->setText(textOr("PROP SOUND FILE", "PROP SOUNDS TAB"));
   chkMute->setText(text("PROP SOUNDS TAB"));
   tag(cmdPreview, "Play");
   tag(cmdStop, "TLB_STOP");
@@ -594,10 +599,9 @@ void frmProperties::SetDialogCaptions() {
   const std::pair<QComboBox*, QString> lists[] = {
       {cmbProductPath, lblProPath->text()},    {cmbGeoRef, lblGeoRef->text()},  {cmbLanguages, lblName->text()},
       {cmbSystemFonts, lblFontName->text()},   {cmbFontStyle, lblFontStyle->text()},
-      {cmbFontSize, lblFontSize->text()},      {cmbSounds, text("PROP SOUNDS TAB")},
+      {cmbFontSize, lblFontSize->text()},      {cmbSounds, lblSound->text()},
   };
-  // On Linux a screen reader names a list box by its label alone: each is its label's buddy,
-  // and the sound list's frame is titled.
+  // On Linux a screen reader names a list box by its label alone: each is its label's buddy.
   lblProPath->setBuddy(cmbProductPath);
   lblSubject->setBuddy(txtSubject);
   lblGeoRef->setBuddy(cmbGeoRef);

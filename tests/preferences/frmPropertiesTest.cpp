@@ -287,7 +287,8 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     const Field fields[] = {{0, "lblProdNAme", "txtProdName"},   {0, "lblProPath", "cmbProductPath"},
                             {0, "lblSubject", "txtSubject"},     {0, "lblGeoRef", "cmbGeoRef"},
                             {1, "lblName", "cmbLanguages"},      {1, "lblFontName", "cmbSystemFonts"},
-                            {1, "lblFontStyle", "cmbFontStyle"}, {1, "lblFontSize", "cmbFontSize"}};
+                            {1, "lblFontStyle", "cmbFontStyle"}, {1, "lblFontSize", "cmbFontSize"},
+                            {3, "lblSound", "cmbSounds"}};
     frmProperties d;
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
