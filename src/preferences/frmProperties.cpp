@@ -589,7 +589,8 @@ void frmProperties::SetDialogCaptions() {
   // Buttons without a caption are named by their tips.
   for (QWidget* w : std::initializer_list<QWidget*>{cmdImport, cmdBrowseColor, cmdBrowseSound, cmdPreview, cmdStop})
     w->setAccessibleName(w->property("Tag").toString());
-  chkMute->setAccessibleName(chkMute->text());
+  // Its state is the mute: ticked it must be heard as "sound muted", not as the sound being on.
+  chkMute->setAccessibleName(WithoutAccessKeys(textOr("PROP SOUNDS MUTED", "PROP SOUNDS TAB")));
   for (QPushButton* b : {cmdOK, CmdCancel, cmdApply}) b->setAccessibleName(WithoutAccessKeys(b->text()));
   // The window is titled as the File menu opens it.
   QString title = WithoutAccessKeys(text("mnu_File_Properties"));

@@ -674,6 +674,39 @@ class frmPropertiesTest : public qv::test::QtStateTest {
   // database whose place a folder takes) is told once in words of the interface language, even
   // while error display is off as it is once the program has started; it is recorded under the
   // browse or import command with its message and logged, and the list gains nothing.
+  // The mute switch is heard as "sound muted", ticked while the sound is muted: a screen reader
+  // must not say the sound is on ("Sound", ticked) when it is off. Space switches both.
+  void theMuteSwitchIsHeardAsWhatItsTickMeans_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("muted");
+    QTest::newRow("English, muted") << "English [en]" << "Sound muted" << true;
+    QTest::newRow("English, sound on") << "English [en]" << "Sound muted" << false;
+    QTest::newRow("French, muted") << "French [fr]" << "Son coupé" << true;
+  }
+  void theMuteSwitchIsHeardAsWhatItsTickMeans() {
+    QFETCH(QString, language);
+    QFETCH(QString, name);
+    QFETCH(bool, muted);
+    test::SelectionFixture::UseLanguage(language);
+    PrefsRef().bMute = muted;
+    frmProperties d;
+    const Controls ui(d);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    ui.SSTab1->setCurrentIndex(3);
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(ui.chkMute);
+    QVERIFY(heard);
+    for (const bool mute : {muted, !muted}) {
+      QCOMPARE(heard->text(QAccessible::Name), name);
+      QCOMPARE(heard->state().checkable, 1);
+      QCOMPARE(bool(heard->state().checked), mute);
+      ui.chkMute->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(ui.chkMute, Qt::Key_Space);
+    }
+    QCOMPARE(bool(heard->state().checked), muted);
+  }
+
   // The file choosers of the Language and Sound pages speak the interface language: their title
   // and the name of the files they list, whose pattern stays.
   void fileChoosersSpeakTheInterfaceLanguage_data() {
