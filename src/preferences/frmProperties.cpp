@@ -525,14 +525,13 @@ void frmProperties::SetDialogCaptions() {
   tag(cmdImport, "BROWSE");
   lblName->setText(text("FAV NAME"));
   // The font labels and the View page's boxes carry access keys of their own; a language database
-  // without them keeps the plain captions the other windows share.
-  const auto textOr = TextOr;
-  lblFontName->setText(textOr("PROP FONT NAME", "COMM_Font"));
-  lblFontStyle->setText(textOr("PROP FONT STYLE", "Style"));
+  // without them keeps the plain captions the other windows share (TextOr).
+  lblFontName->setText(TextOr("PROP FONT NAME", "COMM_Font"));
+  lblFontStyle->setText(TextOr("PROP FONT STYLE", "Style"));
   static const char* const styles[] = {"PROP GENERAL FONT STYLE REGULAR", "PROP GENERAL FONT STYLE ITALICS",
                                        "PROP GENERAL FONT STYLE BOLD", "PROP GENERAL FONT STYLE BOLD ITALICS"};
   for (int i = 0; i < 4 && i < cmbFontStyle->count(); ++i) cmbFontStyle->setItemText(i, text(styles[i]));
-  lblFontSize->setText(textOr("PROP FONT SIZE", "Size"));
+  lblFontSize->setText(TextOr("PROP FONT SIZE", "Size"));
   lblPreview->setText(text("Preview"));
   tab(2, "View");
   // The frame shares its words with its tab, not the tab's access key: Alt with it opens the tab.
@@ -541,16 +540,16 @@ void frmProperties::SetDialogCaptions() {
   SetCaption(QStringLiteral("PROP GENERAL AUTOSELECT"), chkAutoSelectFilter);
   SetCaption(QStringLiteral("PROP GENERAL GRID LINES"), chkViewGridLines);
   SetCaption(QStringLiteral("PROP GENERAL NUM FORMAT"), chkSysNumFormat);
-  chkFootnotes->setText(textOr("PROP VIEW FOOTNOTES", "FootNotes"));
+  chkFootnotes->setText(TextOr("PROP VIEW FOOTNOTES", "FootNotes"));
   SetCaption(QStringLiteral("PROP DB GLOBAL COLOR"), chkGlobalColor);
   tag(cmdBrowseColor, "BROWSE");
   SetCaption(QStringLiteral("PROP DB CONTENT OPT"), fraDatabase);
   SetCaption(QStringLiteral("PROP DB DATA EXISTS"), optContentOption[0]);
   SetCaption(QStringLiteral("PROP DB ALL DATA"), optContentOption[1]);
-  optContentOption[2]->setText(textOr("PROP DB NO DATA", "Missing Data"));
+  optContentOption[2]->setText(TextOr("PROP DB NO DATA", "Missing Data"));
   tab(3, "PROP SOUNDS TAB");
   tag(cmdBrowseSound, "BROWSE");
-  lblSound->setText(textOr("PROP SOUND FILE", "PROP SOUNDS TAB"));
+  lblSound->setText(TextOr("PROP SOUND FILE", "PROP SOUNDS TAB"));
   chkMute->setText(text("PROP SOUNDS TAB"));
   tag(cmdPreview, "Play");
   tag(cmdStop, "TLB_STOP");
@@ -590,7 +589,7 @@ void frmProperties::SetDialogCaptions() {
   for (QWidget* w : std::initializer_list<QWidget*>{cmdImport, cmdBrowseColor, cmdBrowseSound, cmdPreview, cmdStop})
     w->setAccessibleName(w->property("Tag").toString());
   // Its state is the mute: ticked it must be heard as "sound muted", not as the sound being on.
-  chkMute->setAccessibleName(WithoutAccessKeys(textOr("PROP SOUNDS MUTED", "PROP SOUNDS TAB")));
+  chkMute->setAccessibleName(WithoutAccessKeys(TextOr("PROP SOUNDS MUTED", "PROP SOUNDS TAB")));
   for (QPushButton* b : {cmdOK, CmdCancel, cmdApply}) b->setAccessibleName(WithoutAccessKeys(b->text()));
   // The window is titled as the File menu opens it.
   QString title = WithoutAccessKeys(text("mnu_File_Properties"));
@@ -598,9 +597,9 @@ void frmProperties::SetDialogCaptions() {
   setWindowTitle(title.trimmed());
   // Lists are named by their labels, not by the value they show; an editable one's field too.
   const std::pair<QComboBox*, QString> lists[] = {
-      {cmbProductPath, lblProPath->text()},    {cmbGeoRef, lblGeoRef->text()},  {cmbLanguages, lblName->text()},
-      {cmbSystemFonts, lblFontName->text()},   {cmbFontStyle, lblFontStyle->text()},
-      {cmbFontSize, lblFontSize->text()},      {cmbSounds, lblSound->text()},
+      {cmbProductPath, lblProPath->text()},  {cmbGeoRef, lblGeoRef->text()},       {cmbLanguages, lblName->text()},
+      {cmbSystemFonts, lblFontName->text()}, {cmbFontStyle, lblFontStyle->text()}, {cmbFontSize, lblFontSize->text()},
+      {cmbSounds, lblSound->text()},
   };
   // On Linux a screen reader names a list box by its label alone: each is its label's buddy.
   lblProPath->setBuddy(cmbProductPath);

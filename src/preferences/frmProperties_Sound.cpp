@@ -45,8 +45,9 @@ void frmProperties::cmdBrowseSound_Click() {
   {
     const Hourglass busy;
     chosen = responder::GetOpenFileName(
-        QStringLiteral("cmdBrowseSound"), this, GetStringOr(QStringLiteral("PROP SOUND TITLE"), QStringLiteral("Choose a sound")),
-        SoundFolder(), GetStringOr(QStringLiteral("PROP SOUND FILTER"), QStringLiteral("Sounds (*.mp3 *.au *.wav)")));
+        QStringLiteral("cmdBrowseSound"), this,
+        GetStringOr(QStringLiteral("PROP SOUND TITLE"), QStringLiteral("Choose a sound")), SoundFolder(),
+        GetStringOr(QStringLiteral("PROP SOUND FILTER"), QStringLiteral("Sounds (*.mp3 *.au *.wav)")));
   }
   if (chosen.isEmpty()) return;
   AddSoundToList(chosen, QFileInfo(chosen).fileName());

@@ -284,11 +284,10 @@ class frmPropertiesTest : public qv::test::QtStateTest {
       const char* label;
       const char* field;
     };
-    const Field fields[] = {{0, "lblProdNAme", "txtProdName"},   {0, "lblProPath", "cmbProductPath"},
-                            {0, "lblSubject", "txtSubject"},     {0, "lblGeoRef", "cmbGeoRef"},
-                            {1, "lblName", "cmbLanguages"},      {1, "lblFontName", "cmbSystemFonts"},
-                            {1, "lblFontStyle", "cmbFontStyle"}, {1, "lblFontSize", "cmbFontSize"},
-                            {3, "lblSound", "cmbSounds"}};
+    const Field fields[] = {
+        {0, "lblProdNAme", "txtProdName"},   {0, "lblProPath", "cmbProductPath"}, {0, "lblSubject", "txtSubject"},
+        {0, "lblGeoRef", "cmbGeoRef"},       {1, "lblName", "cmbLanguages"},      {1, "lblFontName", "cmbSystemFonts"},
+        {1, "lblFontStyle", "cmbFontStyle"}, {1, "lblFontSize", "cmbFontSize"},   {3, "lblSound", "cmbSounds"}};
     frmProperties d;
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
@@ -350,7 +349,8 @@ class frmPropertiesTest : public qv::test::QtStateTest {
         if (!b->isVisible() || b->text().isEmpty() || !(qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)))
           continue;
         const QKeySequence key = QKeySequence::mnemonic(b->text());
-        QVERIFY2(!key.isEmpty(), qPrintable(QString("page %1: %2 \"%3\" has no access key").arg(page).arg(b->objectName(), b->text())));
+        QVERIFY2(!key.isEmpty(),
+                 qPrintable(QString("page %1: %2 \"%3\" has no access key").arg(page).arg(b->objectName(), b->text())));
         const bool was = b->isChecked();
         ui.SSTab1->tabBar()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key[0].key()), Qt::AltModifier);
@@ -680,9 +680,13 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("muted");
-    QTest::newRow("English, muted") << "English [en]" << "Sound muted" << true;
-    QTest::newRow("English, sound on") << "English [en]" << "Sound muted" << false;
-    QTest::newRow("French, muted") << "French [fr]" << "Son coupé" << true;
+    const struct {
+      const char *row, *language, *name;
+      bool muted;
+    } cases[] = {{"English, muted", "English [en]", "Sound muted", true},
+                 {"English, sound on", "English [en]", "Sound muted", false},
+                 {"French, muted", "French [fr]", "Son coupé", true}};
+    for (const auto& c : cases) QTest::newRow(c.row) << QString(c.language) << QString(c.name) << c.muted;
   }
   void theMuteSwitchIsHeardAsWhatItsTickMeans() {
     QFETCH(QString, language);
@@ -1124,7 +1128,8 @@ class frmPropertiesTest : public qv::test::QtStateTest {
       ui.SSTab1->setCurrentIndex(1);
       ui.SSTab1->tabBar()->setFocus(Qt::TabFocusReason);
       const QLabel* label = test::Child<QLabel>(d, "lblName");
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key(QKeySequence::mnemonic(label->text())[0].key()), Qt::AltModifier);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key(QKeySequence::mnemonic(label->text())[0].key()),
+                      Qt::AltModifier);
       QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ui.cmbLanguages));
       QTest::keyClick(ui.cmbLanguages, c.pick);
       QCOMPARE(ui.cmbLanguages->currentText(), QString(c.to));
