@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QShortcut>
 #include <QSlider>
 #include <QStyle>
@@ -52,6 +53,31 @@ template <typename T>
 T* Named(T* w, const char* name) {
   w->setObjectName(QLatin1String(name));
   return w;
+}
+
+// The text of `key`, or of `plain` where the language database lacks `key` (one made before the
+// dialog's captions carried access keys of their own).
+QString TextOr(const char* key, const char* plain) {
+  const QString own = SetCaption(QLatin1String(key));
+  return own.trimmed().isEmpty() ? SetCaption(QLatin1String(plain)) : own;
+}
+
+// `caption` with an access key: its own, or else on its first letter or digit whose key is not in
+// `taken` (none when all are). The key is added to `taken`.
+QString WithFreeAccessKey(const QString& caption, QSet<QString>& taken) {
+  if (const QKeySequence own = QKeySequence::mnemonic(caption); !own.isEmpty()) {
+    taken.insert(own.toString());
+    return caption;
+  }
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    const char16_t c = caption.at(i).toUpper().unicode();
+    if (!((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))) continue;
+    const QString key = QKeySequence::mnemonic(QStringLiteral("&") + caption.at(i)).toString();
+    if (taken.contains(key)) continue;
+    taken.insert(key);
+    return caption.left(i) + QLatin1Char('&') + caption.mid(i);
+  }
+  return caption;
 }
 
 }  // namespace
@@ -207,6 +233,9 @@ void frmProperties::BuildControls() {
   auto* sound = new QWidget;
   fraSound = Named(new QGroupBox(sound), "fraSound");
   cmbSounds = Named(new QComboBox(fraSound), "cmbSounds");
+  // The list's label gives it a key and, on Linux, the name a screen reader says for it.
+  lblSound = Named(new QLabel(fraSound), "lblSound");
+  lblSound->setBuddy(cmbSounds);
   cmdBrowseSound = Named(new QPushButton(QStringLiteral("..."), fraSound), "cmdBrowseSound");
   cmdPreview = Named(new QToolButton(fraSound), "cmdPreview");
   cmdPreview->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
@@ -220,13 +249,14 @@ void frmProperties::BuildControls() {
   Slider1->setEnabled(false);
   {
     auto* g = new QGridLayout(fraSound);
-    g->addWidget(cmbSounds, 0, 0, 1, 3);
-    g->addWidget(cmdBrowseSound, 0, 3);
-    g->addWidget(cmdPreview, 1, 0);
-    g->addWidget(cmdStop, 1, 1);
-    g->addWidget(Slider1, 1, 2, 1, 2);
-    g->addWidget(chkMute, 2, 0, 1, 4, Qt::AlignLeft);
-    g->setRowStretch(3, 1);
+    g->addWidget(lblSound, 0, 0, 1, 4);
+    g->addWidget(cmbSounds, 1, 0, 1, 3);
+    g->addWidget(cmdBrowseSound, 1, 3);
+    g->addWidget(cmdPreview, 2, 0);
+    g->addWidget(cmdStop, 2, 1);
+    g->addWidget(Slider1, 2, 2, 1, 2);
+    g->addWidget(chkMute, 3, 0, 1, 4, Qt::AlignLeft);
+    g->setRowStretch(4, 1);
     auto* v = new QVBoxLayout(sound);
     v->addWidget(fraSound);
   }
@@ -494,18 +524,14 @@ void frmProperties::SetDialogCaptions() {
   tab(1, "PROP GENERAL LANGUAGE");
   tag(cmdImport, "BROWSE");
   lblName->setText(text("FAV NAME"));
-  // The font labels carry access keys of their own; a language database without them keeps the
-  // plain captions the other windows share.
-  const auto textOr = [&text](const char* key, const char* plain) {
-    const QString own = text(key);
-    return own.trimmed().isEmpty() ? text(plain) : own;
-  };
-  lblFontName->setText(textOr("PROP FONT NAME", "COMM_Font"));
-  lblFontStyle->setText(textOr("PROP FONT STYLE", "Style"));
+  // The font labels and the View page's boxes carry access keys of their own; a language database
+  // without them keeps the plain captions the other windows share (TextOr).
+  lblFontName->setText(TextOr("PROP FONT NAME", "COMM_Font"));
+  lblFontStyle->setText(TextOr("PROP FONT STYLE", "Style"));
   static const char* const styles[] = {"PROP GENERAL FONT STYLE REGULAR", "PROP GENERAL FONT STYLE ITALICS",
                                        "PROP GENERAL FONT STYLE BOLD", "PROP GENERAL FONT STYLE BOLD ITALICS"};
   for (int i = 0; i < 4 && i < cmbFontStyle->count(); ++i) cmbFontStyle->setItemText(i, text(styles[i]));
-  lblFontSize->setText(textOr("PROP FONT SIZE", "Size"));
+  lblFontSize->setText(TextOr("PROP FONT SIZE", "Size"));
   lblPreview->setText(text("Preview"));
   tab(2, "View");
   // The frame shares its words with its tab, not the tab's access key: Alt with it opens the tab.
@@ -514,15 +540,16 @@ void frmProperties::SetDialogCaptions() {
   SetCaption(QStringLiteral("PROP GENERAL AUTOSELECT"), chkAutoSelectFilter);
   SetCaption(QStringLiteral("PROP GENERAL GRID LINES"), chkViewGridLines);
   SetCaption(QStringLiteral("PROP GENERAL NUM FORMAT"), chkSysNumFormat);
-  SetCaption(QStringLiteral("FootNotes"), chkFootnotes);
+  chkFootnotes->setText(TextOr("PROP VIEW FOOTNOTES", "FootNotes"));
   SetCaption(QStringLiteral("PROP DB GLOBAL COLOR"), chkGlobalColor);
   tag(cmdBrowseColor, "BROWSE");
   SetCaption(QStringLiteral("PROP DB CONTENT OPT"), fraDatabase);
   SetCaption(QStringLiteral("PROP DB DATA EXISTS"), optContentOption[0]);
   SetCaption(QStringLiteral("PROP DB ALL DATA"), optContentOption[1]);
-  SetCaption(QStringLiteral("Missing Data"), optContentOption[2]);
+  optContentOption[2]->setText(TextOr("PROP DB NO DATA", "Missing Data"));
   tab(3, "PROP SOUNDS TAB");
   tag(cmdBrowseSound, "BROWSE");
+  lblSound->setText(TextOr("PROP SOUND FILE", "PROP SOUNDS TAB"));
   chkMute->setText(text("PROP SOUNDS TAB"));
   tag(cmdPreview, "Play");
   tag(cmdStop, "TLB_STOP");
@@ -530,11 +557,7 @@ void frmProperties::SetDialogCaptions() {
   SetCaption(QStringLiteral("PROP IND TAB SELECTION"), fraIndicator);
   lblDefault->setText(text("Default"));
   static const char* const options[] = {"SECTOR", "GOAL", "CF", "THEME", "Comm_Source", "INSTITUTION", "RIGHT"};
-  for (int i = 0; i < 7; ++i) {
-    SetCaption(QLatin1String(options[i]), chkIndOptions[i]);
-    // The default buttons carry no caption of their own: they say whose default they are.
-    optDefault[i]->setAccessibleName(text("Default") + QLatin1Char(' ') + chkIndOptions[i]->text());
-  }
+  for (int i = 0; i < 7; ++i) SetCaption(QLatin1String(options[i]), chkIndOptions[i]);
   SetCaption(QStringLiteral("PROP IND UNIT SUBPOP"), chkUnitSubpop);
   tab(5, "User");
   tag(cmdOK, "OK BUTTON");
@@ -546,10 +569,27 @@ void frmProperties::SetDialogCaptions() {
   // OK is Return and Cancel is Escape; Apply has no key of its own but its access key, one that no
   // page's captions use in either language (its tip keeps the plain words).
   if (const QString caption = text("PROP APPLY"); !caption.trimmed().isEmpty()) cmdApply->setText(caption);
+  // The classifications are named by the language table the other windows share, without access
+  // keys: each box takes the first letter of its name whose key neither the tabs, the buttons nor
+  // another caption of its page marks.
+  QSet<QString> taken;
+  const auto mark = [&taken](const QString& caption) {
+    if (const QKeySequence key = QKeySequence::mnemonic(caption); !key.isEmpty()) taken.insert(key.toString());
+  };
+  for (int i = 0; i < SSTab1->count(); ++i) mark(SSTab1->tabText(i));
+  for (const QString& caption : {cmdOK->text(), CmdCancel->text(), cmdApply->text(), chkUnitSubpop->text(),
+                                 lblDefault->text(), fraIndicator->title()})
+    mark(caption);
+  for (int i = 0; i < 7; ++i) {
+    if (!chkIndOptions[i]->isHidden()) chkIndOptions[i]->setText(WithFreeAccessKey(chkIndOptions[i]->text(), taken));
+    // The default buttons carry no caption of their own: they say whose default they are.
+    optDefault[i]->setAccessibleName(text("Default") + QLatin1Char(' ') + WithoutAccessKeys(chkIndOptions[i]->text()));
+  }
   // Buttons without a caption are named by their tips.
   for (QWidget* w : std::initializer_list<QWidget*>{cmdImport, cmdBrowseColor, cmdBrowseSound, cmdPreview, cmdStop})
     w->setAccessibleName(w->property("Tag").toString());
-  chkMute->setAccessibleName(chkMute->text());
+  // Its state is the mute: ticked it must be heard as "sound muted", not as the sound being on.
+  chkMute->setAccessibleName(WithoutAccessKeys(TextOr("PROP SOUNDS MUTED", "PROP SOUNDS TAB")));
   for (QPushButton* b : {cmdOK, CmdCancel, cmdApply}) b->setAccessibleName(WithoutAccessKeys(b->text()));
   // The window is titled as the File menu opens it.
   QString title = WithoutAccessKeys(text("mnu_File_Properties"));
@@ -557,12 +597,11 @@ void frmProperties::SetDialogCaptions() {
   setWindowTitle(title.trimmed());
   // Lists are named by their labels, not by the value they show; an editable one's field too.
   const std::pair<QComboBox*, QString> lists[] = {
-      {cmbProductPath, lblProPath->text()},    {cmbGeoRef, lblGeoRef->text()},  {cmbLanguages, lblName->text()},
-      {cmbSystemFonts, lblFontName->text()},   {cmbFontStyle, lblFontStyle->text()},
-      {cmbFontSize, lblFontSize->text()},      {cmbSounds, text("PROP SOUNDS TAB")},
+      {cmbProductPath, lblProPath->text()},  {cmbGeoRef, lblGeoRef->text()},       {cmbLanguages, lblName->text()},
+      {cmbSystemFonts, lblFontName->text()}, {cmbFontStyle, lblFontStyle->text()}, {cmbFontSize, lblFontSize->text()},
+      {cmbSounds, lblSound->text()},
   };
-  // On Linux a screen reader names a list box by its label alone: each is its label's buddy,
-  // and the sound list's frame is titled.
+  // On Linux a screen reader names a list box by its label alone: each is its label's buddy.
   lblProPath->setBuddy(cmbProductPath);
   lblSubject->setBuddy(txtSubject);
   lblGeoRef->setBuddy(cmbGeoRef);

@@ -124,6 +124,7 @@ class frmProperties : public QDialog {
   std::array<QRadioButton*, 3> optContentOption{};
   // Sound
   QGroupBox* fraSound = nullptr;
+  QLabel* lblSound = nullptr;
   QComboBox* cmbSounds = nullptr;
   QPushButton* cmdBrowseSound = nullptr;
   QToolButton* cmdPreview = nullptr;

@@ -132,8 +132,10 @@ void frmProperties::cmdImport_Click() {
                                              QStringLiteral("Language Path"));
   start = fs::NormalizePath(start.trimmed());
   if (!start.isEmpty() && !fs::DirExists(start)) start.clear();
-  const QString chosen = responder::GetOpenFileName(QStringLiteral("cmdImport"), this, QStringLiteral("Import"), start,
-                                                    QStringLiteral("Quorvel Language Database (QV_*.mdb)"));
+  const QString chosen = responder::GetOpenFileName(
+      QStringLiteral("cmdImport"), this,
+      GetStringOr(QStringLiteral("PROP IMPORT TITLE"), QStringLiteral("Import a language database")), start,
+      GetStringOr(QStringLiteral("PROP IMPORT FILTER"), QStringLiteral("Quorvel language database (QV_*.mdb)")));
   if (chosen.isEmpty()) return;
   const LanguageImport import = PlanLanguageImport(chosen, languageFolder);
   if (import.alreadyInstalled) return;

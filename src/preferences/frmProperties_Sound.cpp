@@ -10,6 +10,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/FileHelpers.h"
+#include "core/Language.h"
 #include "core/Pictures.h"
 #include "core/State.h"
 #include "core/TextHelpers.h"
@@ -43,8 +44,10 @@ void frmProperties::cmdBrowseSound_Click() {
   QString chosen;
   {
     const Hourglass busy;
-    chosen = responder::GetOpenFileName(QStringLiteral("cmdBrowseSound"), this, QString(), SoundFolder(),
-                                        QStringLiteral("Sounds (*.mp3 *.au *.wav)"));
+    chosen = responder::GetOpenFileName(
+        QStringLiteral("cmdBrowseSound"), this,
+        GetStringOr(QStringLiteral("PROP SOUND TITLE"), QStringLiteral("Choose a sound")), SoundFolder(),
+        GetStringOr(QStringLiteral("PROP SOUND FILTER"), QStringLiteral("Sounds (*.mp3 *.au *.wav)")));
   }
   if (chosen.isEmpty()) return;
   AddSoundToList(chosen, QFileInfo(chosen).fileName());

@@ -2,6 +2,7 @@
 // sample database open: what it shows, what its buttons commit to Pref.ini, what Cancel undoes,
 // the sound preview, the classification boxes, the language list and the import of language
 // databases.
+#include <QAccessible>
 #include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
@@ -48,6 +49,7 @@
 #include "selection/SelectionFixture.h"
 #include "support/FailureLog.h"
 #include "support/FindChild.h"
+#include "support/EnglishLeft.h"
 #include "support/StateReset.h"
 #include "ui/Messages.h"
 #include "ui/Seams.h"
@@ -135,6 +137,12 @@ void Click(frmProperties& d, int tab, QWidget* control) {
 // The tip the user sees on resting the pointer on `control`: the program's own tip window or,
 // where it has none for the control, the control's plain tip. Hidden again afterwards.
 QString ShownTip(QWidget* control) {
+  // A plain tip shown before fades out late: it must not pass for this control's.
+  const auto hidePlainTip = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->inherits("QTipLabel")) w->hide();
+  };
+  hidePlainTip();
   const QPoint at = control->rect().center();
   QHelpEvent help(QEvent::ToolTip, at, control->mapToGlobal(at));
   QApplication::sendEvent(control, &help);
@@ -146,7 +154,19 @@ QString ShownTip(QWidget* control) {
     }
   if (shown.isEmpty() && QToolTip::isVisible()) shown = QToolTip::text();
   QToolTip::hideText();
+  hidePlainTip();
   return shown;
+}
+
+// The values the user sets on the pages: every box and option, the font style, the sound.
+QStringList Values(const QWidget& d) {
+  QStringList v;
+  for (const QAbstractButton* b : d.findChildren<QAbstractButton*>())
+    if (b->isCheckable()) v << b->objectName() + (b->isChecked() ? " on" : " off");
+  v.sort();
+  const Controls ui(d);
+  v << "style " + QString::number(ui.cmbFontStyle->currentIndex()) << "sound " + ui.cmbSounds->currentText();
+  return v;
 }
 
 QByteArray Bytes(const QString& path) {
@@ -264,10 +284,10 @@ class frmPropertiesTest : public qv::test::QtStateTest {
       const char* label;
       const char* field;
     };
-    const Field fields[] = {{0, "lblProdNAme", "txtProdName"},   {0, "lblProPath", "cmbProductPath"},
-                            {0, "lblSubject", "txtSubject"},     {0, "lblGeoRef", "cmbGeoRef"},
-                            {1, "lblName", "cmbLanguages"},      {1, "lblFontName", "cmbSystemFonts"},
-                            {1, "lblFontStyle", "cmbFontStyle"}, {1, "lblFontSize", "cmbFontSize"}};
+    const Field fields[] = {
+        {0, "lblProdNAme", "txtProdName"},   {0, "lblProPath", "cmbProductPath"}, {0, "lblSubject", "txtSubject"},
+        {0, "lblGeoRef", "cmbGeoRef"},       {1, "lblName", "cmbLanguages"},      {1, "lblFontName", "cmbSystemFonts"},
+        {1, "lblFontStyle", "cmbFontStyle"}, {1, "lblFontSize", "cmbFontSize"},   {3, "lblSound", "cmbSounds"}};
     frmProperties d;
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
@@ -323,6 +343,25 @@ class frmPropertiesTest : public qv::test::QtStateTest {
                  qPrintable(QString("%1: %2 went to %3").arg(f.label, key.toString(),
                                                                  now ? now->objectName() : QString("nothing"))));
       }
+      // Every check box and option with a caption carries a key too, and Alt with it takes the
+      // keyboard there and sets it as a click would.
+      for (QAbstractButton* b : ui.SSTab1->currentWidget()->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || b->text().isEmpty() || !(qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)))
+          continue;
+        const QKeySequence key = QKeySequence::mnemonic(b->text());
+        QVERIFY2(!key.isEmpty(),
+                 qPrintable(QString("page %1: %2 \"%3\" has no access key").arg(page).arg(b->objectName(), b->text())));
+        const bool was = b->isChecked();
+        ui.SSTab1->tabBar()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key[0].key()), Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(b));
+        if (qobject_cast<QCheckBox*>(b))
+          QTRY_VERIFY2(b->isChecked() != was, qPrintable(b->objectName() + " was not switched"));
+        else
+          QTRY_VERIFY2(b->isChecked(), qPrintable(b->objectName() + " was not chosen"));
+      }
+      // The preferences take what the keys set, as the next page's Apply expects.
+      if (ui.cmdApply->isEnabled()) QTest::mouseClick(ui.cmdApply, Qt::LeftButton);
     }
   }
 
@@ -635,6 +674,82 @@ class frmPropertiesTest : public qv::test::QtStateTest {
   // database whose place a folder takes) is told once in words of the interface language, even
   // while error display is off as it is once the program has started; it is recorded under the
   // browse or import command with its message and logged, and the list gains nothing.
+  // The mute switch is heard as "sound muted", ticked while the sound is muted: a screen reader
+  // must not say the sound is on ("Sound", ticked) when it is off. Space switches both.
+  void theMuteSwitchIsHeardAsWhatItsTickMeans_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("muted");
+    const struct {
+      const char *row, *language, *name;
+      bool muted;
+    } cases[] = {{"English, muted", "English [en]", "Sound muted", true},
+                 {"English, sound on", "English [en]", "Sound muted", false},
+                 {"French, muted", "French [fr]", "Son coupé", true}};
+    for (const auto& c : cases) QTest::newRow(c.row) << QString(c.language) << QString(c.name) << c.muted;
+  }
+  void theMuteSwitchIsHeardAsWhatItsTickMeans() {
+    QFETCH(QString, language);
+    QFETCH(QString, name);
+    QFETCH(bool, muted);
+    test::SelectionFixture::UseLanguage(language);
+    PrefsRef().bMute = muted;
+    frmProperties d;
+    const Controls ui(d);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    ui.SSTab1->setCurrentIndex(3);
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(ui.chkMute);
+    QVERIFY(heard);
+    for (const bool mute : {muted, !muted}) {
+      QCOMPARE(heard->text(QAccessible::Name), name);
+      QCOMPARE(heard->state().checkable, 1);
+      QCOMPARE(bool(heard->state().checked), mute);
+      ui.chkMute->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(ui.chkMute, Qt::Key_Space);
+    }
+    QCOMPARE(bool(heard->state().checked), muted);
+  }
+
+  // The file choosers of the Language and Sound pages speak the interface language: their title
+  // and the name of the files they list, whose pattern stays.
+  void fileChoosersSpeakTheInterfaceLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("filter");
+    const struct {
+      const char *language, *button, *title, *filter;
+      int page;
+    } cases[] = {
+        {"English [en]", "cmdImport", "Import a language database", "Quorvel language database (QV_*.mdb)", 1},
+        {"French [fr]", "cmdImport", "Importer une base de langue", "Base de langue Quorvel (QV_*.mdb)", 1},
+        {"English [en]", "cmdBrowseSound", "Choose a sound", "Sounds (*.mp3 *.au *.wav)", 3},
+        {"French [fr]", "cmdBrowseSound", "Choisir un son", "Sons (*.mp3 *.au *.wav)", 3},
+    };
+    for (const auto& c : cases)
+      QTest::newRow(qPrintable(QString("%1, %2").arg(c.button, c.language)))
+          << c.language << c.page << c.button << c.title << c.filter;
+  }
+  void fileChoosersSpeakTheInterfaceLanguage() {
+    QFETCH(QString, language);
+    QFETCH(int, page);
+    QFETCH(QString, button);
+    QFETCH(QString, title);
+    QFETCH(QString, filter);
+    test::SelectionFixture::UseLanguage(language);
+    frmProperties d;
+    d.show();
+    responder::ScopedResponder r;
+    r.Queue(button, QString());  // the chooser is cancelled
+    Click(d, page, test::Child<QPushButton>(d, button));
+    const QList<responder::Request> shown = r.Shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].title, title);
+    QCOMPARE(shown[0].details.value("filter").toString(), filter);
+  }
+
   void aFileThatCannotBeCopiedIsToldInWords_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("copied");
@@ -959,6 +1074,91 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     }
   }
 
+  // Apply of another interface language, chosen by keyboard, words the open dialog as it opens in
+  // that language: every text shown or heard on every page (title, tabs, captions, list entries,
+  // tips, accessible names) and the tabs as drawn, while the values set on the pages stay. To
+  // French and back to English.
+  void applyOfAnotherLanguageRewordsTheOpenDialog() {
+    const test::EnglishTable english(f_->app.languageDir() + "/QV_French [fr].mdb");
+    QVERIFY(english.ok());
+    responder::ScopedResponder r;
+    r.Queue("*", "OK");
+    frmProperties d;
+    const Controls ui(d);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    // Edits on the other pages, not applied before the language is.
+    Click(d, 2, ui.chkViewGridLines);
+    Click(d, 2, ui.optContentOption[1]);
+    Click(d, 4, ui.chkIndOptions[3]);
+    Click(d, 4, ui.chkUnitSubpop);
+    ui.SSTab1->setCurrentIndex(1);
+    ui.cmbFontStyle->setCurrentIndex(3);
+    // What is shown and heard of every page, as the user turns to it.
+    const auto heard = [](frmProperties& w) {
+      const Controls c(w);
+      QStringList texts;
+      for (int page = 0; page < 5; ++page) {
+        c.SSTab1->setCurrentIndex(page);
+        for (const auto& [where, text] : test::ShownTexts(&w)) texts << where + ": " + text;
+        for (QWidget* x : w.findChildren<QWidget*>()) {
+          if (!x->isVisible()) continue;
+          if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(x))
+            texts << x->objectName() + " heard: " + i->text(QAccessible::Name);
+          if (qobject_cast<QAbstractButton*>(x)) texts << x->objectName() + " tip: " + ShownTip(x);
+        }
+      }
+      texts.removeDuplicates();
+      texts.sort();
+      return texts;
+    };
+    const auto drawnTabs = [](frmProperties& w) {
+      const Controls c(w);
+      c.SSTab1->setCurrentIndex(2);
+      c.cmdOK->setFocus();
+      return c.SSTab1->tabBar()->grab().toImage();
+    };
+    const struct {
+      const char* to;
+      Qt::Key pick;  // the key that picks the language in its list (English, then French)
+    } cases[] = {{"French [fr]", Qt::Key_End}, {"English [en]", Qt::Key_Home}};
+    for (const auto& c : cases) {
+      const QString shownBefore = heard(d).join('\n');
+      // Alt with the language label's key, Home or End in the list, Alt with Apply's key.
+      ui.SSTab1->setCurrentIndex(1);
+      ui.SSTab1->tabBar()->setFocus(Qt::TabFocusReason);
+      const QLabel* label = test::Child<QLabel>(d, "lblName");
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key(QKeySequence::mnemonic(label->text())[0].key()),
+                      Qt::AltModifier);
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ui.cmbLanguages));
+      QTest::keyClick(ui.cmbLanguages, c.pick);
+      QCOMPARE(ui.cmbLanguages->currentText(), QString(c.to));
+      const QStringList kept = Values(d);
+      QTest::keyClick(ui.cmbLanguages, Qt::Key(QKeySequence::mnemonic(ui.cmdApply->text())[0].key()), Qt::AltModifier);
+      QTRY_COMPARE(App().sLanguageCode, QString(c.to));
+      QVERIFY2(r.ShownKeys().contains("048"), qPrintable(r.ShownKeys().join(',')));
+      r.Clear();
+      r.Queue("*", "OK");
+      QVERIFY(d.isVisible());
+      QCOMPARE(Values(d), kept);
+      // The same dialog opened now, in the language applied.
+      frmProperties fresh;
+      fresh.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+      QCOMPARE(Values(fresh), kept);
+      const QStringList now = heard(d), expected = heard(fresh);
+      QVERIFY(now.join('\n') != shownBefore);
+      for (const QString& text : expected)
+        QVERIFY2(now.contains(text), qPrintable(QString("to %1, not shown: %2").arg(c.to, text)));
+      QCOMPARE(now, expected);
+      if (QString(c.to).startsWith("French")) QCOMPARE(test::EnglishLeftIn(&d, english), QStringList());
+      QCOMPARE(drawnTabs(d), drawnTabs(fresh));
+      fresh.reject();
+      d.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&d));
+    }
+  }
+
   void captionsFollowTheLanguage() {
     test::SelectionFixture::UseLanguage("French [fr]");
     App().sLanguageCode = "French [fr]";
@@ -966,7 +1166,7 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     const Controls ui(d);
     QCOMPARE(ui.SSTab1->tabText(0), QString("Général"));
     QCOMPARE(ui.cmbFontStyle->itemText(3), QString("Gras italique"));
-    QCOMPARE(ui.chkIndOptions[1]->text(), GetString("GOAL"));
+    QCOMPARE(WithoutAccessKeys(ui.chkIndOptions[1]->text()), GetString("GOAL"));
     QCOMPARE(ui.cmdStop->property("Tag").toString(), GetString("TLB_STOP"));
     // The three buttons too.
     QCOMPARE(ui.CmdCancel->text(), QString("Annuler"));
