@@ -64,7 +64,7 @@ void BM_PreviewFirstPage(benchmark::State& state) {
     preview.resize(1000, 760);
     longest.Time([&] {
       preview.show();
-      benchmark::DoNotOptimize(preview.Pages()->Canvas()->grab());
+      preview.Pages()->Canvas()->repaint();
     });
     TurnUntilDrawn(longest, preview.Pages(), 1);
     count = preview.Pages()->pageCount();
@@ -96,7 +96,7 @@ void BM_PreviewLastPage(benchmark::State& state) {
     const int drawn = view->PagesDrawn();
     longest.Time([&] {
       view->setCurrentPage(view->pageCount() - 10 * (n++ % 2000));
-      benchmark::DoNotOptimize(view->Canvas()->grab());
+      view->Canvas()->repaint();
     });
     TurnUntilDrawn(longest, view, drawn + 1);
     state.PauseTiming();

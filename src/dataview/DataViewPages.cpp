@@ -2,6 +2,7 @@
 #include "dataview/DataViewPages.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 
@@ -108,38 +109,94 @@ Error DataViewPages::Read(qint64 first, int count, ExportTable& chunk) {
   return e;
 }
 
-void DataViewPages::MeasureColumns() {
-  measured_ = true;
-  const int columns = std::max<int>(8, int(head_.captions.size()));
-  widths_.assign(size_t(columns), 0);
+// The columns' widths as they are measured: the widest text met in each, in points.
+struct DataViewPages::Measuring {
+  int columns = 8;
+  int blocks = 0;
+  int next = 0;  // the block read next
+  std::vector<double> widths;
+  QHash<QString, double> seen;
+};
+
+std::unique_ptr<DataViewPages::Measuring> DataViewPages::StartMeasuring() const {
+  auto m = std::make_unique<Measuring>();
+  m->columns = std::max<int>(8, int(head_.captions.size()));
+  m->widths.assign(size_t(m->columns), 0);
   const QPaintDevice* device = &PointDevice();
   const QFontMetricsF heading(sheet::PaintFont(HeadingFont(look_), device), const_cast<QPaintDevice*>(device));
-  const QFontMetricsF data(sheet::PaintFont(DataFont(), device), const_cast<QPaintDevice*>(device));
   // A little room over the measure: a printer's hinting may lay a heading out a little wider
   // than this device does, and it would then be drawn smaller.
   for (int c = 0; c < head_.captions.size(); ++c)
-    widths_[size_t(c)] = heading.horizontalAdvance(head_.captions[c]) * 1.03;
+    m->widths[size_t(c)] = heading.horizontalAdvance(head_.captions[c]) * 1.03;
   // Rows spread over the whole result give the columns' widths (the result is in order, so
   // its first rows alone would show few of its names); a wider text met later is drawn smaller.
-  QHash<QString, double> seen;
-  const int blocks = int(std::min<qint64>(kMeasuredBlocks, (rows_ + kMeasuredBlockRows - 1) / kMeasuredBlockRows));
-  for (int b = 0; b < blocks; ++b) {
-    const qint64 first = blocks > 1 ? (rows_ - kMeasuredBlockRows) * b / (blocks - 1) : 0;
-    ExportTable sample;
-    if (!Read(first, int(std::min<qint64>(kMeasuredBlockRows, rows_ - first)), sample).ok()) break;
-    for (const QStringList& row : sample.rows)
-      for (int c = 0; c < row.size() && c < columns; ++c) {
-        auto at = seen.constFind(row[c]);
-        if (at == seen.constEnd()) at = seen.insert(row[c], data.horizontalAdvance(row[c]));
-        widths_[size_t(c)] = std::max(widths_[size_t(c)], *at);
-      }
-  }
+  m->blocks = int(std::min<qint64>(kMeasuredBlocks, (rows_ + kMeasuredBlockRows - 1) / kMeasuredBlockRows));
+  return m;
+}
+
+qint64 DataViewPages::FirstOfBlock(const Measuring& m, int block) const {
+  return m.blocks > 1 ? (rows_ - kMeasuredBlockRows) * block / (m.blocks - 1) : 0;
+}
+
+int DataViewPages::RowsOfBlock(const Measuring& m, int block) const {
+  return int(std::min<qint64>(kMeasuredBlockRows, rows_ - FirstOfBlock(m, block)));
+}
+
+void DataViewPages::Measure(Measuring& m, const ExportTable& sample) const {
+  const QPaintDevice* device = &PointDevice();
+  const QFontMetricsF data(sheet::PaintFont(DataFont(), device), const_cast<QPaintDevice*>(device));
+  for (const QStringList& row : sample.rows)
+    for (int c = 0; c < row.size() && c < m.columns; ++c) {
+      auto at = m.seen.constFind(row[c]);
+      if (at == m.seen.constEnd()) at = m.seen.insert(row[c], data.horizontalAdvance(row[c]));
+      m.widths[size_t(c)] = std::max(m.widths[size_t(c)], *at);
+    }
+}
+
+void DataViewPages::EndMeasuring(Measuring& m) {
+  measured_ = true;
+  widths_ = std::move(m.widths);
   const double longest = sheet::Sheet::ColumnPixels(kPrintedLongestColumn) * 0.75;
   for (size_t c = 0; c < widths_.size(); ++c) {
     double w = widths_[c] + 2 * kPrintedCellPadding;
     if (c == 2 || c == 3 || c == 7) w = std::min(w, longest);
     widths_[c] = std::max(w, 12.0);
   }
+}
+
+void DataViewPages::MeasureColumns() {
+  const std::unique_ptr<Measuring> m = StartMeasuring();
+  for (int b = 0; b < m->blocks; ++b) {
+    ExportTable sample;
+    if (!Read(FirstOfBlock(*m, b), RowsOfBlock(*m, b), sample).ok()) break;
+    Measure(*m, sample);
+  }
+  EndMeasuring(*m);
+}
+
+void DataViewPages::FetchNextBlock() {
+  const qint64 first = FirstOfBlock(*measuring_, measuring_->next);
+  const int count = RowsOfBlock(*measuring_, measuring_->next);
+  rowsRead_ += count;
+  fetch_(first, count, [this, alive = std::weak_ptr<Ahead>(ahead_), count](const Error& error, ExportTable rows) {
+    if (!alive.lock() || !measuring_) return;
+    // A block that could not be read ends the measuring, as it does read at once.
+    const bool whole = error.ok() && rows.rows.size() == count;
+    if (!measured_ && whole) {
+      Measure(*measuring_, rows);
+      if (++measuring_->next < measuring_->blocks) {
+        FetchNextBlock();
+        return;
+      }
+    }
+    // Measured here, or meanwhile by a Paginate that could not wait.
+    if (!measured_) EndMeasuring(*measuring_);
+    measuring_.reset();
+    const std::vector<std::function<void()>> waiting = std::move(layoutWaiting_);
+    layoutWaiting_.clear();
+    for (const std::function<void()>& told : waiting)
+      if (told) told();
+  });
 }
 
 int DataViewPages::Paginate(const QSizeF& body) {
@@ -155,6 +212,23 @@ int DataViewPages::Paginate(const QSizeF& body) {
 }
 
 bool DataViewPages::Prepare(int index, std::function<void()> ready) {
+  if (index < 0) {
+    // The layout: measured by Paginate itself without a fetch.
+    if (measured_ || !fetch_) return true;
+    if (!measuring_) {
+      measuring_ = StartMeasuring();
+      if (measuring_->blocks == 0) {
+        EndMeasuring(*measuring_);
+        measuring_.reset();
+        return true;
+      }
+      FetchNextBlock();
+      // Every block read at once (a fetch run inline): measured.
+      if (measured_ && !measuring_) return true;
+    }
+    layoutWaiting_.push_back(std::move(ready));
+    return false;
+  }
   const qint64 first = qint64(index) * rowsPerPage_;
   const int count = int(std::min<qint64>(rowsPerPage_, rows_ - first));
   // Nothing to read ahead: DrawPage reads (or refuses) at once.

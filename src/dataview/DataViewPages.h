@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "dataview/DataViewExports.h"
 #include "platform/sheetview/PrintPages.h"
@@ -35,7 +36,9 @@ class DataViewPages : public sheet::PageSource {
   DataViewPages(ExportTable head, qint64 rows, ViewRowReader reader, WorkbookLook look = {});
   ~DataViewPages() override;
   // With a fetch, Prepare reads a page's rows through it ahead of drawing; without, DrawPage
-  // reads them itself, through the reader.
+  // reads them itself, through the reader. Prepare(-1) gets the layout ready the same way: the
+  // columns are measured on their rows as these come in, a block a turn of the event loop, and
+  // `ready` is told once the pages can be laid out (Paginate asked before measures at once).
   void SetFetch(ViewRowFetch fetch) { fetch_ = std::move(fetch); }
   void ApplyPageSetup(QPageLayout& layout) const override;
   int Paginate(const QSizeF& body) override;
@@ -49,7 +52,16 @@ class DataViewPages : public sheet::PageSource {
 
  private:
   struct Ahead;
+  struct Measuring;
   void MeasureColumns();
+  // The steps of measuring: the headings, then blocks of rows (from 0), then the widths kept.
+  std::unique_ptr<Measuring> StartMeasuring() const;
+  qint64 FirstOfBlock(const Measuring& m, int block) const;
+  int RowsOfBlock(const Measuring& m, int block) const;
+  void Measure(Measuring& m, const ExportTable& sample) const;
+  void EndMeasuring(Measuring& m);
+  // Measuring through the fetch: asks for the next block's rows.
+  void FetchNextBlock();
   Error Read(qint64 first, int count, ExportTable& chunk);
   // The rows of the page from row `first`, `count` of them: read ahead, or read now.
   Error RowsOfPage(qint64 first, int count, ExportTable& page);
@@ -67,6 +79,9 @@ class DataViewPages : public sheet::PageSource {
   ViewRowFetch fetch_;
   // Shared with the fetches still out, which may end after the pages have gone.
   std::shared_ptr<Ahead> ahead_;
+  // Measuring through the fetch, while it runs; who waits for the layout.
+  std::unique_ptr<Measuring> measuring_;
+  std::vector<std::function<void()>> layoutWaiting_;
 };
 
 }  // namespace qv::dataview

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -59,14 +60,24 @@ class PageCanvas : public QAbstractScrollArea {
                                                                   : gap - horizontalScrollBar()->value();
     const int first = std::clamp((top - gap) / step, 0, n - 1);
     const int last = std::clamp((top + height - gap) / step, 0, n - 1);
+    // One costly step a paint, for the current page first: a page drawn, or the picture it will
+    // be drawn on made. A turn of the event loop holds one of them at most; the pages in view
+    // not drawn yet show blank and are drawn on the turns after.
+    bool mayDraw = true, later = false;
+    const int current = preview_->current_ - 1;
+    if (current >= first && current <= last) (void)preview_->PageImage(current, mayDraw, later);
     for (int i = first; i <= last; ++i) {
       const QRect at(left, gap + i * step - top, page.width(), page.height());
       p.fillRect(at.translated(3, 3), QColor(0x40, 0x40, 0x40));
-      p.drawImage(at, preview_->PageImage(i));
+      if (const QImage* drawn = preview_->PageImage(i, mayDraw, later))
+        p.drawImage(at, *drawn);
+      else
+        p.fillRect(at, Qt::white);
       p.setPen(Qt::black);
       p.drawRect(at.adjusted(0, 0, -1, -1));
     }
     preview_->DropFarPages();
+    if (later) QTimer::singleShot(0, viewport(), [view = viewport()] { view->update(); });
     DrawFocus(p);
   }
   // The keys page and scroll the desk: while it has the focus a frame round it says so.
@@ -207,7 +218,13 @@ void PagePreview::updatePreview() {
   pageCount_ = 0;
   if (source_) {
     source_->ApplyPageSetup(layout_);
-    pageCount_ = std::max(0, source_->Paginate(layout_.paintRectPoints().size()));
+    // A source that reads before it can lay its pages out (the data view's pages measure their
+    // columns on rows read beside the window) says so when asked for the page before the first:
+    // the desk shows no page until it is laid out.
+    const bool ready = source_->Prepare(-1, [preview = QPointer<PagePreview>(this), source = source_.get()] {
+      if (preview && preview->source_.get() == source) preview->updatePreview();
+    });
+    if (ready) pageCount_ = std::max(0, source_->Paginate(layout_.paintRectPoints().size()));
   }
   current_ = pageCount_ == 0 ? 0 : std::clamp(current_, 1, pageCount_);
   FitZoom();
@@ -221,29 +238,49 @@ QSize PagePreview::PagePixels() const {
   return QSize(std::max(1, qRound(paper.width() * zoom_)), std::max(1, qRound(paper.height() * zoom_)));
 }
 
-const QImage& PagePreview::PageImage(int index) {
+const QImage* PagePreview::PageImage(int index, bool& mayDraw, bool& later) {
   if (auto at = held_.find(index); at != held_.end()) {
     recent_.splice(recent_.begin(), recent_, at->second.at);
-    return at->second.image;
+    return &at->second.image;
   }
+  if (!source_) return nullptr;
   const double ratio = devicePixelRatioF();
   const QSize px = PagePixels() * ratio;
-  QImage image(px, QImage::Format_RGB32);
+  // A page whose content is still being read shows blank until it is in: the desk is painted
+  // meanwhile, and the page drawn once it is there.
+  const bool ready = source_->Prepare(index, [preview = QPointer<PagePreview>(this), source = source_.get()] {
+    if (preview && preview->source_.get() == source) preview->canvas_->viewport()->update();
+  });
+  if (!mayDraw) {
+    later = later || ready;
+    return nullptr;
+  }
+  // A new picture costs the system fresh memory, page by page: while the page's content is
+  // read, the picture it will be drawn on is made, as a step of its own.
+  if (!spare_.empty() && spare_.back().size() != px) spare_.clear();
+  if (!ready) {
+    if (spare_.empty()) {
+      mayDraw = false;
+      spare_.emplace_back(px, QImage::Format_RGB32);
+      spare_.back().fill(Qt::white);
+    }
+    return nullptr;
+  }
+  mayDraw = false;
+  QImage image;
+  if (spare_.empty()) {
+    image = QImage(px, QImage::Format_RGB32);
+  } else {
+    image = std::move(spare_.back());
+    spare_.pop_back();
+    image.setDevicePixelRatio(1.0);
+  }
   image.fill(Qt::white);
   // The picture's resolution is the zoom's, so a font of so many points is drawn that size.
   const double dpi = zoom_ * 72.0 * ratio;
   image.setDotsPerMeterX(qRound(dpi / 0.0254));
   image.setDotsPerMeterY(qRound(dpi / 0.0254));
-  // A page whose content is still being read shows blank until it is in: the desk is painted
-  // meanwhile, and the page drawn once it is there.
-  if (source_ && !source_->Prepare(index, [preview = QPointer<PagePreview>(this), source = source_.get()] {
-        if (preview && preview->source_.get() == source) preview->canvas_->viewport()->update();
-      })) {
-    image.setDevicePixelRatio(ratio);
-    waiting_ = std::move(image);
-    return waiting_;
-  }
-  if (source_) {
+  {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -262,7 +299,11 @@ const QImage& PagePreview::PageImage(int index) {
   Held& held = held_[index];
   held.image = std::move(image);
   held.at = recent_.begin();
-  return held.image;
+  return &held.image;
+}
+
+void PagePreview::GiveBack(QImage image) {
+  if (spare_.size() < kSparePictures && image.isDetached()) spare_.push_back(std::move(image));
 }
 
 void PagePreview::DropFarPages() {
@@ -273,12 +314,15 @@ void PagePreview::DropFarPages() {
   const qint64 pageBytes = qint64(PagePixels().width() * ratio) * qint64(PagePixels().height() * ratio) * 4;
   const qint64 keep = std::max<qint64>(inView, kPreviewHeldBytes / std::max<qint64>(1, pageBytes));
   while (qint64(recent_.size()) > keep) {
-    held_.erase(recent_.back());
+    const auto far = held_.find(recent_.back());
+    GiveBack(std::move(far->second.image));
+    held_.erase(far);
     recent_.pop_back();
   }
 }
 
 void PagePreview::DropHeldPages() {
+  for (auto& [index, held] : held_) GiveBack(std::move(held.image));
   held_.clear();
   recent_.clear();
 }

@@ -10,6 +10,7 @@
 #include <list>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/error/Error.h"
 
@@ -74,7 +75,10 @@ class PagePreview : public QWidget {
   friend class PageCanvas;
   QSize PagePixels() const;                  // one page at the current zoom
   int Gap() const { return 10; }             // between pages and around them
-  const QImage& PageImage(int index);        // drawn when not held
+  // The page's picture: held, or drawn now if `mayDraw`. Null for a page not drawn yet, shown
+  // blank; `mayDraw` is cleared by a costly step taken (a page drawn, a picture made), and
+  // `later` set when a page that could be drawn waits for the next paint.
+  const QImage* PageImage(int index, bool& mayDraw, bool& later);
   void DropFarPages();                       // keeps the pages near the view only
   void ApplyZoom(double zoom, ZoomMode mode);  // keeps the page in view
   void FitZoom();
@@ -82,6 +86,8 @@ class PagePreview : public QWidget {
   void UpdateCurrentFromScroll();
   void UpdateControls();
   void DropHeldPages();
+  // Keeps a dropped page's picture for the next page drawn.
+  void GiveBack(QImage image);
 
   std::shared_ptr<sheet::PageSource> source_;
   QPageLayout layout_;
@@ -98,7 +104,9 @@ class PagePreview : public QWidget {
     std::list<int>::iterator at;
   };
   std::unordered_map<int, Held> held_;
-  QImage waiting_;  // the blank of a page still being read
+  // Pictures made or given back, of the current page size, for the next pages drawn.
+  static constexpr size_t kSparePictures = 4;
+  std::vector<QImage> spare_;
   PageCanvas* canvas_ = nullptr;
   QToolButton *first_ = nullptr, *previous_ = nullptr, *next_ = nullptr, *last_ = nullptr;
   QSpinBox* pageBox_ = nullptr;

@@ -4,12 +4,14 @@
 #include "core/ErrorReport.h"
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"
+#include "core/MessageKinds.h"
 #include "core/Startup.h"
 #include "core/State.h"
 #include "core/ValueFormats.h"
 #include "platform/error/Error.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheet/Workbook.h"
+#include "platform/sql/Error.h"
 #include "platform/sql/Recordset.h"
 #include <QCursor>  // before the hourglass, which needs it
 
@@ -196,8 +198,15 @@ int WriteIndicators(sheet::Sheet& s, const SummaryList& list, int classification
   if (keys.isEmpty()) return row;
   sql::Recordset rs = cnQuorSel().Query(SummaryIndicatorQuery(classificationIndex, byRow, int(keys.size())), keys);
   if (!rs.IsOpen()) {
-    // A query that cannot be opened leaves the summary without data rows.
-    ReportSqlError(cnQuorSel().LastError(), kProcedure, false);
+    // The summary still shows, with its headings alone: the user is told it lacks its rows. A
+    // damaged file is named as such; otherwise the engine's reason follows the message.
+    const Error failed = sql::StepFailure(cnQuorSel().LastError());
+    const bool damaged = sql::IsDamaged(failed);
+    Failure failure(failed, kProcedure,
+                    damaged ? QStringLiteral("DATABASE DAMAGED") : QStringLiteral("SUMMARY INDICATORS NOT READ"),
+                    damaged ? msg::kCritical : msg::kExclamation, damaged ? QString() : failed.description);
+    failure.fallback = QStringLiteral("The indicators of the selection summary could not be read.");
+    ReportFailure(failure);
     return row;
   }
   for (; !rs.Eof(); rs.MoveNext()) {

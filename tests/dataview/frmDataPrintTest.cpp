@@ -1,8 +1,9 @@
-// Printing the data view of the whole sample from the print window: each page's rows are read on the worker before
-// the page is drawn, so the window's thread runs no statement while the pages go out or show;
-// the pages read so are drawn exactly as those read when drawn, and the PDF holds the rows plain
-// SQL gives. A printout waiting for a page's rows stops on Cancel leaving no file, and the
-// preview shows such a page blank until its rows are in.
+// Printing the data view of the whole sample from the print window: each page's rows are read
+// on the worker before the page is drawn, and the columns measured on rows read there, so the
+// window's thread runs no statement while the pages go out or show; the pages read so are drawn
+// exactly as those read when drawn, and the PDF holds the rows plain SQL gives. A printout
+// waiting for a page's rows stops on Cancel leaving no file, and the preview shows such a page
+// blank until its rows are in.
 #include <sqlite3.h>
 
 #include <QDir>
@@ -129,7 +130,7 @@ class LatePages : public sheet::PageSource {
   void ApplyPageSetup(QPageLayout& layout) const override { layout.setOrientation(QPageLayout::Portrait); }
   int Paginate(const QSizeF&) override { return 3; }
   bool Prepare(int index, std::function<void()> ready) override {
-    if (in.count(index)) return true;
+    if (index < 0 || in.count(index)) return true;  // laid out at once
     waiting.push_back(std::move(ready));
     return false;
   }
@@ -200,6 +201,45 @@ class frmDataPrintTest : public qv::test::QtStateTest {
     }
     QCOMPARE(total, DataGridOf(x.w)->Grid().MaxRows());
     QCOMPARE(PrintedPeriodsAndAreas(pdf), expected);
+  }
+
+  // The print window lays the pages out on rows read on the worker: the window's thread reads
+  // none while it shows, the desk stays empty until the columns are measured, and the pages
+  // then come out as those measured at once: the same rows read, the same count, every page
+  // drawn alike.
+  void theColumnsAreMeasuredOnTheWorkerAsAtOnce() {
+    Printing x;
+    auto& atOnce = static_cast<dataview::DataViewPages&>(*x.pages);
+    std::shared_ptr<sheet::PageSource> second;
+    BindPrintPagesWindow([&](std::shared_ptr<sheet::PageSource> given, QWidget*) { second = std::move(given); });
+    QVERIFY(x.w.PrintDataViewInExcel(""));
+    BindPrintPagesWindow({});
+    QVERIFY(second);
+    auto& beside = static_cast<dataview::DataViewPages&>(*second);
+    {
+      StatementThreads threads;
+      QVERIFY(threads.ok());
+      WorkerBeside worker;
+      frmPrint window;
+      window.SetPages(second);
+      window.resize(900, 700);
+      window.show();
+      QCOMPARE(window.Pages()->pageCount(), 0);
+      QTRY_VERIFY(window.Pages()->pageCount() > 3);
+      QTRY_VERIFY(window.Pages()->PagesDrawn() > 0);
+      QCOMPARE(threads.OnWindow(), 0);
+      QVERIFY(threads.Beside() > 0);
+    }
+    const int count = atOnce.Paginate(QSizeF(700, 480));
+    const qint64 before = beside.RowsRead();
+    QCOMPARE(beside.Paginate(QSizeF(700, 480)), count);
+    QCOMPARE(beside.RowsRead(), before);  // nothing read again to lay out
+    QCOMPARE(beside.RowsPerPage(), atOnce.RowsPerPage());
+    for (int i = 0; i < count; ++i) {
+      const QImage measuredBeside = DrawnPage(beside, i);
+      QVERIFY(!measuredBeside.isNull());
+      QVERIFY2(measuredBeside == DrawnPage(atOnce, i), qPrintable(QString("page %1").arg(i + 1)));
+    }
   }
 
   // A page whose rows were read ahead on the worker is drawn exactly as the same page reading

@@ -170,6 +170,36 @@ class PagedPrintTest : public qv::test::QtStateTest {
     dlg.close();
   }
 
+  // Zoomed out so that many pages show: a paint draws one page anew, the one the view is at,
+  // and the others in view on the turns after; pages drawn again once the layout is redone take
+  // the pictures other pages were drawn on, and look exactly as when first drawn.
+  void onePageATurnAndPagesDrawnAgainLookTheSame() {
+    auto source = std::make_shared<NumberedPages>(50);
+    frmPrint dlg;
+    QVERIFY(ShowPages(dlg, source, QSize(900, 700)));
+    PagePreview* pages = dlg.Pages();
+    while (pages->ZoomOutButton()->isEnabled()) QTest::mouseClick(pages->ZoomOutButton(), Qt::LeftButton);
+    QTest::qWait(50);
+    pages->setCurrentPage(21);
+    source->drawn.clear();
+    const QImage firstPaint = pages->Canvas()->grab().toImage();
+    QCOMPARE(source->drawn, std::vector<int>({20}));
+    QTRY_VERIFY(source->drawn.size() > 4);
+    QTest::qWait(50);
+    const std::set<int> inView(source->drawn.begin(), source->drawn.end());
+    QCOMPARE(inView.size(), source->drawn.size());  // each drawn once
+    const QImage shown = pages->Canvas()->grab().toImage();
+    QVERIFY(shown != firstPaint);
+    QVERIFY(Ink(shown) > Ink(firstPaint));
+
+    pages->updatePreview();
+    source->drawn.clear();
+    QTRY_COMPARE(std::set<int>(source->drawn.begin(), source->drawn.end()), inView);
+    QTest::qWait(50);
+    QVERIFY(pages->Canvas()->grab().toImage() == shown);
+    dlg.close();
+  }
+
   // Zoom in and out keep the page in view; fit width and whole page fit the view again.
   void zoomKeepsThePage() {
     auto source = std::make_shared<NumberedPages>(50);

@@ -1,6 +1,6 @@
 // The selection summary: each kind's headers and rows from the sample database, the area codes
-// as text, the global colour, the default font, a failing query, the file as LibreOffice reads
-// it, and the preview with the temporary folder emptied afterwards.
+// as text, the global colour, the default font, a failing query told in its box, the file as
+// LibreOffice reads it, and the preview with the temporary folder emptied afterwards.
 #include "../FavouriteFixture.h"
 
 #include "core/ErrorReport.h"
@@ -12,6 +12,7 @@
 #include "platform/sheetview/SheetView.h"
 #include "shell/PrintSummaryView.h"
 #include "shell/frmPrint.h"
+#include "support/DamageDatabase.h"
 #include "support/FailureLog.h"
 #include "support/StateReset.h"
 
@@ -226,13 +227,52 @@ class PrintSummaryViewTest : public qv::test::QtStateTest {
     QVERIFY(!s.StyleAt(2, 2).font.bold);
   }
 
-  // A table missing from the database: the summary keeps its headers, no rows, and the error
-  // is reported silently.
-  void aFailingQueryGivesNoDataRows() {
-    QVERIFY(cnQuorSel().Execute("DROP VIEW IF EXISTS Theme"));
+  // What the indicator query reads is broken (a table gone, or its pages damaged): the summary
+  // keeps its headings, without rows, and the user is told once in words of the interface
+  // language that it is incomplete (with the engine's reason, unless the file is damaged),
+  // recorded and logged.
+  void aFailingQueryIsToldAndLeavesTheHeadings_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("broken");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("headings");
+    const QString en = "The indicators of the selection summary could not be read from the database: the summary "
+                       "shows its headings only.\n\n";
+    QTest::newRow("English, table gone") << "English [en]" << "dropped" << "SUMMARY INDICATORS NOT READ" << en
+                                         << "Theme|Indicator";
+    QTest::newRow("French, table gone")
+        << "French [fr]" << "dropped" << "SUMMARY INDICATORS NOT READ"
+        << QString::fromUtf8("Les indicateurs du résumé de la sélection n’ont pas pu être lus dans la base de "
+                             "données : le résumé n’en montre que les en-têtes.\n\n")
+        << QString::fromUtf8("Thème|Indicateur");
+    QTest::newRow("English, table damaged") << "English [en]" << "damaged" << "DATABASE DAMAGED"
+                                            << "This database is damaged: Quorvel cannot read all of it."
+                                            << "Theme|Indicator";
+  }
+  void aFailingQueryIsToldAndLeavesTheHeadings() {
+    QFETCH(QString, language);
+    QFETCH(QString, broken);
+    QFETCH(QString, key);
+    QFETCH(QString, words);
+    QFETCH(QString, headings);
+    App().sLanguageCode = language;
+    ReadTranslateFile();
+    if (broken == "dropped") QVERIFY(cnQuorSel().Execute("DROP VIEW IF EXISTS Theme"));
+    if (broken == "damaged") QVERIFY(test::DamageTables(fx->app.path("Sample.mdb"), {"Theme", "Indicator_Theme"}));
+    const test::FailureLog failures;
+    ClearLastError();
+    responder::ScopedResponder r;
+    r.Queue("*", "OK");
     auto wb = Fill("IND", ListOfKeys({"U5MR"}), 3);
-    QCOMPARE(SheetRows(*wb->SheetAt(0)), QStringList({"Theme|Indicator"}));
-    QCOMPARE(LastError().procedure, QString("PrintSummaryView"));
+    QCOMPARE(SheetRows(*wb->SheetAt(0)), QStringList({headings}));
+    QCOMPARE(r.Shown().size(), 1);
+    QCOMPARE(r.Shown()[0].kind, QString("message"));
+    QVERIFY2(r.Shown()[0].text.startsWith(words), qPrintable(r.Shown()[0].text));
+    // The engine's reason follows a missing table's words; a damaged file's words stand alone.
+    QCOMPARE(r.Shown()[0].text.contains("Theme"), broken == "dropped");
+    const QString recorded = failures.RecordedOnce("PrintSummaryView", key);
+    QVERIFY2(recorded.isEmpty(), qPrintable(recorded));
   }
 
   // A summary that cannot be written (a file where the temporary folder belongs) is told once in
