@@ -211,24 +211,25 @@ int DataViewPages::Paginate(const QSizeF& body) {
   return int(std::max<qint64>(1, (rows_ + rowsPerPage_ - 1) / rowsPerPage_));
 }
 
-bool DataViewPages::Prepare(int index, std::function<void()> ready) {
-  if (index < 0) {
-    // The layout: measured by Paginate itself without a fetch.
-    if (measured_ || !fetch_) return true;
-    if (!measuring_) {
-      measuring_ = StartMeasuring();
-      if (measuring_->blocks == 0) {
-        EndMeasuring(*measuring_);
-        measuring_.reset();
-        return true;
-      }
-      FetchNextBlock();
-      // Every block read at once (a fetch run inline): measured.
-      if (measured_ && !measuring_) return true;
+bool DataViewPages::PrepareLayout(std::function<void()> ready) {
+  // Measured by Paginate itself without a fetch.
+  if (measured_ || !fetch_) return true;
+  if (!measuring_) {
+    measuring_ = StartMeasuring();
+    if (measuring_->blocks == 0) {
+      EndMeasuring(*measuring_);
+      measuring_.reset();
+      return true;
     }
-    layoutWaiting_.push_back(std::move(ready));
-    return false;
+    FetchNextBlock();
+    // Every block read at once (a fetch run inline): measured.
+    if (measured_ && !measuring_) return true;
   }
+  layoutWaiting_.push_back(std::move(ready));
+  return false;
+}
+
+bool DataViewPages::Prepare(int index, std::function<void()> ready) {
   const qint64 first = qint64(index) * rowsPerPage_;
   const int count = int(std::min<qint64>(rowsPerPage_, rows_ - first));
   // Nothing to read ahead: DrawPage reads (or refuses) at once.

@@ -36,7 +36,7 @@ class DataViewPages : public sheet::PageSource {
   DataViewPages(ExportTable head, qint64 rows, ViewRowReader reader, WorkbookLook look = {});
   ~DataViewPages() override;
   // With a fetch, Prepare reads a page's rows through it ahead of drawing; without, DrawPage
-  // reads them itself, through the reader. Prepare(-1) gets the layout ready the same way: the
+  // reads them itself, through the reader. PrepareLayout gets the layout ready the same way: the
   // columns are measured on their rows as these come in, a block a turn of the event loop, and
   // `ready` is told once the pages can be laid out (Paginate asked before measures at once).
   void SetFetch(ViewRowFetch fetch) { fetch_ = std::move(fetch); }
@@ -45,6 +45,7 @@ class DataViewPages : public sheet::PageSource {
   bool DrawPage(QPainter& p, const QPaintDevice* device, int index) override;
   Error LastError() const override { return error_; }
   bool Prepare(int index, std::function<void()> ready) override;
+  bool PrepareLayout(std::function<void()> ready) override;
 
   int RowsPerPage() const { return rowsPerPage_; }
   // For measuring and tests: rows asked of the reader so far.

@@ -219,9 +219,9 @@ void PagePreview::updatePreview() {
   if (source_) {
     source_->ApplyPageSetup(layout_);
     // A source that reads before it can lay its pages out (the data view's pages measure their
-    // columns on rows read beside the window) says so when asked for the page before the first:
+    // columns on rows read beside the window) says so when asked to get its layout ready:
     // the desk shows no page until it is laid out.
-    const bool ready = source_->Prepare(-1, [preview = QPointer<PagePreview>(this), source = source_.get()] {
+    const bool ready = source_->PrepareLayout([preview = QPointer<PagePreview>(this), source = source_.get()] {
       if (preview && preview->source_.get() == source) preview->updatePreview();
     });
     if (ready) pageCount_ = std::max(0, source_->Paginate(layout_.paintRectPoints().size()));

@@ -130,7 +130,7 @@ class LatePages : public sheet::PageSource {
   void ApplyPageSetup(QPageLayout& layout) const override { layout.setOrientation(QPageLayout::Portrait); }
   int Paginate(const QSizeF&) override { return 3; }
   bool Prepare(int index, std::function<void()> ready) override {
-    if (index < 0 || in.count(index)) return true;  // laid out at once
+    if (in.count(index)) return true;
     waiting.push_back(std::move(ready));
     return false;
   }

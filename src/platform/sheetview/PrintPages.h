@@ -49,6 +49,13 @@ class PageSource {
     (void)ready;
     return true;
   }
+  // For a layout measured on content read off the caller's thread: true when Paginate lays the
+  // pages out without reading; otherwise `ready` is called later, on the caller's thread, once
+  // it does.
+  virtual bool PrepareLayout(std::function<void()> ready) {
+    (void)ready;
+    return true;
+  }
 };
 
 // One sheet's pages: its page setup (orientation, margins, fit to pages, left header and
