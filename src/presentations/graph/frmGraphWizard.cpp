@@ -2,7 +2,6 @@
 #include "presentations/graph/frmGraphWizard.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -52,8 +51,6 @@ namespace qv::graph {
 
 namespace {
 
-QString LayoutFolder() { return App().sAppPath + QLatin1Char('/') + SettingsRef().sAppDataFolder; }
-
 QString SortPicture(int order) {
   const AppState& a = App();
   return a.sAppPath + QLatin1Char('/') + SettingsRef().sCommonGraphicsFolder + QLatin1Char('/') +
@@ -88,7 +85,7 @@ QRect Tw(int left, int top, int width, int height) {
 frmGraphWizard::frmGraphWizard(const DataFilter& filter, QWidget* parent)
     : WizardFrame(parent, QStringLiteral("frmGraphWizard")), filter_(filter) {
   Hourglass wait;
-  SetTitle(SettingsRef().sGraphTemplate);
+  SetTitle(GetStringOr(QStringLiteral("GRAPH WIZARD TITLE"), QStringLiteral("Graph Wizard")));
   const QString dash = QStringLiteral(" - ");
   Frame[0] = AddStep(dash + GetStringOr(QStringLiteral("GRAPH STEP AXES"), QStringLiteral("X-Axis and Y-Axis")));
   Frame[1] = AddStep(dash + GetStringOr(QStringLiteral("GRAPH STEP OPTIONS"), QStringLiteral("Graph Options")));
@@ -292,13 +289,8 @@ void frmGraphWizard::CmdSave_Click() {
     ShowMessage(QStringLiteral("206"), msg::kOK, msg::kInformation);
     return;
   }
-  const QString folder = LayoutFolder();
-  fs::MakePath(folder);
-  QString path = responder::GetSaveFileName(
-      QStringLiteral("SaveLayoutFile"), this, GetString(QStringLiteral("Comm_Save")).remove(QLatin1Char('&')),
-      QDir(folder).filePath(QStringLiteral("Default.xyf")), QStringLiteral("Rows and Columns (*.xyf)"));
+  const QString path = frmLoadRC::AskSavePath(this, QLatin1Char('G'));
   if (path.isEmpty()) return;
-  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".xyf");
   if (const Error e = SaveLayoutFile(path, XKeys(), YKeys()); !e.ok())
     ReportFailure({e, QStringLiteral("SaveLayoutFile"), QStringLiteral("GRAPH LAYOUT NOT SAVED")});
 }

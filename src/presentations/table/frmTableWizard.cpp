@@ -44,7 +44,7 @@ frmTableWizard::frmTableWizard(QWidget* owner, const DataFilter& dataFilter)
     : WizardFrame(owner, QStringLiteral("frmTableWizard")), dataFilter_(dataFilter) {
   // A confirmed Cancel ends the wizard as a finished dialog, as its callers have always read it.
   SetCancelResult(QDialog::Accepted);
-  SetTitle(SettingsRef().sTableTemplate);
+  SetTitle(GetStringOr(QStringLiteral("TABLE WIZARD TITLE"), QStringLiteral("Table Wizard")));
   const QString steps[3] = {GetStringOr(QStringLiteral("TABLE STEP LAYOUT"), QStringLiteral("Rows and Columns")),
                             GetStringOr(QStringLiteral("TABLE STEP OPTIONS"), QStringLiteral("Table Options")),
                             GetStringOr(QStringLiteral("Preview"), QStringLiteral("Preview"))};
@@ -497,6 +497,7 @@ void frmTableWizard::SetFontCaptions() {
   LVRows->setAccessibleName(LVRows->Items().ColumnText(1));
   LVColumns->setAccessibleName(LVColumns->Items().ColumnText(1));
   LVDetails->setAccessibleName(GetString(QStringLiteral("Details")));
+  FitFontButtons();
 }
 
 void frmTableWizard::SetToolTipParam() {
