@@ -2,6 +2,7 @@
 #include "presentations/graph/frmGraphWizard.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -99,6 +100,7 @@ frmGraphWizard::frmGraphWizard(const DataFilter& filter, QWidget* parent)
   LVYAxis = MakeList(SSSplitter, QStringLiteral("LVYAxis"));
   LVDetails = MakeList(SSSplitter, QStringLiteral("LVDetails"));
   LVDetails->SetDragSource(false);
+  for (ui::KeyedListView* lv : {LVAvailable, LVXAxis, LVYAxis, LVDetails}) lv->viewport()->installEventFilter(this);
   for (ui::KeyedListView* lv : {LVAvailable, LVXAxis, LVYAxis}) {
     lv->SetDropSources({LVAvailable, LVXAxis, LVYAxis});
     connect(lv, &ui::KeyedListView::dropped, this,
@@ -644,10 +646,22 @@ void frmGraphWizard::ArrangeControls() {
 }
 
 void frmGraphWizard::FitListHeaders() {
-  for (ui::KeyedListView* lv : {LVAvailable, LVXAxis, LVYAxis, LVDetails}) {
-    lv->Items().SetColumnWidth(1, std::max(300, PxToTwips(lv->viewport()->width()) - 30));
-    lv->ApplyColumnWidths();
-  }
+  for (ui::KeyedListView* lv : {LVAvailable, LVXAxis, LVYAxis, LVDetails}) FitListHeader(lv);
+}
+
+void frmGraphWizard::FitListHeader(ui::KeyedListView* lv) {
+  if (lv->Items().ColumnCount() == 0) return;
+  lv->Items().SetColumnWidth(1, std::max(300, PxToTwips(lv->viewport()->width()) - 30));
+  lv->ApplyColumnWidths();
+}
+
+bool frmGraphWizard::eventFilter(QObject* watched, QEvent* event) {
+  // Every change of the width a list shows its items in: by the window's layout, a drag of a
+  // splitter bar or a scroll bar coming or going.
+  if (event->type() == QEvent::Resize)
+    for (ui::KeyedListView* lv : {LVAvailable, LVXAxis, LVYAxis, LVDetails})
+      if (watched == lv->viewport()) FitListHeader(lv);
+  return WizardFrame::eventFilter(watched, event);
 }
 
 }  // namespace qv::graph

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +29,7 @@
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"
 #include "core/State.h"
+#include "core/Twips.h"
 #include "dataview/frmData.h"
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
@@ -546,6 +548,30 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QCOMPARE(r.Shown().first().title, title);
     QCOMPARE(r.Shown().first().details.value("filter").toString(), filter);
     QVERIFY(graph::LoadLayoutFile(typed + ".xyf").has_value());
+  }
+
+  // As drawn: each list's heading reaches across the list's items but for 30 twips, when the
+  // window opens and after every change of its size.
+  void eachListsHeadingReachesAcrossIt() {
+    WizardFixture fx;
+    QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
+    frmGraphWizard w{DataFilter{}};
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (const int wider : {0, 150, -300}) {
+      w.resize(w.width() + wider, w.height());
+      QCoreApplication::processEvents();
+      for (ui::KeyedListView* l : {w.LVAvailable, w.LVXAxis, w.LVYAxis, w.LVDetails})
+        QVERIFY2(qAbs(l->header()->sectionSize(0) - (l->viewport()->width() - TwipsToPx(30))) <= 1,
+                 qPrintable(QString("%1 after %2 px: heading %3 px, items %4 px")
+                                .arg(l->objectName())
+                                .arg(wider)
+                                .arg(l->header()->sectionSize(0))
+                                .arg(l->viewport()->width())));
+    }
+    ScopedResponder r;
+    r.Queue("007", "Yes");
+    QTest::mouseClick(w.CmdCancel, Qt::LeftButton);
   }
 
   void anEmptyXAxisKeepsStepOne() {
