@@ -352,7 +352,7 @@ void frmTableWizard::FitFontButtons() {
   constexpr int kGap = 45;
   int width = 1230;
   for (const QPushButton* b : {cmdTitleFont, cmdSubTitleFont, cmdBodyFont})
-    width = std::max(width, Tw(b->sizeHint().width()) + 30);
+    width = std::max(width, Tw(b->sizeHint().width()) + 120);
   const int left = kRight - width;
   for (const auto& [label, box, button, top] : {std::tuple{lblTitle, txtTitle, cmdTitleFont, 0},
                                                 std::tuple{lblSubTitle, txtSubTitle, cmdSubTitleFont, 660},
