@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "app/Wiring.h"
@@ -169,6 +170,28 @@ struct Wizard {
     return ran;
   }
 };
+
+// Opens the wizard in `language` on the selection of Wizard, goes on to the options step, runs
+// `check` there and cancels: the faults `check` found, then "step n" where the wizard stood.
+QStringList FaultsOnTheOptionsStep(
+    const QString& language, const std::function<QStringList(frmTableWizard&, responder::ScopedResponder&)>& check) {
+  Wizard w;
+  if (!w.ok()) return {"no data view"};
+  qv::test::UseTextLanguage(language);
+  responder::ScopedResponder r;
+  r.Queue("007", language.isEmpty() ? "Yes" : "Oui");
+  QStringList faults;
+  const bool ran = w.Run(r, [&](frmTableWizard& t) {
+    if (!test::Activate(&t)) return;
+    t.CmdNext->click();
+    if (t.iWizardStep == 2) faults << check(t, r);
+    faults << QString("step %1").arg(t.iWizardStep);
+    t.CmdCancel->click();
+  });
+  if (!ran) faults << "the wizard did not open";
+  if (r.Pending() != 0) faults << QString("%1 answers left").arg(r.Pending());
+  return faults;
+}
 
 }  // namespace
 
@@ -433,24 +456,14 @@ class frmTableWizardTest : public qv::test::QtStateTest {
   }
   void theOptionsAccessKeysReachTheirFields() {
     QFETCH(QString, language);
-    Wizard w;
-    QVERIFY(w.ok());
-    qv::test::UseTextLanguage(language);
-    responder::ScopedResponder r;
-    r.Queue("007", language.isEmpty() ? "Yes" : "Oui");
-    QStringList faults;
-    QVERIFY(w.Run(r, [&](frmTableWizard& t) {
-      if (!test::Activate(&t)) return;
-      t.CmdNext->click();
-      if (t.iWizardStep != 2) return;
-      faults = test::AccessKeyFaults(&t, {t.lblTitle, t.lblSubTitle, t.lblBody, t.chkSort, t.chkFormatTable,
-                                          t.cmdTitleFont, t.cmdSubTitleFont, t.cmdBodyFont});
+    const QStringList faults = FaultsOnTheOptionsStep(language, [](frmTableWizard& t, responder::ScopedResponder&) {
+      QStringList found = test::AccessKeyFaults(&t, {t.lblTitle, t.lblSubTitle, t.lblBody, t.chkSort, t.chkFormatTable,
+                                                     t.cmdTitleFont, t.cmdSubTitleFont, t.cmdBodyFont});
       for (QLabel* l : {t.lblTitle, t.lblSubTitle, t.lblBody})
         if (l->buddy() && l->buddy()->accessibleName() != WithoutAccessKeys(l->text()))
-          faults << l->buddy()->objectName() + " is named " + l->buddy()->accessibleName();
-      faults << QString("step %1").arg(t.iWizardStep);
-      t.CmdCancel->click();
-    }));
+          found << l->buddy()->objectName() + " is named " + l->buddy()->accessibleName();
+      return found;
+    });
     QCOMPARE(faults.join("; "), QString("step 2"));
   }
 
@@ -467,27 +480,19 @@ class frmTableWizardTest : public qv::test::QtStateTest {
   void eachFontButtonNamesItsPartAndItsKeyPicksItsFont() {
     QFETCH(QString, language);
     QFETCH(QStringList, captions);
-    Wizard w;
-    QVERIFY(w.ok());
-    qv::test::UseTextLanguage(language);
-    responder::ScopedResponder r;
-    r.Queue("007", language.isEmpty() ? "Yes" : "Oui");
-    QStringList faults;
-    QVERIFY(w.Run(r, [&](frmTableWizard& t) {
-      if (!test::Activate(&t)) return;
-      t.CmdNext->click();
-      if (t.iWizardStep != 2) return;
+    const QStringList faults = FaultsOnTheOptionsStep(language, [&](frmTableWizard& t, responder::ScopedResponder& r) {
+      QStringList found;
       const std::pair<QPushButton*, QLineEdit*> parts[] = {
           {t.cmdTitleFont, t.txtTitle}, {t.cmdSubTitleFont, t.txtSubTitle}, {t.cmdBodyFont, t.txtBody}};
       for (int i = 0; i < 3; ++i) {
         const auto [button, box] = parts[i];
         const QString who = button->objectName() + " ";
-        if (test::ComparableText(button->text()) != captions[i]) faults << who + "shows " + button->text();
-        if (button->accessibleName() != captions[i]) faults << who + "is heard as " + button->accessibleName();
-        if (button->sizeHint().width() > button->width()) faults << who + "cuts its caption";
+        if (test::ComparableText(button->text()) != captions[i]) found << who + "shows " + button->text();
+        if (button->accessibleName() != captions[i]) found << who + "is heard as " + button->accessibleName();
+        if (button->sizeHint().width() > button->width()) found << who + "cuts its caption";
         const QKeySequence key = QKeySequence::mnemonic(button->text());
         if (key.isEmpty()) {
-          faults << who + "has no access key";
+          found << who + "has no access key";
           continue;
         }
         QList<QFont> before;
@@ -497,18 +502,17 @@ class frmTableWizardTest : public qv::test::QtStateTest {
         const int pending = r.Pending();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key[0].key()), Qt::AltModifier);
         // A button's access key clicks it as the press is drawn, a moment later.
-        if (!QTest::qWaitFor([&] { return r.Pending() < pending; })) faults << who + "key opened no font dialog";
+        if (!QTest::qWaitFor([&] { return r.Pending() < pending; })) found << who + "key opened no font dialog";
         for (int j = 0; j < 3; ++j) {
           const QFont now = parts[j].second->font();
           const bool picked = now.family() == chosen.family() && now.pointSize() == chosen.pointSize();
-          if (j == i && !picked) faults << who + "key left " + box->objectName() + " in " + now.family();
-          if (j != i && now != before[j]) faults << who + "key changed " + parts[j].second->objectName();
+          if (j == i && !picked) found << who + "key left " + box->objectName() + " in " + now.family();
+          if (j != i && now != before[j]) found << who + "key changed " + parts[j].second->objectName();
         }
       }
-      t.CmdCancel->click();
-    }));
-    QCOMPARE(faults.join("; "), QString());
-    QCOMPARE(r.Pending(), 0);
+      return found;
+    });
+    QCOMPARE(faults.join("; "), QString("step 2"));
   }
 
   // Where the data proposes no title, the table has none: the label's words are a hint in the
