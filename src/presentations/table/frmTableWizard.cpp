@@ -2,6 +2,8 @@
 #include "presentations/table/frmTableWizard.h"
 
 #include <QCheckBox>
+#include <QFont>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -430,11 +432,18 @@ bool frmTableWizard::ProposeTitles() {
 }
 
 void frmTableWizard::PickTextFont(QLineEdit* box) {
-  const std::optional<QFont> chosen = responder::GetFont(QStringLiteral("PickTextFont"), this, box->font());
+  // The dialog opens on the family the box is drawn in: a name the system only substitutes
+  // ("Arial") is in none of its lists, and the dialog would fall back to another family in its
+  // plain style, which a mere change of size would then give the table.
+  QFont initial = box->font();
+  const QString drawn = QFontInfo(initial).family();
+  initial.setFamily(drawn);
+  const std::optional<QFont> chosen = responder::GetFont(QStringLiteral("PickTextFont"), this, initial);
   if (!chosen) return;
-  // Name, size, bold, italic and underline; strikethrough and colour are not the table's.
+  // Name, size, bold, italic and underline; strikethrough and colour are not the table's. The
+  // family the box was drawn in, kept, keeps the name the table had.
   QFont f = box->font();
-  f.setFamily(chosen->family());
+  if (chosen->family() != drawn) f.setFamily(chosen->family());
   if (chosen->pointSizeF() > 0) f.setPointSizeF(chosen->pointSizeF());
   f.setBold(chosen->bold());
   f.setItalic(chosen->italic());

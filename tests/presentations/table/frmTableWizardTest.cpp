@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
@@ -1204,6 +1206,37 @@ class frmTableWizardTest : public qv::test::QtStateTest {
   }
 
   // The font dialog: name, size, bold, italic and underline come back; a cancel changes nothing.
+  // The font dialog opens on the family the text is drawn in, bold as it is drawn, even where the
+  // product font is a name the system only substitutes ("Arial"): one of the dialog's families.
+  // A choice of that family with another size keeps the table's font name and boldness.
+  void theFontDialogOpensOnTheFontAsDrawn() {
+    Wizard w;
+    QVERIFY(w.ok());
+    PrefsRef().sFontName = "Arial";
+    const QString drawn = QFontInfo(QFont("Arial")).family();
+    if (drawn == "Arial") QSKIP("Arial itself is installed: no substitute to open on");
+    QVERIFY(QFontDatabase::families().contains(drawn));
+    responder::ScopedResponder r;
+    QFont bigger(drawn, 15);
+    bigger.setBold(true);
+    r.Queue("PickTextFont", bigger);
+    r.Queue("007", "Yes");
+    QFont initial;
+    QVERIFY(w.Run(r, [&](frmTableWizard& t) {
+      t.CmdNext->click();
+      QCOMPARE(t.txtTitle->font().family(), QString("Arial"));
+      t.cmdTitleFont->click();
+      for (const responder::Request& q : r.Shown())
+        if (q.kind == "font") initial = q.details.value("initial").value<QFont>();
+      QCOMPARE(t.BuildRequest().options.titleFont.name, QString("Arial"));
+      QCOMPARE(t.BuildRequest().options.titleFont.size, 15.0);
+      QVERIFY(t.BuildRequest().options.titleFont.bold);
+      t.CmdCancel->click();
+    }));
+    QCOMPARE(initial.family(), drawn);
+    QVERIFY(initial.bold());
+  }
+
   void pickingFonts() {
     Wizard w;
     QVERIFY(w.ok());
