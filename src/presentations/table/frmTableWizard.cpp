@@ -435,9 +435,13 @@ void frmTableWizard::PickTextFont(QLineEdit* box) {
   // The dialog opens on the family the box is drawn in: a name the system only substitutes
   // ("Arial") is in none of its lists, and the dialog would fall back to another family in its
   // plain style, which a mere change of size would then give the table.
+  // Its style goes by the face's own name too: the dialog looks the style up by name, and the
+  // name Qt would make of the weight is translated ("Gras"), which no face lists.
   QFont initial = box->font();
-  const QString drawn = QFontInfo(initial).family();
+  const QFontInfo face(initial);
+  const QString drawn = face.family();
   initial.setFamily(drawn);
+  if (!face.styleName().isEmpty()) initial.setStyleName(face.styleName());
   const std::optional<QFont> chosen = responder::GetFont(QStringLiteral("PickTextFont"), this, initial);
   if (!chosen) return;
   // Name, size, bold, italic and underline; strikethrough and colour are not the table's. The

@@ -10,6 +10,10 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QScopeGuard>
+#include <QTranslator>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
@@ -1206,12 +1210,26 @@ class frmTableWizardTest : public qv::test::QtStateTest {
   }
 
   // The font dialog: name, size, bold, italic and underline come back; a cancel changes nothing.
-  // The font dialog opens on the family the text is drawn in, bold as it is drawn, even where the
-  // product font is a name the system only substitutes ("Arial"): one of the dialog's families.
-  // A choice of that family with another size keeps the table's font name and boldness.
+  // The font dialog opens on the family the text is drawn in, in the style it is drawn in by a
+  // name that family lists, in English and with Qt's own texts in French (whose name for a
+  // weight, "Gras", no face lists), even where the product font is a name the system only
+  // substitutes ("Arial"). A choice of that family with another size keeps the table's font
+  // name and boldness.
+  void theFontDialogOpensOnTheFontAsDrawn_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QString();
+    QTest::newRow("French") << QString("fr");
+  }
   void theFontDialogOpensOnTheFontAsDrawn() {
+    QFETCH(QString, language);
     Wizard w;
     QVERIFY(w.ok());
+    QTranslator qtTexts;
+    if (!language.isEmpty()) {
+      QVERIFY(qtTexts.load(QLocale(language), "qt", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+      QCoreApplication::installTranslator(&qtTexts);
+    }
+    const auto dropTexts = qScopeGuard([&] { QCoreApplication::removeTranslator(&qtTexts); });
     PrefsRef().sFontName = "Arial";
     const QString drawn = QFontInfo(QFont("Arial")).family();
     if (drawn == "Arial") QSKIP("Arial itself is installed: no substitute to open on");
@@ -1234,7 +1252,10 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       t.CmdCancel->click();
     }));
     QCOMPARE(initial.family(), drawn);
-    QVERIFY(initial.bold());
+    QVERIFY(initial.bold() && !initial.italic());
+    const QStringList styles = QFontDatabase::styles(drawn);
+    QVERIFY2(styles.contains(QFontDatabase::styleString(initial)),
+             qPrintable(QFontDatabase::styleString(initial) + " not in " + styles.join(", ")));
   }
 
   void pickingFonts() {
