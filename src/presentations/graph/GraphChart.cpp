@@ -1,12 +1,13 @@
 // Making the graph's chart.
 #include "presentations/graph/GraphChart.h"
 
+#include "core/Language.h"
+
 namespace qv::graph {
 
 using namespace sheet;
 
 namespace {
-const QString kGraphSheet = QStringLiteral("Graph");
 
 // Categories of several levels name each outer group once, at its first row, as a spreadsheet
 // groups them: a label equal to the one above it, under the same labels further out, is left
@@ -35,11 +36,14 @@ bool DefaultSeriesInColumns(const Range& range, int labelColumns) {
   return valueRows >= valueCols;
 }
 
+QString GraphSheetName() { return GetStringOr(QStringLiteral("SHEET GRAPH"), QStringLiteral("Graph")); }
+
 bool NameGraphSheet(Workbook& wb) {
   Sheet* first = wb.SheetAt(0);
   if (!first) return false;
-  if (first->Name() == kGraphSheet) return true;
-  return first->SetName(kGraphSheet).ok();
+  const QString name = GraphSheetName();
+  if (first->Name() == name) return true;
+  return first->SetName(name).ok();
 }
 
 Error AddGraphChart(Workbook& wb, const Range& range, int labelColumns, const ChartChoice& choice,
@@ -49,7 +53,7 @@ Error AddGraphChart(Workbook& wb, const Range& range, int labelColumns, const Ch
     return Error(kErrApplication, QStringLiteral("the graph table has no values to chart"));
   // An embedded chart refers to its own sheet by name: name it before the series are made.
   if (!choice.newSheet && !NameGraphSheet(wb))
-    return Error(kErrApplication, QStringLiteral("the first sheet cannot be named Graph"));
+    return Error(kErrApplication, QStringLiteral("the first sheet cannot be named %1").arg(GraphSheetName()));
   Chart c;
   c.type = choice.type;
   c.grouping = choice.grouping;
@@ -65,12 +69,13 @@ Error AddGraphChart(Workbook& wb, const Range& range, int labelColumns, const Ch
   c.titleSize = fontSize + 4;
   c.series = SeriesFromRange(*table, range, choice.seriesInColumns, labelColumns);
   if (c.series.isEmpty()) return Error(kErrApplication, QStringLiteral("the graph table has no series"));
-  if (choice.newSheet && wb.SheetByName(kGraphSheet))
-    return Error(kErrApplication, QStringLiteral("a sheet is named Graph already"));
+  const QString graphSheet = GraphSheetName();
+  if (choice.newSheet && wb.SheetByName(graphSheet))
+    return Error(kErrApplication, QStringLiteral("a sheet is named %1 already").arg(graphSheet));
   if (choice.seriesInColumns && labelColumns > 1)
     GroupOuterLabels(*table, {range.row1 + 1, range.col1, range.row2, range.col1 + labelColumns - 1});
   if (choice.newSheet) {
-    if (const Result<Sheet*> added = wb.AddChartSheet(c, kGraphSheet, 0); !added.ok()) return added.error();
+    if (const Result<Sheet*> added = wb.AddChartSheet(c, graphSheet, 0); !added.ok()) return added.error();
     wb.SetActiveSheet(0);
   } else {
     // Below the table and its sources, at the width of a common screen chart.

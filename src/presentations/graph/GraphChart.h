@@ -4,7 +4,7 @@
 // columns): the first `labelColumns` columns give the categories (the innermost one names
 // them), the headings the series names. It is placed either on a chart sheet of its own,
 // inserted first, or on the table sheet below the sources; either way the first sheet is then
-// named "Graph", and every text of the chart takes the product font. With series in columns and
+// named "Graph" in the interface language (no reader finds it by name), and every text of the chart takes the product font. With series in columns and
 // several label columns, each outer group is named once, at its first row, so that the chart
 // groups its points under it as the preview does.
 #pragma once
@@ -34,12 +34,15 @@ struct ChartChoice {
 bool DefaultSeriesInColumns(const sheet::Range& range, int labelColumns);
 
 // Adds the chart to the workbook (sheet 1 is the graph table) and names the first sheet
-// "Graph". The error 1004 when the range is not a table the chart can use or the sheet cannot
+// GraphSheetName(). The error 1004 when the range is not a table the chart can use or the sheet cannot
 // be made or named; the workbook is then unchanged.
 Error AddGraphChart(sheet::Workbook& wb, const sheet::Range& range, int labelColumns, const ChartChoice& choice,
                     const QString& fontName, double fontSize);
 
-// Names the first sheet "Graph" (when no chart was made); false when the name is taken.
+// "Graph" in the interface language: the name of the graph's first sheet.
+QString GraphSheetName();
+
+// Names the first sheet GraphSheetName() (when no chart was made); false when the name is taken.
 bool NameGraphSheet(sheet::Workbook& wb);
 
 // The built workbook made the graph the preview shows: the chart the user chose added (none

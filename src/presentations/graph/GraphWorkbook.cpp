@@ -255,8 +255,8 @@ GraphBuildResult BuildGraphWorkbook(sql::Connection& cn, const GraphBuildInput& 
   Sheet& s1 = *wb->SheetAt(0);
   Sheet& s2 = *wb->SheetAt(1);
   Sheet& s3 = *wb->SheetAt(2);
-  // The template's sheet names in the interface language (the chart's sheet is named "Graph"
-  // later, for the chart code finds it by that name); a name refused leaves the template's.
+  // The template's sheet names in the interface language (the first sheet is named the graph's
+  // later, once the chart is made); a name refused leaves the template's.
   for (const auto& [sheet, key, english] : {std::tuple{&s1, "SHEET TABLE", "Table"}, std::tuple{&s2, "SHEET DATA", "Data"},
                                             std::tuple{&s3, "SHEET SOURCES", "Sources"}}) {
     const QString localName = GetStringOr(QLatin1String(key), QLatin1String(english));

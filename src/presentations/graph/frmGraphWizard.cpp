@@ -2,7 +2,7 @@
 #include "presentations/graph/frmGraphWizard.h"
 
 #include <QCheckBox>
-#include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -52,8 +52,6 @@ namespace qv::graph {
 
 namespace {
 
-QString LayoutFolder() { return App().sAppPath + QLatin1Char('/') + SettingsRef().sAppDataFolder; }
-
 QString SortPicture(int order) {
   const AppState& a = App();
   return a.sAppPath + QLatin1Char('/') + SettingsRef().sCommonGraphicsFolder + QLatin1Char('/') +
@@ -88,7 +86,7 @@ QRect Tw(int left, int top, int width, int height) {
 frmGraphWizard::frmGraphWizard(const DataFilter& filter, QWidget* parent)
     : WizardFrame(parent, QStringLiteral("frmGraphWizard")), filter_(filter) {
   Hourglass wait;
-  SetTitle(SettingsRef().sGraphTemplate);
+  SetTitle(GetStringOr(QStringLiteral("GRAPH WIZARD TITLE"), QStringLiteral("Graph Wizard")));
   const QString dash = QStringLiteral(" - ");
   Frame[0] = AddStep(dash + GetStringOr(QStringLiteral("GRAPH STEP AXES"), QStringLiteral("X-Axis and Y-Axis")));
   Frame[1] = AddStep(dash + GetStringOr(QStringLiteral("GRAPH STEP OPTIONS"), QStringLiteral("Graph Options")));
@@ -102,6 +100,7 @@ frmGraphWizard::frmGraphWizard(const DataFilter& filter, QWidget* parent)
   LVYAxis = MakeList(SSSplitter, QStringLiteral("LVYAxis"));
   LVDetails = MakeList(SSSplitter, QStringLiteral("LVDetails"));
   LVDetails->SetDragSource(false);
+  for (ui::KeyedListView* lv : {LVAvailable, LVXAxis, LVYAxis, LVDetails}) lv->viewport()->installEventFilter(this);
   for (ui::KeyedListView* lv : {LVAvailable, LVXAxis, LVYAxis}) {
     lv->SetDropSources({LVAvailable, LVXAxis, LVYAxis});
     connect(lv, &ui::KeyedListView::dropped, this,
@@ -292,13 +291,8 @@ void frmGraphWizard::CmdSave_Click() {
     ShowMessage(QStringLiteral("206"), msg::kOK, msg::kInformation);
     return;
   }
-  const QString folder = LayoutFolder();
-  fs::MakePath(folder);
-  QString path = responder::GetSaveFileName(
-      QStringLiteral("SaveLayoutFile"), this, GetString(QStringLiteral("Comm_Save")).remove(QLatin1Char('&')),
-      QDir(folder).filePath(QStringLiteral("Default.xyf")), QStringLiteral("Rows and Columns (*.xyf)"));
+  const QString path = frmLoadRC::AskSavePath(this, QLatin1Char('G'));
   if (path.isEmpty()) return;
-  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".xyf");
   if (const Error e = SaveLayoutFile(path, XKeys(), YKeys()); !e.ok())
     ReportFailure({e, QStringLiteral("SaveLayoutFile"), QStringLiteral("GRAPH LAYOUT NOT SAVED")});
 }
@@ -652,10 +646,22 @@ void frmGraphWizard::ArrangeControls() {
 }
 
 void frmGraphWizard::FitListHeaders() {
-  for (ui::KeyedListView* lv : {LVAvailable, LVXAxis, LVYAxis, LVDetails}) {
-    lv->Items().SetColumnWidth(1, std::max(300, PxToTwips(lv->viewport()->width()) - 30));
-    lv->ApplyColumnWidths();
-  }
+  for (ui::KeyedListView* lv : {LVAvailable, LVXAxis, LVYAxis, LVDetails}) FitListHeader(lv);
+}
+
+void frmGraphWizard::FitListHeader(ui::KeyedListView* lv) {
+  if (lv->Items().ColumnCount() == 0) return;
+  lv->Items().SetColumnWidth(1, std::max(300, PxToTwips(lv->viewport()->width()) - 30));
+  lv->ApplyColumnWidths();
+}
+
+bool frmGraphWizard::eventFilter(QObject* watched, QEvent* event) {
+  // Every change of the width a list shows its items in: by the window's layout, a drag of a
+  // splitter bar or a scroll bar coming or going.
+  if (event->type() == QEvent::Resize)
+    for (ui::KeyedListView* lv : {LVAvailable, LVXAxis, LVYAxis, LVDetails})
+      if (watched == lv->viewport()) FitListHeader(lv);
+  return WizardFrame::eventFilter(watched, event);
 }
 
 }  // namespace qv::graph

@@ -22,9 +22,11 @@
 #include "ui/WizardPreview.h"
 
 class QCheckBox;
+class QEvent;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QObject;
 class QProgressBar;
 class QPushButton;
 class QSplitter;
@@ -114,12 +116,15 @@ class frmGraphWizard : public ui::WizardFrame {
   void ReleaseWork() override;
   void StopStepWork() override;
   void ArrangeControls() override;
+  // A list's heading follows the list's own size, which its splitter settles after the window's.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Initialize();
   void SetControlCaptions();
   void ApplyToolTips();
   void FitListHeaders();
+  void FitListHeader(ui::KeyedListView* lv);
   // Next from the options, beside the window: the build of the graph workbook on the read
   // worker (ShowXLS), then on the window's thread the chart dialog over the built table, then the
   // chart and the file's save on the worker again (FinishPreview); the preview shows the finished

@@ -13,6 +13,7 @@
 #include "components/tooltip/clsToolTip.h"
 #include "core/Language.h"
 #include "core/State.h"
+#include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
 #include "presentations/layouts/LayoutFile.h"
 #include "ui/DialogLayout.h"
@@ -38,11 +39,16 @@ QString ExistingFolder(QString folder) {
 
 const QString kParent = QStringLiteral("..");
 
+// The file pattern of the layouts of wizard `presentation`.
+QString LayoutPattern(QChar presentation) {
+  return presentation == QLatin1Char('G') ? QStringLiteral("*.xyf") : QStringLiteral("*.twf");
+}
+
 }  // namespace
 
 frmLoadRC::frmLoadRC(QWidget* owner, QChar presentation) : QDialog(owner) {
   setObjectName(QStringLiteral("frmLoadRC"));
-  setWindowTitle(QStringLiteral("Custom Rows & Columns"));
+  setWindowTitle(GetStringOr(QStringLiteral("LAYOUT OPEN TITLE"), QStringLiteral("Custom Rows & Columns")));
   setFixedSize(TwipsToPx(6660), TwipsToPx(4575));
 
   Frame = new QFrame(this);
@@ -52,20 +58,22 @@ frmLoadRC::frmLoadRC(QWidget* owner, QChar presentation) : QDialog(owner) {
 
   DirSourceDir = new QListWidget(Frame);
   DirSourceDir->setObjectName(QStringLiteral("DirSourceDir"));
-  DirSourceDir->setAccessibleName(QStringLiteral("Folders"));
+  DirSourceDir->setAccessibleName(GetStringOr(QStringLiteral("LAYOUT FOLDERS"), QStringLiteral("Folders")));
   DirSourceDir->setGeometry(TwipsRect(360, 300, 2835, 2640));
   DriveSource = new QComboBox(Frame);
   DriveSource->setObjectName(QStringLiteral("DriveSource"));
-  DriveSource->setAccessibleName(QStringLiteral("Drives"));
+  DriveSource->setAccessibleName(GetStringOr(QStringLiteral("LAYOUT DRIVES"), QStringLiteral("Drives")));
   DriveSource->setGeometry(TwipsRect(345, 3330, 2835, 345));
   FileSourcePath = new QListWidget(Frame);
   FileSourcePath->setObjectName(QStringLiteral("FileSourcePath"));
-  FileSourcePath->setAccessibleName(QStringLiteral("Files"));
+  FileSourcePath->setAccessibleName(GetStringOr(QStringLiteral("LAYOUT FILES"), QStringLiteral("Files")));
   FileSourcePath->setGeometry(TwipsRect(3495, 270, 2775, 3465));
 
-  cmdOK = DialogButton(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), TwipsRect(4020, 4140, 1230, 345));
-  CmdCancel =
-      DialogButton(this, QStringLiteral("CmdCancel"), QStringLiteral("Cancel"), TwipsRect(5295, 4140, 1230, 345));
+  cmdOK = DialogButton(this, QStringLiteral("cmdOK"), GetStringOr(QStringLiteral("LAYOUT OK"), QStringLiteral("&OK")),
+                       TwipsRect(4020, 4140, 1230, 345));
+  CmdCancel = DialogButton(this, QStringLiteral("CmdCancel"),
+                           GetStringOr(QStringLiteral("LAYOUT CANCEL"), QStringLiteral("Cancel")),
+                           TwipsRect(5295, 4140, 1230, 345));
   cmdOK->setDefault(true);
 
   // The folder the lists show, by name: the lists alone show only what lies inside it.
@@ -74,7 +82,7 @@ frmLoadRC::frmLoadRC(QWidget* owner, QChar presentation) : QDialog(owner) {
   lblFolder->setGeometry(TwipsRect(360, 30, 5910, 240));
 
   // The pattern goes on before the folder, so the first listing shows layout files only.
-  pattern_ = presentation == QLatin1Char('G') ? QStringLiteral("*.xyf") : QStringLiteral("*.twf");
+  pattern_ = LayoutPattern(presentation);
   FillDrives();
   // The folder where a layout of this kind was last saved or chosen, else the application's.
   const QString last = layouts::LastLayoutFolder(pattern_.mid(1));
@@ -153,6 +161,22 @@ QString frmLoadRC::PickLayoutFile(QWidget* owner, QChar presentation) {
   frmLoadRC picker(owner, presentation);
   if (responder::Exec(QStringLiteral("frmLoadRC"), &picker) != QDialog::Accepted) return QString();
   return picker.sTemplateFile;
+}
+
+QString frmLoadRC::AskSavePath(QWidget* owner, QChar presentation) {
+  const QString folder = AppDataFolder();
+  fs::MakePath(folder);
+  const QString pattern = LayoutPattern(presentation);
+  const QString extension = pattern.mid(1);
+  const QString kind = presentation == QLatin1Char('G')
+                           ? GetStringOr(QStringLiteral("LAYOUT FILTER GRAPH"), QStringLiteral("Rows and Columns"))
+                           : GetStringOr(QStringLiteral("LAYOUT FILTER TABLE"), QStringLiteral("Table Wizard Format"));
+  // The pattern is the program's, whatever the language's text says.
+  QString path = responder::GetSaveFileName(
+      QStringLiteral("SaveLayoutFile"), owner, GetStringOr(QStringLiteral("LAYOUT SAVE TITLE"), QStringLiteral("Save Layout")),
+      QDir(folder).filePath(QStringLiteral("Default") + extension), kind + QStringLiteral(" (") + pattern + QLatin1Char(')'));
+  if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += extension;
+  return path;
 }
 
 }  // namespace qv

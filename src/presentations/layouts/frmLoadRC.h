@@ -1,8 +1,8 @@
 // The layout picker: a small modal window with a drive list, a folder list and a file list,
 // from which the table and graph wizards load a saved layout.
 //
-// It lists "*.xyf" files for the graph wizard and "*.twf" files for the table wizard, names the folder it shows, and only returns a path: it knows nothing of
-// either format. It opens in the folder where a layout of its kind was last saved or chosen in
+// It lists "*.xyf" files for the graph wizard and "*.twf" files for the table wizard, names the
+// folder it shows, and only returns a path: it knows nothing of either format. It opens in the folder where a layout of its kind was last saved or chosen in
 // this run, else in the application data folder. OK (or a double click on a file) returns the chosen
 // file; Cancel or the close box returns nothing.
 #pragma once
@@ -34,6 +34,11 @@ class frmLoadRC : public QDialog {
   // Shows the picker modally (through the responder, key "frmLoadRC"); the full path of the
   // chosen file, or an empty text when the user chose none.
   static QString PickLayoutFile(QWidget* owner, QChar presentation);
+  // Asks where to save a layout of the wizard `presentation` ('G' graph, else table), in the
+  // file dialog (responder key "SaveLayoutFile") titled and filtered in the interface language,
+  // opening on "Default" in the application data folder, which it makes. The full path, with
+  // the kind's extension added when the user typed none; empty when the user cancelled.
+  static QString AskSavePath(QWidget* owner, QChar presentation);
 
   // The folder the lists show, and the file pattern in use.
   QString Folder() const { return folder_; }

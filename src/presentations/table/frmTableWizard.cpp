@@ -2,6 +2,8 @@
 #include "presentations/table/frmTableWizard.h"
 
 #include <QCheckBox>
+#include <QFont>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,7 +46,7 @@ frmTableWizard::frmTableWizard(QWidget* owner, const DataFilter& dataFilter)
     : WizardFrame(owner, QStringLiteral("frmTableWizard")), dataFilter_(dataFilter) {
   // A confirmed Cancel ends the wizard as a finished dialog, as its callers have always read it.
   SetCancelResult(QDialog::Accepted);
-  SetTitle(SettingsRef().sTableTemplate);
+  SetTitle(GetStringOr(QStringLiteral("TABLE WIZARD TITLE"), QStringLiteral("Table Wizard")));
   const QString steps[3] = {GetStringOr(QStringLiteral("TABLE STEP LAYOUT"), QStringLiteral("Rows and Columns")),
                             GetStringOr(QStringLiteral("TABLE STEP OPTIONS"), QStringLiteral("Table Options")),
                             GetStringOr(QStringLiteral("Preview"), QStringLiteral("Preview"))};
@@ -430,11 +432,22 @@ bool frmTableWizard::ProposeTitles() {
 }
 
 void frmTableWizard::PickTextFont(QLineEdit* box) {
-  const std::optional<QFont> chosen = responder::GetFont(QStringLiteral("PickTextFont"), this, box->font());
+  // The dialog opens on the family the box is drawn in: a name the system only substitutes
+  // ("Arial") is in none of its lists, and the dialog would fall back to another family in its
+  // plain style, which a mere change of size would then give the table.
+  // Its style goes by the face's own name too: the dialog looks the style up by name, and the
+  // name Qt would make of the weight is translated ("Gras"), which no face lists.
+  QFont initial = box->font();
+  const QFontInfo face(initial);
+  const QString drawn = face.family();
+  initial.setFamily(drawn);
+  if (!face.styleName().isEmpty()) initial.setStyleName(face.styleName());
+  const std::optional<QFont> chosen = responder::GetFont(QStringLiteral("PickTextFont"), this, initial);
   if (!chosen) return;
-  // Name, size, bold, italic and underline; strikethrough and colour are not the table's.
+  // Name, size, bold, italic and underline; strikethrough and colour are not the table's. The
+  // family the box was drawn in, kept, keeps the name the table had.
   QFont f = box->font();
-  f.setFamily(chosen->family());
+  if (chosen->family() != drawn) f.setFamily(chosen->family());
   if (chosen->pointSizeF() > 0) f.setPointSizeF(chosen->pointSizeF());
   f.setBold(chosen->bold());
   f.setItalic(chosen->italic());
@@ -497,6 +510,7 @@ void frmTableWizard::SetFontCaptions() {
   LVRows->setAccessibleName(LVRows->Items().ColumnText(1));
   LVColumns->setAccessibleName(LVColumns->Items().ColumnText(1));
   LVDetails->setAccessibleName(GetString(QStringLiteral("Details")));
+  FitFontButtons();
 }
 
 void frmTableWizard::SetToolTipParam() {

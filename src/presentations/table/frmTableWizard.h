@@ -167,6 +167,8 @@ class frmTableWizard : public ui::WizardFrame {
   bool SavePreview();
   void ClosePreview();
   void FitListColumns();
+  // Widens the font buttons to their captions, narrowing the text boxes beside them.
+  void FitFontButtons();
   void FitListColumn(ui::KeyedListView* list);
   void ListDoubleClicked(ui::KeyedListView* list);
 

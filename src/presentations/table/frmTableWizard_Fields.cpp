@@ -1,8 +1,6 @@
 // The table wizard's controls, its field lists, moving fields between them, and saved layouts.
 #include <QCheckBox>
-#include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +11,7 @@
 #include "core/Language.h"
 #include "core/Pictures.h"
 #include "core/State.h"
+#include "core/TextHelpers.h"
 #include "core/Twips.h"
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
@@ -27,6 +26,8 @@
 #include "ui/PanelStatusBar.h"
 #include "ui/WizardPreview.h"
 
+#include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace qv::table {
@@ -67,9 +68,12 @@ ui::KeyedListView* FieldList(QWidget* parent, const char* name) {
   return l;
 }
 
-QString AppDataFolder() { return QDir::cleanPath(App().sAppPath + QLatin1Char('/') + SettingsRef().sAppDataFolder); }
-
-QString FontButtonText() { return GetStringOr(QStringLiteral("TABLE FONT"), QStringLiteral("Font...")); }
+// A caption as heard: without its access key and the dots that promise a dialog.
+QString SpokenCaption(const QString& caption) {
+  QString text = WithoutAccessKeys(caption).trimmed();
+  while (text.endsWith(QLatin1Char('.')) || text.endsWith(QChar(0x2026))) text.chop(1);
+  return text.trimmed();
+}
 
 }  // namespace
 
@@ -116,20 +120,25 @@ void frmTableWizard::BuildControls() {
   Picture2->setGeometry(TwipsRect(90, 180, 9240, 1950));
   lblTitle = Label(Picture2, "lblTitle", TwipsRect(90, 0, 7830, 225));
   txtTitle = TextBox(Picture2, "txtTitle", TwipsRect(90, 255, 7830, 345));
-  cmdTitleFont =
-      DialogButton(Picture2, QStringLiteral("cmdTitleFont"), FontButtonText(), TwipsRect(7965, 255, 1230, 345));
   lblSubTitle = Label(Picture2, "lblSubTitle", TwipsRect(90, 660, 7830, 225));
   txtSubTitle = TextBox(Picture2, "txtSubTitle", TwipsRect(90, 915, 7830, 345));
-  cmdSubTitleFont =
-      DialogButton(Picture2, QStringLiteral("cmdSubTitleFont"), FontButtonText(), TwipsRect(7965, 915, 1230, 345));
   lblBody = Label(Picture2, "lblBody", TwipsRect(90, 1320, 7830, 225));
   txtBody = TextBox(Picture2, "txtBody", TwipsRect(90, 1575, 7830, 345));
-  cmdBodyFont =
-      DialogButton(Picture2, QStringLiteral("cmdBodyFont"), FontButtonText(), TwipsRect(7965, 1575, 1230, 345));
-  cmdTitleFont->setAccessibleName(GetStringOr(QStringLiteral("TABLE TITLE FONT"), QStringLiteral("Title font")));
-  cmdSubTitleFont->setAccessibleName(
-      GetStringOr(QStringLiteral("TABLE SUBTITLE FONT"), QStringLiteral("Subtitle font")));
-  cmdBodyFont->setAccessibleName(GetStringOr(QStringLiteral("TABLE BODY FONT"), QStringLiteral("Body font")));
+  // Each font button names the part of the table it sets, with an access key of its own.
+  const struct {
+    QPushButton** button;
+    const char* name;
+    const char* key;
+    const char* english;
+    QLineEdit* box;
+  } fontButtons[] = {{&cmdTitleFont, "cmdTitleFont", "TABLE TITLE FONT", "T&itle font...", txtTitle},
+                     {&cmdSubTitleFont, "cmdSubTitleFont", "TABLE SUBTITLE FONT", "Subtitl&e font...", txtSubTitle},
+                     {&cmdBodyFont, "cmdBodyFont", "TABLE BODY FONT", "Bo&dy font...", txtBody}};
+  for (const auto& f : fontButtons) {
+    const QString caption = GetStringOr(QLatin1String(f.key), QLatin1String(f.english));
+    *f.button = DialogButton(Picture2, QLatin1String(f.name), caption, f.box->geometry());
+    (*f.button)->setAccessibleName(SpokenCaption(caption));
+  }
   connect(cmdTitleFont, &QPushButton::clicked, this, [this] { PickTextFont(txtTitle); });
   connect(cmdSubTitleFont, &QPushButton::clicked, this, [this] { PickTextFont(txtSubTitle); });
   connect(cmdBodyFont, &QPushButton::clicked, this, [this] { PickTextFont(txtBody); });
@@ -242,13 +251,8 @@ void frmTableWizard::CmdSave_Click() {
 }
 
 void frmTableWizard::SaveLayoutFile() {
-  const QString folder = AppDataFolder();
-  fs::MakePath(folder);
-  QString path = responder::GetSaveFileName(QStringLiteral("SaveLayoutFile"), this, QString(),
-                                            folder + QStringLiteral("/Default.twf"),
-                                            QStringLiteral("Table Wizard Format (*.twf)"));
+  const QString path = frmLoadRC::AskSavePath(this, QLatin1Char('T'));
   if (path.isEmpty()) return;
-  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".twf");
   const auto items = [](const ui::KeyedListView* list) {
     QList<LayoutItem> out;
     for (int i = 1; i <= list->Items().Count(); ++i) out << LayoutItem{list->Items().Key(i), list->Items().Text(i)};
@@ -339,6 +343,24 @@ void frmTableWizard::ResizeWizardControls() {
         static_cast<QWidget*>(LVDetails), static_cast<QWidget*>(SSSplitter)})
     w->setVisible(true);
   FitListColumns();
+}
+
+void frmTableWizard::FitFontButtons() {
+  // The buttons stand at the right of their boxes, as wide as their longest caption needs in
+  // the interface's language and font; the boxes and their labels take the rest of the row.
+  constexpr int kRight = 9195;  // twips: the buttons' right edge in Picture2
+  constexpr int kGap = 45;
+  int width = 1230;
+  for (const QPushButton* b : {cmdTitleFont, cmdSubTitleFont, cmdBodyFont})
+    width = std::max(width, Tw(b->sizeHint().width()) + 120);
+  const int left = kRight - width;
+  for (const auto& [label, box, button, top] : {std::tuple{lblTitle, txtTitle, cmdTitleFont, 0},
+                                                std::tuple{lblSubTitle, txtSubTitle, cmdSubTitleFont, 660},
+                                                std::tuple{lblBody, txtBody, cmdBodyFont, 1320}}) {
+    Place(label, 90, top, left - kGap - 90, 225);
+    Place(box, 90, top + 255, left - kGap - 90, 345);
+    Place(button, left, top + 255, width, 345);
+  }
 }
 
 void frmTableWizard::FitListColumns() {

@@ -10,8 +10,10 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -27,6 +29,7 @@
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"
 #include "core/State.h"
+#include "core/Twips.h"
 #include "dataview/frmData.h"
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
@@ -165,7 +168,6 @@ QList<double> Literacy2015Values() {
 
 struct WizardFixture : test::GraphFixture {
   explicit WizardFixture(const QString& database = "Sample.mdb") : test::GraphFixture(database) {
-    SettingsRef().sGraphTemplate = kTitle;
     SettingsRef().sAppDataFolder = QStringLiteral("Data");
   }
 };
@@ -350,10 +352,10 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QVERIFY(english.ok());
     frmGraphWizard w{DataFilter{}};
     w.show();
-    QCOMPARE(w.windowTitle(), kTitle + " - Étape 1 sur 4 - Axe X et axe Y");
+    QCOMPARE(w.windowTitle(), QString("Assistant Graphique - Étape 1 sur 4 - Axe X et axe Y"));
     QCOMPARE(english.EnglishIn({w.windowTitle()}), QStringList());
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.windowTitle(), kTitle + " - Étape 2 sur 4 - Options du graphique");
+    QCOMPARE(w.windowTitle(), QString("Assistant Graphique - Étape 2 sur 4 - Options du graphique"));
     QCOMPARE(english.EnglishIn({w.windowTitle()}), QStringList());
     ScopedResponder r;
     r.Queue("007", "Oui");
@@ -464,11 +466,112 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QStringList names;
     for (int i = 0; i < saved->SheetCount(); ++i) names << saved->SheetAt(i)->Name();
     const QStringList expected =
-        language.isEmpty() ? QStringList{"Graph", "Data", "Sources"} : QStringList{"Graph", "Données", "Sources"};
+        language.isEmpty() ? QStringList{"Graph", "Data", "Sources"} : QStringList{"Graphique", "Données", "Sources"};
     QCOMPARE(names, expected);
     r.Queue("007", language.isEmpty() ? "Yes" : "Oui");
     test::Press(Qt::Key_Escape);
     QVERIFY(!w.isVisible());
+  }
+
+  // The graph's sheets are named in the interface language as LibreOffice reads the file, with
+  // the chart on a sheet of its own, below the table, or with no chart (the table is the graph).
+  void theSheetsAreNamedInTheInterfaceLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("chart");  // 0 none, 1 on a sheet of its own, 2 below the table
+    QTest::addColumn<QStringList>("sheets");
+    QTest::newRow("English, chart on a sheet of its own")
+        << QString() << 1 << QStringList{"Graph", "Table", "Data", "Sources"};
+    QTest::newRow("French, chart on a sheet of its own")
+        << QString("French [fr]") << 1 << QStringList{"Graphique", "Tableau", "Données", "Sources"};
+    QTest::newRow("French, chart below the table")
+        << QString("French [fr]") << 2 << QStringList{"Graphique", "Données", "Sources"};
+    QTest::newRow("French, no chart") << QString("French [fr]") << 0 << QStringList{"Graphique", "Données", "Sources"};
+  }
+  void theSheetsAreNamedInTheInterfaceLanguage() {
+    QFETCH(QString, language);
+    QFETCH(int, chart);
+    QFETCH(QStringList, sheets);
+    if (QStandardPaths::findExecutable("soffice").isEmpty()) QSKIP("LibreOffice is not installed");
+    WizardFixture fx;
+    QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
+    qv::test::UseTextLanguage(language);
+    frmGraphWizard w{DataFilter{}};
+    w.show();
+    ScopedResponder r;
+    if (chart == 0)
+      r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
+    else
+      QueueChart(r, KindIndex(sheet::ChartType::Column), "Sheets", chart == 2);
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QCOMPARE(w.iWizardStep, 3);
+    // Every sheet as LibreOffice reads it, one CSV file each, named by the sheet.
+    QTemporaryDir out;
+    const QString error = sheet::test::RunLibreOffice(
+        w.sGraphFile, out.path(), "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+        false);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QString base = QFileInfo(w.sGraphFile).completeBaseName() + "-";
+    QStringList read;
+    for (QString file : QDir(out.path()).entryList({"*.csv"}, QDir::Files))
+      read << file.mid(base.size()).chopped(4);
+    read.sort();
+    sheets.sort();
+    QCOMPARE(read, sheets);
+    r.Queue("007", language.isEmpty() ? "Yes" : "Oui");
+    QTest::mouseClick(w.CmdCancel, Qt::LeftButton);
+    QVERIFY(!w.isVisible());
+  }
+
+  // The save dialog of a layout is titled and filtered in the interface language; a name typed
+  // without the extension gets it.
+  void theLayoutSaveDialogSpeaksTheInterfaceLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("English") << QString() << "Save Layout" << "Rows and Columns (*.xyf)";
+    QTest::newRow("French") << QString("French [fr]") << "Enregistrer la disposition" << "Lignes et colonnes (*.xyf)";
+  }
+  void theLayoutSaveDialogSpeaksTheInterfaceLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, title);
+    QFETCH(QString, filter);
+    WizardFixture fx;
+    QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
+    qv::test::UseTextLanguage(language);
+    frmGraphWizard w{DataFilter{}};
+    const QString typed = App().sAppPath + "/Data/Typed";
+    ScopedResponder r;
+    r.Queue("SaveLayoutFile", typed);
+    QTest::mouseClick(w.CmdSave, Qt::LeftButton);
+    QCOMPARE(r.ShownKeys(), QStringList{"SaveLayoutFile"});
+    QCOMPARE(r.Shown().first().title, title);
+    QCOMPARE(r.Shown().first().details.value("filter").toString(), filter);
+    QVERIFY(graph::LoadLayoutFile(typed + ".xyf").has_value());
+  }
+
+  // As drawn: each list's heading reaches across the list's items but for 30 twips, when the
+  // window opens and after every change of its size.
+  void eachListsHeadingReachesAcrossIt() {
+    WizardFixture fx;
+    QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
+    frmGraphWizard w{DataFilter{}};
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (const int wider : {0, 150, -300}) {
+      w.resize(w.width() + wider, w.height());
+      QCoreApplication::processEvents();
+      for (ui::KeyedListView* l : {w.LVAvailable, w.LVXAxis, w.LVYAxis, w.LVDetails})
+        QVERIFY2(qAbs(l->header()->sectionSize(0) - (l->viewport()->width() - TwipsToPx(30))) <= 1,
+                 qPrintable(QString("%1 after %2 px: heading %3 px, items %4 px")
+                                .arg(l->objectName())
+                                .arg(wider)
+                                .arg(l->header()->sectionSize(0))
+                                .arg(l->viewport()->width())));
+    }
+    ScopedResponder r;
+    r.Queue("007", "Yes");
+    QTest::mouseClick(w.CmdCancel, Qt::LeftButton);
   }
 
   void anEmptyXAxisKeepsStepOne() {
@@ -1015,8 +1118,8 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     r.Queue("SaveLayoutFile", file);
     QTest::mouseClick(w.CmdSave, Qt::LeftButton);
     QCOMPARE(graph::LoadLayoutFile(file)->x, QStringList{"T.TIMEPERIOD"});
-    // The dialog's title is the command's caption without its accelerator mark.
-    QCOMPARE(r.Shown().last().title, GetString("Comm_Save").remove('&'));
+    // The dialog's title says what is saved, without an accelerator mark.
+    QCOMPARE(r.Shown().last().title, QString("Save Layout"));
     QVERIFY(!r.Shown().last().title.contains('&'));
     // Move the fields, then load the file back through the picker.
     QTest::mouseClick(w.CmdReset, Qt::LeftButton);

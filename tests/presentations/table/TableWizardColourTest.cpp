@@ -108,7 +108,7 @@ class TableWizardColourTest : public qv::test::QtStateTest {
     RunWizard(
         [](frmTableWizard* t) {
           t->CmdNext->click();
-          const QString step = "Table Wizard - Étape 2 sur 4 - Options du tableau";
+          const QString step = "Assistant Tableau - Étape 2 sur 4 - Options du tableau";
           QCOMPARE(t->windowTitle(), step);
           t->cmdAddColor->click();
           auto* panel = t->findChild<ApplyColorPanel*>("frmAddColor");
@@ -380,7 +380,6 @@ class TableWizardColourTest : public qv::test::QtStateTest {
     SettingsRef().vTableColor1 = QStringList{"255", "204", "204"};
     SettingsRef().vTableColor2 = QStringList{"255", "255", "153"};
     SettingsRef().vTableColor3 = QStringList{"204", "255", "204"};
-    SettingsRef().sTableTemplate = "Table Wizard";
     SettingsRef().sAppDataFolder = "AppData";
     App().sTempPath = fx.fx.app.cacheRoot() + "/Quorvel 6.0/Temp";
     QVERIFY(fs::MakePath(App().sTempPath));

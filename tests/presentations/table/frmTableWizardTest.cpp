@@ -3,8 +3,19 @@
 // and Cancel, moving fields by drop, double click and Reset, the preview and the hand-over to
 // the gallery's save dialog, saved layouts through the save dialog and the layout picker, and
 // the layout in both window states. Failures keep the wizard on its step and say so.
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QScopeGuard>
+#include <QTranslator>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +26,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "app/Wiring.h"
 #include "core/CrosstabKeys.h"
@@ -132,7 +145,6 @@ struct Wizard {
   explicit Wizard(const QString& ius = "IUS.IUSNId = 4 AND X.SourceNId = 1", const QString& areas = "1 = 1",
                   const QString& periods = "1 = 1", const QString& database = "Sample.mdb")
       : fx(QString(), database) {
-    SettingsRef().sTableTemplate = "Table Wizard";
     SettingsRef().sAppDataFolder = "AppData";
     App().sTempPath = fx.fx.app.cacheRoot() + "/Quorvel 6.0/Temp";
     fs::MakePath(App().sTempPath);
@@ -164,6 +176,28 @@ struct Wizard {
     return ran;
   }
 };
+
+// Opens the wizard in `language` on the selection of Wizard, goes on to the options step, runs
+// `check` there and cancels: the faults `check` found, then "step n" where the wizard stood.
+QStringList FaultsOnTheOptionsStep(
+    const QString& language, const std::function<QStringList(frmTableWizard&, responder::ScopedResponder&)>& check) {
+  Wizard w;
+  if (!w.ok()) return {"no data view"};
+  qv::test::UseTextLanguage(language);
+  responder::ScopedResponder r;
+  r.Queue("007", language.isEmpty() ? "Yes" : "Oui");
+  QStringList faults;
+  const bool ran = w.Run(r, [&](frmTableWizard& t) {
+    if (!test::Activate(&t)) return;
+    t.CmdNext->click();
+    if (t.iWizardStep == 2) faults << check(t, r);
+    faults << QString("step %1").arg(t.iWizardStep);
+    t.CmdCancel->click();
+  });
+  if (!ran) faults << "the wizard did not open";
+  if (r.Pending() != 0) faults << QString("%1 answers left").arg(r.Pending());
+  return faults;
+}
 
 }  // namespace
 
@@ -428,23 +462,62 @@ class frmTableWizardTest : public qv::test::QtStateTest {
   }
   void theOptionsAccessKeysReachTheirFields() {
     QFETCH(QString, language);
-    Wizard w;
-    QVERIFY(w.ok());
-    qv::test::UseTextLanguage(language);
-    responder::ScopedResponder r;
-    r.Queue("007", language.isEmpty() ? "Yes" : "Oui");
-    QStringList faults;
-    QVERIFY(w.Run(r, [&](frmTableWizard& t) {
-      if (!test::Activate(&t)) return;
-      t.CmdNext->click();
-      if (t.iWizardStep != 2) return;
-      faults = test::AccessKeyFaults(&t, {t.lblTitle, t.lblSubTitle, t.lblBody, t.chkSort, t.chkFormatTable});
+    const QStringList faults = FaultsOnTheOptionsStep(language, [](frmTableWizard& t, responder::ScopedResponder&) {
+      QStringList found = test::AccessKeyFaults(&t, {t.lblTitle, t.lblSubTitle, t.lblBody, t.chkSort, t.chkFormatTable,
+                                                     t.cmdTitleFont, t.cmdSubTitleFont, t.cmdBodyFont});
       for (QLabel* l : {t.lblTitle, t.lblSubTitle, t.lblBody})
         if (l->buddy() && l->buddy()->accessibleName() != WithoutAccessKeys(l->text()))
-          faults << l->buddy()->objectName() + " is named " + l->buddy()->accessibleName();
-      faults << QString("step %1").arg(t.iWizardStep);
-      t.CmdCancel->click();
-    }));
+          found << l->buddy()->objectName() + " is named " + l->buddy()->accessibleName();
+      return found;
+    });
+    QCOMPARE(faults.join("; "), QString("step 2"));
+  }
+
+  // Each font button names the part of the table it sets, in English and in French: a caption
+  // of its own, heard as shown and drawn whole, whose access key opens the font dialog for that
+  // part alone.
+  void eachFontButtonNamesItsPartAndItsKeyPicksItsFont_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("captions");  // title, subtitle, body
+    QTest::newRow("English") << QString() << QStringList{"Title font", "Subtitle font", "Body font"};
+    QTest::newRow("French") << QString("French [fr]")
+                            << QStringList{"Police du titre", "Police du sous-titre", "Police du corps du tableau"};
+  }
+  void eachFontButtonNamesItsPartAndItsKeyPicksItsFont() {
+    QFETCH(QString, language);
+    QFETCH(QStringList, captions);
+    const QStringList faults = FaultsOnTheOptionsStep(language, [&](frmTableWizard& t, responder::ScopedResponder& r) {
+      QStringList found;
+      const std::pair<QPushButton*, QLineEdit*> parts[] = {
+          {t.cmdTitleFont, t.txtTitle}, {t.cmdSubTitleFont, t.txtSubTitle}, {t.cmdBodyFont, t.txtBody}};
+      for (int i = 0; i < 3; ++i) {
+        const auto [button, box] = parts[i];
+        const QString who = button->objectName() + " ";
+        if (test::ComparableText(button->text()) != captions[i]) found << who + "shows " + button->text();
+        if (button->accessibleName() != captions[i]) found << who + "is heard as " + button->accessibleName();
+        if (button->sizeHint().width() > button->width()) found << who + "cuts its caption";
+        const QKeySequence key = QKeySequence::mnemonic(button->text());
+        if (key.isEmpty()) {
+          found << who + "has no access key";
+          continue;
+        }
+        QList<QFont> before;
+        for (const auto& part : parts) before << part.second->font();
+        const QFont chosen("Liberation Mono", 20 + i);
+        r.Queue("PickTextFont", chosen);
+        const int pending = r.Pending();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key[0].key()), Qt::AltModifier);
+        // A button's access key clicks it as the press is drawn, a moment later.
+        if (!QTest::qWaitFor([&] { return r.Pending() < pending; })) found << who + "key opened no font dialog";
+        for (int j = 0; j < 3; ++j) {
+          const QFont now = parts[j].second->font();
+          const bool picked = now.family() == chosen.family() && now.pointSize() == chosen.pointSize();
+          if (j == i && !picked) found << who + "key left " + box->objectName() + " in " + now.family();
+          if (j != i && now != before[j]) found << who + "key changed " + parts[j].second->objectName();
+        }
+      }
+      return found;
+    });
     QCOMPARE(faults.join("; "), QString("step 2"));
   }
 
@@ -982,6 +1055,59 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     ResetApp();
   }
 
+  // The layout dialogs speak the interface language, in English and in French: the save
+  // dialog's title and filter (its pattern kept, and added to a name typed without it), and the
+  // picker's title, buttons and lists; in French no English text with a French one is left.
+  void theLayoutDialogsSpeakTheInterfaceLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("saveTitle");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("picker");  // title, buttons, lists
+    QTest::newRow("English") << QString() << "Save Layout" << "Table Wizard Format (*.twf)"
+                             << QStringList{"Custom Rows & Columns", "&OK", "Cancel", "Folders", "Drives", "Files"};
+    QTest::newRow("French") << QString("French [fr]") << "Enregistrer la disposition"
+                            << "Format de l’assistant Tableau (*.twf)"
+                            << QStringList{"Lignes et colonnes personnalisées", "&OK", "Annuler", "Dossiers",
+                                           "Lecteurs", "Fichiers"};
+  }
+  void theLayoutDialogsSpeakTheInterfaceLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, saveTitle);
+    QFETCH(QString, filter);
+    QFETCH(QStringList, picker);
+    Wizard w;
+    QVERIFY(w.ok());
+    qv::test::UseTextLanguage(language);
+    const test::EnglishTable english(GetLanguageFilePath("QUOR", "French [fr]"));
+    QVERIFY(english.ok());
+    const QString typed = App().sTempPath + "/Mine";
+    responder::ScopedResponder r;
+    r.Queue("SaveLayoutFile", typed);
+    QStringList shown, left;
+    r.QueueAction("frmLoadRC", [&](QWidget* d) {
+      auto* p = qobject_cast<frmLoadRC*>(d);
+      shown << p->windowTitle() << p->cmdOK->text() << p->CmdCancel->text() << p->DirSourceDir->accessibleName()
+            << p->DriveSource->accessibleName() << p->FileSourcePath->accessibleName();
+      if (!language.isEmpty()) left = test::EnglishLeftIn(p, english);
+      return QVariant(int(QDialog::Rejected));
+    });
+    r.Queue("007", language.isEmpty() ? "Yes" : "Oui");
+    QVERIFY(w.Run(r, [&](frmTableWizard& t) {
+      t.CmdSave->click();
+      t.CmdLoad->click();
+      t.CmdCancel->click();
+    }));
+    QCOMPARE(r.Unanswered(), QStringList());
+    const QList<responder::Request> asked = r.Shown();
+    const auto save = std::find_if(asked.begin(), asked.end(), [](const auto& q) { return q.kind == "save-file"; });
+    QVERIFY(save != asked.end());
+    QCOMPARE(save->title, saveTitle);
+    QCOMPARE(save->details.value("filter").toString(), filter);
+    QVERIFY(QFile::exists(typed + ".twf"));
+    QCOMPARE(shown, picker);
+    QCOMPARE(left, QStringList());
+  }
+
   // The fixed places of the normal window, the stretched ones when maximized, and back.
   void layoutInBothWindowStates() {
     Wizard w;
@@ -1046,10 +1172,10 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     r.Queue("*", "Oui");  // the question of leaving, answered in French
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
-      QCOMPARE(t.windowTitle(), QString("Table Wizard - Étape 1 sur 4 - Lignes et colonnes"));
+      QCOMPARE(t.windowTitle(), QString("Assistant Tableau - Étape 1 sur 4 - Lignes et colonnes"));
       QVERIFY2(test::EnglishLeftIn(&t, english).isEmpty(), qPrintable(test::EnglishLeftIn(&t, english).join("; ")));
       t.CmdNext->click();
-      QCOMPARE(t.windowTitle(), QString("Table Wizard - Étape 2 sur 4 - Options du tableau"));
+      QCOMPARE(t.windowTitle(), QString("Assistant Tableau - Étape 2 sur 4 - Options du tableau"));
       QCOMPARE(t.txtSubTitle->text(), QString());
       QCOMPARE(t.txtSubTitle->placeholderText(), QString("Sous-titre"));
       t.CmdNext->click();
@@ -1084,6 +1210,54 @@ class frmTableWizardTest : public qv::test::QtStateTest {
   }
 
   // The font dialog: name, size, bold, italic and underline come back; a cancel changes nothing.
+  // The font dialog opens on the family the text is drawn in, in the style it is drawn in by a
+  // name that family lists, in English and with Qt's own texts in French (whose name for a
+  // weight, "Gras", no face lists), even where the product font is a name the system only
+  // substitutes ("Arial"). A choice of that family with another size keeps the table's font
+  // name and boldness.
+  void theFontDialogOpensOnTheFontAsDrawn_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QString();
+    QTest::newRow("French") << QString("fr");
+  }
+  void theFontDialogOpensOnTheFontAsDrawn() {
+    QFETCH(QString, language);
+    Wizard w;
+    QVERIFY(w.ok());
+    QTranslator qtTexts;
+    if (!language.isEmpty()) {
+      QVERIFY(qtTexts.load(QLocale(language), "qt", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+      QCoreApplication::installTranslator(&qtTexts);
+    }
+    const auto dropTexts = qScopeGuard([&] { QCoreApplication::removeTranslator(&qtTexts); });
+    PrefsRef().sFontName = "Arial";
+    const QString drawn = QFontInfo(QFont("Arial")).family();
+    if (drawn == "Arial") QSKIP("Arial itself is installed: no substitute to open on");
+    QVERIFY(QFontDatabase::families().contains(drawn));
+    responder::ScopedResponder r;
+    QFont bigger(drawn, 15);
+    bigger.setBold(true);
+    r.Queue("PickTextFont", bigger);
+    r.Queue("007", "Yes");
+    QFont initial;
+    QVERIFY(w.Run(r, [&](frmTableWizard& t) {
+      t.CmdNext->click();
+      QCOMPARE(t.txtTitle->font().family(), QString("Arial"));
+      t.cmdTitleFont->click();
+      for (const responder::Request& q : r.Shown())
+        if (q.kind == "font") initial = q.details.value("initial").value<QFont>();
+      QCOMPARE(t.BuildRequest().options.titleFont.name, QString("Arial"));
+      QCOMPARE(t.BuildRequest().options.titleFont.size, 15.0);
+      QVERIFY(t.BuildRequest().options.titleFont.bold);
+      t.CmdCancel->click();
+    }));
+    QCOMPARE(initial.family(), drawn);
+    QVERIFY(initial.bold() && !initial.italic());
+    const QStringList styles = QFontDatabase::styles(drawn);
+    QVERIFY2(styles.contains(QFontDatabase::styleString(initial)),
+             qPrintable(QFontDatabase::styleString(initial) + " not in " + styles.join(", ")));
+  }
+
   void pickingFonts() {
     Wizard w;
     QVERIFY(w.ok());
