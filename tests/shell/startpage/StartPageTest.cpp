@@ -18,6 +18,8 @@
 #include <QTextBrowser>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 #include "core/Database.h"
 #include "core/HelpFiles.h"
 #include "core/Language.h"
