@@ -11,6 +11,7 @@
 #include <QMovie>
 #include <QScreen>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/AddressShortcut.h"
@@ -367,12 +368,14 @@ void frmSplash::KeepHeadingsApart() {
       l->setWordWrap(false);
       l->adjustSize();
     }
-  // Columns: at their design places, each right of the widest text of the column before it.
-  // Where a language or font makes them wider than the panel, the columns close up, then the
-  // panel widens to the left as far as the product picture, then the gaps narrow, and only then
-  // do the widest texts wrap, so the last column never runs past the panel's edge.
+  // Columns: at their design places, each a column gap right of the widest text of the column
+  // before it, so that two headings never read as one phrase. Where a language or font makes them
+  // wider than the panel, the columns spread over the panel with equal gaps, then the panel widens
+  // to the left as far as the product picture, then the gaps narrow, and only then do the widest
+  // texts wrap, so the last column never runs past the panel's edge.
   QWidget* panel = pic_FP_Label_Container;
   const int margin = TwipsToPx(60);
+  const int columnGap = TwipsToPx(450), leastGap = TwipsToPx(150);
   const auto place = [&](int gap, bool atDesign, int share) {
     int next = 0, right = 0;
     for (int c = 0; c < 4; ++c) {
@@ -392,12 +395,24 @@ void frmSplash::KeepHeadingsApart() {
     return right;
   };
   const auto fits = [&](int right) { return right + margin <= panel->width(); };
-  int right = place(TwipsToPx(150), true, 0);
-  if (!fits(right)) right = place(TwipsToPx(150), false, 0);
+  // The gap that spreads the four columns over the panel, none past the column gap.
+  const auto evenGap = [&] {
+    int texts = 0;
+    for (const auto& column : columns) {
+      int widest = 0;
+      for (QLabel* l : column) widest = std::max(widest, l->width());
+      texts += widest;
+    }
+    return std::min(columnGap, (panel->width() - margin - TwipsToPx(designLeft[0]) - texts) / 3);
+  };
+  int right = place(columnGap, true, 0);
+  if (!fits(right) && evenGap() >= leastGap) right = place(evenGap(), false, 0);
   if (!fits(right)) {
+    right = place(leastGap, false, 0);
     const int room = std::max(0, panel->x() - (picProduct_Image->geometry().right() + 1 + margin));
     const int grow = std::min(right + margin - panel->width(), room);
     panel->setGeometry(panel->x() - grow, panel->y(), panel->width() + grow, panel->height());
+    right = place(std::max(leastGap, evenGap()), false, 0);
   }
   if (!fits(right)) right = place(margin, false, 0);
   if (!fits(right)) {
@@ -444,7 +459,9 @@ void frmSplash::CenterIndicatorCaptions() {
 bool frmSplash::SmallLayout() const {
   int width = screenWidth_;
   if (width <= 0) width = screen() ? screen()->size().width() : 1024;
-  return width <= 640;
+  // A window without the room of the larger layout takes the smaller one, whose texts it shows
+  // whole, whatever the screen.
+  return width <= 640 || this->width() < TwipsToPx(11415) || height() < TwipsToPx(6165);
 }
 
 void frmSplash::LayoutForScreen() {
@@ -474,7 +491,9 @@ void frmSplash::LayoutForScreen() {
 }
 
 void frmSplash::CenterContainer() {
-  PicContainer->move(width() / 2 - PicContainer->width() / 2, height() / 2 - PicContainer->height() / 2);
+  // A window smaller than the page keeps its top left corner in sight.
+  PicContainer->move(std::max(0, width() / 2 - PicContainer->width() / 2),
+                     std::max(0, height() / 2 - PicContainer->height() / 2));
 }
 
 void frmSplash::resizeEvent(QResizeEvent* event) {

@@ -35,11 +35,12 @@ class frmSplash : public QWidget {
   void SetThePropertiesFPLables();
   void LoadSWFFile();
   void CenterIndicatorCaptions();
-  // Places the four columns of the link panel so that no text of a column reaches into the
-  // next one, and each row of links under the tallest text above it; at least at their design
-  // places.
+  // Places the four columns of the link panel a column gap apart, so that no text of a column
+  // reaches near the next one, and each row of links under the tallest text above it; at least
+  // at their design places.
   void KeepHeadingsApart();
-  // Lays the window out for its size and the screen's width.
+  // Lays the window out for its size and the screen's width: the smaller layout on a narrow
+  // screen or in a window without the room of the larger one.
   void LayoutForScreen();
   // The screen width the layout rule uses; 0 (the default) reads the window's screen.
   void SetScreenWidthForLayout(int pixels) { screenWidth_ = pixels; }

@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "platform/sql/Error.h"
 #include "selection/autoselect/SelectionState.h"
@@ -17,14 +16,20 @@ namespace {
 // The failure a hidden step keeps until it shows: number, description, procedure.
 constexpr char kDamageUntold[] = "damageUntold";
 
-// One action meets the damage in many queries, and one box per step says it (the state object
-// remembers which step the action has told); every failure is recorded and logged.
-void ReportDamage(const Error& error, const QString& procedure, QWidget* step) {
-  selection::SelectionState& s = selection::SelectionStateRef();
+// The failure as recorded and logged: the engine's number and words under the procedure.
+ErrorRecord StepRecord(const Error& error, const QString& procedure) {
   ErrorRecord record;
   record.code = error.code;
   record.description = error.description;
   record.procedure = procedure;
+  return record;
+}
+
+// One action meets the damage in many queries, and one box per step says it (the state object
+// remembers which step the action has told); every failure is recorded and logged.
+void ReportDamage(const Error& error, const QString& procedure, QWidget* step) {
+  selection::SelectionState& s = selection::SelectionStateRef();
+  ErrorRecord record = StepRecord(error, procedure);
   record.forced = true;
   record.messageKey = QStringLiteral("DATABASE DAMAGED");
   record.told = s.damageTold && s.damageToldStep == step;
@@ -44,16 +49,18 @@ void ReportDamage(const Error& error, const QString& procedure, QWidget* step) {
 
 void ReportStepError(const Error& error, const QString& procedure, bool force, QWidget* step) {
   if (!sql::IsDamaged(error)) {
-    ReportSqlError(error, procedure, force);
+    // The box says in words what did not happen: a change of the selection that did not land, or
+    // a part of it that could not be read; the number stays in the record and the log.
+    ErrorRecord record = StepRecord(error, procedure);
+    record.forced = force;
+    record.messageKey = force ? QStringLiteral("SELECTION NOT CHANGED") : QStringLiteral("SELECTION NOT READ");
+    ReportError(record);
     return;
   }
   if (step && !step->isVisible()) {
     // The first failure waits for the step to show; the others are recorded and logged now.
     if (step->property(kDamageUntold).isValid()) {
-      ErrorRecord record;
-      record.code = error.code;
-      record.description = error.description;
-      record.procedure = procedure;
+      ErrorRecord record = StepRecord(error, procedure);
       record.told = true;
       ReportError(record);
     } else {

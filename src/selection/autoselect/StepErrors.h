@@ -1,7 +1,9 @@
 // How the three selection steps tell the user that a database step failed.
 //
 // A failure goes to the error reporter under the procedure's name, shown when `force` says
-// the user must act on it (a change of the selection that did not land). A damaged database
+// the user must act on it (a change of the selection that did not land, "SELECTION NOT
+// CHANGED") and otherwise while error display is on ("SELECTION NOT READ"): the box tells it in
+// words, the record and the log keep the engine's number and text. A damaged database
 // is different: every query of every step fails the same way, and the engine's text means
 // nothing to a user. It is reported too (recorded, with the engine's text in the log), but its
 // box tells it in words, with the message "DATABASE DAMAGED", once per step for the user action

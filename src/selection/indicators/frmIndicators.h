@@ -170,6 +170,8 @@ class frmIndicators : public QWidget, public IStepWindow {
   void ConnectEvents();
   void ConnectTree(ui::KeyedTreeView* tree, int option);
   void ExpandSelectedNode(ui::KeyedTreeView* tree, const QString& key);
+  // Select All of the tree popup moves what the available list shows: enabled when the tree
+  // (null: the framework diagram) has nodes and the list has items to move.
   void EnableTreePopupSelectAll(ui::KeyedTreeView* tree);
   void ShowTreePopupInformation(ui::KeyedTreeView* tree);
   void ShowListPopup(bool available, int button, const QPoint& at);

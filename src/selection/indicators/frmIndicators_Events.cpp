@@ -126,6 +126,7 @@ void frmIndicators::ConnectEvents() {
     if (entries.size() > 1) entries[1]->setVisible(true);
     if (button != 2) return;
     vCurrentCFLabel = i;
+    EnableTreePopupSelectAll(nullptr);
     if (host) host->ShowPopup(QStringLiteral("mnu_PUPM_IND"), at);
   });
   connect(TV_CF, &CfDiagram::boxDragged, this, [this](int i) {

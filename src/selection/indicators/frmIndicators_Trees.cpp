@@ -244,7 +244,8 @@ void frmIndicators::EnableTreePopupSelectAll(ui::KeyedTreeView* tree) {
   IStepHost* host = StepHost();
   if (!host) return;
   const QList<QAction*> entries = host->PopupEntries(QStringLiteral("mnu_PUP_IND_SelectAll"));
-  if (!entries.isEmpty()) entries[0]->setEnabled(tree->Nodes().Count() > 0);
+  if (!entries.isEmpty())
+    entries[0]->setEnabled((!tree || tree->Nodes().Count() > 0) && lstAvailable->Items().Count() > 0);
 }
 
 void frmIndicators::ShowTreePopupInformation(ui::KeyedTreeView* tree) {

@@ -219,6 +219,54 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
     ExitMainWindow(w, r);
   }
 
+  // Select All of the tree's menu moves what the available list shows. On the goals' root,
+  // which lists nothing, the Menu key opens the menu with Select All disabled, and choosing it
+  // does nothing and shows nothing; on a node that lists indicators, Shift+F10 opens it enabled.
+  void treeSelectAllWithNothingListedIsDisabled() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    QVERIFY(Start(*w));
+    frmIndicators* ind = Indicators(*w);
+    QVERIFY(ind);
+    ind->lstAvailable->setFocus();
+    QVERIFY2(TabTo(ind->lblIndicatorOptions[1], true), "Shift+Tab never reached the Goal tab");
+    Press(Qt::Key_Space);
+    ui::KeyedTreeView* goals = ind->TV_GOALS;
+    QVERIFY(goals && goals->isVisible());
+    goals->setFocus();
+    Press(Qt::Key_Home);
+    QCOMPARE(goals->SelectedNode(), goals->Nodes().KeyAt(1));
+    QCOMPARE(ind->lstAvailable->Items().Count(), 0);
+    QAction* selectAll = w->PopupEntries("mnu_PUP_IND_SelectAll")[0];
+    bool enabled = true;
+    Opened o = PressForMenu(*w, "mnu_PUPM_IND", Qt::Key_Menu, Qt::NoModifier, [&] {
+      enabled = selectAll->isEnabled();
+      selectAll->trigger();
+    });
+    QVERIFY2(HangsFrom(o, CurrentCell(goals)), qPrintable(Describe(o, CurrentCell(goals))));
+    QVERIFY2(!enabled, "Select All is offered with nothing listed");
+    QCOMPARE(ind->lstSelected->Items().Count(), 0);
+    QCOMPARE(Rows("SELECT COUNT(*) FROM _SelIUSNId"), 0);
+    QVERIFY(r.ShownKeys().isEmpty());
+
+    // Down the tree to the first node that lists indicators: there Select All is offered and works.
+    for (int i = 0; i < 12 && ind->lstAvailable->Items().Count() == 0; ++i) {
+      Press(Qt::Key_Right);
+      Press(Qt::Key_Down);
+    }
+    const int listed = ind->lstAvailable->Items().Count();
+    QVERIFY(listed > 0);
+    o = PressForMenu(*w, "mnu_PUPM_IND", Qt::Key_F10, Qt::ShiftModifier, [&] {
+      enabled = selectAll->isEnabled();
+      selectAll->trigger();
+    });
+    QVERIFY(o.any && o.container);
+    QVERIFY(enabled);
+    QCOMPARE(ind->lstSelected->Items().Count(), listed);
+    QVERIFY(r.ShownKeys().isEmpty());
+    ExitMainWindow(w, r);
+  }
+
   // A step opened from the start page by the keyboard (Tab to its picture, Return) takes the
   // focus into its first list or tree, so the user goes on there rather than on the toolbar.
   void aStepOpenedFromTheStartPageTakesTheFocus_data() {

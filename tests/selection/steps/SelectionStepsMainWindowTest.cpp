@@ -14,6 +14,7 @@
 
 #include "app/Wiring.h"
 #include "core/Database.h"
+#include "core/ErrorReport.h"
 #include "core/Navigation.h"
 #include "core/State.h"
 #include "dataview/frmData.h"
@@ -210,23 +211,78 @@ class SelectionStepsMainWindowTest : public qv::test::QtMainWindowTest {
     frmIndicators* ind = Indicators(*w);
     QVERIFY(ClickNode(ind->TV_IND, ind->TV_IND->Nodes().KeyAt(2)));
     QVERIFY(ind->lstAvailable->Items().Count() > 0);
-    r.Queue("lstAvailable_DblClick", "OK");
+    // Each box tells in words that the change did not land; the procedure stays in the record.
+    const QString notChanged = "SELECTION NOT CHANGED";
+    r.Queue(notChanged, "OK");
     DoubleClickRow(ind->lstAvailable, 0);
-    r.Queue("cmdAllFilter_Click", "OK");
+    QCOMPARE(LastError().procedure, QString("lstAvailable_DblClick"));
+    r.Queue(notChanged, "OK");
     ind->cmdAllFilter->click();
-    QCOMPARE(r.ShownKeys(), (QStringList{"lstAvailable_DblClick", "cmdAllFilter_Click"}));
+    QCOMPARE(LastError().procedure, QString("cmdAllFilter_Click"));
+    QCOMPARE(r.ShownKeys(), (QStringList{notChanged, notChanged}));
     QCOMPARE(ind->lstSelected->Items().Count(), 0);
 
     QTest::mouseClick(test::StepButton(*w, 2), Qt::LeftButton);
     areas::frmAreas* area = Areas(*w);
-    r.Queue("AddAreasToSelection", "OK");
+    r.Queue(notChanged, "OK");
     DoubleClickRow(area->lstAvailable1, 0);
-    r.Queue("cmdAllFilter_Click", "OK");
+    QCOMPARE(LastError().procedure, QString("AddAreasToSelection"));
+    r.Queue(notChanged, "OK");
     area->cmdAllFilter->click();
-    QCOMPARE(r.ShownKeys().mid(2), (QStringList{"AddAreasToSelection", "cmdAllFilter_Click"}));
+    QCOMPARE(LastError().procedure, QString("cmdAllFilter_Click"));
+    QCOMPARE(r.ShownKeys().mid(2), (QStringList{notChanged, notChanged}));
     QCOMPARE(area->lstSelected1->Items().Count(), 0);
     QCOMPARE(r.Unanswered(), QStringList());
     r.Queue("*", "OK");
+    ExitMainWindow(w, r);
+  }
+
+  // A change of the selection that fails for want of its table (renamed away under the running
+  // program) is told in a box in the interface language, in words from the language database,
+  // never by the engine's number; the number and the procedure stay in the record.
+  void aFailedChangeIsToldInWords_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("English") << "English [en]" << "English en";
+    QTest::newRow("French") << "French [fr]" << "French fr";
+  }
+  void aFailedChangeIsToldInWords() {
+    QFETCH(QString, language);
+    QFETCH(QString, column);
+    QVERIFY(UseInterfaceLanguage(*app_, language));
+    QString words;
+    {
+      auto lang = sql::Connection::Open(app_->languageDir() + "/QV_" + language + ".mdb");
+      QVERIFY(lang);
+      words = lang->Scalar(QString("SELECT \"%1\" FROM Strings WHERE VariableName = 'SELECTION NOT CHANGED'").arg(column))
+                  .toString();
+    }
+    QVERIFY(!words.isEmpty());
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    QVERIFY(OpenIndicatorsFromHome());
+    frmIndicators* ind = Indicators(*w);
+    QVERIFY(ClickNode(ind->TV_IND, ind->TV_IND->Nodes().KeyAt(2)));
+    QVERIFY(ind->lstAvailable->Items().Count() > 0);
+    {
+      auto cn = sql::Connection::Open(SelectionDatabasePath());
+      QVERIFY(cn->ExecuteScript("ALTER TABLE _SelIUSNId RENAME TO _SelIUSNId_gone;"));
+    }
+    const qsizetype before = r.Shown().size();
+    r.Queue("*", "OK");
+    DoubleClickRow(ind->lstAvailable, 0);
+    const QList<responder::Request> shown = r.Shown().mid(before);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, words);
+    const ErrorRecord failed = LastError();
+    QCOMPARE(failed.procedure, QString("lstAvailable_DblClick"));
+    QVERIFY(failed.code != 0);
+    QVERIFY2(!shown[0].text.contains(QString::number(failed.code)), qPrintable(shown[0].text));
+    QCOMPARE(ind->lstSelected->Items().Count(), 0);
+    {
+      auto cn = sql::Connection::Open(SelectionDatabasePath());
+      QVERIFY(cn->ExecuteScript("ALTER TABLE _SelIUSNId_gone RENAME TO _SelIUSNId;"));
+    }
     ExitMainWindow(w, r);
   }
 

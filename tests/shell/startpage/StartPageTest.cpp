@@ -6,15 +6,19 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QStyle>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 #include "core/Database.h"
 #include "core/HelpFiles.h"
@@ -242,6 +246,62 @@ class StartPageTest : public qv::test::QtStateTest {
           QVERIFY(panel->x() > page->picProduct_Image->geometry().right());
       }
     }
+  }
+
+  // Every caption of the page as drawn, in either language, in a window of the default size and
+  // in a small one: whole inside its label and every frame around it, inside the window, and
+  // apart from every other caption; two side by side at least a line's height apart, so that two
+  // headings never read as one phrase.
+  void captionsStandApart_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QSize>("window");
+    for (const char* language : {"English [en]", "French [fr]"}) {
+      QTest::newRow(qPrintable(QString("%1, default window").arg(language))) << QString(language) << QSize(1130, 740);
+      QTest::newRow(qPrintable(QString("%1, small window").arg(language))) << QString(language) << QSize(640, 360);
+    }
+  }
+  void captionsStandApart() {
+    QFETCH(QString, language);
+    QFETCH(QSize, window);
+    UseLanguage(language);
+    frmSplash page;
+    page.SetScreenWidthForLayout(1280);
+    page.resize(window);
+    page.LayoutForScreen();
+    struct Drawn {
+      QString text;
+      QRect rect;  // in the window
+      int lineHeight;
+    };
+    QList<Drawn> drawn;
+    for (QLabel* l : page.findChildren<QLabel*>()) {
+      if (!l->isVisibleTo(&page) || l->text().isEmpty()) continue;
+      const QFontMetrics fm(l->font());
+      const QRect own = l->wordWrap() ? fm.boundingRect(l->contentsRect(), int(l->alignment()) | Qt::TextWordWrap, l->text())
+                                      : QStyle::alignedRect(Qt::LeftToRight, l->alignment(),
+                                                            QSize(fm.horizontalAdvance(l->text()), fm.height()),
+                                                            l->contentsRect());
+      for (QWidget* w = l; w != &page; w = w->parentWidget()) {
+        const QRect in = QRect(l->mapTo(w, own.topLeft()), own.size());
+        QVERIFY2(w->rect().contains(in), qPrintable(QString("\"%1\" is cut by %2").arg(l->text(), w->objectName())));
+      }
+      const QRect inPage(l->mapTo(&page, own.topLeft()), own.size());
+      QVERIFY2(page.rect().contains(inPage), qPrintable(QString("\"%1\" is cut by the window").arg(l->text())));
+      drawn << Drawn{l->text(), inPage, fm.height()};
+    }
+    QVERIFY(drawn.size() >= 15);
+    for (const Drawn& a : drawn)
+      for (const Drawn& b : drawn) {
+        if (&a == &b) continue;
+        QVERIFY2(!a.rect.adjusted(-1, -1, 1, 1).intersects(b.rect),
+                 qPrintable(QString("\"%1\" touches \"%2\"").arg(a.text, b.text)));
+        const bool sideBySide = a.rect.top() <= b.rect.bottom() && b.rect.top() <= a.rect.bottom();
+        if (sideBySide && a.rect.right() < b.rect.left())
+          QVERIFY2(b.rect.left() - a.rect.right() > std::max(a.lineHeight, b.lineHeight),
+                   qPrintable(QString("\"%1\" and \"%2\" stand %3 pixels apart")
+                                  .arg(a.text, b.text)
+                                  .arg(b.rect.left() - a.rect.right() - 1)));
+      }
   }
 
   // The product's subtitle under its name speaks the interface language.
