@@ -130,11 +130,12 @@ class DataGridModel : public QAbstractTableModel {
   // (SetRowsShownAtOnce, at least kRowsShownAtOnce) is shown to views as its first
   // kRowsShownFirst rows until a view has drawn them; the view then shows the rest
   // kRowsShownPerTurn at a time (ShowMoreRows), a turn each, so no turn takes all that memory
-  // at once. The grid's own calls (Text, MaxRows, ...) always see every row, and whatever
+  // at once. The part is kept small: in each such turn the header also walks every row it holds
+  // to place them. The grid's own calls (Text, MaxRows, ...) always see every row, and whatever
   // moves, hides or addresses rows shows them all first (ShowAllRows).
   static constexpr int kRowsShownAtOnce = 65536;
   static constexpr int kRowsShownFirst = 256;
-  static constexpr int kRowsShownPerTurn = 262144;
+  static constexpr int kRowsShownPerTurn = 65536;
   bool RowsWaiting() const { return shownRows_ >= 0; }
   void ShowMoreRows(int count);
   void ShowAllRows() { ShowMoreRows(std::numeric_limits<int>::max()); }

@@ -296,10 +296,25 @@ void DataGridView::paintEvent(QPaintEvent* event) {
 void DataGridView::ShowNextRows() {
   showingRows_ = false;
   if (!model_->RowsWaiting()) return;
+  // A layout already due for something else is done (and drawn) as it would have been.
+  executeDelayedItemsLayout();
+  QHeaderView* rows = verticalHeader();
+  const bool belowScreen = rows->length() - rows->offset() >= viewport()->height();
   model_->ShowMoreRows(DataGridModel::kRowsShownPerTurn);
+  // The rows are laid out in the turn that brings them. Rows added below the screen while more
+  // are to come change nothing drawn and nothing placed (the scroll bar spans every row
+  // already), so their layout is left to the last part: laying them out drew the screen again
+  // in each of these turns, which took as long as taking the rows.
+  rowsAddedBelow_ = belowScreen && model_->RowsWaiting();
+  executeDelayedItemsLayout();
+  rowsAddedBelow_ = false;
   if (!model_->RowsWaiting()) return;
   showingRows_ = true;
   QTimer::singleShot(0, this, &DataGridView::ShowNextRows);
+}
+
+void DataGridView::doItemsLayout() {
+  if (!rowsAddedBelow_) QTableView::doItemsLayout();
 }
 
 void DataGridView::updateGeometries() {

@@ -58,6 +58,8 @@ class DataGridView : public QTableView {
   // keeps its width while rows arrive; 0 lets it follow the rows again.
   void SetRowNumberRoom(qint64 lastRow);
 
+  void doItemsLayout() override;
+
  signals:
   void cellClicked(int col, int row);
   void cellDoubleClicked(int col, int row);
@@ -87,6 +89,7 @@ class DataGridView : public QTableView {
   bool redraw_ = true;
   bool restoringCurrent_ = false;
   bool showingRows_ = false;
+  bool rowsAddedBelow_ = false;  // the layout due is for rows added below the screen alone
   int mostRowsHeld_ = 0;  // the row header keeps room for as many rows as it ever held
   int lastTop_ = 1, lastLeft_ = 1;
 };

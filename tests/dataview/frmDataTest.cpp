@@ -6,6 +6,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QHeaderView>
@@ -1123,6 +1126,43 @@ class frmDataTest : public qv::test::QtStateTest {
     QCOMPARE(shown.size(), plain.size());
     QVERIFY(shown == plain);
     QCOMPARE(g.Text(dataview::colRowNID, 1), plain.first());
+  }
+
+  // A result larger than the grid takes at once: the screen shows its first rows in the
+  // starting order, as plain SQL orders them, and stays what the grid draws while the other rows
+  // reach the grid in the turns after.
+  void aLargeResultsFirstScreenIsItsFirstRows() {
+    ShownView view;
+    QVERIFY(view.Open(ShownView::Wait::Exposed));
+    frmData& w = *view.w;
+    QVERIFY(MultiplyTheDataRows(30));
+    QVERIFY(w.MakeQryForTheGrid());
+    ui::DataGridView* grid = DataGridOf(w);
+    const ui::DataGridModel& g = grid->Grid();
+    QHeaderView* numbers = grid->verticalHeader();
+    QCOMPARE(g.MaxRows(), 2808 * 30);
+    QCOMPARE(numbers->count(), ui::DataGridModel::kRowsShownFirst);
+    for (int turns = 0; numbers->count() < g.MaxRows() && turns < 100; ++turns) QCoreApplication::processEvents();
+    QCOMPARE(numbers->count(), g.MaxRows());
+    QCoreApplication::processEvents();
+
+    QWidget* cells = grid->viewport();
+    const QRect onScreen(cells->mapToGlobal(QPoint(0, 0)), cells->size());
+    const QImage screen = QGuiApplication::primaryScreen()
+                              ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+    QVERIFY(screen == cells->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    const int rowsOnScreen = grid->rowAt(cells->height() - 1) + 1;
+    QVERIFY(rowsOnScreen > 10);
+    QStringList shown;
+    for (int r = 1; r <= rowsOnScreen; ++r)
+      shown << g.Text(dataview::colAreaID, r) + "|" + g.Text(dataview::colTimePeriod, r);
+    QCOMPARE(shown, DataViewFixture::Rows(QString("SELECT A.AreaID, T.TimePeriod FROM Data D JOIN _SelIUSNId IUS ON "
+                                                  "IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId JOIN _SelArea "
+                                                  "A ON A.AreaNId = D.AreaNId JOIN _SelTimePeriod T ON T.TimePeriodNId "
+                                                  "= D.TimePeriodNId ORDER BY A.AreaID, T.TimePeriod LIMIT %1")
+                                              .arg(rowsOnScreen)));
   }
 
   // The row-number column has its width from the first screen on: it never widens as the user

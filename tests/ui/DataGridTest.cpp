@@ -2,7 +2,11 @@
 // pages, sorting with each row's appearance kept and the direction remembered per column,
 // hidden rows, the visible-row test, the events, and rows read lazily from a result window or
 // any source: only the rows wanted, a bounded number kept, rows removed without being read.
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QImage>
+#include <QPalette>
+#include <QScreen>
 #include <QItemSelection>
 #include <QHelpEvent>
 #include <QScrollBar>
@@ -67,6 +71,8 @@ class DataGridTest : public qv::test::QtStateTest {
   void aLargeSourceShowsAnyRowAndKeepsOnlyWhatWasReadLately();
   void aLargeSourceIsDrawnBeforeTheViewHoldsEveryRow_data();
   void aLargeSourceIsDrawnBeforeTheViewHoldsEveryRow();
+  void theScreenShowsTheRowsTheLaterTurnsBring_data();
+  void theScreenShowsTheRowsTheLaterTurnsBring();
   void rowsOfASourceAreRemovedAndInsertedWithoutReadingThem();
   void manyScatteredRowsRemovedTwiceKeepTheOthersInOrder();
   void rowsGivenPackedAreTakenAsTheyCome();
@@ -453,6 +459,7 @@ void DataGridTest::aLargeSourceIsDrawnBeforeTheViewHoldsEveryRow_data() {
 void DataGridTest::aLargeSourceIsDrawnBeforeTheViewHoldsEveryRow() {
   QFETCH(QString, first);
   constexpr int kRows = 2 * DataGridModel::kRowsShownPerTurn + 1000;
+  constexpr int kFar = kRows - 2000;  // a row the first turns do not bring
   qint64 asked = 0;
   DataGridView view;
   view.resize(400, 300);
@@ -516,17 +523,17 @@ void DataGridTest::aLargeSourceIsDrawnBeforeTheViewHoldsEveryRow() {
     QVERIFY(view.IsRowVisible(kRows, false));
     QVERIFY(drawn(kRows));
   } else if (first == "cell") {
-    view.SetActiveCell(2, 150000);
-    QCOMPARE(view.ActiveRow(), 150000);
-    QVERIFY(view.IsRowVisible(150000, false));
-    QVERIFY(drawn(150000));
+    view.SetActiveCell(2, kFar);
+    QCOMPARE(view.ActiveRow(), kFar);
+    QVERIFY(view.IsRowVisible(kFar, false));
+    QVERIFY(drawn(kFar));
   } else if (first == "delete") {
     g.DeleteRows(100000, 10);
     visible = kRows - 10;
     QCOMPARE(g.Text(1, 100000), QString("r100009"));
   } else if (first == "hide") {
-    g.SetRowHidden(150000, true);
-    QVERIFY(view.isRowHidden(150000 - 1));
+    g.SetRowHidden(kFar, true);
+    QVERIFY(view.isRowHidden(kFar - 1));
     --visible;
   }
   // The view holds every row once, and the next turn changes nothing.
@@ -541,6 +548,65 @@ void DataGridTest::aLargeSourceIsDrawnBeforeTheViewHoldsEveryRow() {
   QCOMPARE(numbers->count(), kRows);
   g.SetRowSource(kRows + 1, CountingSource(&asked));
   QCOMPARE(numbers->count(), DataGridModel::kRowsShownFirst);
+}
+
+void DataGridTest::theScreenShowsTheRowsTheLaterTurnsBring_data() {
+  QTest::addColumn<int>("rowTwips");
+  QTest::newRow("the first rows fill the screen") << 300;
+  QTest::newRow("the screen is taller than the first rows") << 15;
+}
+
+// While a large source's other rows reach the view in later turns, the screen shows what the
+// grid draws after each turn: the rows a turn brings into sight are drawn there, and nothing
+// drawn before is left stale. Every second row is tinted, so a row one pixel high still shows.
+void DataGridTest::theScreenShowsTheRowsTheLaterTurnsBring() {
+  QFETCH(int, rowTwips);
+  qint64 asked = 0;
+  DataGridView view;
+  view.resize(300, 500);
+  view.setShowGrid(false);
+  view.setAlternatingRowColors(true);
+  QPalette tint = view.palette();
+  tint.setColor(QPalette::Base, Qt::white);
+  tint.setColor(QPalette::AlternateBase, Qt::blue);
+  view.setPalette(tint);
+  view.verticalHeader()->setMinimumSectionSize(1);
+  view.SetRowHeightTwips(rowTwips);
+  DataGridModel& g = view.Grid();
+  g.SetMaxCols(3);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  g.SetRowSource(3 * DataGridModel::kRowsShownPerTurn + 1000, CountingSource(&asked));
+  view.SetRowNumberRoom(g.MaxRows());  // as the data view has it: the rows keep their place
+  QHeaderView* numbers = view.verticalHeader();
+  QCOMPARE(numbers->count(), DataGridModel::kRowsShownFirst);
+
+  QWidget* rows = view.viewport();
+  // What the screen shows over the rows, whatever was to be drawn drawn, with no other turn.
+  auto screen = [rows] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    const QRect onScreen(rows->mapToGlobal(QPoint(0, 0)), rows->size());
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  auto screenShowsTheGrid = [rows, &screen] {
+    return screen() == rows->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  QCoreApplication::processEvents();
+  QVERIFY(screenShowsTheGrid());
+  for (int turns = 0; numbers->count() < g.MaxRows() && turns < 100; ++turns) {
+    QCoreApplication::processEvents();
+    QVERIFY2(screenShowsTheGrid(), qPrintable(QString("after a turn, %1 rows held").arg(numbers->count())));
+  }
+  QCOMPARE(numbers->count(), g.MaxRows());
+  // The bottom of the screen shows tinted rows, wherever the first rows ended.
+  const QImage shown = screen();
+  const int x = view.columnViewportPosition(0) + 2;
+  bool tinted = false;
+  for (int y = shown.height() - 45; y < shown.height(); ++y) tinted = tinted || shown.pixel(x, y) == QColor(Qt::blue).rgb();
+  QVERIFY(tinted);
 }
 
 // Rows removed from a grid bound to a source go without being read, wherever they are; the
