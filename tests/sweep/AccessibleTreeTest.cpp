@@ -112,15 +112,11 @@ void ListTree(QAccessibleInterface* iface, Listing* out, int depth = 0) {
   for (int i = 0; i < iface->childCount(); ++i) ListTree(iface->child(i), out, depth + 1);
 }
 
-// Names heard in French that stay English on purpose: the chart sheet's name, by which the
-// program finds the chart in the workbooks it reads back.
-const QStringList kKeptEnglish{"Graph"};
-
 // The names of `listing` a French user hears in English (a text with a French text of its own).
 QStringList EnglishHeard(const Listing& listing, const test::EnglishTable& english) {
   QStringList found;
   for (const auto& [role, name] : listing.heard)
-    if (!kKeptEnglish.contains(name) && english.IsEnglishLeft(name))
+    if (english.IsEnglishLeft(name))
       found << QStringLiteral("%1 \"%2\": English").arg(role, name);
   return found;
 }

@@ -1,6 +1,8 @@
 #include "companions/progress/frmProgress.h"
 
+#include <QByteArray>
 #include <QCloseEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLocalSocket>
 #include <QPainter>
@@ -18,12 +20,20 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 
-// Our own background picture: a grey frame with a title bar (icon and the word
-// "Retrieving") over a white body, 300 by 150 pixels.
-QPixmap DrawBackground() {
+// Our own background picture: a grey frame with a title bar (icon and `word`) over a white body,
+// 300 by 150 pixels. The drawing holds no words; the word joins it as one more element of the
+// drawing, so it stands where, and looks as, the picture was designed to show it.
+QPixmap DrawBackground(const QString& word) {
   QPixmap pm(300, 150);
   pm.fill(Qt::white);
-  QSvgRenderer svg(QStringLiteral(":/progress/background.svg"));
+  QFile file(QStringLiteral(":/progress/background.svg"));
+  if (!file.open(QIODevice::ReadOnly)) return pm;
+  QByteArray drawing = file.readAll();
+  drawing.replace("</svg>",
+                  "  <text x=\"28\" y=\"18\" font-family=\"Liberation Sans, Arial, sans-serif\" "
+                  "font-size=\"12\" font-weight=\"bold\" fill=\"#2e3436\">" +
+                      word.toHtmlEscaped().toUtf8() + "</text>\n</svg>");
+  QSvgRenderer svg(drawing);
   QPainter p(&pm);
   svg.render(&p, QRectF(0, 0, 300, 150));
   return pm;
@@ -61,9 +71,12 @@ void ProgressAnimation::paintEvent(QPaintEvent*) {
   }
 }
 
-frmProgress::frmProgress() {
+frmProgress::frmProgress(const QString& word) {
   setObjectName(QStringLiteral("frmProgress"));
   setWindowTitle(QString::fromLatin1(kCaption));
+  // The caption stays "Progress" (the program's name for the window); a screen reader says what
+  // the window shows.
+  setAccessibleName(word);
   // No border, no taskbar button, never takes the focus.
   setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
   setAttribute(Qt::WA_ShowWithoutActivating);
@@ -72,7 +85,7 @@ frmProgress::frmProgress() {
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
   setPalette(pal);
-  background_ = DrawBackground();
+  background_ = DrawBackground(word);
   // Client size 4515 by 2250 twips; the animation 2865 by 1335 twips at 765, 540.
   resize(4515 / kTwipsPerPixel, 2250 / kTwipsPerPixel);
   swf_ = new ProgressAnimation(this);

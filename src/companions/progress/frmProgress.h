@@ -1,5 +1,5 @@
 // The wait window: a borderless, always-on-top window titled "Progress" that shows a picture
-// and a small animation until it is asked to close.
+// with a word of the interface language and a small animation until it is asked to close.
 //
 // The main program finds it through the local socket named after the caption and sends
 // "close"; the window then closes and emits Closed, on which the program ends. The window
@@ -44,7 +44,8 @@ class frmProgress : public QWidget {
  public:
   static constexpr const char* kCaption = "Progress";
 
-  frmProgress();
+  // `word` is written in the title bar of the picture ("Retrieving" in English).
+  explicit frmProgress(const QString& word = QStringLiteral("Retrieving"));
 
   // Listens for close requests on the socket named after the caption. False when the socket
   // cannot be opened; the window then closes only by other means.

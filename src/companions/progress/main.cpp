@@ -1,9 +1,11 @@
 // Progress: the wait window the main program shows during long work.
 //
 // At most one copy runs per user: a second copy ends at once without a window. The command
-// line ("/h" and "/w" with numbers from the main program) is read but changes nothing.
+// line ("/h" and "/w" with numbers from the main program) is read but changes nothing. The word in
+// the window follows the interface language the program's preferences name.
 #include <QApplication>
 
+#include "companions/progress/WaitWords.h"
 #include "companions/progress/frmProgress.h"
 #include "platform/instance/Instance.h"
 
@@ -20,7 +22,8 @@ int main(int argc, char* argv[]) {
   commandLine.replace(QStringLiteral("  "), QStringLiteral(" "));
   Q_UNUSED(commandLine);
 
-  qv::frmProgress window;
+  qv::frmProgress window(
+      qv::progress::RetrievingWord(qv::progress::ApplicationFolderAbove(QApplication::applicationDirPath())));
   QObject::connect(&window, &qv::frmProgress::Closed, &app, &QCoreApplication::quit);
   window.MakeTopMost();
   window.Listen();

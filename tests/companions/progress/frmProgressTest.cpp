@@ -1,14 +1,59 @@
-// The wait window itself: its caption and frame, the centred animation, closing on request,
-// the stop button of work that asks for one.
+// The wait window itself: its caption and frame, the word in its title bar in the interface
+// language, the centred animation, closing on request, the stop button of work that asks for one.
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLocalSocket>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "companions/progress/WaitWords.h"
 #include "companions/progress/frmProgress.h"
+#include "core/SettingsFile.h"
+#include "platform/ini/Ini.h"
 #include "platform/instance/Instance.h"
+
+namespace {
+
+// The window's title bar right of the icon, where its word stands.
+constexpr QRect kWordStrip(26, 1, 273, 24);
+
+// The picture as first designed, with "Retrieving" drawn into it, and with `word` in its place.
+QImage DesignedPicture(const QString& word) {
+  QFile file(QStringLiteral(QUORVEL_TEST_DIR "/designed-background.svg"));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QByteArray svg = file.readAll();
+  svg.replace(">Retrieving</text>", ">" + word.toHtmlEscaped().toUtf8() + "</text>");
+  QImage image(300, 150, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  QSvgRenderer(svg).render(&p, QRectF(0, 0, 300, 150));
+  return image;
+}
+
+// How many pixels of the word strip differ clearly between two pictures.
+int StripDifference(const QImage& a, const QImage& b) {
+  int differ = 0;
+  for (int y = kWordStrip.top(); y <= kWordStrip.bottom(); ++y)
+    for (int x = kWordStrip.left(); x <= kWordStrip.right(); ++x) {
+      const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+      if (qAbs(p.red() - q.red()) + qAbs(p.green() - q.green()) + qAbs(p.blue() - q.blue()) > 96) ++differ;
+    }
+  return differ;
+}
+
+// The value of `key` of the section "Product" in the application settings at `path`, plain or
+// scrambled.
+QString ProductSetting(const QString& path, const QString& key) {
+  return qv::ini::ReadINI(qv::LoadSettingsFile(path, QStringLiteral("test")).profile, QStringLiteral("Product"), key);
+}
+
+}  // namespace
 
 class frmProgressTest : public QObject {
   Q_OBJECT
@@ -40,6 +85,65 @@ class frmProgressTest : public QObject {
     }
     const int frame = w.SWF()->Frame();
     QTRY_VERIFY(w.SWF()->Frame() != frame);
+  }
+
+  // The program starts the window with "/h" and "/w" only; the window finds the application folder
+  // above its own, reads the language the user's preferences name there and writes that
+  // language's word where the picture was designed to show it.
+  void theTitleBarWordFollowsTheInterfaceLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("otherWord");
+    QTest::newRow("English") << "English [en]"
+                             << "Retrieving"
+                             << "Récupération";
+    QTest::newRow("French") << "French [fr]"
+                            << "Récupération"
+                            << "Retrieving";
+    // A language without its database: the English word rather than none.
+    QTest::newRow("missing language") << "Klingon [tlh]"
+                                      << "Retrieving"
+                                      << "Récupération";
+  }
+
+  void theTitleBarWordFollowsTheInterfaceLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, word);
+    QFETCH(QString, otherWord);
+    const QString shipped = qEnvironmentVariable("QUORVEL_APP_TEMPLATE");
+    if (shipped.isEmpty() || !QDir(shipped + "/Lang").exists()) QSKIP("no built application folder with its languages");
+    QTemporaryDir root;
+    const QString app = root.filePath("app");
+    QVERIFY(QDir().mkpath(app + "/Maps") && QDir().mkpath(app + "/Lang"));
+    QVERIFY(QFile::copy(shipped + "/QV.ini", app + "/QV.ini"));
+    for (const QString& name : QDir(shipped + "/Lang").entryList(QDir::Files))
+      QVERIFY(QFile::copy(shipped + "/Lang/" + name, app + "/Lang/" + name));
+    const QString product =
+        ProductSetting(app + "/QV.ini", "PRODUCT NAME") + ' ' + ProductSetting(app + "/QV.ini", "PRODUCT VERSION");
+    const QString cache = root.filePath("cache/") + product;
+    QVERIFY(QDir().mkpath(cache));
+    // The shipped preferences with the language chosen, kept as the program keeps them.
+    qv::SettingsFile pref = qv::LoadSettingsFile(shipped + "/Bin/Template/Pref.ini", QStringLiteral("test"));
+    QVERIFY(pref.profile.SetValue("USER PREFERENCES", "LANGUAGE", language));
+    QVERIFY(qv::StoreSettingsFile(cache + "/Pref.ini", pref.profile).ok());
+    qputenv("QUORVEL_CACHE_ROOT", root.filePath("cache/").toUtf8());
+    qputenv("QUORVEL_REGISTRY", root.filePath("registry.ini").toUtf8());
+
+    QCOMPARE(qv::progress::ApplicationFolderAbove(app + "/Maps"), QDir(app).absolutePath());
+    const QString found = qv::progress::RetrievingWord(qv::progress::ApplicationFolderAbove(app + "/Maps"));
+    qunsetenv("QUORVEL_CACHE_ROOT");
+    qunsetenv("QUORVEL_REGISTRY");
+    QCOMPARE(found, word);
+
+    qv::frmProgress w(found);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QImage drawn = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage designed = DesignedPicture(word), other = DesignedPicture(otherWord), bare = DesignedPicture("");
+    QVERIFY2(StripDifference(designed, bare) > 40, "the designed word leaves no mark");
+    QVERIFY2(StripDifference(drawn, designed) < 10, "the word is not drawn as designed");
+    QVERIFY2(StripDifference(drawn, other) > 40, "the other language's word is drawn");
+    QCOMPARE(w.accessibleName(), word);  // what a screen reader says of the window
   }
 
   void closesOnRequest() {
