@@ -9,7 +9,6 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
@@ -30,7 +29,6 @@
 #include "core/MainWindowLink.h"
 #include "core/MetadataPage.h"
 #include "core/Navigation.h"
-#include "core/MainWindowLink.h"
 #include "core/State.h"
 #include "core/Twips.h"
 #include "calculations/kinds/CalcKinds.h"
@@ -43,7 +41,6 @@
 #include "ui/DataGridView.h"
 #include "dataview/DataViewRequery.h"
 #include "ui/Hourglass.h"
-#include "ui/InputCodes.h"
 #include "ui/KeyboardAccess.h"
 #include "ui/KeyedListView.h"
 #include "ui/ListFonts.h"
@@ -97,6 +94,9 @@ frmData::frmData(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("Data"));
   BuildControls();
   DataGrid->Grid().SetLoadedRowLimit(kGridRowsKept);
+  // Alt+D reaches the address box from anywhere in the view, before a menu of the main window
+  // that carries D as its own access key takes it.
+  installEventFilter(new AddressShortcutFilter(this));
   Form_Load();
 }
 
@@ -882,12 +882,6 @@ void frmData::DataGrid_TextTipFetch(int col, int row, QString* tip, bool* show) 
     *tip = rs.Value(0).toString();
     *show = true;
   }
-}
-
-void frmData::keyPressEvent(QKeyEvent* event) {
-  int code = ui::KeyCodeOf(*event);
-  AddressBarShortcut(code, ui::ShiftOf(event->modifiers()));
-  QWidget::keyPressEvent(event);
 }
 
 bool frmData::eventFilter(QObject* watched, QEvent* event) {

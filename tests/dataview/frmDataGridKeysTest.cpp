@@ -6,9 +6,11 @@
 // window's thread.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,6 +20,7 @@
 #include "app/Wiring.h"
 #include "core/Database.h"
 #include "core/Language.h"
+#include "core/State.h"
 #include "dataview/DataStepInMainWindow.h"
 #include "dataview/frmData.h"
 #include "maps/wizard/frmMapWizard.h"
@@ -294,6 +297,32 @@ class frmDataGridKeysTest : public qv::test::QtMainWindowTest {
     QVERIFY(!box->isChecked());
     QCOMPARE(Focused(), static_cast<QWidget*>(box));
     held.Release();
+    ExitMainWindow(w, r);
+  }
+
+  // Alt+D from the data grid takes the cursor to the address box with its text selected, in
+  // French too, where a menu of the main window carries D as its own access key ("É&dition").
+  void altDTakesTheGridToTheAddressBox_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English [en]";
+    QTest::newRow("French") << "French [fr]";
+  }
+  void altDTakesTheGridToTheAddressBox() {
+    QFETCH(QString, language);
+    QVERIFY(UseInterfaceLanguage(*app_, language));
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    QCOMPARE(App().sLanguageCode, language);
+    frmData* data = OpenTwoSeriesOnScreen(*w);
+    QVERIFY(data);
+    ui::DataGridView* grid = DataGridOf(*data);
+    grid->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(grid, Qt::Key_D, Qt::AltModifier);
+    QVERIFY2(!QApplication::activePopupWidget(), "Alt+D opened a menu");
+    QLineEdit* address = AddressBox(*w)->lineEdit();
+    QVERIFY(address->hasFocus());
+    QVERIFY(address->hasSelectedText());
+    QCOMPARE(address->selectedText(), AddressBox(*w)->currentText());
     ExitMainWindow(w, r);
   }
 };
