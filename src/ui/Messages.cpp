@@ -137,12 +137,12 @@ QString MessageText(const QString& key) {
   return own.trimmed().isEmpty() ? EnglishText(key) : own;
 }
 
-}  // namespace
-
-msg::Answer ShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon, QString& title, bool lookUp) {
+// ShowMessage, asked of the responder under `askedAs`.
+msg::Answer ShowMessageAs(const QString& askedAs, const QString& key, msg::Buttons buttons, msg::Icon icon,
+                          QString& title, bool lookUp) {
   const AppState& a = App();
   cMsgBox box;
-  box.ResponderKey(key);
+  box.ResponderKey(askedAs);
   if (title.trimmed().isEmpty()) title = SettingsRef().sProductName;
 
   QFont font;
@@ -197,6 +197,12 @@ msg::Answer ShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon
     case cErr: return msg::Answer(set->answers[3]);
     default: return msg::kClosed;
   }
+}
+
+}  // namespace
+
+msg::Answer ShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon, QString& title, bool lookUp) {
+  return ShowMessageAs(key, key, buttons, icon, title, lookUp);
 }
 
 msg::Answer ShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon, const QString& title, bool lookUp) {
@@ -262,8 +268,10 @@ void ShowFailure(const Failure& failure) {
     return;
   }
   if (!byKey && failure.fallback.isEmpty()) {
-    ShowMessage(NumberBoxText(failure.error.code, failure.error.description, procedure), msg::kOK, failure.icon,
-                QString(), false);
+    // Still the box of its key, for whoever answers boxes by key.
+    QString title;
+    ShowMessageAs(failure.messageKey, NumberBoxText(failure.error.code, failure.error.description, procedure), msg::kOK,
+                  failure.icon, title, false);
     return;
   }
   QString text = byKey ? own : failure.fallback;
