@@ -9,12 +9,16 @@
 #include <QPointer>
 
 #include "components/msgbox/cMsgBox.h"
+#include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/FatalMessage.h"
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/WindowHooks.h"
 #include "platform/responder/Responder.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Quote.h"
+#include "platform/sql/Recordset.h"
 #include "ui/Captions.h"
 
 namespace qv {
@@ -36,6 +40,39 @@ const ButtonSet kSets[6] = {
     {1, {"Done"}, {"Comm_Done"}, {5, 0, 0, 0}},
     {2, {"Locate", "Ignore"}, {"Locate", "Ignore"}, {3, 4, 0, 0}},
 };
+
+// `caption` with an access key no other button of the box has (`taken` holds theirs, in lower
+// case): the one its text marks with "&", or else its first letter still free. Every box
+// is answered by Alt and a letter, in any language ("&Oui", "&Non", "&Annuler").
+QString WithAccessKey(const QString& caption, QString& taken) {
+  for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+    if (caption.at(i) != QLatin1Char('&')) continue;
+    if (caption.at(i + 1) == QLatin1Char('&')) {
+      ++i;
+      continue;
+    }
+    const QChar marked = caption.at(i + 1).toLower();
+    if (!taken.contains(marked)) {
+      taken += marked;
+      return caption;
+    }
+    // Its own key is another button's: drop the mark and choose again below.
+    QString plain = caption;
+    plain.remove(i, 1);
+    return WithAccessKey(plain, taken);
+  }
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption.at(i) == QLatin1Char('&')) {  // a literal "&&"
+      ++i;
+      continue;
+    }
+    const QChar c = caption.at(i).toLower();
+    if (!c.isLetterOrNumber() || taken.contains(c)) continue;
+    taken += c;
+    return caption.left(i) + QLatin1Char('&') + caption.mid(i);
+  }
+  return caption;
+}
 
 // Esc closes the box this call shows as its close box does, with the answer that leaves things
 // as they are: No to a question (every Yes/No box of the program asks before it changes
@@ -72,12 +109,40 @@ class EscClosesTheBox : public QObject {
   QPointer<QDialog> box_;
 };
 
-}  // namespace
+// The text of `key` in the English language file: the words of a message the interface
+// language's file lacks (an older or imported language database without a newer key). Empty
+// where the English file lacks it too.
+QString EnglishText(const QString& key) {
+  const QString language = SettingsRef().sEnglishColumn.trimmed();
+  if (language.isEmpty()) return QString();
+  const QString path = GetLanguageFilePath(QStringLiteral("QUOR"), language);
+  if (path.isEmpty()) return QString();
+  const std::unique_ptr<sql::Connection> cn = CreateTheConnection(path, sql::Connection::Mode::ReadOnly);
+  if (!cn || !cn->IsOpen()) return QString();
+  QString column = language;
+  for (const QChar c : {QChar('('), QChar(')'), QChar('['), QChar(']')}) column.remove(c);
+  const QString query = QStringLiteral("SELECT %1 FROM Strings WHERE VariableName = ? AND QuorvelProduct = 'QV'")
+                            .arg(sql::QuoteIdentifier(column));
+  sql::Recordset row = cn->Query(query, {key});
+  if (!row.IsOpen() || row.Eof()) return QString();
+  QString text = row.Value(0).toString();
+  // As the interface texts read it: a closing ellipsis character as three dots.
+  if (text.endsWith(QChar(0x2026))) text.replace(QChar(0x2026), QStringLiteral("..."));
+  return text;
+}
 
-msg::Answer ShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon, QString& title, bool lookUp) {
+// The text a message box shows for `key`: the interface language's, or else the English one.
+QString MessageText(const QString& key) {
+  const QString own = GetString(key);
+  return own.trimmed().isEmpty() ? EnglishText(key) : own;
+}
+
+// ShowMessage, asked of the responder under `askedAs`.
+msg::Answer ShowMessageAs(const QString& askedAs, const QString& key, msg::Buttons buttons, msg::Icon icon,
+                          QString& title, bool lookUp) {
   const AppState& a = App();
   cMsgBox box;
-  box.ResponderKey(key);
+  box.ResponderKey(askedAs);
   if (title.trimmed().isEmpty()) title = SettingsRef().sProductName;
 
   QFont font;
@@ -89,7 +154,9 @@ msg::Answer ShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon
   } else {
     font.setFamily(PrefsRef().sFontName);
     if (PrefsRef().iFontSize > 0) font.setPointSize(PrefsRef().iFontSize);
-    text = GetString(key);
+    text = MessageText(key);
+    // Without a text in any language the key still says more than an empty box.
+    if (text.trimmed().isEmpty()) text = key;
   }
   font.setBold(PrefsRef().iFontStyle == 2 || PrefsRef().iFontStyle == 3);
   font.setItalic(PrefsRef().iFontStyle == 1 || PrefsRef().iFontStyle == 3);
@@ -100,6 +167,7 @@ msg::Answer ShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon
     void (cMsgBox::*tipSet[3])(const QString&) = {&cMsgBox::CustomText1, &cMsgBox::CustomText2, &cMsgBox::CustomText3};
     void (cMsgBox::*capSet[3])(const QString&) = {&cMsgBox::CustomCapText1, &cMsgBox::CustomCapText2,
                                                   &cMsgBox::CustomCapText3};
+    QString taken;
     for (int i = 0; i < set->count; ++i) {
       QString tip = SetCaption(QString::fromLatin1(set->tipKeys[i]), nullptr, false);
       // The button speaks the interface language; a language without the text keeps the English.
@@ -108,7 +176,8 @@ msg::Answer ShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon
       // a box that cannot be answered, so the button then takes its caption as tip.
       if (tip.isEmpty()) tip = caption;
       (box.*tipSet[i])(tip);
-      (box.*capSet[i])(caption);
+      // The mark is the button's alone: the texts "Yes" and "No" caption other controls too.
+      (box.*capSet[i])(WithAccessKey(caption, taken));
     }
   }
 
@@ -130,16 +199,29 @@ msg::Answer ShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon
   }
 }
 
+}  // namespace
+
+msg::Answer ShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon, QString& title, bool lookUp) {
+  return ShowMessageAs(key, key, buttons, icon, title, lookUp);
+}
+
 msg::Answer ShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon, const QString& title, bool lookUp) {
   QString copy = title;
   return ShowMessage(key, buttons, icon, copy, lookUp);
 }
 
+namespace {
+// The words of the number box: "<number>\n<description>\n\n<procedure>".
+QString NumberBoxText(long number, const QString& description, const QString& procedure) {
+  return QString::number(number) + QLatin1Char('\n') + description + QStringLiteral("\n\n") + procedure;
+}
+}  // namespace
+
 void ShowErrorMessage(long number, const QString& description, const QString& procedure, bool force) {
   if (!force && App().bSuppressErrors) return;
   const QString title =
       SettingsRef().sProductName.isEmpty() ? QApplication::applicationName() : SettingsRef().sProductName;
-  const QString text = QString::number(number) + QLatin1Char('\n') + description + QStringLiteral("\n\n") + procedure;
+  const QString text = NumberBoxText(number, description, procedure);
   responder::Request request;
   request.kind = QStringLiteral("error");
   request.key = procedure;
@@ -170,17 +252,26 @@ void ShowTitledBox(const QString& title, const QString& description, const QStri
 }
 
 // The one box of a failure told in words: the message of its key (with the reason after a
-// blank line when it has one), or a box of its title over the description.
+// blank line when it has one), or a box of its title over the description. A key without text
+// in the interface language shows its English text, or else the message's own words, or else
+// the words of the number box: never an empty box.
 void ShowFailure(const Failure& failure) {
+  const QString procedure = failure.procedure.isEmpty() ? failure.error.procedure : failure.procedure;
   if (failure.messageKey.isEmpty()) {
-    ShowTitledBox(failure.title, failure.error.description,
-                  failure.procedure.isEmpty() ? failure.error.procedure : failure.procedure);
+    ShowTitledBox(failure.title, failure.error.description, procedure);
     return;
   }
-  const QString own = GetString(failure.messageKey);
-  const bool byKey = !own.trimmed().isEmpty() || failure.fallback.isEmpty();
+  const QString own = MessageText(failure.messageKey);
+  const bool byKey = !own.trimmed().isEmpty();
   if (byKey && failure.detail.isEmpty() && failure.args.isEmpty()) {
     ShowMessage(failure.messageKey, msg::kOK, failure.icon);
+    return;
+  }
+  if (!byKey && failure.fallback.isEmpty()) {
+    // Still the box of its key, for whoever answers boxes by key.
+    QString title;
+    ShowMessageAs(failure.messageKey, NumberBoxText(failure.error.code, failure.error.description, procedure), msg::kOK,
+                  failure.icon, title, false);
     return;
   }
   QString text = byKey ? own : failure.fallback;

@@ -376,7 +376,7 @@ cMsgBoxReturns cMsgBoxClass::cMsgBox(const QString& Prompt, bool Unicode, const 
   QVariantList lefts;
   for (int i = 0; i < 4; ++i) {
     if (dlg.cmdButton[i]->isHidden()) continue;
-    request.buttons << dlg.cmdButton[i]->text();
+    request.buttons << PlainCaption(dlg.cmdButton[i]->text());
     request.tips << (d->tips ? d->tips->ToolText(dlg.cmdButton[i]) : dlg.cmdButton[i]->toolTip());
     lefts << dlg.cmdButton[i]->x();
   }
@@ -409,7 +409,7 @@ cMsgBoxReturns cMsgBoxClass::cMsgBox(const QString& Prompt, bool Unicode, const 
         dlg.close();
       } else {
         for (auto* b : dlg.cmdButton)
-          if (!b->isHidden() && b->text() == a) {
+          if (!b->isHidden() && PlainCaption(b->text()) == a) {
             b->click();
             break;
           }

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHash>
 #include <QPointer>
 #include <deque>
@@ -133,14 +134,44 @@ QString GetExistingDirectory(const QString& key, QWidget* parent, const QString&
 }
 
 std::optional<QFont> GetFont(const QString& key, QWidget* parent, const QFont& initial, const QString& caption) {
-  const Request r = MakeRequest(QStringLiteral("font"), key, caption, QString(), QStringLiteral("initial"), initial);
-  const QVariant v = Ask(r, [&] {
-    bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, initial, parent, caption);
-    return ok ? QVariant(f) : QVariant();
-  });
+  // The dialog opens on the face the font is drawn in. A name the system only substitutes
+  // ("Arial") is in none of the dialog's lists, so it would fall back to another family in its
+  // plain style, which a mere change of size would then give the caller. The style goes by the
+  // face's own name: the dialog looks a style up by name, and the name Qt makes of a weight is
+  // translated with Qt's texts ("Gras"), which no face lists.
+  const QFontInfo face(initial);
+  QFont opening = initial;
+  opening.setFamily(face.family());
+  if (!face.styleName().isEmpty()) opening.setStyleName(face.styleName());
+  const Request r = MakeRequest(QStringLiteral("font"), key, caption, QString(), QStringLiteral("initial"), opening);
+
+  // The real dialog, run by the user or driven by a test's action.
+  const auto run = [&](const Action& action) {
+    QFontDialog dialog(parent);
+    dialog.setCurrentFont(opening);
+    if (!caption.isEmpty()) dialog.setWindowTitle(caption);
+    if (action) {
+      const QVariant v = action(&dialog);
+      if (v.isValid()) return v;
+    } else {
+      dialog.exec();
+    }
+    return dialog.result() == QDialog::Accepted ? QVariant(dialog.selectedFont()) : QVariant();
+  };
+  QVariant v;
+  if (!Injecting()) {
+    v = run({});
+  } else if (std::optional<Answer> a = Take(r)) {
+    v = a->action ? run(a->action) : a->value;
+  }
   if (!v.isValid() || !v.canConvert<QFont>()) return std::nullopt;
-  return v.value<QFont>();
+  QFont chosen = v.value<QFont>();
+  // The face it was drawn in, chosen again, keeps the caller's name for it.
+  if (chosen.family() == face.family() && initial.family() != face.family()) {
+    chosen.setFamily(initial.family());
+    chosen.setStyleName(QString());
+  }
+  return chosen;
 }
 
 std::optional<QColor> GetColor(const QString& key, QWidget* parent, const QColor& initial, const QString& caption) {

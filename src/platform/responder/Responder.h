@@ -42,7 +42,7 @@ struct Request {
   QString key;   // what answers are queued by
   QString title;
   QString text;               // the message text, or the dialog's start folder / filter
-  QStringList buttons;        // captions of the visible buttons, in order
+  QStringList buttons;        // captions of the visible buttons, in order, without access-key marks
   QStringList tips;           // the tooltip each visible button shows ("" when none)
   QVariantMap details;        // anything else a box wants to expose (icon, sizes, filter, ...)
   QWidget* widget = nullptr;  // the real dialog, when one was built (valid only during the call)
@@ -85,6 +85,9 @@ QString GetSaveFileName(const QString& key, QWidget* parent, const QString& capt
                         const QString& filter = QString());
 QString GetExistingDirectory(const QString& key, QWidget* parent, const QString& caption,
                              const QString& dir = QString());
+// The font dialog opens on the face `initial` is drawn in, by the names the dialog lists (the
+// request's detail "initial"); a choice of that face comes back under `initial`'s own family
+// name. An action receives the real QFontDialog; its selected font counts when it accepts.
 std::optional<QFont> GetFont(const QString& key, QWidget* parent, const QFont& initial,
                              const QString& caption = QString());
 std::optional<QColor> GetColor(const QString& key, QWidget* parent, const QColor& initial,

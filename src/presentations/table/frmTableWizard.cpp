@@ -3,7 +3,6 @@
 
 #include <QCheckBox>
 #include <QFont>
-#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -432,22 +431,11 @@ bool frmTableWizard::ProposeTitles() {
 }
 
 void frmTableWizard::PickTextFont(QLineEdit* box) {
-  // The dialog opens on the family the box is drawn in: a name the system only substitutes
-  // ("Arial") is in none of its lists, and the dialog would fall back to another family in its
-  // plain style, which a mere change of size would then give the table.
-  // Its style goes by the face's own name too: the dialog looks the style up by name, and the
-  // name Qt would make of the weight is translated ("Gras"), which no face lists.
-  QFont initial = box->font();
-  const QFontInfo face(initial);
-  const QString drawn = face.family();
-  initial.setFamily(drawn);
-  if (!face.styleName().isEmpty()) initial.setStyleName(face.styleName());
-  const std::optional<QFont> chosen = responder::GetFont(QStringLiteral("PickTextFont"), this, initial);
+  const std::optional<QFont> chosen = responder::GetFont(QStringLiteral("PickTextFont"), this, box->font());
   if (!chosen) return;
-  // Name, size, bold, italic and underline; strikethrough and colour are not the table's. The
-  // family the box was drawn in, kept, keeps the name the table had.
+  // Name, size, bold, italic and underline; strikethrough and colour are not the table's.
   QFont f = box->font();
-  if (chosen->family() != drawn) f.setFamily(chosen->family());
+  f.setFamily(chosen->family());
   if (chosen->pointSizeF() > 0) f.setPointSizeF(chosen->pointSizeF());
   f.setBold(chosen->bold());
   f.setItalic(chosen->italic());

@@ -1,5 +1,8 @@
 // The message routine and the error box, answered through the responder, and a real window
 // shown in French then switched to English.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -11,6 +14,7 @@
 #include "core/texts/LangFixture.h"
 #include "platform/registry/Registry.h"
 #include "platform/responder/Responder.h"
+#include "platform/sql/Connection.h"
 #include "support/AppFixture.h"
 #include "support/EnglishLeft.h"
 #include "support/StateReset.h"
@@ -44,6 +48,10 @@ class MessagesTest : public qv::test::QtStateTest {
   void componentFailuresReachTheErrorBox();
   void aFailureIsRecordedLoggedAndShownInOneCall();
   void frenchWindowThenEnglish();
+  void buttonsAnswerToAltAndALetter_data();
+  void buttonsAnswerToAltAndALetter();
+  void aKeyWithoutTextShowsEnglishThenTheRecord_data();
+  void aKeyWithoutTextShowsEnglishThenTheRecord();
 
  private:
   void UseLanguage(const QString& language) {
@@ -426,6 +434,134 @@ void MessagesTest::frenchWindowThenEnglish() {
   QCOMPARE(no->text(), QString("No"));
   QVERIFY(question->text() != french);
   QVERIFY(!question->text().isEmpty());
+}
+
+// Every button of a box is pressed by Alt and a letter its caption underlines, in English and
+// in French, one letter per button within the box.
+void MessagesTest::buttonsAnswerToAltAndALetter_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<int>("letter");
+  QTest::addColumn<int>("result");
+  const QString en = "English [en]", fr = "French [fr]";
+  QTest::newRow("en Yes/No: Y") << en << 3 << int(Qt::Key_Y) << 1;
+  QTest::newRow("en Yes/No: N") << en << 3 << int(Qt::Key_N) << 2;
+  QTest::newRow("en Yes/No/Cancel: Y") << en << 4 << int(Qt::Key_Y) << 1;
+  QTest::newRow("en Yes/No/Cancel: C") << en << 4 << int(Qt::Key_C) << 4;
+  QTest::newRow("fr Oui/Non: O") << fr << 3 << int(Qt::Key_O) << 1;
+  QTest::newRow("fr Oui/Non: N") << fr << 3 << int(Qt::Key_N) << 2;
+  QTest::newRow("fr Oui/Non/Annuler: O") << fr << 4 << int(Qt::Key_O) << 1;
+  QTest::newRow("fr Oui/Non/Annuler: N") << fr << 4 << int(Qt::Key_N) << 2;
+  QTest::newRow("fr Oui/Non/Annuler: A") << fr << 4 << int(Qt::Key_A) << 4;
+}
+
+void MessagesTest::buttonsAnswerToAltAndALetter() {
+  QFETCH(QString, language);
+  QFETCH(int, kind);
+  QFETCH(int, letter);
+  QFETCH(int, result);
+  UseLanguage(language);
+  ScopedResponder r;
+  QStringList keys;
+  bool active = false, closedByTheKey = false;
+  r.QueueAction("034", [&](QWidget* box) {
+    box->activateWindow();
+    active = QTest::qWaitForWindowActive(box);
+    for (auto* b : box->findChildren<QPushButton*>())
+      if (b->isVisible()) keys << QKeySequence::mnemonic(b->text()).toString();
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused ? focused : box, Qt::Key(letter), Qt::AltModifier);
+    // A mnemonic presses its button the way a click is shown: it lets go a moment later.
+    closedByTheKey = QTest::qWaitFor([box] { return !box->isVisible(); });
+    return QVariant();
+  });
+  QCOMPARE(static_cast<int>(ShowMessage("034", msg::Buttons(kind), msg::kQuestion)), result);
+  QVERIFY(active);
+  QVERIFY2(closedByTheKey, qPrintable(keys.join(", ")));
+  QCOMPARE(keys.size(), kind == 3 ? 2 : 3);
+  QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());  // no key shared
+  QVERIFY2(!keys.contains(QString()), qPrintable(keys.join(", ")));
+}
+
+// A key whose row an older or imported language file lacks shows the English file's text, and
+// where that lacks it too the record's own words: never an empty box.
+void MessagesTest::aKeyWithoutTextShowsEnglishThenTheRecord_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<QStringList>("rowGoneFrom");  // the language files the key's row is deleted from
+  QTest::addColumn<bool>("english");             // the English text shows, else the record's words
+  const QString en = "QV_English [en].mdb", fr = "QV_French [fr].mdb";
+  QTest::newRow("French file lacks it") << "French [fr]" << QStringList{fr} << true;
+  QTest::newRow("both files lack it, French") << "French [fr]" << QStringList{fr, en} << false;
+  QTest::newRow("English file lacks it") << "English [en]" << QStringList{en} << false;
+}
+
+void MessagesTest::aKeyWithoutTextShowsEnglishThenTheRecord() {
+  QFETCH(QString, language);
+  QFETCH(QStringList, rowGoneFrom);
+  QFETCH(bool, english);
+  const QString key = "GALLERY ITEM DAMAGED";
+  const QString folder = fx->path(QString("lang-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+  QVERIFY(QDir().mkpath(folder));
+  for (const QString& file : QDir(fx->languageDir()).entryList({"*.mdb"}, QDir::Files)) {
+    QFile::remove(folder + "/" + file);
+    QVERIFY(QFile::copy(fx->languageDir() + "/" + file, folder + "/" + file));
+  }
+  QString englishText;
+  {
+    auto cn = sql::Connection::Open(folder + "/QV_English [en].mdb", sql::Connection::Mode::ReadOnly);
+    QVERIFY(cn && cn->IsOpen());
+    sql::Recordset row = cn->Query("SELECT \"English en\" FROM Strings WHERE VariableName = ?", {key});
+    QVERIFY(row.IsOpen() && !row.Eof());
+    englishText = row.Value(0).toString();
+  }
+  QVERIFY(!englishText.isEmpty());
+  for (const QString& file : rowGoneFrom) {
+    auto cn = sql::Connection::Open(folder + "/" + file, sql::Connection::Mode::ReadWrite);
+    QVERIFY(cn && cn->IsOpen());
+    QVERIFY(cn->Execute("DELETE FROM Strings WHERE VariableName = ?", {key}));
+  }
+  QVERIFY(registry::SetRegistryValue(registry::HKEY_LOCAL_MACHINE, "Software\\QUORVEL", "Language Path", folder).ok());
+  UseLanguage(language);
+  QCOMPARE(App().sLanguageCode, language);
+  QCOMPARE(GetString(key), QString());
+
+  const Error failed(53, "File not found: Gallery.xls", "Open");
+  const QString words = english ? englishText : "53\nFile not found: Gallery.xls\n\nShowXLS";
+  BindErrorDisplay();
+  const auto drawnText = [](QString& drawn) {
+    return [&drawn](QWidget* box) {
+      if (auto* label = box->findChild<QLabel*>("lblText")) drawn = label->text();
+      if (auto* ok = box->findChild<QPushButton*>("cmdButton0")) ok->click();
+      return QVariant();
+    };
+  };
+  // Through the one failure call, and reported with its key for the error display to show.
+  for (bool reported : {false, true}) {
+    ScopedResponder r;
+    QString drawn;
+    r.QueueAction("*", drawnText(drawn));
+    QTest::ignoreMessage(QtWarningMsg, "Error 53 in ShowXLS: File not found: Gallery.xls");
+    if (reported) {
+      ErrorRecord record;
+      static_cast<Error&>(record) = failed;
+      record.procedure = "ShowXLS";
+      record.messageKey = key;
+      record.forced = true;
+      ReportError(record);
+    } else {
+      ReportFailure(Failure(failed, "ShowXLS", key));
+    }
+    QCOMPARE(r.Shown().size(), 1);
+    QCOMPARE(drawn, words);
+  }
+  // The message routine alone: the English text where there is one.
+  if (english) {
+    ScopedResponder r;
+    QString drawn;
+    r.QueueAction(key, drawnText(drawn));
+    ShowMessage(key, msg::kOK, msg::kExclamation);
+    QCOMPARE(drawn, englishText);
+  }
 }
 
 QTEST_MAIN(MessagesTest)

@@ -1,6 +1,14 @@
 // The responder answers boxes from a test's queue, per key, and records what was shown.
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
+#include <QScopeGuard>
+#include <QTranslator>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -16,6 +24,8 @@ class ResponderTest : public QObject {
   void unqueuedBoxIsRecordedAndCancels();
   void execTakesValueOrDrivesTheRealDialog();
   void commonDialogsReturnQueuedValues();
+  void fontDialogKeepsTheFontAsDrawn_data();
+  void fontDialogKeepsTheFontAsDrawn();
 };
 
 void ResponderTest::answersPerKeyInOrderThenWildcard() {
@@ -91,6 +101,50 @@ void ResponderTest::commonDialogsReturnQueuedValues() {
   QVERIFY(!GetColor("colour", nullptr, Qt::red).has_value());  // nothing queued: cancelled
   QCOMPARE(r.Shown().at(0).details.value("filter").toString(), QString("*.mdb"));
   QCOMPARE(r.Shown().at(0).kind, QString("open-file"));
+}
+
+// The real font dialog, accepted as it opens: the bold font given comes back bold and upright
+// under the family name it was given, with Qt's own texts in English and in French (whose name
+// for the weight, "Gras", no face lists), for a family the system has and for one it only
+// substitutes ("Arial").
+void ResponderTest::fontDialogKeepsTheFontAsDrawn_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<QString>("family");
+  for (const char* language : {"", "fr"})
+    for (const char* family : {"DejaVu Sans", "Arial"})
+      QTest::addRow("%s %s", *language ? language : "en", family) << QString(language) << QString(family);
+}
+
+void ResponderTest::fontDialogKeepsTheFontAsDrawn() {
+  QFETCH(QString, language);
+  QFETCH(QString, family);
+  if (!QFontDatabase::families().contains(QFontInfo(QFont(family)).family())) QSKIP("no face draws this family here");
+  if (family == "Arial" && QFontInfo(QFont(family)).family() == family)
+    QSKIP("Arial itself is installed: nothing is substituted");
+  QTranslator qtTexts;
+  if (!language.isEmpty()) {
+    QVERIFY(qtTexts.load(QLocale(language), "qt", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QCoreApplication::installTranslator(&qtTexts);
+  }
+  const auto dropTexts = qScopeGuard([&] { QCoreApplication::removeTranslator(&qtTexts); });
+  ScopedResponder r;
+  QFont opened;
+  r.QueueAction("font", [&opened](QWidget* w) {
+    auto* dialog = qobject_cast<QFontDialog*>(w);
+    if (!dialog) return QVariant();
+    opened = dialog->currentFont();
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    return QVariant();
+  });
+  QFont bold(family, 13);
+  bold.setBold(true);
+  const std::optional<QFont> chosen = GetFont("font", nullptr, bold);
+  QVERIFY(chosen.has_value());
+  QCOMPARE(opened.family(), QFontInfo(bold).family());
+  QCOMPARE(chosen->family(), family);
+  QVERIFY(chosen->bold());
+  QVERIFY(!chosen->italic());
+  QCOMPARE(chosen->pointSize(), 13);
 }
 
 QTEST_MAIN(ResponderTest)
