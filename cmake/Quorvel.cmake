@@ -50,10 +50,16 @@ function(quorvel_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
+  # A runtime folder of the test's own: its programs and the companions they start meet only
+  # their own locks and sockets, never those of a test running beside it or of a program the
+  # developer has open.
+  set(runtime "${CMAKE_BINARY_DIR}/runtime/${T_NAME}")
+  file(MAKE_DIRECTORY "${runtime}")
+  file(CHMOD "${runtime}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   set_tests_properties(${T_NAME} PROPERTIES
     LABELS "${T_LABEL}"
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVEL_APP_TEMPLATE=${QUORVEL_APP_DIR};QUORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUORVEL_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared;QUORVEL_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${runtime};QUORVEL_APP_TEMPLATE=${QUORVEL_APP_DIR};QUORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUORVEL_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared;QUORVEL_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
 endfunction()
 
 # quorvel_test_bundles(): called once in tests/, after every test is declared.
