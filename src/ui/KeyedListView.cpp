@@ -112,6 +112,11 @@ void KeyedListView::SetHighlighted(int index1, bool on) {
       (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
 }
 
+void KeyedListView::HighlightCurrentIfNone() {
+  const int current = SelectedItem();
+  if (current > 0 && selectionModel()->selectedRows().isEmpty()) SetHighlighted(current, true);
+}
+
 QList<int> KeyedListView::Highlighted() const {
   QList<int> rows;
   for (const QModelIndex& i : selectionModel()->selectedRows()) rows << i.row() + 1;

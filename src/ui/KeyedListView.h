@@ -44,6 +44,9 @@ class KeyedListView : public QTreeView {
   QStringList HighlightedKeys() const;
   void HighlightAll();
   void ClearHighlight();
+  // A list reached by Tab shows its current item marked though none is highlighted: a key that
+  // acts on the highlighted items then acts on that one, as a double click on it does.
+  void HighlightCurrentIfNone();
   void EnsureVisible(int index1);
   bool HasScrollBar() const;
 

@@ -65,17 +65,15 @@ void frmIndicators::ConnectEvents() {
   connect(lstAvailable, &ui::KeyedListView::keyDown, this, [this](int& code, int shift) {
     if (lstAvailable->Items().Count() == 0) return;
     if ((shift == 2 && code == 39) || (shift != 2 && code == 13)) {
+      lstAvailable->HighlightCurrentIfNone();
       MoveToSelectedList(true);
       code = 0;
     }
   });
   connect(lstSelected, &ui::KeyedListView::keyDown, this, [this](int& code, int shift) {
-    if (shift == 2 && code == 37)
-      RemoveFromSelectedList(true);
-    else if (shift != 2 && code == 46)
-      RemoveFromSelectedList(true);
-    else
-      return;
+    if (!(shift == 2 && code == 37) && !(shift != 2 && code == 46)) return;
+    lstSelected->HighlightCurrentIfNone();
+    RemoveFromSelectedList(true);
     code = 0;
   });
   // Column clicks sort by that column in IUS mode only.

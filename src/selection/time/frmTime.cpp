@@ -291,20 +291,9 @@ bool frmTime::RemoveSelectedPeriods(bool onlyHighlighted) {
   return true;
 }
 
-namespace {
-
-// A list reached by Tab shows its current item marked though none is highlighted: a key that
-// acts on the highlighted items then acts on that one, as a double click on it does.
-void HighlightCurrentIfNone(ui::KeyedListView* list) {
-  const int current = list->SelectedItem();
-  if (current > 0 && list->HighlightedKeys().isEmpty()) list->SetHighlighted(current, true);
-}
-
-}  // namespace
-
 void frmTime::lstAvailable_KeyDown(int& keyCode, int shift) {
   if ((keyCode == kKeyEnter && shift != kCtrl) || (keyCode == kKeyRight && shift == kCtrl)) {
-    HighlightCurrentIfNone(lstAvailable);
+    lstAvailable->HighlightCurrentIfNone();
     MoveAvailableToSelected(true);
     keyCode = 0;
   }
@@ -312,7 +301,7 @@ void frmTime::lstAvailable_KeyDown(int& keyCode, int shift) {
 
 void frmTime::lstSelected_KeyDown(int& keyCode, int shift) {
   if ((keyCode == kKeyDelete && shift != kCtrl) || (keyCode == kKeyLeft && shift == kCtrl)) {
-    HighlightCurrentIfNone(lstSelected);
+    lstSelected->HighlightCurrentIfNone();
     RemoveSelectedPeriods(true);
     keyCode = 0;
   }

@@ -219,6 +219,33 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
     ExitMainWindow(w, r);
   }
 
+  // Tab into the available list marks an indicator without highlighting it; Return chooses that
+  // indicator, as a double click on it does.
+  void returnChoosesTheMarkedIndicator() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    QVERIFY(Start(*w));
+    frmIndicators* ind = Indicators(*w);
+    QVERIFY(ind);
+    ind->lstAvailable->setFocus();
+    QVERIFY2(TabTo(ind->lblIndicatorOptions[0], true), "Shift+Tab never reached the Sector tab");
+    Press(Qt::Key_Return);
+    ui::KeyedTreeView* sectors = ind->TV_IND;
+    QVERIFY(sectors && sectors->isVisible());
+    sectors->setFocus();
+    Press(Qt::Key_Home);
+    Press(Qt::Key_Down);
+    QVERIFY(ind->lstAvailable->Items().Count() > 0);
+    QVERIFY(TabTo(ind->lstAvailable));
+    QVERIFY(ind->lstAvailable->SelectedItem() > 0);
+    QVERIFY(ind->lstAvailable->HighlightedKeys().isEmpty());
+    Press(Qt::Key_Return);
+    QCOMPARE(ind->lstSelected->Items().Count(), 1);
+    QCOMPARE(Rows("SELECT COUNT(DISTINCT IndicatorGId) FROM _SelIUSNId"), 1);
+    QVERIFY(r.ShownKeys().isEmpty());
+    ExitMainWindow(w, r);
+  }
+
   // Select All of the tree's menu moves what the available list shows. On the goals' root,
   // which lists nothing, the Menu key opens the menu with Select All disabled, and choosing it
   // does nothing and shows nothing; on a node that lists indicators, Shift+F10 opens it enabled.
