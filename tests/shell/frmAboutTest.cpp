@@ -153,6 +153,11 @@ class frmAboutTest : public qv::test::QtStateTest {
       ++shown;
       QTRY_COMPARE(answers.Shown().size(), shown);
       if (key != "*") QCOMPARE(answers.ShownKeys().last(), key);
+      // The next key is the about box's: the window just answered closes, and the desktop gives
+      // the about box the keyboard back (the test's screen has no window manager to do it).
+      QTRY_VERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == &w);
+      w.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&w));
     }
     QVERIFY(w.isVisible());
   }
