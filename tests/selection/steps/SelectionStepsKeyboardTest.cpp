@@ -224,12 +224,8 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
   void returnChoosesTheMarkedIndicator() {
     responder::ScopedResponder r;
     auto w = StartMainWindow(*app_);
-    QVERIFY(Start(*w));
-    frmIndicators* ind = Indicators(*w);
-    QVERIFY(ind);
-    ind->lstAvailable->setFocus();
-    QVERIFY2(TabTo(ind->lblIndicatorOptions[0], true), "Shift+Tab never reached the Sector tab");
-    Press(Qt::Key_Return);
+    frmIndicators* ind = ShowClassificationByKeys(*w, 0, Qt::Key_Return);
+    QVERIFY2(ind, "Shift+Tab and Return never showed the sectors");
     ui::KeyedTreeView* sectors = ind->TV_IND;
     QVERIFY(sectors && sectors->isVisible());
     sectors->setFocus();
@@ -252,12 +248,8 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
   void treeSelectAllWithNothingListedIsDisabled() {
     responder::ScopedResponder r;
     auto w = StartMainWindow(*app_);
-    QVERIFY(Start(*w));
-    frmIndicators* ind = Indicators(*w);
-    QVERIFY(ind);
-    ind->lstAvailable->setFocus();
-    QVERIFY2(TabTo(ind->lblIndicatorOptions[1], true), "Shift+Tab never reached the Goal tab");
-    Press(Qt::Key_Space);
+    frmIndicators* ind = ShowClassificationByKeys(*w, 1, Qt::Key_Space);
+    QVERIFY2(ind, "Shift+Tab and Space never showed the goals");
     ui::KeyedTreeView* goals = ind->TV_GOALS;
     QVERIFY(goals && goals->isVisible());
     goals->setFocus();
@@ -632,6 +624,18 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
     if (!OpenIndicatorsFromHome()) return false;
     w.activateWindow();
     return QTest::qWaitForWindowActive(&w);
+  }
+
+  // The indicator step with the classification of tab `option` shown from the keyboard:
+  // Shift+Tab from the available list to its tab, then `key`. Null where a stage fails.
+  frmIndicators* ShowClassificationByKeys(frmMain& w, size_t option, Qt::Key key) {
+    if (!Start(w)) return nullptr;
+    frmIndicators* ind = Indicators(w);
+    if (!ind) return nullptr;
+    ind->lstAvailable->setFocus();
+    if (!TabTo(ind->lblIndicatorOptions[option], true)) return nullptr;
+    QTest::keyClick(Focused(), key);
+    return ind;
   }
 };
 
