@@ -192,17 +192,17 @@ class SubtotalLevel {
   explicit SubtotalLevel(int childLength) : childLength_(childLength) {}
   int ChildLength() const { return childLength_; }
 
-  // A child with a value of its own stands for itself and the areas below it: its subtotal from
-  // below is left out (OwnValueKey).
+  // A child whose own subtotal was formed stands for itself with that subtotal: its value of its
+  // own, where it has one, is left out (ChildKey), so each level sums the level written below it.
   template <class Child>
-  void NoteOwnValue(const Child& child) {
-    OwnValueKey(child, &scratch_);
-    ownValues_.insert(scratch_);
+  void NoteSubtotal(const Child& child) {
+    ChildKey(child, &scratch_);
+    subtotals_.insert(scratch_);
   }
   template <class Child>
-  bool HasOwnValue(const Child& child) {
-    OwnValueKey(child, &scratch_);
-    return ownValues_.contains(scratch_);
+  bool HasSubtotal(const Child& child) {
+    ChildKey(child, &scratch_);
+    return subtotals_.contains(scratch_);
   }
 
   template <class Child>
@@ -266,9 +266,9 @@ class SubtotalLevel {
   TextStore keptTexts;
 
  private:
-  // The key of a child's own value: its code and subgroup (trimmed) without case.
+  // The key of a child: its code and subgroup (trimmed) without case.
   template <class Child>
-  static void OwnValueKey(const Child& child, QByteArray* key) {
+  static void ChildKey(const Child& child, QByteArray* key) {
     key->resize(0);
     AppendFoldedCase(child.Code(), key);
     if (child.IsNull(kSubtotalSubpop)) return;
@@ -310,7 +310,7 @@ class SubtotalLevel {
   std::vector<SubtotalGroup> groups_;
   std::vector<quint32> slots_;
   TextStore texts_, keys_, names_;
-  QSet<QByteArray> ownValues_;  // children that have a value of their own, by OwnValueKey
+  QSet<QByteArray> subtotals_;  // children that have a subtotal of their own, by ChildKey
   QByteArray scratch_;  // an own value's key
   std::string key_;     // a group's key
 };
@@ -367,20 +367,20 @@ bool ReadSubtotalChildren(sql::Connection& cn, std::vector<SubtotalLevel>& level
   return children.LastError().ok();
 }
 
-// A level above the deepest from its kept rows and the level below it. A child counts once: with
-// its own latest value when it has one, else with its own subtotal, so an area that has a value
-// and areas below it is never added twice, and an area without a value still passes on its
-// children's. Its own rows come first, then the subtotals in the order they are written.
+// A level above the deepest from the level below it and its kept rows. A child counts once: with
+// its own subtotal when it has one (so every parent is the sum of its children as written), else
+// with its own latest value (an area with no value below it). Its subtotals come first, in the
+// order they are written, then the values of the areas that have none.
 void FormUpperLevel(SubtotalLevel& level, const SubtotalLevel& below) {
-  for (const KeptChild& kept : level.kept) {
-    const KeptChildView child(level.keptTexts, kept);
-    if (child.Valued()) level.NoteOwnValue(child);
-    level.Add(child.Code(), child);
-  }
   for (const SubtotalGroup& g : below.Groups()) {
     if (!g.summed) continue;
     const GroupChild child(below, g);
-    if (level.HasOwnValue(child)) continue;  // its own value stands for it and its children
+    level.NoteSubtotal(child);
+    level.Add(child.Code(), child);
+  }
+  for (const KeptChild& kept : level.kept) {
+    const KeptChildView child(level.keptTexts, kept);
+    if (level.HasSubtotal(child)) continue;  // its subtotal stands for it
     level.Add(child.Code(), child);
   }
 }

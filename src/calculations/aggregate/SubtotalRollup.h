@@ -5,9 +5,10 @@
 // Invariants of SubWiz after BuildSubWiz: it has the columns of _Data and holds subtotal rows
 // only; each level from the top level T (or D - 1 when there is none) to D - 1 is formed once,
 // D being the deepest level of the data. Level L sums the areas of level L + 1, whatever levels
-// the data are at: each with its own latest value (CalcTempNew2) when it has one, else with its
-// own subtotal of level L + 1; so an area with a value and areas below it counts once, and an
-// area without a value passes its children's on. A row takes the period, unit and source of its
+// the data are at: each with its own subtotal of level L + 1 when it has one, else with its own
+// latest value (CalcTempNew2); so every parent is the sum of its children as written, an area
+// with a value and areas below it counts once (by the sum of those below), and an area with
+// nothing below it counts with its value. A row takes the period, unit and source of its
 // own first child (lowest area code), its name from Area, and has no row where all its
 // children's values are empty. A blank parent code is never a row.
 #pragma once

@@ -266,8 +266,9 @@ TEST_F(AggregateTest, SubtotalGroupsAsSqlGroupsWithoutCase) {
 // Data at every level of the hierarchy: a region with its own value, a province with its own
 // value and districts below it, one without a value whose districts have them, a province whose
 // value is Null in its latest period, a level-2 area without children, subgroups that only some
-// areas have. Each parent counts every area below it once: the highest areas below it that have
-// a value, whatever their level (plain SQL over the hierarchy below, not level by level).
+// areas have. Each parent is the sum of its children as written: a child's subtotal where it has
+// one, else its own value; so it counts the areas below it that have a value and no valued area
+// below them, whatever their level (plain SQL over the hierarchy below, not level by level).
 class SubtotalUneven : public AggregateTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(SubtotalUneven, EveryAreaCountsOnceWhateverItsLevel) {
@@ -293,7 +294,7 @@ TEST_P(SubtotalUneven, EveryAreaCountsOnceWhateverItsLevel) {
   ASSERT_TRUE(BuildSubWiz(*cn, {"Pop", 4, top}, nullptr, &why)) << why.toStdString();
 
   // The latest row of each area and subgroup, then for a parent of level l the values of the
-  // areas below it that have no valued area between them and the parent.
+  // areas below it that have no valued area below them.
   const QString latest =
       "WITH latest AS (SELECT AreaId, Subpop, DataValue FROM _Data d WHERE TimePeriod = (SELECT MAX(TimePeriod) FROM "
       "_Data e WHERE e.AreaId = d.AreaId AND e.Subpop = d.Subpop) AND DataValue IS NOT NULL) ";
@@ -301,8 +302,8 @@ TEST_P(SubtotalUneven, EveryAreaCountsOnceWhateverItsLevel) {
     const QString expected =
         latest + QString("SELECT substr(x.AreaId, 1, %1), x.Subpop, SUM(x.DataValue) FROM latest x WHERE "
                          "length(x.AreaId) > %1 AND NOT EXISTS (SELECT 1 FROM latest y WHERE y.Subpop = x.Subpop AND "
-                         "length(y.AreaId) > %1 AND length(y.AreaId) < length(x.AreaId) AND "
-                         "substr(x.AreaId, 1, length(y.AreaId)) = y.AreaId) GROUP BY 1, 2 ORDER BY 1, 2")
+                         "length(y.AreaId) > length(x.AreaId) AND substr(y.AreaId, 1, length(x.AreaId)) = x.AreaId) "
+                         "GROUP BY 1, 2 ORDER BY 1, 2")
                      .arg(3 * l);
     const QStringList got = Rows(
         QString("SELECT AreaId, Subpop, DataValue FROM SubWiz WHERE length(AreaId) = %1 ORDER BY 1, 2").arg(3 * l));
@@ -312,12 +313,25 @@ TEST_P(SubtotalUneven, EveryAreaCountsOnceWhateverItsLevel) {
       EXPECT_TRUE(got.isEmpty()) << "level " << l << " was not asked for";
     }
   }
-  // Worked by hand: 001001 counts its own 300 in its region, not the 80 of the areas below it.
+  // Worked by hand: 001001 counts as its subtotal, 37 (30 + 7), not its own 300, and so does
+  // 001001002 within it (7, not its own 50); its women, without a subtotal below it, count with
+  // their own 26. The region 002 takes 002002's own values, which has nothing below it.
   if (top == 1) {
     EXPECT_EQ(Rows("SELECT AreaId, Subpop, DataValue FROM SubWiz WHERE length(AreaId) <= 6 ORDER BY 1, 2"),
-              (QStringList{"001|Female|37", "001|Total|340", "001001|Female|37", "001001|Total|80",
-                           "001002|Total|5", "002|Female|17.5", "002|Total|42.5", "002001|Female|1.5",
-                           "002001|Total|12.5"}));
+              (QStringList{"001|Female|37", "001|Total|42", "001001|Female|37", "001001|Total|37",
+                           "001002|Total|5", "002|Female|17.5", "002|Total|37.5", "002001|Female|1.5",
+                           "002001|Total|7.5"}));
+  }
+  // Every parent is the sum of its children as written: a child's row of SubWiz, else its own
+  // latest value.
+  if (top == 1) {
+    const QStringList unequal = Rows(
+        latest + "SELECT p.AreaId, p.Subpop, p.DataValue, (SELECT SUM(COALESCE(w.DataValue, v.DataValue)) FROM (SELECT "
+                 "AreaId, Subpop FROM SubWiz UNION SELECT AreaId, Subpop FROM latest) c LEFT JOIN SubWiz w ON "
+                 "w.AreaId = c.AreaId AND w.Subpop = c.Subpop LEFT JOIN latest v ON v.AreaId = c.AreaId AND v.Subpop "
+                 "= c.Subpop WHERE c.Subpop = p.Subpop AND length(c.AreaId) = length(p.AreaId) + 3 AND "
+                 "substr(c.AreaId, 1, length(p.AreaId)) = p.AreaId) AS s FROM SubWiz p WHERE abs(p.DataValue - s) > 1e-9");
+    EXPECT_TRUE(unequal.isEmpty()) << unequal.join('\n').toStdString();
   }
 }
 

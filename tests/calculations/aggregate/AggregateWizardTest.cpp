@@ -202,8 +202,8 @@ class AggregateWizardTest : public qv::test::QtStateTest {
       QCOMPARE(c.ShownStep(), 3);
       sheet::Workbook* wb = Shown(c);
       QVERIFY(wb);
-      // Each level sums every area below it once, whatever its level: the highest areas below
-      // it with a latest value (a province with its own value stands for its districts).
+      // Each level sums every area below it once, whatever its level: the areas below it with a
+      // latest value and none below them (a province's districts stand for it, not its own value).
       const QString latest =
           "WITH latest AS (SELECT AreaId, Subpop, DataValue FROM _Data d WHERE Indicator = 'Total population' AND "
           "TimePeriod = (SELECT MAX(TimePeriod) FROM _Data d2 WHERE d2.AreaId = d.AreaId AND d2.Indicator = "
@@ -214,13 +214,20 @@ class AggregateWizardTest : public qv::test::QtStateTest {
                  test::DataViewFixture::Rows(
                      latest + QString("SELECT substr(x.AreaId, 1, %1), x.Subpop, SUM(x.DataValue) FROM latest x WHERE "
                                       "length(x.AreaId) > %1 AND NOT EXISTS (SELECT 1 FROM latest y WHERE y.Subpop = "
-                                      "x.Subpop AND length(y.AreaId) > %1 AND length(y.AreaId) < length(x.AreaId) AND "
-                                      "substr(x.AreaId, 1, length(y.AreaId)) = y.AreaId) GROUP BY 1, 2 ORDER BY 1, 2")
+                                      "x.Subpop AND length(y.AreaId) > length(x.AreaId) AND substr(y.AreaId, 1, "
+                                      "length(x.AreaId)) = x.AreaId) GROUP BY 1, 2 ORDER BY 1, 2")
                                   .arg(3 * l)));
-      // On the sample: Northern Region is Valdoria's and Port d'Avel's own values, Southern Region
-      // Marenka's and Tesselia's, Port d'Avel its province's.
-      QCOMPARE(test::DataViewFixture::Rows("SELECT AreaId, DataValue FROM SubWiz WHERE length(AreaId) <= 6 ORDER BY 1"),
-               (QStringList{"001|88804", "001001|173156", "001002|74342", "002|131585", "002001|61399"}));
+      // On the sample every parent is the sum of its children as written: a child's subtotal
+      // (Port d'Avel's, 74,342 from its province, not its own 48,243), else its own latest value.
+      QCOMPARE(test::DataViewFixture::Rows("SELECT DataValue FROM SubWiz WHERE AreaId = '001002'"), QStringList{"74342"});
+      QCOMPARE(test::DataViewFixture::Rows(
+                   latest + "SELECT p.AreaId FROM SubWiz p WHERE abs(p.DataValue - (SELECT SUM(COALESCE(w.DataValue, "
+                            "v.DataValue)) FROM (SELECT AreaId, Subpop FROM SubWiz UNION SELECT AreaId, Subpop FROM "
+                            "latest) c LEFT JOIN SubWiz w ON w.AreaId = c.AreaId AND w.Subpop = c.Subpop LEFT JOIN "
+                            "latest v ON v.AreaId = c.AreaId AND v.Subpop = c.Subpop WHERE c.Subpop = p.Subpop AND "
+                            "length(c.AreaId) = length(p.AreaId) + 3 AND substr(c.AreaId, 1, length(p.AreaId)) = "
+                            "p.AreaId)) > 1e-9"),
+               QStringList{});
       // The result sheet: the ticked levels 1 and 3, by code, each value under its subgroup.
       const QStringList shown = test::DataViewFixture::Rows(
           "SELECT AreaId, DataValue FROM SubWiz WHERE length(AreaId) IN (3, 9) ORDER BY AreaId");

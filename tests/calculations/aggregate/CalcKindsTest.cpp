@@ -111,9 +111,9 @@ QList<KindRun> KindRuns() {
        },
        "SELECT AreaId, Subpop, printf('%.2f', ROUND(DataValue * 0.000001, 2)) FROM _Data WHERE Indicator = "
        "'Population' AND DataValue IS NOT NULL"},
-      // The subtotals at every level above the deepest: each area counts once, with its own
-      // value where it has one, else with the highest areas below it that have one; an area the
-      // area table lacks passes its values on but has no row.
+      // The subtotals at every level above the deepest: each area counts once, by the areas below
+      // it that have a value and none below them (a parent is the sum of its children as written);
+      // an area the area table lacks passes its values on but has no row.
       {"SUBTOTAL", "IUS.IUSNId IN (4, 5, 6)",
        [](CalcInput& in) {
          in.elements = {{kUnevenPop, ""}};
@@ -126,8 +126,7 @@ QList<KindRun> KindRuns() {
        kUnevenLatest + "SELECT substr(x.AreaId, 1, 3 * v.l), x.Subpop, printf('%.2f', SUM(x.DataValue)) FROM L x, (SELECT 1 "
                  "AS l UNION SELECT 2 UNION SELECT 3) v WHERE x.DataValue IS NOT NULL AND length(x.AreaId) > 3 * v.l "
                  "AND NOT EXISTS (SELECT 1 FROM L y WHERE y.DataValue IS NOT NULL AND y.Subpop = x.Subpop AND "
-                 "length(y.AreaId) > 3 * v.l AND length(y.AreaId) < length(x.AreaId) AND substr(x.AreaId, 1, "
-                 "length(y.AreaId)) = y.AreaId) AND EXISTS (SELECT 1 FROM Area a WHERE a.AreaId = substr(x.AreaId, 1, 3 * v.l) "
+                 "length(y.AreaId) > length(x.AreaId) AND substr(y.AreaId, 1, length(x.AreaId)) = x.AreaId) AND EXISTS (SELECT 1 FROM Area a WHERE a.AreaId = substr(x.AreaId, 1, 3 * v.l) "
                  "COLLATE NOCASE) GROUP BY 1, 2"},
   };
 }

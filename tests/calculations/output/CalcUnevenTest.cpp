@@ -9,16 +9,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 
 #include "app/Wiring.h"
@@ -241,16 +244,54 @@ QStringList InputsSheetRows(const QString& logFile, int lastCol) {
   return rows;
 }
 
-// Next until the data entry step, naming the new indicator on the Save-As step.
-// The area codes of the subtotal log's result rows (column A from row 12), as its saved file holds them.
-QStringList ShownSubtotalAreas(const frmCalculates&) {
+// The subtotal log's result rows as "area|subgroup|value" (column A from row 12, a column per
+// subgroup named in row 10 from C), as its saved file holds them.
+QStringList ShownSubtotalRows() {
   qv::Result<std::unique_ptr<sheet::Workbook>> log = sheet::Workbook::Open(Calc().sCalcLogFile);
   if (!log.ok()) return {"error: the log does not open"};
   const sheet::Sheet* result = log.value()->SheetAt(0);
-  QStringList areas;
-  for (int row = 12; !result->GetValue(row, 1).IsEmpty(); ++row) areas << result->GetValue(row, 1).text;
-  areas.sort();
-  return areas;
+  QStringList rows;
+  for (int row = 12; !result->GetValue(row, 1).IsEmpty(); ++row)
+    for (int col = 3; !result->GetValue(10, col).IsEmpty(); ++col)
+      if (const sheet::Value v = result->GetValue(row, col); v.IsNumber())
+        rows << result->GetValue(row, 1).text + "|" + result->GetValue(10, col).text + "|" +
+                    QString::asprintf("%.2f", v.number);
+  rows.sort();
+  return rows;
+}
+
+// The parents of `rows` ("area|subgroup|value", subtotals) that differ from the sum of their
+// children as written: each child's row of `rows`, else its own latest value (`latest`, of the
+// same form). A parent's children are the areas below it, written or valued, with none of those
+// between (a district under a region whose missing levels have no row counts in the region).
+QStringList UnequalParents(const QStringList& rows, const QStringList& latest) {
+  QHash<QString, double> written, own;  // by "area|subgroup", the area without case
+  const auto key = [](const QString& r) { return r.section('|', 0, 0).toLower() + "|" + r.section('|', 1, 1); };
+  for (const QString& r : rows) written.insert(key(r), r.section('|', 2, 2).toDouble());
+  for (const QString& r : latest) own.insert(key(r), r.section('|', 2, 2).toDouble());
+  QSet<QString> known;
+  for (auto it = written.cbegin(); it != written.cend(); ++it) known.insert(it.key());
+  for (auto it = own.cbegin(); it != own.cend(); ++it) known.insert(it.key());
+  QStringList unequal;
+  for (auto p = written.cbegin(); p != written.cend(); ++p) {
+    const QString area = p.key().section('|', 0, 0), subgroup = p.key().section('|', 1, 1);
+    double sum = 0;
+    int children = 0;
+    for (const QString& c : known) {
+      const QString child = c.section('|', 0, 0);
+      if (c.section('|', 1, 1) != subgroup || child.size() <= area.size() || !child.startsWith(area)) continue;
+      bool nearest = true;
+      for (int len = area.size() + 3; nearest && len < child.size(); len += 3)
+        nearest = !known.contains(child.left(len) + "|" + subgroup);
+      if (!nearest) continue;
+      sum += written.contains(c) ? written.value(c) : own.value(c);
+      ++children;
+    }
+    // Each figure is rounded to two decimals.
+    if (std::abs(sum - p.value()) > 0.005 * (children + 1) + 1e-9)
+      unequal << p.key() + QString::asprintf(": %.2f against its children's %.2f", p.value(), sum);
+  }
+  return unequal;
 }
 
 void NextToDataEntry(frmCalculates& c, const QString& indicator, const QString& unit = "Percent") {
@@ -628,7 +669,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     r.Queue("BuildDatabase", target);
     r.Queue("*", "OK");
-    QStringList expected, shown;
+    QStringList expected, shown, handed, latest;
     QVERIFY(test::OpenCalcWizard(
         u.data.get(), 5, r,
         [&](frmCalculates& c) {
@@ -639,28 +680,30 @@ class CalcUnevenTest : public qv::test::QtStateTest {
           QCOMPARE(d, 4);
           for (int i = 0; i < d - 1; ++i)
             if (!Child<QCheckBox>(&c, QStringLiteral("chkLevel%1").arg(i))->isChecked()) Child<QCheckBox>(&c, QStringLiteral("chkLevel%1").arg(i))->click();
-          // Each level: the highest areas below each parent that have a latest value.
+          // Each level: the areas below each parent that have a latest value and no valued area
+          // below them.
           for (int l = 1; l < d; ++l)
             expected << test::DataViewFixture::Rows(
                 kLatest + QString("SELECT substr(x.AreaId, 1, %1), x.Subpop, printf('%.2f', SUM(x.DataValue)) FROM L x "
                                   "WHERE x.DataValue IS NOT NULL AND length(x.AreaId) > %1 AND NOT EXISTS (SELECT 1 FROM L "
-                                  "y WHERE y.DataValue IS NOT NULL AND y.Subpop = x.Subpop AND length(y.AreaId) > %1 AND "
-                                  "length(y.AreaId) < length(x.AreaId) AND substr(x.AreaId, 1, length(y.AreaId)) = "
-                                  "y.AreaId) AND EXISTS (SELECT 1 FROM Area a WHERE a.AreaId = substr(x.AreaId, 1, %1) COLLATE NOCASE) "
+                                  "y WHERE y.DataValue IS NOT NULL AND y.Subpop = x.Subpop AND length(y.AreaId) > "
+                                  "length(x.AreaId) AND substr(y.AreaId, 1, length(x.AreaId)) = x.AreaId) AND EXISTS "
+                                  "(SELECT 1 FROM Area a WHERE a.AreaId = substr(x.AreaId, 1, %1) COLLATE NOCASE) "
                                   "GROUP BY 1, 2")
                               .arg(3 * l));
+          latest = test::DataViewFixture::Rows(
+              kLatest + QString("SELECT AreaId, Subpop, printf('%.2f', DataValue) FROM L WHERE DataValue IS NOT NULL"));
           NextToDataEntry(c, QString());
           QCOMPARE(c.ShownStep(), 4);
-          QStringList handed;
           for (const CalcLogRow& row : Calc().vCalcLog)
             if (!row.areaId.isEmpty())
               handed << row.areaId + "|" + row.subgroup + "|" + QString::asprintf("%.2f", row.value.toDouble());
           handed.sort();
           expected.sort();
           QCOMPARE(handed, expected);
-          // The log's crosstab shows the same areas.
-          shown = ShownSubtotalAreas(c);
-          QVERIFY(!shown.isEmpty());
+          // The log's crosstab shows the same sums.
+          shown = ShownSubtotalRows();
+          QCOMPARE(shown, expected);
           Child<QPushButton>(&c, "CmdFinish")->click();
           QVERIFY2(!c.isVisible(), qPrintable(r.ShownKeys().join(", ")));
         },
@@ -668,17 +711,18 @@ class CalcUnevenTest : public qv::test::QtStateTest {
           if (c.isVisible()) c.CloseWizard(0);
         }));
     QVERIFY(!expected.isEmpty());
-    // Written into a copy of the open database beside its own values: every subtotal is there
-    // (areas such as the district's missing levels have no row in the area table to join).
+    // Written into the new database: every subtotal is there (areas such as the district's
+    // missing levels have no row in the area table to join).
     QStringList written;
     for (const QString& row : Written(target, indicator)) written << row.section('|', 0, 1) + "|" + row.section('|', 4);
-    for (const QString& e : expected) QVERIFY2(written.contains(e), qPrintable(e));
+    written.sort();
+    QCOMPARE(written, expected);
     QVERIFY2(!r.ShownKeys().contains("CALC ROWS SKIPPED"), qPrintable(r.ShownKeys().join(", ")));
-    QStringList areas;
-    for (const QString& e : expected) areas << e.section('|', 0, 0);
-    areas.removeDuplicates();
-    areas.sort();
-    QCOMPARE(shown, areas);
+    // Every parent equals the sum of its children as written, at every level, in each of them.
+    for (const QStringList* rows : {&handed, &shown, &written}) {
+      const QStringList unequal = UnequalParents(*rows, latest);
+      QVERIFY2(unequal.isEmpty(), qPrintable(unequal.join('\n')));
+    }
     QVERIFY(OpenDatabase(target));
   }
 };
