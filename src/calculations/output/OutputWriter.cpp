@@ -578,13 +578,20 @@ class Copier {
                     {kept2, rs.Value(5)}))
         return OutFailed();
     }
-    // Every indicator of the data view has its name record, classified or not; its metadata
-    // document is not copied.
-    if (!Read(QStringLiteral("SELECT DISTINCT IndicatorGId, [Indicator] FROM _Data ORDER BY [Indicator]"), &rs)) return false;
-    for (; !rs.Eof(); rs.MoveNext())
-      if (!db_.Exec(QStringLiteral("INSERT OR IGNORE INTO %1 (IndicatorGId, [Indicator], Info) VALUES (?, ?, NULL)").arg(Tb("Indicator")),
-                    {rs.Value(0), CleanName(rs.Value(1))}))
+    // Every indicator of the data view has its name record, classified or not, with its metadata
+    // document as stored (none when blank), as the other elements keep theirs.
+    if (!Read(QStringLiteral("SELECT D.IndicatorGId, D.[Indicator], (SELECT I.Info FROM [Indicator] AS I WHERE "
+                             "I.IndicatorGId = D.IndicatorGId) FROM (SELECT DISTINCT IndicatorGId, [Indicator] FROM _Data) "
+                             "AS D ORDER BY D.[Indicator]"),
+              &rs))
+      return false;
+    for (; !rs.Eof(); rs.MoveNext()) {
+      const QVariant info = rs.Value(2);
+      const bool hasInfo = !info.isNull() && !info.toString().trimmed().isEmpty();
+      if (!db_.Exec(QStringLiteral("INSERT OR IGNORE INTO %1 (IndicatorGId, [Indicator], Info) VALUES (?, ?, ?)").arg(Tb("Indicator")),
+                    {rs.Value(0), CleanName(rs.Value(1)), hasInfo ? info : QVariant()}))
         return OutFailed();
+    }
     return true;
   }
 
@@ -990,7 +997,7 @@ class Copier {
     // The metadata document follows the name where the copy keeps one.
     const QVariant info = db_.Cn().Scalar(
         QStringLiteral("SELECT count(*) FROM pragma_table_info(?) WHERE name = 'Info' COLLATE NOCASE"), {table + sfx});
-    const bool withInfo = info.toInt() > 0 && table != QLatin1String("Indicator") && table != QLatin1String("Source");
+    const bool withInfo = info.toInt() > 0 && table != QLatin1String("Source");
     sql::Recordset rs;
     if (!Read(QStringLiteral("SELECT %1, %2%3 FROM %4.%5")
                   .arg(sql::QuoteIdentifier(key), sql::QuoteIdentifier(label), withInfo ? QStringLiteral(", Info") : QString(),

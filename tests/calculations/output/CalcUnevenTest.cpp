@@ -412,6 +412,8 @@ class CalcUnevenTest : public qv::test::QtStateTest {
     // Values below 1 and below 0, every one footnoted, from a source of a region of its own,
     // named in Greek throughout.
     QTest::newRow("named in Greek, all footnoted") << "IUS.IUSNId = 11" << "IN_MIG" << kMig;
+    // An indicator with an information sheet of its own.
+    QTest::newRow("with an information sheet") << "IUS.IUSNId = 7" << "IN_MMR" << "Mothers dying in childbirth";
   }
   void theDataViewsCopyKeepsEachRowsSourceFootnoteAndLanguages() {
     QFETCH(QString, series);
@@ -464,6 +466,27 @@ class CalcUnevenTest : public qv::test::QtStateTest {
       QVERIFY(expected.size() > 90);
       QVERIFY(!expected.filter(QRegularExpression("\\|[^|-][^|]*$")).isEmpty());  // footnoted rows
       QCOMPARE(rows(target, code), expected);
+    }
+    // The information sheets of the indicator and of the elements it is filed under, in each
+    // language, as the open database holds them.
+    if (gid == "IN_MMR") QVERIFY(Sqlite3(u.path, "SELECT length(Info) FROM Indicator_en WHERE IndicatorGId = 'IN_MMR'").toInt() > 100);
+    for (const QString code : {"en", "fr"}) {
+      const QString ius = "(SELECT IUSNId FROM Indicator_Unit_Subpop WHERE IndicatorGId = '" + gid + "')";
+      for (const QString& sql :
+           {"SELECT IndicatorGId || '|' || hex(Info) FROM Indicator_%1 WHERE IndicatorGId = '%2'",
+            "SELECT DISTINCT E.CFGId || '|' || hex(E.Info) FROM CF_%1 E JOIN Indicator_CF L ON L.CFGId = E.CFGId WHERE "
+            "L.IUSNId IN %3 ORDER BY 1",
+            "SELECT DISTINCT E.ThemeGId || '|' || hex(E.Info) FROM Theme_%1 E JOIN Indicator_Theme L ON L.ThemeGId = "
+            "E.ThemeGId WHERE L.IUSNId IN %3 ORDER BY 1",
+            "SELECT DISTINCT E.GoalLabel3GId || '|' || hex(E.Info) FROM GoalLabel3_%1 E JOIN Indicator_Goal L ON "
+            "L.GoalLabel3GId = E.GoalLabel3GId WHERE L.IUSNId IN %3 ORDER BY 1",
+            "SELECT DISTINCT E.ConventionLabel3GId || '|' || hex(E.Info) FROM ConventionLabel3_%1 E JOIN "
+            "Indicator_Convention L ON L.ConventionLabel3GId = E.ConventionLabel3GId WHERE L.IUSNId IN %3 ORDER BY 1",
+            "SELECT DISTINCT E.SourceGId || '|' || hex(E.Info) FROM Source_%1 E JOIN Data D ON D.SourceNId = "
+            "E.SourceNId WHERE D.IUSNId IN %3 AND D.Datavalue IS NOT NULL ORDER BY 1"}) {
+        const QString query = QString(sql).replace("%1", code).replace("%2", gid).replace("%3", ius);
+        QCOMPARE(Sqlite3(target, query), Sqlite3(u.path, query));
+      }
     }
     QCOMPARE(Sqlite3(target, "SELECT count(*) FROM (SELECT 1 FROM Data GROUP BY IUSNId, AreaNId, TimePeriodNId, SourceNId "
                              "HAVING count(*) > 1)"),
