@@ -192,12 +192,13 @@ class IndexKind : public AggregateKind {
     if (status == IndexGridStatus::Ok)
       log.inputs = ReadInputRows(cn, QStringLiteral("SELECT AreaId, AreaName, [Indicator], Subpop, TimePeriod, DataValue, "
                                                     "Unit, Source FROM CalcTempNew2 ORDER BY TRIM(AreaId), rowid"));
-    // The period and source of each area's first latest value go with its index.
+    // Each area's index is filed under the latest period of its values, with that value's source.
     QHash<QString, QPair<QString, QString>> firstOf;
     sql::Recordset rs = cn.Query(QStringLiteral("SELECT TRIM(AreaId), TimePeriod, Source FROM CalcTempNew2 ORDER BY rowid"));
-    for (; status == IndexGridStatus::Ok && rs.IsOpen() && !rs.Eof(); rs.MoveNext())
-      if (!firstOf.contains(rs.Value(0).toString()))
-        firstOf.insert(rs.Value(0).toString(), {rs.Value(1).toString(), rs.Value(2).toString()});
+    for (; status == IndexGridStatus::Ok && rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
+      QPair<QString, QString>& filed = firstOf[rs.Value(0).toString()];
+      TakeLatestPeriod(rs.Value(1).toString(), rs.Value(2).toString(), &filed.first, &filed.second);
+    }
     DropCalcTempTables(cn);
     if (status == IndexGridStatus::ZeroWeights) return Failed("CALC WEIGHTS ZERO");
     if (status != IndexGridStatus::Ok) return Failed("CALC PREVIEW FAILED");

@@ -178,9 +178,9 @@ CalcRun FillStep4ForFORMULA(const CalcInput& input, const ProgressSink& progress
     const QString id = r.Value(0).toString();
     if (blocks.isEmpty() || blocks.last().areaId != id) {
       blocks.append({id, r.Value(1).toString(), {}});
-      run.rows.push_back({r.Value(4).toString(), id, r.Value(1).toString(), results.value(id), input.names.subgroup,
-                          r.Value(7).toString()});
+      run.rows.push_back({QString(), id, r.Value(1).toString(), results.value(id), input.names.subgroup, QString()});
     }
+    TakeLatestPeriod(r.Value(4).toString(), r.Value(7).toString(), &run.rows.back().timePeriod, &run.rows.back().source);
     blocks.last().rows.append({r.Value(2), r.Value(3), r.Value(4), r.Value(5), r.Value(6), r.Value(7)});
   }
   const int last = WriteAreaBlocks(in, blocks, {.leftColumn = 5, .fallbackColumns = {1, 5, 6, 8}});

@@ -163,10 +163,11 @@ CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, const ProgressSink& prog
     const QString result = anyNumerator && s.denominator != 0
                                ? FormatToDecimals(QVariant(100 * s.numerator / s.denominator), decimals)
                                : QString();
-    b.rows.append({percentText, firstRow[1], firstRow[2], firstRow[3], result.isEmpty() ? QVariant() : QVariant(result),
-                   percentText, firstRow[6]});
-    run.rows.push_back({firstRow[3].toString(), b.areaId, b.areaName, result, subgroupShown,
-                               firstRow[6].toString()});
+    QString period, source;
+    for (const QVariantList& row : b.rows) TakeLatestPeriod(row[3].toString(), row[6].toString(), &period, &source);
+    b.rows.append({percentText, firstRow[1], firstRow[2], period, result.isEmpty() ? QVariant() : QVariant(result),
+                   percentText, source});
+    run.rows.push_back({period, b.areaId, b.areaName, result, subgroupShown, source});
   }
   const int last = WriteAreaBlocks(in, blocks, {.leftColumn = 6, .rightColumn = 7, .fallbackColumns = {1, 6, 7, 9}});
   if (computed) log.Book().SetCalculated();

@@ -106,6 +106,13 @@ QString PercentFormula(int row, int numerators, int denominators) {
       .arg(noNumerator, denCell, numCell, sheet::Address(kDecimalRow, kDecimalCol));
 }
 
+void TakeLatestPeriod(const QString& rowPeriod, const QString& rowSource, QString* period, QString* source) {
+  const int later = period->isEmpty() ? 1 : rowPeriod.compare(*period, Qt::CaseInsensitive);
+  if (later < 0 || (later == 0 && rowSource.compare(*source, Qt::CaseInsensitive) <= 0)) return;
+  *period = rowPeriod;
+  *source = rowSource;
+}
+
 bool ComputePercentRow(const QVector<QVariant>& values, int numerators, const sheet::Value& decimals,
                        PercentRowResults* out) {
   // Left to right as the formula adds, a blank as 0.

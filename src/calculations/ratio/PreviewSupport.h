@@ -53,6 +53,13 @@ struct AreaBlockLayout {
 // leaves its cell empty. Answers the last row written (9 when none).
 int WriteAreaBlocks(sheet::Sheet& s, const QList<AreaBlock>& blocks, const AreaBlockLayout& layout);
 
+// A result is filed under the latest period of the rows it is computed from, whichever operand
+// comes first: births and deaths of 2019 over a population of 2018 give a rate of 2019. Of rows
+// of that period from several sources, the greatest source names it. Periods and sources compare
+// as the latest-value tables choose a row (as text, without case), so the order the rows come in
+// changes nothing. Called with each row in turn, `*period` and `*source` empty before the first.
+void TakeLatestPeriod(const QString& rowPeriod, const QString& rowSource, QString* period, QString* source);
+
 // The results of a per cent row's formulas as the sheet's evaluator computes them: the
 // numerator total "= C13 + D13 ..." (one cell alone is its value, none is "= 0"), the
 // denominator total likewise, and IF(OR(COUNT(numerator cells)=0,den=0),"",

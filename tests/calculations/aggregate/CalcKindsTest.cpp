@@ -218,7 +218,8 @@ class CalcKindsTest : public qv::test::QtStateTest {
   // Women's over men's life expectancy where an area's latest periods differ (iSl: women 2014,
   // men 2015): the per cent divides each element's latest value and is filed under the period
   // of the area's first numerator row, as plain SQL over the same latest rows gives it.
-  void perCentIsFiledUnderTheNumeratorsLatestPeriod() {
+  // Each per cent is filed under the latest period of its operands, whichever is the numerator.
+  void perCentIsFiledUnderItsOperandsLatestPeriod() {
     test::DataViewFixture fx(QString(), "Uneven.mdb");
     QVERIFY(fx.ok());
     QVERIFY(fx.Select("IUS.IUSNId IN (8, 9, 10)", "1 = 1", "1 = 1"));
@@ -243,8 +244,8 @@ class CalcKindsTest : public qv::test::QtStateTest {
                                                   "M.DataValue <> 0")
                  .isEmpty());
     QStringList expected = test::DataViewFixture::Rows(
-        latest + "SELECT F.AreaId, F.TimePeriod, printf('%.2f', ROUND(F.DataValue * 100 / M.DataValue, 2)) FROM F JOIN "
-                 "M ON M.AreaId = F.AreaId WHERE F.DataValue IS NOT NULL AND M.DataValue <> 0");
+        latest + "SELECT F.AreaId, MAX(F.TimePeriod, M.TimePeriod), printf('%.2f', ROUND(F.DataValue * 100 / "
+                 "M.DataValue, 2)) FROM F JOIN M ON M.AreaId = F.AreaId WHERE F.DataValue IS NOT NULL AND M.DataValue <> 0");
     expected.sort();
     std::unique_ptr<ICalculationKind> kind = CalculationKindFor("PERCENT")();
     CalcRun run = kind->Preview(in, ProgressSink([](int) {}));

@@ -113,6 +113,12 @@ QList<KindCase> Cases() {
                     "Subpop = '%2' THEN DataValue END) AS a, SUM(CASE WHEN Indicator = '%3' AND Subpop = '%4' THEN "
                     "DataValue END) AS b FROM L GROUP BY AreaId) ";
   const QString lit = "Adults'' literacy rate";
+  // Per area, the latest period of the two operands' latest rows (migration and mothers' deaths)
+  // and the greatest source of that period.
+  const QString filed = "O AS (SELECT * FROM L WHERE (Indicator = '" + kMig + "' AND Subpop = '" + kAll +
+                        "') OR (Indicator = 'Mothers dying in childbirth' AND Subpop = 'Total')), F AS (SELECT "
+                        "O.AreaId, O.TimePeriod AS p, MAX(O.Source) AS s FROM O WHERE O.TimePeriod = (SELECT "
+                        "MAX(TimePeriod) FROM O o2 WHERE o2.AreaId = O.AreaId) GROUP BY O.AreaId) ";
   return {
       // Every value of a series with two sources: each row its own source's result.
       {1, "IUS.IUSNId IN (1, 2, 3)",
@@ -184,7 +190,8 @@ QList<KindCase> Cases() {
        "SELECT AreaId, Subpop, TimePeriod, Source, printf('%.2f', ROUND(DataValue * 0.1, 2)) FROM _Data WHERE "
        "Indicator = '" + kMig + "' AND DataValue IS NOT NULL",
        true, "Ανά 100 κατοίκους"},
-      // A numerator whose latest values are older than the denominator's, and below 0.
+      // A numerator whose latest values are older than the denominator's, and below 0: each result
+      // under the latest period of its operands, whichever comes first, with its source.
       {0, "IUS.IUSNId IN (7, 11)",
        [](frmCalculates& c) {
          DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), ItemOf(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), kMig, kAll));
@@ -192,9 +199,19 @@ QList<KindCase> Cases() {
          DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_1"), ItemOf(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_1"), "Mothers dying in childbirth", "Total"));
        },
        "Μετανάστευση προς θανάτους",
-       kLatest + QString(", ") + v.arg(kMig, kAll, "Mothers dying in childbirth", "Total") +
-           "SELECT AreaId, 'Total', printf('%.2f', ROUND(a * 100 / b, 2)) FROM V WHERE a IS NOT NULL AND COALESCE(b, 0) <> 0",
-       false},
+       kLatest + QString(", ") + v.arg(kMig, kAll, "Mothers dying in childbirth", "Total") + ", " + filed +
+           "SELECT V.AreaId, 'Total', F.p, F.s, printf('%.2f', ROUND(a * 100 / b, 2)) FROM V JOIN F ON F.AreaId = "
+           "V.AreaId WHERE a IS NOT NULL AND COALESCE(b, 0) <> 0"},
+      // The same operands in the formula: the same periods and sources.
+      {2, "IUS.IUSNId IN (7, 11)",
+       [](frmCalculates& c) {
+         Child<QPlainTextEdit>(&c, "txtFormula")
+             ->setPlainText("{" + kMig + "  ~  " + kAll + "} * 100 / {Mothers dying in childbirth  ~  Total}");
+       },
+       "Μετανάστευση ανά θάνατο",
+       kLatest + QString(", ") + v.arg(kMig, kAll, "Mothers dying in childbirth", "Total") + ", " + filed +
+           "SELECT V.AreaId, 'Total', F.p, F.s, printf('%.2f', ROUND(a * 100 / b, 2)) FROM V JOIN F ON F.AreaId = "
+           "V.AreaId WHERE a IS NOT NULL AND COALESCE(b, 0) <> 0"},
   };
 }
 
@@ -359,7 +376,12 @@ class CalcUnevenTest : public qv::test::QtStateTest {
           }));
       QVERIFY(!expected.isEmpty());
       expected.sort();
-      if (k.type <= 2) judged.last().expected = expected;
+      if (k.type <= 2) {
+        judged.last().expected = expected;
+        // The per cent and formula logs show each area's result, not its period or source.
+        if (k.type != 1 && k.periodAndSource)
+          for (QString& row : judged.last().expected) row = row.section('|', 0, 1) + "|" + row.section('|', 4);
+      }
       QStringList written = Written(target, k.indicator);
       if (!k.periodAndSource)
         for (QString& row : written) row = row.section('|', 0, 1) + "|" + row.section('|', 4);
