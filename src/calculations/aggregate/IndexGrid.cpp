@@ -69,8 +69,11 @@ IndexGridStatus ShowIndex(sql::Connection& cn, const QList<IndexInput>& inputs, 
     }
     QStringList values(g.areas.size());
     QList<bool> found(g.areas.size(), false);
+    QList<IndexSourceChoice> taken(g.areas.size());
     sql::Recordset rs = cn.Query(
-        QStringLiteral("SELECT TRIM(AreaId), DataValue FROM CalcTempNew2 WHERE %1 ORDER BY rowid").arg(condition), params);
+        QStringLiteral("SELECT TRIM(AreaId), DataValue, Source, TimePeriod FROM CalcTempNew2 WHERE %1 ORDER BY rowid")
+            .arg(condition),
+        params);
     if (!rs.IsOpen()) {
       if (error) *error = cn.LastError().description;
       return IndexGridStatus::DatabaseError;
@@ -80,7 +83,34 @@ IndexGridStatus ShowIndex(sql::Connection& cn, const QList<IndexInput>& inputs, 
       if (r < 0 || found[r] || rs.Value(1).isNull()) continue;
       found[r] = true;
       values[r] = sql::vb::CStr(rs.Value(1).toDouble());
+      taken[r] = {g.areas[r].areaId, g.areas[r].areaName, c.heading, rs.Value(3).toString(), rs.Value(2).toString(),
+                  values[r], {}};
     }
+    // Every value of the data view at the point each area's value was taken from: where there
+    // are several, the log says which was taken.
+    sql::Recordset all = cn.Query(
+        QStringLiteral("SELECT DISTINCT TRIM(K.AreaId), D.rowid, D.Source, D.DataValue FROM CalcTempNew2 K JOIN _Data D "
+                       "ON D.AreaId = K.AreaId AND D.[Indicator] = K.[Indicator] AND D.Subpop = K.Subpop AND "
+                       "D.TimePeriod = K.TimePeriod WHERE %1 AND D.DataValue IS NOT NULL ORDER BY 2")
+            .arg(QString(condition).replace(QStringLiteral("[Indicator]"), QStringLiteral("K.[Indicator]"))
+                     .replace(QStringLiteral("Subpop"), QStringLiteral("K.Subpop"))),
+        params);
+    if (!all.IsOpen()) {
+      if (error) *error = cn.LastError().description;
+      return IndexGridStatus::DatabaseError;
+    }
+    QList<bool> met(g.areas.size(), false);  // the taken value met among them
+    for (; !all.Eof(); all.MoveNext()) {
+      const int r = rowOf.value(all.Value(0).toString().toCaseFolded(), -1);
+      if (r < 0 || !found[r]) continue;
+      const QString source = all.Value(2).toString(), value = sql::vb::CStr(all.Value(3).toDouble());
+      if (!met[r] && source == taken[r].takenSource && value == taken[r].takenValue)
+        met[r] = true;
+      else
+        taken[r].others.append({source, value});
+    }
+    for (int r = 0; r < g.areas.size(); ++r)
+      if (found[r] && !taken[r].others.isEmpty()) g.choices << taken[r];
     const QVariant mean = cn.Scalar(QStringLiteral("SELECT AVG(DataValue) FROM CalcTempNew2 WHERE %1").arg(condition), params);
     const QString marked = QStringLiteral("M") + (mean.isNull() ? QString() : sql::vb::CStr(mean.toDouble()));
     for (int r = 0; r < g.areas.size(); ++r) g.areas[r].values << (found[r] ? values[r] : marked);

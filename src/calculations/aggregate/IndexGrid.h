@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -40,11 +41,21 @@ struct IndexArea {
   QStringList values;  // one per column: the value's text, or "M" and the mean
 };
 
+// A point where several sources give a value at an area's latest period of one column: the
+// value the index takes and those it leaves out. The latest values take the source whose name
+// comes last (as text, without case); of sources of one name, the first row of the data view.
+struct IndexSourceChoice {
+  QString areaId, areaName, heading, period;
+  QString takenSource, takenValue;
+  QList<QPair<QString, QString>> others;  // each left out: its source and value
+};
+
 struct IndexGrid {
   QString scaleMin, scaleMax;
   bool showSubgroups = false;
   QList<IndexColumn> columns;
   QList<IndexArea> areas;  // by area code
+  QList<IndexSourceChoice> choices;  // by column, then area code
 };
 
 enum class IndexGridStatus { Ok, NoIndicator, ZeroWeights, DatabaseError };

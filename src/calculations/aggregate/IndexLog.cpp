@@ -48,6 +48,37 @@ void FormulaColumn(sheet::Sheet& sh, int col, int first, int last, const QString
   if (last > first) sh.FillDown(first, col, last);
 }
 
+// Below the areas, from `row`: where several sources give a value at the point an area's value
+// was taken from, the rule that chose, then one row for each value left out: the area, the
+// indicator, the period, the source and value taken, and the source and value left out.
+void WriteSourceChoices(sheet::Sheet& sh, const IndexGrid& g, int row) {
+  if (g.choices.isEmpty()) return;
+  sh.SetValue(row, 1, GetString(QStringLiteral("INDEX SOURCES NOTE")));
+  sh.SetBold(Range::Cell(row, 1), true);
+  LogWorkbook::WriteRow(sh, row + 1, 1,
+                        {GetString(QStringLiteral("Comm_Area Id")), GetString(QStringLiteral("Comm_Area Name")),
+                         GetString(QStringLiteral("Comm_Indicator")), GetString(QStringLiteral("Comm_Time")),
+                         GetString(QStringLiteral("INDEX SOURCE TAKEN")), GetString(QStringLiteral("Comm_Datavalue")),
+                         GetString(QStringLiteral("INDEX SOURCE LEFT OUT")), GetString(QStringLiteral("Comm_Datavalue"))});
+  int r = row + 2;
+  for (const IndexSourceChoice& c : g.choices)
+    for (const QPair<QString, QString>& other : c.others) {
+      sh.SetNumberFormat(Range::Cell(r, 1), QStringLiteral("@"));
+      sh.SetNumberFormat(Range::Cell(r, 4), QStringLiteral("@"));
+      sh.SetValue(r, 1, c.areaId);
+      sh.SetValue(r, 2, c.areaName);
+      sh.SetValue(r, 3, c.heading);
+      sh.SetValue(r, 4, c.period);
+      sh.SetValue(r, 5, c.takenSource);
+      if (const std::optional<double> v = GridNumber(c.takenValue)) sh.SetValue(r, 6, *v);
+      sh.SetValue(r, 7, other.first);
+      if (const std::optional<double> v = GridNumber(other.second)) sh.SetValue(r, 8, *v);
+      ++r;
+    }
+  LogWorkbook::InterfaceFont(sh, Range{row, 1, r - 1, 8});
+  LogWorkbook::FallbackFont(sh, Range{row + 2, 1, r - 1, 8});
+}
+
 }  // namespace
 
 std::unique_ptr<sheet::Workbook> BuildIndexLog(const CompositeLog& log, const LogPlace& place) {
@@ -162,6 +193,7 @@ std::unique_ptr<sheet::Workbook> BuildIndexLog(const CompositeLog& log, const Lo
   // replaces it just below).
   LogWorkbook::InterfaceFont(sh, Range{first, c + 1, last + 2, c + 1});
   LogWorkbook::FallbackFont(sh, Range{first, 2, last + 2, c + 1});
+  WriteSourceChoices(sh, g, last + 4);
   sh.SetActiveCell(1, 1);
 
   // Both sheets written before the fit, so the one recalculation it asks for serves the widths,

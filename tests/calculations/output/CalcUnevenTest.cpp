@@ -556,7 +556,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
       responder::ScopedResponder r;
       r.Queue("BuildDatabase", target);
       r.Queue("*", "OK");
-      QStringList expected;
+      QStringList expected, choices, shownChoices;
       QString suggested;
       QStringList headings;
       QVERIFY(test::OpenCalcWizard(
@@ -588,14 +588,32 @@ class CalcUnevenTest : public qv::test::QtStateTest {
                               "MAX(s) AS hs FROM S) SELECT AreaId, 'Total', printf('%.2f', ROUND(CASE WHEN hs = ls THEN "
                               "100 ELSE (s - ls) / (hs - ls) * 100 END, 2)) FROM S, T")
                               .arg(QString(k.first).replace("'", "''"), k.second, k.secondSubgroup));
+            // Where another source gives a value at the point an area's value is taken from: the
+            // value taken (the latest-value row) and each one left out.
+            choices = test::DataViewFixture::Rows(
+                kLatest + QString("SELECT L.AreaId || '|' || L.Indicator || ' ~ ' || L.Subpop || '|' || L.TimePeriod || "
+                                  "'|' || L.Source || '|' || printf('%.2f', L.DataValue) || '|' || o.Source || '|' || "
+                                  "printf('%.2f', o.DataValue) FROM L JOIN _Data o ON o.AreaId = L.AreaId AND "
+                                  "o.Indicator = L.Indicator AND o.Subpop = L.Subpop AND o.TimePeriod = L.TimePeriod "
+                                  "AND o.Source <> L.Source AND o.DataValue IS NOT NULL WHERE L.DataValue IS NOT NULL "
+                                  "AND ((L.Indicator = '%1' AND L.Subpop = 'Total') OR (L.Indicator = '%2' AND "
+                                  "L.Subpop = '%3'))")
+                              .arg(QString(k.first).replace("'", "''"), k.second, k.secondSubgroup));
             NextToDataEntry(c, name);
             QCOMPARE(c.ShownStep(), 4);
             // The log heads each indicator's column with the subgroup it counts with.
             auto log = sheet::Workbook::Open(Calc().sCalcLogFile);
             QVERIFY(log.ok());
-            for (int col : {2, 4})
-              headings << log.value()->SheetAt(0)->DisplayText(13, col) + " ~ " +
-                              log.value()->SheetAt(0)->DisplayText(14, col);
+            const sheet::Sheet& sh = *log.value()->SheetAt(0);
+            for (int col : {2, 4}) headings << sh.DisplayText(13, col) + " ~ " + sh.DisplayText(14, col);
+            // Below the areas, the values chosen between sources, after the rule that chose.
+            int row = 16;
+            while (row < 16 + 200 && sh.DisplayText(row, 1) != GetString("INDEX SOURCES NOTE")) ++row;
+            for (row += 2; !sh.DisplayText(row, 1).isEmpty(); ++row)
+              shownChoices << QStringList{sh.DisplayText(row, 1), sh.DisplayText(row, 3), sh.DisplayText(row, 4),
+                                          sh.DisplayText(row, 5), QString::asprintf("%.2f", sh.GetValue(row, 6).number),
+                                          sh.DisplayText(row, 7), QString::asprintf("%.2f", sh.GetValue(row, 8).number)}
+                                  .join('|');
             Child<QPushButton>(&c, "CmdFinish")->click();
             QVERIFY2(!c.isVisible(), qPrintable(r.ShownKeys().join(", ")));
           },
@@ -608,15 +626,23 @@ class CalcUnevenTest : public qv::test::QtStateTest {
       for (QString& row : written) row = row.section('|', 0, 1) + "|" + row.section('|', 4);
       QCOMPARE(written, expected);
       if (k.secondSubgroup == "Total") QCOMPARE(suggested, QString("Total"));
+      choices.sort();
+      shownChoices.sort();
+      QCOMPARE(shownChoices, choices);
+      // Northern Reach's literacy of 2015 from both surveys: the national survey's taken.
+      if (k.first == kLit)
+        QVERIFY(choices.contains("nOr|" + kLit + " ~ Total|2015|Kovalia_National Literacy Survey|74.10|Global_Household "
+                                 "Survey 2010|71.30"));
       QCOMPARE(headings, (QStringList{k.first + " ~ Total", k.second + " ~ " + k.secondSubgroup}));
       QVERIFY(OpenDatabase(target));
       QVERIFY(test::DataViewFixture::Rows("SELECT Indicator FROM Indicator").contains(name));
     }
   }
 
-  // The subtotal of population at every level above the deepest: each area counts once, with
-  // its own value where it has one, else with the areas below it; the written database holds
-  // every row at the ticked levels. A level missing from the area table (the district's
+  // The subtotal of population at every level above the deepest: every parent is the sum of its
+  // children as written (a child's subtotal where it has one, else its own value: Lakeshore
+  // Province's own 5,471 beside its districts' subtotal), in the data entry step's rows, the log
+  // and the written database alike. A level missing from the area table (the district's
   // country and province) passes its values on but shows no row the new database could not
   // hold: the preview and Finish agree, and Finish skips nothing.
   // The per cent log's inputs sheet: for each area its chosen latest rows, numerators first (an
