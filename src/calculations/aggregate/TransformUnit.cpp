@@ -118,4 +118,13 @@ int KeptDecimals(sql::Connection& cn, const QString& indicator, const QList<Unit
   return kept;
 }
 
+int DataDecimals(sql::Connection& cn, const QString& indicator) {
+  // Each unit kept as it is.
+  QList<UnitFactor> same;
+  sql::Recordset rs =
+      cn.Query(QStringLiteral("SELECT DISTINCT TRIM([Unit]) FROM _Data WHERE [Indicator] = ?"), {indicator.trimmed()});
+  for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) same.append({rs.Value(0).toString(), 1.0});
+  return KeptDecimals(cn, indicator, same);
+}
+
 }  // namespace qv::calc

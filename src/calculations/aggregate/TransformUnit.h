@@ -55,5 +55,7 @@ QList<TUnitRow> ReadTUnitWiz(sql::Connection& cn);
 // with which every converted value shows as many significant digits as its value had (775
 // thousands as millions needs 6: 0.000775), at most 15; 0 when no value needs any.
 int KeptDecimals(sql::Connection& cn, const QString& indicator, const QList<UnitFactor>& factors);
+// The most decimals a value of `indicator` in _Data has (45.3 has one, 1200 none).
+int DataDecimals(sql::Connection& cn, const QString& indicator);
 
 }  // namespace qv::calc

@@ -48,6 +48,7 @@ const CalcKindDecl kKinds[] = {
      .rowKey = ListKey::Indicator,
      .singleSelect = true,
      .singlePopup = true,
+     .dataDecimals = true,  // 100 less a value keeps its decimals
      .suggestedName = "100 - %1",
      .make = &MakeHMinusKind},
     {.type = 3,

@@ -9,6 +9,7 @@
 
 #include <utility>
 
+#include "calculations/aggregate/TransformUnit.h"
 #include "calculations/wizard/SecondStepEditors.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "calculations/work/StepDefaults.h"
@@ -58,7 +59,10 @@ void frmCalculates::FillStep3ForCalcs() {
   // number the user chose.
   const QVariant suggested = txtDecimals->property("suggestedDecimals");
   if (shownDecimals.isEmpty() || (suggested.isValid() && shownDecimals == suggested.toString())) {
-    if (const QString decimals = second_->SuggestedDecimals(in); !decimals.isEmpty()) {
+    QString decimals = second_->SuggestedDecimals(in);
+    if (decimals.isEmpty() && steps_.dataDecimals && !in.elements.isEmpty())
+      decimals = QString::number(DataDecimals(cnQuorSel(), in.elements.first().indicator));
+    if (!decimals.isEmpty()) {
       f.decimals = decimals;
       txtDecimals->setProperty("suggestedDecimals", f.decimals);
     }

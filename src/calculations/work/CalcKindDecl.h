@@ -46,6 +46,7 @@ struct CalcKindDecl {
   bool subgroupName = false;    // the Save-As step asks for a subgroup
   bool unitFromTarget = false;  // the Save-As step's unit is the target unit, not typed
   bool scale = false;           // the Save-As step asks for the index's scale
+  bool dataDecimals = false;    // the Save-As step suggests the decimals the source's values have
   // The indicator name the Save-As step suggests: "%1" the chosen indicators, "%2" the
   // denominators (the name is "%1" alone while there are none).
   const char* suggestedName = "%1";

@@ -724,6 +724,40 @@ class CalcUnevenTest : public qv::test::QtStateTest {
     }
   }
 
+  // 100 minus suggests the decimals its source's values have (the result keeps them), as plain
+  // SQL counts them: one for literacy, two for net migration, none for population.
+  void hundredMinusSuggestsTheDecimalsOfItsData() {
+    const struct {
+      QString series, indicator;
+    } cases[] = {{"IUS.IUSNId IN (1, 2, 3)", kLit}, {"IUS.IUSNId = 11", kMig}, {"IUS.IUSNId IN (4, 5, 6)", kPop}};
+    for (const auto& k : cases) {
+      Uneven u(k.series);
+      QVERIFY(u.data);
+      responder::ScopedResponder r;
+      r.Queue("*", "OK");
+      QString expected, shown;
+      QVERIFY(test::OpenCalcWizard(
+          u.data.get(), 1, r,
+          [&](frmCalculates& c) {
+            auto* available = Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0");
+            DoubleClickItem(available, ItemOf(available, k.indicator, QString()));
+            expected = test::DataViewFixture::Rows(
+                           "SELECT MAX(CASE WHEN DataValue = CAST(DataValue AS INTEGER) THEN 0 ELSE length(CAST(DataValue AS "
+                           "TEXT)) - instr(CAST(DataValue AS TEXT), '.') END) FROM _Data WHERE Indicator = '" +
+                           QString(k.indicator).replace("'", "''") + "' AND DataValue IS NOT NULL")
+                           .value(0);
+            Child<QPushButton>(&c, "CmdNext")->click();
+            QCOMPARE(c.ShownStep(), 2);
+            shown = Child<QLineEdit>(&c, "txtDecimals")->text();
+          },
+          [](frmCalculates& c) {
+            if (c.isVisible()) c.CloseWizard(0);
+          }));
+      QVERIFY(!expected.isEmpty());
+      QCOMPARE(shown, expected);
+    }
+  }
+
   void subtotalCountsEveryAreaOnceThroughFinish_data() {
     QTest::addColumn<QString>("series");
     QTest::addColumn<QString>("indicator");
