@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <future>
 #include <memory>
@@ -264,6 +265,7 @@ class frmCalculates : public ui::WizardFrame {
   // test passed; for the subtotal, the indicator the levels step was last shown for.
   CalcSource source_;
   QString lastRunUnit_;       // the unit the last preview gave its rows, when the kind decides it
+  QStringList usedStamps_;    // the time stamps of the logs this window's previews wrote
 
   std::unique_ptr<ICalculationKind> kind_;
   std::unique_ptr<clsToolTip> oToolTip;

@@ -1,6 +1,7 @@
 // What the wizard hands its kind: the input the steps hold, and the preview the kind gives back,
 // shown at the preview step.
 #include <QComboBox>
+#include <QDateTime>
 #include <QLineEdit>
 
 #include "calculations/ratio/LogWorkbook.h"
@@ -11,6 +12,8 @@
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "core/ErrorReport.h"
+#include "core/State.h"
+#include "platform/sql/JetFunctions.h"
 #include "ui/Hourglass.h"
 #include "ui/KeyedListView.h"
 #include "ui/Messages.h"
@@ -63,6 +66,15 @@ bool frmCalculates::PreviewStep(ICalculationKind& kind) {
   // serves the next one.
   std::future<void> previousFreed = ClearLogInBackground(*this);
   Calc().vCalcLog.clear();
+  // Each preview keeps its own log: a run after another (Back, a weight changed, Next) takes a
+  // time stamp of its own, so its log never writes over the one the earlier run left.
+  if (usedStamps_.contains(Calc().sCalcParameter)) {
+    const QString now = sql::vb::Format(QDateTime::currentDateTime(), SettingsRef().sCalcTimeStamp);
+    QString stamp = now;
+    for (int k = 2; usedStamps_.contains(stamp); ++k) stamp = now + QStringLiteral("-") + QString::number(k);
+    Calc().sCalcParameter = stamp;
+  }
+  usedStamps_ << Calc().sCalcParameter;
   const CalcInput input = Input();
   CalcRun run;
   {

@@ -4,6 +4,7 @@
 // not a number keeps the wizard on its step with a message.
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -302,6 +303,39 @@ class AggregateWizardTest : public qv::test::QtStateTest {
       QVERIFY(saved);
       QCOMPARE(saved->SheetAt(0)->GetValue(7, 5).number, 0.0);
       QCOMPARE(saved->SheetAt(0)->GetValue(16, 7).number, rounded);
+    }));
+  }
+
+  // Back to the weights, a weight changed and Next again: the second run writes a log of its own,
+  // and the first run's log keeps its weights.
+  void eachRunKeepsItsOwnLog() {
+    Opened o;
+    responder::ScopedResponder r;
+    QVERIFY(o.Run(3, r, [&](frmCalculates& c) {
+      ToIndexPreview(c);
+      QCOMPARE(c.ShownStep(), 3);
+      const QString first = Calc().sCalcLogFile;
+      Child<QPushButton>(&c, "CmdBack")->click();
+      Child<QPushButton>(&c, "CmdBack")->click();
+      QCOMPARE(c.ShownStep(), 1);
+      QTableWidget* weights = Child<QTableWidget>(&c, "grdW");
+      weights->item(0, 1)->setText("70");
+      weights->item(1, 1)->setText("30");
+      Child<QPushButton>(&c, "CmdNext")->click();
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 3);
+      const QString second = Calc().sCalcLogFile;
+      QVERIFY2(second != first, qPrintable(second));
+      Child<QPushButton>(&c, "CmdNext")->click();  // the second log written whole
+      QCOMPARE(c.ShownStep(), 4);
+      std::unique_ptr<sheet::Workbook> before = sheet::Workbook::Open(first).value();
+      std::unique_ptr<sheet::Workbook> after = sheet::Workbook::Open(second).value();
+      QVERIFY(before && after);
+      QCOMPARE(before->SheetAt(0)->DisplayText(10, 2), QString("50"));
+      QCOMPARE(after->SheetAt(0)->DisplayText(10, 2), QString("70"));
+      // Each names its own file.
+      QCOMPARE(before->SheetAt(0)->DisplayText(5, 2), QFileInfo(first).fileName());
+      QCOMPARE(after->SheetAt(0)->DisplayText(5, 2), QFileInfo(second).fileName());
     }));
   }
 
