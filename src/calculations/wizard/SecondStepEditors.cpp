@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QStringList>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -350,7 +351,11 @@ class FactorsEditor : public SecondStepEditor {
     QFont numberFont = grdUnit->font();
     UseDefaultFontFace(numberFont);
     const QString source = chosen.elements.isEmpty() ? QString() : chosen.elements.first().indicator;
-    for (const QString& unit : SourceUnits(*chosen.working, source, ShownLiteral())) {
+    const QStringList units = SourceUnits(*chosen.working, source, ShownLiteral());
+    // The first unit is offered as the target until one is typed: with its factor 1 the others
+    // are brought into it (a factor other than 1 into it is refused when the step is left).
+    if (rtbTUnit->text().trimmed().isEmpty() && !units.isEmpty()) rtbTUnit->setText(units.first());
+    for (const QString& unit : units) {
       const int r = grdUnit->rowCount();
       grdUnit->insertRow(r);
       grdUnit->setItem(r, 0, Fixed(unit));

@@ -111,7 +111,7 @@ class AggregateWizardTest : public qv::test::QtStateTest {
       Choose(c, kPop);
       Child<QPushButton>(&c, "CmdNext")->click();
       QCOMPARE(Child<QTableWidget>(&c, "grdUnit")->rowCount(), 1);
-      Child<QLineEdit>(&c, "rtbTUnit")->setText("Millions");  // nothing is taken as the target unit until typed
+      Child<QLineEdit>(&c, "rtbTUnit")->setText("Millions");
       // A factor that is not a number: the factor step says so, and so does the preview when
       // asked all the same; nothing is shown.
       Child<QTableWidget>(&c, "grdUnit")->item(0, 1)->setText("1/1000");

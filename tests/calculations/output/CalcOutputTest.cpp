@@ -696,7 +696,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     bool written = false;
     QVERIFY(test::OpenCalcWizard(data.get(), 4, r, [&](frmCalculates& c) {
       sheet::SheetView* view = WalkKeepingDefaults(c, population, [&](frmCalculates& u) {
-        QCOMPARE(Child<QLineEdit>(&u, "rtbTUnit")->text(), QString());
+        QCOMPARE(Child<QLineEdit>(&u, "rtbTUnit")->text(), own);  // the first unit, offered
         QCOMPARE(Child<QTableWidget>(&u, "grdUnit")->item(0, 0)->text(), own);
         Child<QTableWidget>(&u, "grdUnit")->item(0, 1)->setText("1000");
         Child<QLineEdit>(&u, "rtbTUnit")->setText(own);

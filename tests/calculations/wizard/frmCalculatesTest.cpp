@@ -577,9 +577,8 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "102", "102", "102", "CALC CANCEL"}));
   }
 
-  // The units of the chosen indicator with empty factors; the target unit starts empty (the
-  // data's own unit would write converted values under it) and a typed one survives a new pass;
-  // factors take numbers only.
+  // The units of the chosen indicator with empty factors; the target unit starts as the first of
+  // them and a typed one survives a new pass; factors take numbers only.
   void theUnitStep() {
     Wizard w;
     QVERIFY(w.ok());
@@ -590,7 +589,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       QCOMPARE(Child<QTableWidget>(&c, "grdUnit")->rowCount(), units.size());
       QCOMPARE(Child<QTableWidget>(&c, "grdUnit")->item(0, 0)->text(), units[0]);
       QCOMPARE(Child<QTableWidget>(&c, "grdUnit")->item(0, 1)->text(), QString());
-      QCOMPARE(Child<QLineEdit>(&c, "rtbTUnit")->text(), QString());
+      QCOMPARE(Child<QLineEdit>(&c, "rtbTUnit")->text(), units[0]);
       QVERIFY(!(Child<QTableWidget>(&c, "grdUnit")->item(0, 0)->flags() & Qt::ItemIsEditable));
       QTest::mouseClick(Child<QTableWidget>(&c, "grdUnit")->viewport(), Qt::LeftButton, {}, Child<QTableWidget>(&c, "grdUnit")->visualItemRect(Child<QTableWidget>(&c, "grdUnit")->item(0, 1)).center());
       auto* editor = Child<QTableWidget>(&c, "grdUnit")->findChild<QLineEdit*>("txtFillUnit");
