@@ -72,6 +72,7 @@ CalcRun FillStep4ForFORMULA(const CalcInput& input, const ProgressSink& progress
   progress(15);
 
   sql::Connection& cn = *input.working;
+  if (const QString namesake = NamesakeValues(cn, used); !namesake.isEmpty()) return PreviewRefused(namesake);
   const QString prefix = QStringLiteral("FormulaTemp");
   const qv::Error made = CreateDistinctTempTables(cn, used, prefix, QStringLiteral("Formula"));
   if (!made.ok()) {

@@ -73,6 +73,7 @@ CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, const ProgressSink& prog
   sql::Connection& cn = *input.working;
   QList<CalcElement> all = num + den;
   if (all.isEmpty()) return PreviewFailed(qv::Error(qv::kErrInvalidArgument, QStringLiteral("no element")), procedure);
+  if (const QString namesake = NamesakeValues(cn, all); !namesake.isEmpty()) return PreviewRefused(namesake);
   progress(40);
 
   // One sum per area and chosen element, the areas those the same filter keeps, and the rows

@@ -2,9 +2,16 @@
 
 #include "calculations/ratio/LogWorkbook.h"
 #include "calculations/ratio/RatioKinds.h"
+#include "calculations/work/LatestValues.h"
+#include "core/Language.h"
 #include "core/State.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/JetFunctions.h"
+#include "platform/sql/Recordset.h"
 #include "platform/sheet/Formula.h"
 #include "platform/sheet/Workbook.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +22,43 @@ namespace qv::calc {
 CalcRun PreviewFailed(const qv::Error& error, const QString& procedure) {
   CalcRun run;
   run.failure = {QStringLiteral("012"), false, error, procedure};
+  return run;
+}
+
+QString NamesakeValues(sql::Connection& cn, const QList<CalcElement>& elements) {
+  // Only a database with two sources of one name can hold such a point: its source list is
+  // read, not the rows.
+  sql::Recordset named =
+      cn.Query(QStringLiteral("SELECT 1 FROM Source GROUP BY Source HAVING COUNT(*) > 1 LIMIT 1"));
+  if (named.IsOpen() && named.Eof()) return QString();
+  QVariantList params;
+  const QString where = ElementCondition(QStringLiteral("d"), elements, &params);
+  // The rows the latest values keep (latest period, then greatest source, then greatest unit):
+  // ranked first together, they are rows of one source name.
+  sql::Recordset rs = cn.Query(
+      QStringLiteral("SELECT AreaId, AreaName, [Indicator], Subpop, TimePeriod, Source, group_concat(DataValue, '|') FROM "
+                     "(SELECT d.AreaId, d.AreaName, d.[Indicator], d.Subpop, d.TimePeriod, d.Source, d.DataValue, RANK() "
+                     "OVER (PARTITION BY d.AreaId, d.[Indicator], d.Subpop ORDER BY d.TimePeriod DESC, d.Source DESC, "
+                     "d.Unit DESC) AS r FROM _Data d WHERE %1) WHERE r = 1 AND DataValue IS NOT NULL GROUP BY AreaId, "
+                     "[Indicator], Subpop HAVING COUNT(*) > 1 ORDER BY AreaId LIMIT 1")
+          .arg(where),
+      params);
+  if (!rs.IsOpen() || rs.Eof()) return QString();
+  QStringList values;
+  for (const QString& v : rs.Value(6).toString().split(QLatin1Char('|')))
+    values << sql::vb::CStr(v.toDouble());
+  const QString point = QStringList{rs.Value(1).toString(), rs.Value(4).toString(), rs.Value(2).toString(),
+                                    rs.Value(3).toString()}
+                            .join(QStringLiteral(", "));
+  return GetString(QStringLiteral("CALC NAMESAKE SOURCES"))
+      .arg(rs.Value(5).toString(), point, values.join(QStringLiteral(", ")));
+}
+
+CalcRun PreviewRefused(const QString& text) {
+  CalcRun run;
+  run.failure.message = text;
+  run.failure.exclamation = true;
+  run.failure.literal = true;
   return run;
 }
 

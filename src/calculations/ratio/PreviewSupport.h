@@ -13,6 +13,9 @@
 namespace qv::sheet {
 class Sheet;
 }
+namespace qv::sql {
+class Connection;
+}
 
 namespace qv::calc {
 
@@ -25,6 +28,14 @@ LogPlace PlaceOf(const CalcInput& input);
 // A preview that failed: `error` is reported under `procedure` and the user told the preview
 // could not be made ("012").
 CalcRun PreviewFailed(const qv::Error& error, const QString& procedure);
+
+// Two values at the latest point of one of `elements` in one area from sources of one name,
+// which the latest values cannot tell apart (adding them would count one point twice): the first
+// such point, as the message that refuses the calculation, naming the source, the point and both
+// values; empty when there is none.
+QString NamesakeValues(sql::Connection& cn, const QList<CalcElement>& elements);
+// A preview refused with `text`, shown as it stands.
+CalcRun PreviewRefused(const QString& text);
 
 // A preview that succeeded: `run` with the workbook of `log`, its title key and file word, and
 // whether the log may show while its file is written.

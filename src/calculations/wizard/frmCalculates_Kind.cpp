@@ -25,7 +25,9 @@ namespace {
 // A failure with an error behind it is recorded and logged as well as shown.
 void TellFailure(const CalcFailure& f) {
   const msg::Icon icon = f.exclamation ? msg::kExclamation : msg::kInformation;
-  if (f.procedure.isEmpty())
+  if (f.literal)
+    ShowMessage(f.message, msg::kOK, icon, QString(), false);
+  else if (f.procedure.isEmpty())
     ShowMessage(f.message, msg::kOK, icon);
   else
     ReportFailure({f.error, f.procedure, f.message, icon});

@@ -83,6 +83,7 @@ struct CalcFailure {
   bool exclamation = false;  // the message's icon: exclamation, else information
   qv::Error error;
   QString procedure;
+  bool literal = false;  // `message` is the text itself, not a key
 };
 
 // What a preview gives back: its log workbook (unsaved; null when the kind writes none) with

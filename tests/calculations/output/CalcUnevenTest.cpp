@@ -219,9 +219,11 @@ struct Uneven {
   test::DataViewFixture fx;
   std::unique_ptr<frmData> data;
   QString path;
-  explicit Uneven(const QString& series) {
+  // `change`: SQL run on the copy before it opens.
+  explicit Uneven(const QString& series, const QString& change = QString()) {
     path = fx.fx.app.path("Uneven.mdb");
-    if (fx.ok() && fs::CopyFile(fx.fx.app.dataDir() + "/Uneven.mdb", path, true).ok() && OpenDatabase(path) &&
+    if (fx.ok() && fs::CopyFile(fx.fx.app.dataDir() + "/Uneven.mdb", path, true).ok() &&
+        (change.isEmpty() || Sqlite3(path, change + "; SELECT 'changed'") == "changed") && OpenDatabase(path) &&
         fx.Select(series, "1 = 1", "1 = 1"))
       data = std::make_unique<frmData>();
     qv::test::UnbindWizards();
@@ -755,6 +757,103 @@ class CalcUnevenTest : public qv::test::QtStateTest {
           }));
       QVERIFY(!expected.isEmpty());
       QCOMPARE(shown, expected);
+    }
+  }
+
+  // Two sources of one name with values at one point (Νέα Άργος, 2010, population, Total: 2,222
+  // and 1,111), its latest (its later value left out here): no kind loses or merges one of them
+  // without a word. Per cent and the formula,
+  // which would add them, refuse with a message naming the source, the point and both values;
+  // 100 minus keeps both rows apart; the composite index takes one and its log says which.
+  void namesakeSourcesAreNeverMergedSilently() {
+    const QString pair =
+        "UPDATE Data SET Datavalue = CASE SourceNId WHEN 3 THEN 2222 ELSE 1111 END WHERE IUSNId = 6 AND AreaNId = "
+        "(SELECT AreaNId FROM Area_en WHERE AreaID = 'sudel1') AND TimePeriodNId = (SELECT TimePeriodNId FROM TimePeriod "
+        "WHERE TimePeriod = '2010'); DELETE FROM Data WHERE IUSNId = 6 AND AreaNId = (SELECT AreaNId FROM Area_en "
+        "WHERE AreaID = 'sudel1') AND TimePeriodNId = (SELECT TimePeriodNId FROM TimePeriod WHERE TimePeriod = '2012')";
+    const QString source = "Global_Population Census Round 2010";
+    for (const int type : {0, 2, 1, 3}) {
+      Uneven u("IUS.IUSNId IN (4, 5, 6)", pair);
+      QVERIFY(u.data);
+      // The shape: both values at the point, from two sources of one name.
+      QCOMPARE(Sqlite3(u.path, "SELECT group_concat(S.SourceGId || '=' || D.Datavalue, ',') FROM (SELECT * FROM Data "
+                               "ORDER BY SourceNId) D JOIN Source_en S ON S.SourceNId = D.SourceNId JOIN Area_en A ON "
+                               "A.AreaNId = D.AreaNId JOIN TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId WHERE "
+                               "D.IUSNId = 6 AND A.AreaID = 'sudel1' AND T.TimePeriod = (SELECT MAX(T2.TimePeriod) FROM "
+                               "Data D2 JOIN TimePeriod T2 ON T2.TimePeriodNId = D2.TimePeriodNId WHERE D2.IUSNId = 6 AND "
+                               "D2.AreaNId = D.AreaNId)"),
+               QString("SRC_CEN2010=2222.0,SRC_CEN2010_KOV=1111.0"));
+      QCOMPARE(Sqlite3(u.path, "SELECT count(DISTINCT Source) FROM Source_en WHERE SourceGId IN ('SRC_CEN2010', "
+                               "'SRC_CEN2010_KOV')"),
+               QString("1"));
+      responder::ScopedResponder r;
+      r.Queue("*", "OK");
+      QStringList entries;
+      QString told;
+      int step = -1;
+      QVERIFY(test::OpenCalcWizard(
+          u.data.get(), type, r,
+          [&](frmCalculates& c) {
+            auto* available = Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0");
+            if (type == 0) {
+              DoubleClickItem(available, ItemOf(available, kPop, "Urban"));
+              Child<QPushButton>(&c, "CmdNext")->click();
+              auto* denominators = Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_1");
+              DoubleClickItem(denominators, ItemOf(denominators, kPop, "Total"));
+            } else if (type == 2) {
+              Child<QPlainTextEdit>(&c, "txtFormula")->setPlainText("{" + kPop + "  ~  Total} / 2");
+            } else if (type == 1) {
+              DoubleClickItem(available, ItemOf(available, kPop, QString()));
+            } else {
+              QTest::mouseClick(Child<QCheckBox>(&c, "chkShowSubpop"), Qt::LeftButton);
+              DoubleClickItem(available, ItemOf(available, kPop, "Total"));
+              DoubleClickItem(available, ItemOf(available, kPop, "Rural"));
+            }
+            NextToDataEntry(c, "Namesakes");
+            step = c.ShownStep();
+            for (const CalcLogRow& row : Calc().vCalcLog)
+              if (row.areaId == "sudel1" && row.timePeriod == "2010" && row.subgroup == "Total")
+                entries << row.source + "|" + QString::asprintf("%.2f", row.value.toDouble());
+            for (const responder::Request& q : r.Shown())
+              if (q.kind == "message") told += q.text + "\n";
+            if (type == 3) {
+              auto log = sheet::Workbook::Open(Calc().sCalcLogFile);
+              QVERIFY(log.ok());
+              const sheet::Sheet& sh = *log.value()->SheetAt(0);
+              int row = 16;
+              while (row < 16 + 200 && sh.DisplayText(row, 1) != GetString("INDEX SOURCES NOTE")) ++row;
+              for (row += 2; !sh.DisplayText(row, 1).isEmpty(); ++row)
+                if (sh.DisplayText(row, 1) == "sudel1")
+                  entries << QStringList{sh.DisplayText(row, 3), sh.DisplayText(row, 4), sh.DisplayText(row, 5),
+                                         sh.DisplayText(row, 6), sh.DisplayText(row, 7), sh.DisplayText(row, 8)}
+                                 .join('|');
+            }
+          },
+          [](frmCalculates& c) {
+            if (c.isVisible()) c.CloseWizard(0);
+          }));
+      if (type == 0 || type == 2) {
+        // Refused before the preview, the user told why.
+        QVERIFY2(step < 3, qPrintable(QString::number(type)));
+        QVERIFY2(told.contains(source) && told.contains("2222") && told.contains("1111") && told.contains("2010"),
+                 qPrintable(told));
+      } else if (type == 1) {
+        QCOMPARE(step, 4);
+        entries.sort();
+        QCOMPARE(entries, (QStringList{source + "|-1011.00", source + "|-2122.00"}));
+      } else {
+        QCOMPARE(step, 4);
+        // The first in the data view is taken; the other is named in the log.
+        const QString first = test::DataViewFixture::Rows(
+                                  "SELECT DataValue FROM _Data WHERE AreaId = 'sudel1' AND Subpop = 'Total' AND "
+                                  "TimePeriod = '2010' ORDER BY rowid")
+                                  .value(0);
+        const bool twoFirst = first.toDouble() == 2222;
+        const QString expected = QStringList{kPop + " ~ Total", "2010", source, twoFirst ? "2222" : "1111", source,
+                                             twoFirst ? "1111" : "2222"}
+                                     .join('|');
+        QCOMPARE(entries, QStringList{expected});
+      }
     }
   }
 
