@@ -117,6 +117,15 @@ class SubtotalKind : public AggregateKind {
     sql::Recordset rs = cn.Query(
         QStringLiteral("SELECT DISTINCT TRIM(Subpop) FROM _Data WHERE [Indicator] = ? ORDER BY 1"), {run.indicator});
     for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) subgroups << rs.Value(0).toString();
+    // An area counted with its own value (one with no value below it, under a parent) whose
+    // latest point has two values from sources of one name would add both into its parent.
+    if (const QString namesake = NamesakeValues(
+            cn, {{run.indicator, QString()}},
+            QStringLiteral("length(d.AreaId) > 3 AND NOT EXISTS (SELECT 1 FROM _Data c WHERE c.[Indicator] = "
+                           "d.[Indicator] AND c.Subpop = d.Subpop AND c.DataValue IS NOT NULL AND length(c.AreaId) > "
+                           "length(d.AreaId) AND substr(c.AreaId, 1, length(d.AreaId)) = d.AreaId)"));
+        !namesake.isEmpty())
+      return PreviewRefused(namesake);
     SubtotalOutcome outcome;
     progress(10);
     // A parent code missing from the area table passes its children's values on to the levels

@@ -25,7 +25,7 @@ CalcRun PreviewFailed(const qv::Error& error, const QString& procedure) {
   return run;
 }
 
-QString NamesakeValues(sql::Connection& cn, const QList<CalcElement>& elements) {
+QString NamesakeValues(sql::Connection& cn, const QList<CalcElement>& elements, const QString& rowCondition) {
   // Only a database with two sources of one name can hold such a point: its source list is
   // read, not the rows.
   sql::Recordset named =
@@ -41,7 +41,7 @@ QString NamesakeValues(sql::Connection& cn, const QList<CalcElement>& elements) 
                      "OVER (PARTITION BY d.AreaId, d.[Indicator], d.Subpop ORDER BY d.TimePeriod DESC, d.Source DESC, "
                      "d.Unit DESC) AS r FROM _Data d WHERE %1) WHERE r = 1 AND DataValue IS NOT NULL GROUP BY AreaId, "
                      "[Indicator], Subpop HAVING COUNT(*) > 1 ORDER BY AreaId LIMIT 1")
-          .arg(where),
+          .arg(rowCondition.isEmpty() ? where : QStringLiteral("(%1) AND (%2)").arg(where, rowCondition)),
       params);
   if (!rs.IsOpen() || rs.Eof()) return QString();
   QStringList values;

@@ -762,7 +762,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
 
   // Two sources of one name with values at one point (Νέα Άργος, 2010, population, Total: 2,222
   // and 1,111), its latest (its later value left out here): no kind loses or merges one of them
-  // without a word. Per cent and the formula,
+  // without a word. Per cent, the formula and the subtotal (where the area has nothing below it),
   // which would add them, refuse with a message naming the source, the point and both values;
   // 100 minus keeps both rows apart; the composite index takes one and its log says which.
   void namesakeSourcesAreNeverMergedSilently() {
@@ -772,8 +772,13 @@ class CalcUnevenTest : public qv::test::QtStateTest {
         "WHERE TimePeriod = '2010'); DELETE FROM Data WHERE IUSNId = 6 AND AreaNId = (SELECT AreaNId FROM Area_en "
         "WHERE AreaID = 'sudel1') AND TimePeriodNId = (SELECT TimePeriodNId FROM TimePeriod WHERE TimePeriod = '2012')";
     const QString source = "Global_Population Census Round 2010";
-    for (const int type : {0, 2, 1, 3}) {
-      Uneven u("IUS.IUSNId IN (4, 5, 6)", pair);
+    for (const int type : {0, 2, 1, 3, 5}) {
+      // The subtotal adds an area's own value only where nothing below it has one: its pair
+      // without the areas below it.
+      Uneven u("IUS.IUSNId IN (4, 5, 6)",
+               type == 5 ? pair + "; DELETE FROM Data WHERE IUSNId = 6 AND AreaNId IN (SELECT AreaNId FROM Area_en "
+                                  "WHERE AreaID LIKE 'sudel1_%')"
+                         : pair);
       QVERIFY(u.data);
       // The shape: both values at the point, from two sources of one name.
       QCOMPARE(Sqlite3(u.path, "SELECT group_concat(S.SourceGId || '=' || D.Datavalue, ',') FROM (SELECT * FROM Data "
@@ -802,7 +807,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
               DoubleClickItem(denominators, ItemOf(denominators, kPop, "Total"));
             } else if (type == 2) {
               Child<QPlainTextEdit>(&c, "txtFormula")->setPlainText("{" + kPop + "  ~  Total} / 2");
-            } else if (type == 1) {
+            } else if (type == 1 || type == 5) {
               DoubleClickItem(available, ItemOf(available, kPop, QString()));
             } else {
               QTest::mouseClick(Child<QCheckBox>(&c, "chkShowSubpop"), Qt::LeftButton);
@@ -832,7 +837,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
           [](frmCalculates& c) {
             if (c.isVisible()) c.CloseWizard(0);
           }));
-      if (type == 0 || type == 2) {
+      if (type == 0 || type == 2 || type == 5) {
         // Refused before the preview, the user told why.
         QVERIFY2(step < 3, qPrintable(QString::number(type)));
         QVERIFY2(told.contains(source) && told.contains("2222") && told.contains("1111") && told.contains("2010"),
