@@ -496,7 +496,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
     if (gid == "IN_MMR") QVERIFY(Sqlite3(u.path, "SELECT length(Info) FROM Indicator_en WHERE IndicatorGId = 'IN_MMR'").toInt() > 100);
     for (const QString code : {"en", "fr"}) {
       const QString ius = "(SELECT IUSNId FROM Indicator_Unit_Subpop WHERE IndicatorGId = '" + gid + "')";
-      for (const QString& sql :
+      for (const char* sql :
            {"SELECT IndicatorGId || '|' || hex(Info) FROM Indicator_%1 WHERE IndicatorGId = '%2'",
             "SELECT DISTINCT E.CFGId || '|' || hex(E.Info) FROM CF_%1 E JOIN Indicator_CF L ON L.CFGId = E.CFGId WHERE "
             "L.IUSNId IN %3 ORDER BY 1",
