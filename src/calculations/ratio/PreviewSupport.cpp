@@ -34,14 +34,16 @@ QString NamesakeValues(sql::Connection& cn, const QList<CalcElement>& elements, 
   QVariantList params;
   const QString where = ElementCondition(QStringLiteral("d"), elements, &params);
   // The rows the latest values keep (latest period, then greatest source, then greatest unit):
-  // ranked first together, they are rows of one source name.
+  // ranked first together, they are rows of one source name. The points are few: the caller's
+  // condition is asked of them alone.
   sql::Recordset rs = cn.Query(
-      QStringLiteral("SELECT AreaId, AreaName, [Indicator], Subpop, TimePeriod, Source, group_concat(DataValue, '|') FROM "
-                     "(SELECT d.AreaId, d.AreaName, d.[Indicator], d.Subpop, d.TimePeriod, d.Source, d.DataValue, RANK() "
-                     "OVER (PARTITION BY d.AreaId, d.[Indicator], d.Subpop ORDER BY d.TimePeriod DESC, d.Source DESC, "
-                     "d.Unit DESC) AS r FROM _Data d WHERE %1) WHERE r = 1 AND DataValue IS NOT NULL GROUP BY AreaId, "
-                     "[Indicator], Subpop HAVING COUNT(*) > 1 ORDER BY AreaId LIMIT 1")
-          .arg(rowCondition.isEmpty() ? where : QStringLiteral("(%1) AND (%2)").arg(where, rowCondition)),
+      QStringLiteral("SELECT d.* FROM (SELECT AreaId, AreaName, [Indicator], Subpop, TimePeriod, Source, "
+                     "group_concat(DataValue, '|') AS v FROM (SELECT d.AreaId, d.AreaName, d.[Indicator], d.Subpop, "
+                     "d.TimePeriod, d.Source, d.DataValue, RANK() OVER (PARTITION BY d.AreaId, d.[Indicator], d.Subpop "
+                     "ORDER BY d.TimePeriod DESC, d.Source DESC, d.Unit DESC) AS r FROM _Data d WHERE %1) WHERE r = 1 "
+                     "AND DataValue IS NOT NULL GROUP BY AreaId, [Indicator], Subpop HAVING COUNT(*) > 1) AS d%2 ORDER "
+                     "BY d.AreaId LIMIT 1")
+          .arg(where, rowCondition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + rowCondition),
       params);
   if (!rs.IsOpen() || rs.Eof()) return QString();
   QStringList values;

@@ -32,8 +32,8 @@ CalcRun PreviewFailed(const qv::Error& error, const QString& procedure);
 // Two values at the latest point of one of `elements` in one area from sources of one name,
 // which the latest values cannot tell apart (adding them would count one point twice): the first
 // such point, as the message that refuses the calculation, naming the source, the point and both
-// values; empty when there is none. `rowCondition`, when given, keeps only the rows of _Data (as
-// "d") it holds for.
+// values; empty when there is none. `rowCondition`, when given, keeps only the points it holds for
+// (their AreaId, [Indicator] and Subpop as "d").
 QString NamesakeValues(sql::Connection& cn, const QList<CalcElement>& elements, const QString& rowCondition = QString());
 // A preview refused with `text`, shown as it stands.
 CalcRun PreviewRefused(const QString& text);
