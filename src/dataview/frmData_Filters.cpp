@@ -85,6 +85,8 @@ void frmData::SortDataGrid(int column) {
   // Sorted in the grid once the grid holds every row's texts (a small result whose rows have
   // all been shown, or a grid sorted in itself before); otherwise the database sorts, which is
   // quicker than reading every row to sort it here.
+  // Either way a column never sorted, or last sorted descending, sorts ascending: the
+  // direction a click gives never depends on how much of the result was read.
   const bool allRead = !g.HasSource() || g.LoadedRows() == g.MaxRows();
   const bool inGrid = column != dataview::colDatavalue && allRead && g.MaxRows() <= kInGridSortLimit;
   if (inGrid) {
@@ -98,13 +100,13 @@ void frmData::SortDataGrid(int column) {
 }
 
 void frmData::RequerySorted(int column, std::function<void()> shown) {
-  const bool wasDescending = DataGrid->Grid().SortIndicator(column) == 2;
+  const bool wasAscending = DataGrid->Grid().SortIndicator(column) == 1;
   const QString clause = QStringLiteral(" ORDER BY ") + OrderTerm(QString::fromLatin1(kSortFields[column])) +
-                         (wasDescending ? QStringLiteral(" Asc") : QStringLiteral(" desc")) +
+                         (wasAscending ? QStringLiteral(" desc") : QStringLiteral(" Asc")) +
                          PeriodsWithinArea(QString::fromLatin1(kSortFields[column]));
   // The heading's direction changes with the rows, never before them.
-  auto sorted = [this, column, wasDescending, shown] {
-    DataGrid->Grid().SetSortIndicator(column, wasDescending ? 1 : 2);
+  auto sorted = [this, column, wasAscending, shown] {
+    DataGrid->Grid().SetSortIndicator(column, wasAscending ? 2 : 1);
     if (shown) shown();
   };
   if (chkFilters->isChecked()) {

@@ -141,8 +141,11 @@ void frmData::LoadDataInto_SOURCES_UNIT_SUBPOPS(int listKind) {
   avl.BeginFill();
   sel.BeginFill();
   for (; !rs.Eof(); rs.MoveNext()) {
+    // A row without its identifier cannot be keyed nor matched to its rows: it alone is left
+    // out (the list is grouped by that identifier, so a blank one comes first and stopping at
+    // it would list nothing).
     const QVariant first = rs.Value(0);
-    if (first.isNull() || first.toString().trimmed().isEmpty()) break;
+    if (first.isNull() || first.toString().trimmed().isEmpty()) continue;
     QString key;
     std::pair<QVariant, QVariant> ids;
     QString indicatorGId, text, sub1, sub1GId;

@@ -3,7 +3,10 @@
 // indicator rows collapse and expand their group. A group's state is the picture its
 // indicator row shows; the row's item data holds how many rows follow it in its group.
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 
 #include "core/Database.h"
 #include "ui/Messages.h"
@@ -24,6 +27,10 @@ namespace {
 
 const QString kExpanded = QStringLiteral("minus");
 const QString kCollapsed = QStringLiteral("plus");
+
+// The statistics grid's column widths, in characters of the grid's font: the outline's three
+// columns, the names, then the count, minimum, maximum, mean and deviation.
+constexpr double kStatsWidths[9] = {2, 2, 2, 33, 13, 19, 19, 19, 19};
 
 // The grid hidden while it is filled or folded (one redraw instead of one per row), with the
 // focus given back to it when it had it: hiding the focused grid sends the focus on to the next
@@ -116,8 +123,7 @@ void frmData::ResetStatsGrid() {
   HiddenWhileChanged hidden(DataStats);
   ClearStatsGrid();
   ui::DataGridModel& g = DataStats->Grid();
-  static const double widths[9] = {2, 2, 2, 33, 13, 19, 19, 19, 19};
-  for (int c = 1; c <= 9; ++c) DataStats->SetColWidthChars(c, widths[c - 1]);
+  for (int c = 1; c <= 9; ++c) DataStats->SetColWidthChars(c, kStatsWidths[c - 1]);
   g.SetColHidden(2, true);
   g.SetColHidden(3, true);
   g.SetColAlignment(4, Qt::AlignLeft | Qt::AlignVCenter);
@@ -127,6 +133,16 @@ void frmData::ResetStatsGrid() {
 
 void frmData::SetStatsGridCaptions() {
   ui::DataGridModel& g = DataStats->Grid();
+  // The figures are written in the settings' default font in every language, at its own size
+  // outside English when the settings ask for it, else at the grid's.
+  const AppState& a = App();
+  ui::CellFont figures;
+  figures.name = SettingsRef().sDefaultFont.trimmed();
+  figures.size = SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0 &&
+                         a.sLanguageCode.compare(SettingsRef().sEnglishColumn, Qt::CaseInsensitive) != 0
+                     ? SettingsRef().iDefaultFontSize
+                     : DataStats->font().pointSizeF();
+  for (int c = 5; c <= 9; ++c) g.SetColFont(c, figures);
   static const char* const keys[6] = {"IUS", "Count", "Min", "Max", "Avg", "StdDev"};
   for (int c = 1; c <= 3; ++c) g.SetText(c, 0, QString());
   for (int c = 4; c <= 9; ++c) g.SetText(c, 0, GetString(QString::fromLatin1(keys[c - 4])).remove(QLatin1Char('&')));
@@ -220,25 +236,44 @@ void frmData::FitStatsColumns() {
   const ui::DataGridModel& g = DataStats->Grid();
   if (g.MaxCols() < 9) return;
   const QFontMetrics cells(DataStats->font());
-  QFont boldFont = DataStats->font();
-  boldFont.setBold(true);
-  const QFontMetrics bold(boldFont);
   const QFontMetrics heading(DataStats->horizontalHeader()->font());
   constexpr int kPad = 12;
   // The outline signs with room around them.
   DataStats->setColumnWidth(0, qMax(DataStats->columnWidth(0), DataStats->iconSize().width() + kPad));
   int others = DataStats->columnWidth(0);
+  // The figures' columns keep their set widths whatever they hold (a heading or a figure that
+  // would be cut widens its column), as long as the names have room; where they have not, the
+  // figures' columns give up what their figures do not need.
+  int set[5], fit[5];
   for (int c = 5; c <= 9; ++c) {
+    QFont font = DataStats->font();
+    const ui::CellFont own = g.ColFont(c);
+    if (!own.name.isEmpty()) font.setFamily(own.name);
+    if (own.size > 0) font.setPointSizeF(own.size);
+    const QFontMetrics figures(font);
     int need = heading.horizontalAdvance(g.Text(c, 0)) + kPad;
-    for (int r = 1; r <= g.MaxRows(); ++r) need = qMax(need, bold.horizontalAdvance(g.Text(c, r)) + kPad);
-    DataStats->setColumnWidth(c - 1, need);
-    others += need;
+    for (int r = 1; r <= g.MaxRows(); ++r) need = qMax(need, figures.horizontalAdvance(g.Text(c, r)) + kPad);
+    fit[c - 5] = need;
+    set[c - 5] = qMax(need, qRound(kStatsWidths[c - 1] * cells.averageCharWidth()) + 6);
   }
-  // The names take what is left; they are at least as wide as set, and wider still when the
-  // longest needs it and the grid has the room.
-  const int least = qRound(33.0 * cells.averageCharWidth()) + 6;
-  const int free = DataStats->viewport()->width() - others;
-  DataStats->setColumnWidth(3, qMax(least, free));
+  QFont boldFont = DataStats->font();
+  boldFont.setBold(true);
+  const QFontMetrics bold(boldFont);
+  int names = qRound(kStatsWidths[3] * cells.averageCharWidth()) + 6;
+  for (int r = 1; r <= g.MaxRows(); ++r) names = qMax(names, bold.horizontalAdvance(g.Text(4, r)) + kPad);
+  int spare = DataStats->viewport()->width() - others - names;
+  for (int i = 0; i < 5; ++i) spare -= set[i];
+  for (int i = 4; i >= 0 && spare < 0; --i) {
+    const int give = qMin(set[i] - fit[i], -spare);
+    set[i] -= give;
+    spare += give;
+  }
+  for (int c = 5; c <= 9; ++c) {
+    DataStats->setColumnWidth(c - 1, set[c - 5]);
+    others += set[c - 5];
+  }
+  // The names take what is left, at least what the longest needs.
+  DataStats->setColumnWidth(3, qMax(names, DataStats->viewport()->width() - others));
 }
 
 void frmData::ShowHideRows(int row) {
@@ -267,10 +302,42 @@ void frmData::DataStats_Click(int col, int row) {
 
 void frmData::DataStats_KeyDown(int& keyCode, int shift) {
   // Space and Return on an indicator's row fold or unfold its group, as a click on its sign.
-  if (shift != 0 || (keyCode != 32 && keyCode != 13)) return;
+  // The outline's keys are a tree's: Right and + unfold a folded group, Right on an unfolded
+  // one goes to its first row; Left folds an unfolded group, and on a row of a group goes to the
+  // group's own row.
+  constexpr int kLeft = 37, kRight = 39, kPlus = 43;
+  const bool plus = keyCode == kPlus && (shift & ~1) == 0;  // Shift makes "+" on some keyboards
+  if (!plus && (shift != 0 || (keyCode != 32 && keyCode != 13 && keyCode != kLeft && keyCode != kRight))) return;
+  const ui::DataGridModel& g = DataStats->Grid();
   const int row = DataStats->ActiveRow();
-  if (row < 1 || DataStats->Grid().Picture(1, row).isEmpty()) return;
-  DataStats_Click(1, row);
+  if (row < 1) return;
+  const QString sign = g.Picture(1, row);
+  const auto go = [this](int to) {
+    const QModelIndex at = DataStats->model()->index(to - 1, qMax(0, DataStats->currentIndex().column()));
+    DataStats->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    DataStats->scrollTo(at);
+  };
+  if (keyCode == 32 || keyCode == 13) {
+    if (sign.isEmpty()) return;
+    DataStats_Click(1, row);
+  } else if (keyCode == kRight || plus) {
+    if (sign == kCollapsed) {
+      DataStats_Click(1, row);
+    } else if (sign == kExpanded && keyCode == kRight && g.RowItemData(row) > 0 && row < g.MaxRows()) {
+      go(row + 1);
+    } else if (sign.isEmpty() && keyCode == kRight) {
+      return;  // a row of a group: the grid's own Right moves to the next column
+    }
+  } else {  // Left
+    if (sign == kExpanded) {
+      DataStats_Click(1, row);
+    } else if (sign.isEmpty()) {
+      int head = row - 1;
+      while (head >= 1 && g.Picture(1, head).isEmpty()) --head;
+      if (head < 1 || head + g.RowItemData(head) < row) return;
+      go(head);
+    }
+  }
   keyCode = 0;
 }
 

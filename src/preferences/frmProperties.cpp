@@ -159,11 +159,13 @@ void frmProperties::BuildControls() {
   cmbFontSize = Named(new QComboBox(language), "cmbFontSize");
   cmbFontSize->setEditable(true);
   cmbFontSize->setInsertPolicy(QComboBox::NoInsert);
-  // Enter in a typed font or size takes the text; it must not press OK and close the dialog.
+  // Enter in a typed font or size takes the text, and in the language list it takes the
+  // language shown: neither presses OK and closes the dialog.
   for (QComboBox* box : {cmbSystemFonts, cmbFontSize}) {
     box->installEventFilter(this);
     box->lineEdit()->installEventFilter(this);
   }
+  cmbLanguages->installEventFilter(this);
   picPreview = Named(new QFrame(language), "picPreview");
   picPreview->setFrameShape(QFrame::Box);
   picPreview->setMinimumHeight(TwipsToPx(900));
@@ -334,7 +336,7 @@ void frmProperties::BuildControls() {
 
   // Every edit marks the dialog as changed; the font lists also redraw the preview.
   for (QCheckBox* c : {chkAutoCollapseTreeViewSelection, chkAutoSelectFilter, chkViewGridLines, chkSysNumFormat,
-                       chkFootnotes, chkUnitSubpop})
+                       chkFootnotes, chkGlobalColor, chkUnitSubpop})
     connect(c, &QCheckBox::clicked, this, &frmProperties::EnableApply);
   for (QRadioButton* r : optContentOption) connect(r, &QRadioButton::clicked, this, &frmProperties::EnableApply);
   for (QRadioButton* r : optDefault) connect(r, &QRadioButton::clicked, this, &frmProperties::EnableApply);
@@ -419,6 +421,7 @@ bool frmProperties::eventFilter(QObject* watched, QEvent* event) {
       DrawFontPreview();
       return true;
     }
+    if (watched == cmbLanguages && (key == Qt::Key_Return || key == Qt::Key_Enter)) return true;
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -1,18 +1,44 @@
 #include "ui/KeyedListView.h"
 
+#include <QAbstractItemDelegate>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPainter>
 #include <QPen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 #include "core/Twips.h"
 #include "ui/InputCodes.h"
 
 namespace qv::ui {
 
-KeyedListView::KeyedListView(QWidget* parent) : QTreeView(parent), model_(new KeyedListModel(this)) {
+// The delegate of an item, told to draw it as an item not highlighted.
+class KeyedListView::PlainItems final : public QAbstractItemDelegate {
+ public:
+  explicit PlainItems(QObject* parent) : QAbstractItemDelegate(parent) {}
+  void SetInner(QAbstractItemDelegate* inner) { inner_ = inner; }
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem plain(option);
+    plain.state &= ~QStyle::State_Selected;
+    inner_->paint(painter, plain, index);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return inner_->sizeHint(option, index);
+  }
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override {
+    return inner_->helpEvent(event, view, option, index);
+  }
+
+ private:
+  QAbstractItemDelegate* inner_ = nullptr;
+};
+
+KeyedListView::KeyedListView(QWidget* parent)
+    : QTreeView(parent), model_(new KeyedListModel(this)), plainItems_(new PlainItems(this)) {
   setModel(model_);
   setRootIsDecorated(false);
   setItemsExpandable(false);
@@ -78,6 +104,15 @@ void KeyedListView::UpdateHideSelection() {
                base.color(QPalette::Inactive, QPalette::HighlightedText));
   }
   setPalette(p);
+}
+
+QAbstractItemDelegate* KeyedListView::itemDelegateForIndex(const QModelIndex& index) const {
+  QAbstractItemDelegate* own = QTreeView::itemDelegateForIndex(index);
+  // The palette draws the row's highlight in the base colour; the item's text must not take
+  // the highlighted text's colour either, or a coloured item loses its colour.
+  if (!own || !hideSelection_ || hasFocus() || !selectionModel() || !selectionModel()->isSelected(index)) return own;
+  plainItems_->SetInner(own);
+  return plainItems_;
 }
 
 void KeyedListView::SetHeaderSort(bool on, const QString& descendingTag) {

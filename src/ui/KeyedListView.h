@@ -58,6 +58,10 @@ class KeyedListView : public QTreeView {
   // Column widths follow the headers' twips.
   void ApplyColumnWidths();
 
+  // A highlighted item of a list that hides its highlight while unfocused is drawn by its
+  // delegate as a plain item: in its own colours (a global element's among them).
+  QAbstractItemDelegate* itemDelegateForIndex(const QModelIndex& index) const override;
+
  signals:
   void listItemClicked(int index1);
   void listClicked();
@@ -87,7 +91,10 @@ class KeyedListView : public QTreeView {
   void UpdateHideSelection();
   bool AcceptsDrop(const QMimeData* data) const;
 
+  class PlainItems;
+
   KeyedListModel* model_;
+  PlainItems* plainItems_;
   QList<QPointer<QObject>> dropSources_;
   bool hideSelection_ = false;
   bool headerSort_ = false;

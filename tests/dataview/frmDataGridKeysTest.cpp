@@ -114,7 +114,7 @@ class frmDataGridKeysTest : public qv::test::QtMainWindowTest {
     } else if (command == "heading") {
       QHeaderView* h = grid->horizontalHeader();
       QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(4) + 4, h->height() / 2));
-      QCOMPARE(grid->Grid().Picture(dataview::colDatavalue, 0), QString("DES"));
+      QCOMPARE(grid->Grid().Picture(dataview::colDatavalue, 0), QString("ASC"));
     } else if (command == "sort page") {
       QVERIFY(PageTo(*data, 5));
       ui::KeyedListView* fields = AvailableListOf(*data, 3);

@@ -186,7 +186,8 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
   // focus in their grid; once
   // they are drawn the focus is still there (not sent on to the toolbar's Back button, where a
   // Space would leave the step). Space and Return on an indicator's row unfold and fold its
-  // group, as a click on its sign does, and the focus stays in the grid.
+  // group, as a click on its sign does, and the focus stays in the grid; Right, Left and + work
+  // the outline as a tree's.
   void statisticsKeepTheFocusAndFoldByKeys() {
     ui::DataGridView* stats = DataStatsOf(*data_);
     // A row deleted first: the statistics are then read again.
@@ -220,6 +221,23 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
       for (int row = 2; row <= 1 + inGroup; ++row) QCOMPARE(g.RowHidden(row), f.hidden);
       QCOMPARE(Focused(), static_cast<QWidget*>(stats));
       QCOMPARE(stats->ActiveRow(), 1);
+    }
+    // The outline's keys are a tree's: Right unfolds, then goes to the group's first row; Left
+    // goes back to the group's row, then folds; + unfolds.
+    struct Step {
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      bool hidden;
+      int row;
+    };
+    for (const Step& s :
+         {Step{Qt::Key_Right, {}, false, 1}, Step{Qt::Key_Right, {}, false, 2}, Step{Qt::Key_Left, {}, false, 1},
+          Step{Qt::Key_Left, {}, true, 1}, Step{Qt::Key_Left, {}, true, 1},
+          Step{Qt::Key_Plus, Qt::KeypadModifier, false, 1}, Step{Qt::Key_Plus, {}, false, 1}}) {
+      Press(s.key, s.modifiers);
+      for (int row = 2; row <= 1 + inGroup; ++row) QCOMPARE(g.RowHidden(row), s.hidden);
+      QCOMPARE(Focused(), static_cast<QWidget*>(stats));
+      QCOMPARE(stats->ActiveRow(), s.row);
     }
     QVERIFY(r_->ShownKeys().isEmpty());
   }

@@ -83,9 +83,11 @@ void Move(frmData& w, int list, const QString& key, bool include) {
 struct Window {
   DataViewFixture f;
   frmData w;
-  explicit Window(const QString& ius, const QString& areas = "1 = 1", const QString& periods = "1 = 1") {
+  explicit Window(const QString& ius, const QString& areas = "1 = 1", const QString& periods = "1 = 1",
+                  const QString& patch = QString())
+      : f(patch) {
     [&] {
-      QVERIFY(f.ok());
+      QVERIFY2(f.ok(), qPrintable(f.fx.lastError));
       QVERIFY2(f.Select(ius, areas, periods), qPrintable(f.lastError));
     }();
     w.resize(1000, 600);
@@ -109,9 +111,18 @@ class frmDataListsTest : public qv::test::QtStateTest {
   }
 
   // Each page lists the combinations with data, both lists alike; a recommended source is
-  // tagged on the available side only.
+  // tagged on the available side only. An indicator whose identifier is blank (IMR's here,
+  // which then sorts before every other) is left off the pages keyed by it, and only it.
   void theListsHoldEveryCombinationWithData() {
-    Window v("IUS.IUSNId IN (1, 2, 3, 44)");  // 44 has no data at all
+    Window v("IUS.IUSNId IN (1, 2, 3, 4, 44)", "1 = 1", "1 = 1",  // 44 has no data at all
+             "UPDATE Indicator_en SET IndicatorGId = ' ' WHERE IndicatorGId = 'IMR';"
+             "UPDATE Indicator_fr SET IndicatorGId = ' ' WHERE IndicatorGId = 'IMR';"
+             "UPDATE Indicator_Unit_Subpop SET IndicatorGId = ' ' WHERE IndicatorGId = 'IMR';");
+    QCOMPARE(DataViewFixture::Rows("SELECT count(*) FROM _SelIUSNId WHERE IUSNId = 4 AND IndicatorGId = ' '"),
+             QStringList{"2"});
+    // An empty page would keep the user on it with a box: none shows.
+    responder::ScopedResponder r;
+    r.Queue("*", "OK");
     PrefsRef().bShowGlobalColor = true;
     PrefsRef().lGlobalColor = 255;
     ShowPage(v.w, 2);
@@ -122,7 +133,7 @@ class frmDataListsTest : public qv::test::QtStateTest {
       QStringList keys;
     };
     const Expected expected[] = {
-        {0, {"IS_1_1", "IS_1_4", "IS_2_1", "IS_2_4", "IS_3_1", "IS_3_4"}},
+        {0, {"IS_1_1", "IS_1_4", "IS_2_1", "IS_2_4", "IS_3_1", "IS_3_4", "IS_4_1", "IS_4_4"}},
         {1, {"IU_U5MR_RATE1000"}},
         {2, {"IS_U5MR_-TOTAL", "IS_U5MR_FEMALE", "IS_U5MR_MALE"}},
     };
@@ -147,6 +158,7 @@ class frmDataListsTest : public qv::test::QtStateTest {
     QCOMPARE(sub.ForeColor(total, 1), 255);
     QVERIFY(sub.ForeColor(total, 0) != 255);
     QVERIFY(sub.ForeColor(sub.IndexOf("IS_U5MR_MALE"), 1) != 255);
+    QCOMPARE(r.ShownKeys(), QStringList());
   }
 
   // Steps "page sign key", each followed by the pairs excluded afterwards; after the last step
@@ -427,12 +439,13 @@ class frmDataListsTest : public qv::test::QtStateTest {
     QVERIFY(f.ok());
     QVERIFY(f.Select("IUS.IUSNId IN (1, 2, 3, 22, 29, 33)", "1 = 1", "1 = 1"));
     // Each direction on a fresh grid whose rows have not all been read, so every click queries
-    // again: the first click sorts descending, the second ascending.
-    for (const char* direction : {"DESC", "ASC"}) {
+    // again: the first click sorts ascending, as a click on a grid that holds every row does,
+    // the second descending.
+    for (const char* direction : {"ASC", "DESC"}) {
       frmData w;
       QVERIFY(w.MakeQryForTheGrid());
       w.SortDataGrid(column);
-      if (QString(direction) == "ASC") w.SortDataGrid(column);
+      if (QString(direction) == "DESC") w.SortDataGrid(column);
       const ui::DataGridModel& g = DataGridOf(w)->Grid();
       QStringList shown;
       for (int r = 1; r <= g.MaxRows(); ++r) shown << g.Text(column == 5 ? dataview::colRowNID : column, r);

@@ -1160,7 +1160,7 @@ class frmDataMainWindowTest : public qv::test::QtMainWindowTest {
     QVERIFY(reads->Execute("DROP VIEW temp.Data"));
     ClickValueHeading(*data);
     while (data->Working()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCOMPARE(g.Picture(5, 0), QString("DES"));
+    QCOMPARE(g.Picture(5, 0), QString("ASC"));
     ExitMainWindow(w, r);
   }
 
@@ -1210,7 +1210,7 @@ class frmDataMainWindowTest : public qv::test::QtMainWindowTest {
     // The rows compared as read at once.
     QuorSelReads().Finish();
     sql::ReadWorker::SetRunInline(true);
-    QCOMPARE(g.Picture(5, 0), QString("DES"));
+    QCOMPARE(g.Picture(5, 0), QString("ASC"));
     QCOMPARE(g.MaxRows(), before.size());
     QStringList sortedIds;
     QList<double> values;
@@ -1219,7 +1219,7 @@ class frmDataMainWindowTest : public qv::test::QtMainWindowTest {
       // The value as shown, its thousands grouped.
       values << g.Text(5, row).remove(',').toDouble();
     }
-    QVERIFY2(std::is_sorted(values.rbegin(), values.rend()), qPrintable(sortedIds.join(',')));
+    QVERIFY2(std::is_sorted(values.begin(), values.end()), qPrintable(sortedIds.join(',')));
     // The same rows: every one read, and each shown before among them.
     QVERIFY(!sortedIds.contains(QString()));
     for (const QString& id : before) QVERIFY2(id.isEmpty() || sortedIds.contains(id), qPrintable(id));

@@ -628,8 +628,8 @@ class frmDataTest : public qv::test::QtStateTest {
     QCOMPARE(g.Picture(3, 0), QString("ASC"));
     check("area name");
     QCOMPARE(g.MaxRows(), 2805);
-    ClickHeading(DataGridOf(w), 5);  // by query, descending first
-    QCOMPARE(g.Picture(5, 0), QString("DES"));
+    ClickHeading(DataGridOf(w), 5);  // by query, ascending first as well
+    QCOMPARE(g.Picture(5, 0), QString("ASC"));
     check("data value");
     QCOMPARE(g.MaxRows(), 2805);
     // The sort page's order, taken when the View page shows.
@@ -847,6 +847,55 @@ class frmDataTest : public qv::test::QtStateTest {
                  qPrintable(stats->Grid().Text(4, r)));
   }
 
+  // The statistics' figures are written in the settings' default font in every language (at its
+  // own size outside English when the settings ask for it), in columns of set widths that do
+  // not follow what they hold where the window has room: the count narrower than the four
+  // others, which are alike.
+  void statisticsFiguresTakeTheDefaultFontAndSetWidths_data() {
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<bool>("ownSize");
+    QTest::newRow("English") << true << true;
+    QTest::newRow("French, own size") << false << true;
+    QTest::newRow("French, interface size") << false << false;
+  }
+  void statisticsFiguresTakeTheDefaultFontAndSetWidths() {
+    QFETCH(bool, english);
+    QFETCH(bool, ownSize);
+    QList<int> firstWidths;
+    for (const char* indicators : {"'U5MR', 'IMR'", "'-POP', 'GDPPC', 'CO2'"}) {
+      ShownView view;
+      SettingsRef().sDefaultFont = "Quorvel Figures";
+      SettingsRef().iDefaultFontSize = 17;
+      SettingsRef().bUseDefaultFontSize = ownSize;
+      App().sLanguageCode = english ? SettingsRef().sEnglishColumn : QString("Français [fr]");
+      // A window with room for the names beside the figures at their set widths.
+      QVERIFY(view.Select(QString("IUS.IndicatorGId IN (%1)").arg(indicators)) &&
+              view.Show(ShownView::Wait::None, QSize(1700, 600)) && view.w->MakeQryForTheGrid());
+      frmData& w = *view.w;
+      QTest::mouseClick(DataOptionOf(w, 1), Qt::LeftButton);
+      ui::DataGridView* stats = DataStatsOf(w);
+      QVERIFY(stats->Grid().MaxRows() > 2);
+      const QFont grid = stats->font();
+      const bool larger = ownSize && !english;
+      for (int c = 4; c < 9; ++c)
+        for (int r = 0; r < stats->model()->rowCount(); ++r) {
+          const QFont shown = stats->model()->index(r, c).data(Qt::FontRole).value<QFont>();
+          QCOMPARE(shown.family(), QString("Quorvel Figures"));
+          QCOMPARE(shown.pointSizeF(), larger ? 17.0 : grid.pointSizeF());
+        }
+      // The names are not figures: they keep the interface font.
+      QVERIFY(stats->model()->index(0, 3).data(Qt::FontRole).value<QFont>().family() != "Quorvel Figures");
+      QList<int> widths;
+      for (int c = 4; c < 9; ++c) widths << stats->columnWidth(c);
+      QVERIFY2(widths[0] < widths[1], qPrintable(QString("%1 %2").arg(widths[0]).arg(widths[1])));
+      for (int c = 2; c < 5; ++c) QCOMPARE(widths[c], widths[1]);
+      if (firstWidths.isEmpty())
+        firstWidths = widths;
+      else
+        QCOMPARE(widths, firstWidths);
+    }
+  }
+
   // A long read of the data view (the opening of the result, a sort by a heading, the
   // most-recent filter, the statistics, Undelete All, the exports of the whole view as a text
   // file, a web page and a workbook) runs beside the window: the
@@ -968,7 +1017,7 @@ class frmDataTest : public qv::test::QtStateTest {
     QVERIFY(exporting || reads->Execute("DROP VIEW temp.Data"));
     if (work == "sort") {
       ClickHeading(DataGridOf(w), 5);
-      QCOMPARE(DataGridOf(w)->Grid().Picture(5, 0), QString("DES"));
+      QCOMPARE(DataGridOf(w)->Grid().Picture(5, 0), QString("ASC"));
       QCOMPARE(DataGridOf(w)->Grid().MaxRows(), 2808);
     }
   }
@@ -1092,7 +1141,7 @@ class frmDataTest : public qv::test::QtStateTest {
     QVERIFY(w.Working());
     while (w.Working()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QuorSelReads().Finish();
-    QCOMPARE(DataGridOf(w)->Grid().Picture(5, 0), QString("DES"));
+    QCOMPARE(DataGridOf(w)->Grid().Picture(5, 0), QString("ASC"));
     QCOMPARE(onWindow.load(), 0);
     QCOMPARE(beside.load(), 1);
   }
@@ -1107,7 +1156,7 @@ class frmDataTest : public qv::test::QtStateTest {
     ClickHeading(DataGridOf(w), 5);
     const ui::DataGridModel& g = DataGridOf(w)->Grid();
     QCOMPARE(g.MaxRows(), 2808 * 60);
-    QCOMPARE(g.Picture(5, 0), QString("DES"));
+    QCOMPARE(g.Picture(5, 0), QString("ASC"));
     // The result as it landed in the window's table (on the worker's connection), against the
     // plain ORDER BY.
     sql::Connection* reads = QuorSelReads().ConnectionWhileIdle();
@@ -1120,7 +1169,7 @@ class frmDataTest : public qv::test::QtStateTest {
          rs.MoveNext())
       shown << rs.Value(0).toString();
     QStringList plain;
-    for (sql::Recordset rs = reads->Query(frmData::MakeQryWithoutDeleted().sql + " ORDER BY D.DataValue desc");
+    for (sql::Recordset rs = reads->Query(frmData::MakeQryWithoutDeleted().sql + " ORDER BY D.DataValue Asc");
          rs.IsOpen() && !rs.Eof(); rs.MoveNext())
       plain << rs.Value(6).toString();
     QCOMPARE(shown.size(), plain.size());

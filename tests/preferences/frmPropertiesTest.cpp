@@ -241,6 +241,82 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     }
   }
 
+  // Each control that changes a setting, changed alone by keys, enables Apply; OK pressed by
+  // keys stores it: the dialog opened again on what the preferences file holds shows it so.
+  void eachSettingChangedAloneIsKeptByOk_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    const struct {
+      int page;
+      const char* control;
+      int key;
+    } rows[] = {
+        {1, "cmbLanguages", Qt::Key_Down},
+        {1, "cmbSystemFonts", Qt::Key_Down},
+        {1, "cmbFontStyle", Qt::Key_Down},
+        {1, "cmbFontSize", Qt::Key_Down},
+        {2, "chkAutoCollapseTreeViewSelection", Qt::Key_Space},
+        {2, "chkAutoSelectFilter", Qt::Key_Space},
+        {2, "chkViewGridLines", Qt::Key_Space},
+        {2, "chkSysNumFormat", Qt::Key_Space},
+        {2, "chkFootnotes", Qt::Key_Space},
+        {2, "chkGlobalColor", Qt::Key_Space},
+        {2, "optContentOption_0", Qt::Key_Space},
+        {2, "optContentOption_2", Qt::Key_Space},
+        {3, "cmbSounds", Qt::Key_Down},
+        {3, "chkMute", Qt::Key_Space},
+        {4, "chkIndOptions_2", Qt::Key_Space},
+        {4, "optDefault_3", Qt::Key_Space},
+        {4, "chkUnitSubpop", Qt::Key_Space},
+    };
+    for (const auto& row : rows) QTest::newRow(row.control) << row.page << QString(row.control) << row.key;
+  }
+  void eachSettingChangedAloneIsKeptByOk() {
+    QFETCH(int, page);
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    // Whatever a change tells the user (another language's notice) is answered.
+    responder::ScopedResponder r;
+    r.Queue("*", "OK");
+    PrefsRef().lDataExistsMode = 1;
+    // A second sound to choose.
+    QVERIFY(QFile::copy(App().sAppPath + "/Sound/Quorvel.wav", App().sAppPath + "/Sound/Second.wav") ||
+            QFile::exists(App().sAppPath + "/Sound/Second.wav"));
+    // What the dialog shows of every setting.
+    const auto shown = [](const frmProperties& d) {
+      const Controls ui(d);
+      return Values(d) << "language " + ui.cmbLanguages->currentText() << "font " + ui.cmbSystemFonts->currentText()
+                       << "size " + ui.cmbFontSize->currentText();
+    };
+    QStringList changed;
+    {
+      frmProperties d;
+      d.show();
+      QVERIFY(QTest::qWaitForWindowActive(&d));
+      const Controls ui(d);
+      const QStringList before = shown(d);
+      ui.SSTab1->setCurrentIndex(page);
+      auto* target = test::Child<QWidget>(d, control);
+      QVERIFY(target->isVisible() && target->isEnabled());
+      target->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(target, static_cast<Qt::Key>(key));
+      changed = shown(d);
+      QVERIFY2(changed != before, "the key changed nothing");
+      QVERIFY(ui.cmdApply->isEnabled());
+      // Tab on to OK, and Space presses it.
+      for (int i = 0; i < 60 && QApplication::focusWidget() != ui.cmdOK; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ui.cmdOK));
+      QTest::keyClick(ui.cmdOK, Qt::Key_Space);
+      QVERIFY(!d.isVisible());
+    }
+    // The next run reads the file.
+    ReadPrefINIFile();
+    frmProperties again;
+    QCOMPARE(shown(again), changed);
+  }
+
   // From the tabs, Tab goes through the page shown before the buttons, and on round to the tabs.
   void tabRunsThroughThePageBeforeTheButtons() {
     frmProperties d;
@@ -529,7 +605,8 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QVERIFY(PrefsRef().bShowFootnotes);
   }
 
-  // Enter in a typed font name or size takes the text and leaves the dialog open.
+  // Enter in a typed font name or size takes the text, in the language list the language
+  // shown; each leaves the dialog open.
   void enterInTheFontListsKeepsTheDialogOpen() {
     frmProperties d;
     const Controls ui(d);
@@ -544,6 +621,10 @@ class frmPropertiesTest : public qv::test::QtStateTest {
       QCOMPARE(box->currentText(), text);
     }
     QCOMPARE(ui.lblPreviewText->font().pointSize(), 12);
+    // Return in the language list takes the language shown, and the dialog stays.
+    ui.cmbLanguages->setFocus();
+    QTest::keyClick(ui.cmbLanguages, Qt::Key_Return);
+    QVERIFY(d.isVisible());
     QVERIFY(ui.cmdApply->isEnabled());
     QCOMPARE(PrefsRef().iFontSize, std::int16_t(9));
     // OK takes the typed font, its size and the chosen style into the preferences file.

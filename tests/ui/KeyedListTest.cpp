@@ -1,6 +1,8 @@
 // The keyed list on the offscreen platform: keys, sorting by header clicks, highlighted versus
 // current items, Ctrl+A, drops from named sources only, and filling many items at once.
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -58,6 +60,7 @@ class KeyedListTest : public qv::test::QtStateTest {
   void aFillEndsInTheListsOrderWhateverOrderItCameIn();
   void cellsShowTheirColoursFontsAndPictures();
   void aColumnTheUserResizesKeepsItsWidth();
+  void aColouredItemKeepsItsColourHighlightedInAnUnfocusedList();
 };
 
 void KeyedListTest::aDuplicateKeyIsRefusedAndChangesNothing_data() {
@@ -392,6 +395,50 @@ void KeyedListTest::aColumnTheUserResizesKeepsItsWidth() {
   // Hiding a column is not a width of zero.
   view.header()->hideSection(1);
   QVERIFY(m.ColumnWidth(2) > 0);
+}
+
+// A list that hides its highlight while unfocused (the area lists) draws its current,
+// highlighted item as a plain one: a global element's colour shows on it, in every column
+// coloured, and the row is not filled with the highlight.
+void KeyedListTest::aColouredItemKeepsItsColourHighlightedInAnUnfocusedList() {
+  QWidget window;
+  auto* layout = new QHBoxLayout(&window);
+  auto* view = new KeyedListView;
+  auto* other = new QLineEdit;
+  layout->addWidget(view);
+  layout->addWidget(other);
+  view->SetMultiSelect(true);
+  view->SetHideSelection(true);
+  KeyedListModel& m = view->Items();
+  m.AddColumn("Name");
+  m.AddColumn("Area ID");
+  QVERIFY(m.Add("A1", "WWWWWWWW").ok());
+  m.SetText(1, 1, "WWWW");
+  for (int column : {0, 1}) m.SetForeColor(1, column, 255);  // red, as an OLE number
+  QVERIFY(m.Add("A2", "MMMMMMMM").ok());
+  window.resize(400, 150);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  view->setFocus();
+  view->SetSelectedItem(1);
+  view->SetHighlighted(1, true);
+  other->setFocus();
+  QTRY_VERIFY(!view->hasFocus());
+  QVERIFY(view->IsHighlighted(1));
+  const QImage shot = view->viewport()->grab().toImage();
+  const QColor highlight = view->palette().color(QPalette::Active, QPalette::Highlight);
+  for (int column : {0, 1}) {
+    const QRect cell = view->visualRect(m.index(0, column)) & shot.rect();
+    int red = 0, filled = 0;
+    for (int x = cell.left(); x <= cell.right(); ++x)
+      for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        const QColor c = shot.pixelColor(x, y);
+        if (c.red() > 160 && c.green() < 100 && c.blue() < 100) ++red;
+        if (c == highlight) ++filled;
+      }
+    QVERIFY2(red > 0, qPrintable(QString("column %1 shows no red").arg(column)));
+    QVERIFY2(filled < cell.width() * cell.height() / 4, qPrintable(QString("column %1 is highlighted").arg(column)));
+  }
 }
 
 QTEST_MAIN(KeyedListTest)

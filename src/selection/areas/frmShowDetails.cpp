@@ -1,6 +1,7 @@
 #include "selection/areas/frmShowDetails.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <algorithm>
 
 #include "components/tooltip/clsToolTip.h"
@@ -22,6 +23,28 @@ namespace {
 constexpr int kFirstTop = 390;
 constexpr int kRowHeight = 270;
 constexpr int kLabelWidth = 1065;
+constexpr int kFrameWidth = 6000;
+constexpr int kRightRoom = 300;  // between a label's right end and the frame's
+
+// The width (twips) a label of `box` takes for its text: the text on one line when it fits the
+// frame, else wrapped at its words, never narrower than its longest word nor than `least`; and
+// the height its lines need, one row at least. The label wraps at words from now on.
+void FitToWords(QLabel* label, frmShowDetails::Box& box, int least) {
+  label->setWordWrap(true);
+  const QFontMetrics metrics(label->font());
+  const int room = 2 * (label->margin() + label->frameWidth()) + 4;
+  int longestWord = 0;
+  for (const QString& word : label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    longestWord = std::max(longestWord, metrics.horizontalAdvance(word));
+  const int most = kFrameWidth - box.left - kRightRoom;
+  int width = std::min(PxToTwips(metrics.horizontalAdvance(label->text()) + room), most);
+  width = std::max({width, least, PxToTwips(longestWord + room) + 1});
+  box.width = width;
+  // A row is one line high as set; each further line of a wrapped text adds its height.
+  const int oneLine = label->heightForWidth(QWIDGETSIZE_MAX);
+  const int lines = label->heightForWidth(TwipsToPx(width));
+  box.height = kRowHeight + (lines > oneLine ? PxToTwips(lines - oneLine) + 1 : 0);
+}
 
 QFrame* NewLine(QWidget* parent) {
   auto* line = new QFrame(parent);
@@ -54,6 +77,7 @@ frmShowDetails::frmShowDetails(QWidget* parent) : QDialog(parent) {
   PlaceLabel(lblSectors, {540, 435, 3000, kRowHeight});
   PlaceLabel(lblClass, {810, 905, 3000, kRowHeight});
   PlaceLabel(lblIndicatorName, {1180, 1370, 4000, kRowHeight});
+  for (QLabel* label : {lblSectors, lblClass, lblIndicatorName}) label->setWordWrap(true);
   lnIndicator = {NewLine(frmIndicators), NewLine(frmIndicators)};
   PlaceLine(lnIndicator[0], 810, 705, 905);
   PlaceLine(lnIndicator[1], 1180, 1170, 1370);
@@ -73,7 +97,7 @@ frmShowDetails::frmShowDetails(QWidget* parent) : QDialog(parent) {
   cmdOK->setFont(ok);
   SetToolTipParam();
 
-  const QRect frame(TwipsToPx(120), TwipsToPx(120), TwipsToPx(6000), TwipsToPx(2000));
+  const QRect frame(TwipsToPx(120), TwipsToPx(120), TwipsToPx(kFrameWidth), TwipsToPx(2000));
   frmArea->setGeometry(frame);
   frmIndicators->setGeometry(frame);
   cmdOK->setGeometry(frame.right() - 90, frame.bottom() + 10, 90, 26);
@@ -112,7 +136,7 @@ void frmShowDetails::DisplayHeirarchyForThisArea(const QString& areaId) {
     label->setText(QStringLiteral("  ") + SetCaption(rs.Value(QStringLiteral("AreaName")).toString(), nullptr, true) +
                    QStringLiteral("  "));
     boxes_[i].left = left;
-    boxes_[i].width = std::max(kLabelWidth, PxToTwips(label->sizeHint().width()));
+    FitToWords(label, boxes_[i], kLabelWidth);
     PlaceLabel(label, boxes_[i]);
     left += 200;
     rs.MoveNext();
@@ -125,7 +149,8 @@ void frmShowDetails::DisplayHeirarchyForThisArea(const QString& areaId) {
     }
     const Box& b = boxes_[i];
     if (i == 0) {
-      lines_[0].x = b.left + 200;
+      // From the bottom of the first row (its lines wrapped or not) to the next.
+      lines_[0] = {b.left + 200, b.top + b.height, b.top + b.height + 200, true};
       PlaceLine(lineConnector[0], lines_[0].x, lines_[0].y1, lines_[0].y2);
     } else {
       lineConnector.push_back(NewLine(frmArea));
@@ -142,13 +167,39 @@ void frmShowDetails::DisplayHeirarchyForThisArea(const QString& areaId) {
     ++i;
   }
   // Room for every row.
-  const Box& last = boxes_.back();
-  const int needW = TwipsToPx(last.left + last.width + 300), needH = TwipsToPx(last.top + last.height + 300);
-  if (needW > frmArea->width() || needH > frmArea->height()) {
-    frmArea->resize(std::max(needW, frmArea->width()), std::max(needH, frmArea->height()));
-    cmdOK->move(frmArea->geometry().right() - cmdOK->width(), frmArea->geometry().bottom() + 10);
-    resize(frmArea->geometry().right() + 12, frmArea->geometry().bottom() + 46);
+  MakeRoomFor(frmArea, boxes_);
+}
+
+void frmShowDetails::MakeRoomFor(QFrame* frame, const std::vector<Box>& boxes) {
+  int needW = 0, needH = 0;
+  for (const Box& b : boxes) {
+    needW = std::max(needW, TwipsToPx(b.left + b.width + kRightRoom));
+    needH = std::max(needH, TwipsToPx(b.top + b.height + kRightRoom));
   }
+  if (needW <= frame->width() && needH <= frame->height()) return;
+  frame->resize(std::max(needW, frame->width()), std::max(needH, frame->height()));
+  cmdOK->move(frame->geometry().right() - cmdOK->width(), frame->geometry().bottom() + 10);
+  resize(frame->geometry().right() + 12, frame->geometry().bottom() + 46);
+}
+
+void frmShowDetails::LayOutIndicatorRows() {
+  // The staircase as set, each row moved down by what the rows above it grew: a long name wraps
+  // at its words and keeps the line to the row below clear.
+  Box sector{540, 435, 3000, kRowHeight}, kind{810, 905, 3000, kRowHeight}, name{1180, 1370, 4000, kRowHeight};
+  FitToWords(lblSectors, sector, 3000);
+  FitToWords(lblClass, kind, 3000);
+  FitToWords(lblIndicatorName, name, 4000);
+  const int below1 = sector.height - kRowHeight;
+  kind.top += below1;
+  const int below2 = below1 + kind.height - kRowHeight;
+  name.top += below2;
+  PlaceLabel(lblSectors, sector);
+  PlaceLabel(lblClass, kind);
+  PlaceLabel(lblIndicatorName, name);
+  PlaceLine(lnIndicator[0], 810, 705 + below1, 905 + below1);
+  PlaceLine(lnIndicator[1], 1180, 1170 + below2, 1370 + below2);
+  indicatorBoxes_ = {sector, kind, name};
+  MakeRoomFor(frmIndicators, indicatorBoxes_);
 }
 
 void frmShowDetails::DisplayINDDetails(const QString& indicatorKey) {
@@ -176,6 +227,7 @@ void frmShowDetails::DisplayINDDetails(const QString& indicatorKey) {
   lblIndicatorName->setText(SetCaption(rs.Value(0).toString(), nullptr, true));
   lblSectors->setText(QStringLiteral("  ") + SetCaption(rs.Value(1).toString(), nullptr, true) + QStringLiteral("  "));
   lblClass->setText(QStringLiteral("  ") + SetCaption(rs.Value(2).toString(), nullptr, true) + QStringLiteral("  "));
+  LayOutIndicatorRows();
 }
 
 void frmShowDetails::SetToolTipParam() {

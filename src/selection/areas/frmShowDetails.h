@@ -53,11 +53,17 @@ class frmShowDetails : public QDialog {
     bool visible;
   };
   Line ConnectorLine(size_t i) const;
+  // The indicator rows as laid out: sector, class, indicator.
+  const std::vector<Box>& IndicatorBoxes() const { return indicatorBoxes_; }
 
  private:
   void PlaceLabel(QLabel* label, const Box& box);
   void PlaceLine(QFrame* line, int x, int y1, int y2);
+  void LayOutIndicatorRows();
+  // The frame, and the window with it, grown to hold `boxes` with room to their right and below.
+  void MakeRoomFor(QFrame* frame, const std::vector<Box>& boxes);
   std::vector<Box> boxes_;
+  std::vector<Box> indicatorBoxes_;
   std::vector<Line> lines_;
   std::unique_ptr<clsToolTip> oToolTip;
 };

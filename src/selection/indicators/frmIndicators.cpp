@@ -233,6 +233,7 @@ void frmIndicators::Form_Load() {
 
   iIndOptionListFilled.fill(0);
   mCurrentIndOptionSelected = 0;
+  SetOptionTabStop(0);
   SetOptionBack(0, SettingsRef().vAppSelBackColor);
   vCurrentCFLabel = -1;
   // INDICATOR_OPEN_WITH: its leading number, 0 when it has none.

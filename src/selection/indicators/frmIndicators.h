@@ -181,6 +181,7 @@ class frmIndicators : public QWidget, public IStepWindow {
   void OnSelectedDrop(QObject* source);
   void ShowStatus(const QString& text);
   void SetOptionBack(int index, const QStringList& colour);
+  void SetOptionTabStop(int index);
   void AddListItem(ui::KeyedListView* list, const QString& key, const QString& text, const QString& indicatorGId,
                    const QString& unit = QString(), const QString& unitGId = QString(),
                    const QString& subpop = QString(), const QString& subpopGId = QString());

@@ -207,6 +207,7 @@ void frmIndicators::ShowThisIndicatorOption(int index) {
   ShowStatus(lblIndicatorOptions[static_cast<size_t>(index)]->text());
   SetOptionBack(mCurrentIndOptionSelected, SettingsRef().vAppBackColor);
   mCurrentIndOptionSelected = index;
+  SetOptionTabStop(index);
   SetOptionBack(index, SettingsRef().vAppSelBackColor);
   // An option's first level is read when it is first shown.
   LoadTreeView(index);
@@ -229,6 +230,13 @@ void frmIndicators::ShowThisIndicatorOption(int index) {
   SetSelectionsCaption(index);
 }
 
+void frmIndicators::SetOptionTabStop(int index) {
+  // The row of classification tabs is one Tab stop, the tab shown or the last one the arrows
+  // reached: a user passes the row with one Tab and moves within it by the arrows.
+  for (int i = 0; i < 7; ++i)
+    lblIndicatorOptions[static_cast<size_t>(i)]->setFocusPolicy(i == index ? Qt::TabFocus : Qt::NoFocus);
+}
+
 void frmIndicators::ExpandSelectedNode(ui::KeyedTreeView* tree, const QString& key) {
   ui::KeyedTreeModel& nodes = tree->Nodes();
   if (PrefsRef().sCollapseTreeSelections.toUpper() == QLatin1String("TRUE") && !nodes.Parent(key).isEmpty()) {
@@ -244,6 +252,8 @@ void frmIndicators::EnableTreePopupSelectAll(ui::KeyedTreeView* tree) {
   IStepHost* host = StepHost();
   if (!host) return;
   const QList<QAction*> entries = host->PopupEntries(QStringLiteral("mnu_PUP_IND_SelectAll"));
+  // Select All moves the indicators the available list shows: with none listed (a node without
+  // indicators) it would do nothing, so it is disabled rather than offered in vain.
   if (!entries.isEmpty())
     entries[0]->setEnabled((!tree || tree->Nodes().Count() > 0) && lstAvailable->Items().Count() > 0);
 }

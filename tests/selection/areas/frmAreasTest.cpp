@@ -5,6 +5,7 @@
 #include "components/tooltip/clsToolTip.h"
 #include "core/ErrorReport.h"
 #include "core/State.h"
+#include "core/Twips.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheet/SheetTestSupport.h"
 #include "selection/areas/AreaQueries.h"
@@ -973,6 +974,71 @@ class frmAreasTest : public qv::test::QtStateTest {
     QVERIFY(d.frmArea->isHidden());
     QCOMPARE((QStringList{d.lblSectors->text().trimmed(), d.lblClass->text().trimmed(), d.lblIndicatorName->text()}),
              labels);
+  }
+
+  // Long names wrap at their words in the details window: no word is cut, every line of a row
+  // shows, the rows and their connecting lines stay apart, and the window holds them all.
+  void longNamesInTheDetailsWrapAtWords_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("indicator") << "indicator";
+    QTest::newRow("area") << "area";
+  }
+  void longNamesInTheDetailsWrapAtWords() {
+    QFETCH(QString, kind);
+    const QString longName =
+        "Proportion of the population living below the national poverty line in rural and remote areas of the "
+        "country, by sex, age group and disability status";
+    const QString patch = QString(
+                              "UPDATE Indicator_en SET Indicator = '%1' WHERE IndicatorGId = 'UNEMP';"
+                              "UPDATE SectorLabel1_en SET SectorLabel1 = 'Economic development, employment and "
+                              "decent work for all' WHERE SectorLabel1GId = 'SEC_ECON';"
+                              "UPDATE SectorLabel2_en SET SectorLabel2 = 'Employment, unemployment and the "
+                              "labour force of the working-age population' WHERE SectorLabel2GId = 'CLS_EMP';"
+                              "UPDATE Area_en SET AreaName = '%1' WHERE AreaID = '002';")
+                              .arg(longName);
+    AreaStep s(patch);
+    QVERIFY2(s.ok(), qPrintable(s.fx.lastError));
+    PrefsRef().lIndicatorSelectBy = 0;
+    areas::frmShowDetails d;
+    QList<QLabel*> labels;
+    QList<QFrame*> lines;
+    QFrame* frame = nullptr;
+    if (kind == "indicator") {
+      d.DisplayINDDetails("UNEMP");
+      labels = {d.lblSectors, d.lblClass, d.lblIndicatorName};
+      lines = {d.lnIndicator[0], d.lnIndicator[1]};
+      frame = d.frmIndicators;
+      QCOMPARE(d.lblIndicatorName->text(), longName);
+    } else {
+      d.DisplayHeirarchyForThisArea("002001");
+      labels = {d.lblAreaNames[0], d.lblAreaNames[1]};
+      lines = {d.lineConnector[0]};
+      frame = d.frmArea;
+      QCOMPARE(d.lblAreaNames[0]->text().trimmed(), longName);
+    }
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    for (QLabel* label : labels) {
+      const QFontMetrics metrics(label->font());
+      for (const QString& word : label->text().split(' ', Qt::SkipEmptyParts))
+        QVERIFY2(metrics.horizontalAdvance(word) < label->contentsRect().width(), qPrintable(word));
+      QVERIFY2(label->wordWrap() || metrics.horizontalAdvance(label->text()) < label->contentsRect().width(),
+               qPrintable(label->text()));
+      // Each line beyond the first has its own room below the row's first.
+      const int moreLines = label->heightForWidth(label->width()) - label->heightForWidth(QWIDGETSIZE_MAX);
+      QVERIFY2(label->height() - TwipsToPx(270) >= moreLines - 1, qPrintable(label->text()));
+      if (label->text().trimmed() == longName) QVERIFY2(moreLines > 0, "the long name shows on one line");
+      QVERIFY2(frame->rect().contains(label->geometry()), qPrintable(label->text()));
+      QVERIFY(d.rect().contains(QRect(frame->mapTo(&d, label->geometry().topLeft()), label->size())));
+    }
+    // Each row below the one above, joined to it by its line, which crosses no row.
+    for (qsizetype i = 0; i + 1 < labels.size(); ++i) {
+      const QRect above = labels[i]->geometry(), below = labels[i + 1]->geometry(), line = lines[i]->geometry();
+      QVERIFY2(below.top() > above.bottom(), qPrintable(labels[i + 1]->text()));
+      QVERIFY(line.top() >= above.bottom() - 1 && line.bottom() <= below.top() + 1);
+    }
+    QVERIFY(d.rect().contains(d.cmdOK->geometry()));
+    QVERIFY(!d.cmdOK->geometry().intersects(frame->geometry()));
   }
 
   // The view-details entry of the selected list shows the current area's hierarchy; count shows

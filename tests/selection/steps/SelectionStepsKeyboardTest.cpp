@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -151,10 +153,14 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
     QVERIFY(Start(*w));
     frmIndicators* ind = Indicators(*w);
     QVERIFY(ind);
-    // Shift+Tab from the available list reaches the Sector tab; Return shows the sectors.
+    // Shift+Tab from the available list reaches the row of tabs at the tab shown; Home goes to
+    // the Sector tab, and Return shows the sectors.
     QLabel* sectorTab = ind->lblIndicatorOptions[0];
     ind->lstAvailable->setFocus();
-    QVERIFY2(TabTo(sectorTab, true), "Shift+Tab never reached the Sector tab");
+    QVERIFY2(TabTo(ind->lblIndicatorOptions[static_cast<size_t>(ind->mCurrentIndOptionSelected)], true),
+             "Shift+Tab never reached the tab shown");
+    Press(Qt::Key_Home);
+    QCOMPARE(Focused(), static_cast<QWidget*>(sectorTab));
     QCOMPARE(QAccessible::queryAccessibleInterface(sectorTab)->role(), QAccessible::PageTab);
     Press(Qt::Key_Return);
     QCOMPARE(ind->mCurrentIndOptionSelected, 0);
@@ -167,17 +173,29 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
     QCOMPARE(sectors->accessibleName(), sectorTab->text());
 
-    // Shift+Tab from where the step put the focus reaches the Goal tab, drawn with the focus, and
-    // Space shows the goals.
+    // The row of tabs is one Tab stop, the tab shown: Shift+Tab from where the step put the
+    // focus reaches the Sector tab, and Tab or Shift+Tab from it leaves the row. Right moves to
+    // the Goal tab, drawn with the focus, and Space shows the goals; Left goes back.
     QLabel* goal = ind->lblIndicatorOptions[1];
     const QImage unfocused = goal->grab().toImage();
-    QVERIFY2(TabTo(goal, true), "Shift+Tab never reached the Goal tab");
+    QVERIFY2(TabTo(sectorTab, true), "Shift+Tab never reached the Sector tab");
+    for (Qt::KeyboardModifiers back : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+      Press(Qt::Key_Tab, back);
+      QVERIFY2(std::find(ind->lblIndicatorOptions.begin(), ind->lblIndicatorOptions.end(), Focused()) ==
+                   ind->lblIndicatorOptions.end(),
+               qPrintable(Focused()->objectName()));
+      QVERIFY2(TabTo(sectorTab, back == Qt::NoModifier), "Tab never came back to the Sector tab");
+    }
+    Press(Qt::Key_Right);
+    QCOMPARE(Focused(), static_cast<QWidget*>(goal));
     QVERIFY2(goal->grab().toImage() != unfocused, "the focus is not drawn on the tab");
     Press(Qt::Key_Space);
     QCOMPARE(ind->mCurrentIndOptionSelected, 1);
     QVERIFY(ind->TV_GOALS && ind->TV_GOALS->isVisible());
     QVERIFY(!sectors->isVisible());
-    QVERIFY(TabTo(sectorTab, true));
+    QVERIFY(TabTo(goal, true));
+    Press(Qt::Key_Left);
+    QCOMPARE(Focused(), static_cast<QWidget*>(sectorTab));
     Press(Qt::Key_Space);
     QCOMPARE(ind->mCurrentIndOptionSelected, 0);
     QVERIFY(sectors->isVisible());
@@ -399,7 +417,8 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
     QCOMPARE(PrefsRef().lIndicatorSelectBy, 0L);
     // The indicators of the first sector with more than one, in the available list.
     ind->lstAvailable->setFocus();
-    QVERIFY(TabTo(ind->lblIndicatorOptions[0], true));
+    QVERIFY(TabTo(ind->lblIndicatorOptions[static_cast<size_t>(ind->mCurrentIndOptionSelected)], true));
+    Press(Qt::Key_Home);
     Press(Qt::Key_Return);
     QVERIFY(ind->TV_IND->isVisible());
     ind->TV_IND->setFocus();
@@ -627,13 +646,17 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
   }
 
   // The indicator step with the classification of tab `option` shown from the keyboard:
-  // Shift+Tab from the available list to its tab, then `key`. Null where a stage fails.
+  // Shift+Tab from the available list to the row of tabs, Right to its tab, then `key`. Null
+  // where a stage fails.
   frmIndicators* ShowClassificationByKeys(frmMain& w, size_t option, Qt::Key key) {
     if (!Start(w)) return nullptr;
     frmIndicators* ind = Indicators(w);
     if (!ind) return nullptr;
     ind->lstAvailable->setFocus();
-    if (!TabTo(ind->lblIndicatorOptions[option], true)) return nullptr;
+    if (!TabTo(ind->lblIndicatorOptions[static_cast<size_t>(ind->mCurrentIndOptionSelected)], true)) return nullptr;
+    for (int i = 0; i < 7 && Focused() != ind->lblIndicatorOptions[option]; ++i)
+      QTest::keyClick(Focused(), Qt::Key_Right);
+    if (Focused() != ind->lblIndicatorOptions[option]) return nullptr;
     QTest::keyClick(Focused(), key);
     return ind;
   }
