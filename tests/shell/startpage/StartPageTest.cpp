@@ -175,11 +175,22 @@ class StartPageTest : public qv::test::QtStateTest {
     QTEST(page->PicContainer->size(), "container");
     QTEST(page->pic_FP_Label_Container->geometry(), "panel");
     QTEST(page->picSplashTop[2]->y(), "bottomTop");
-    // Centred in the window, captions centred under their pictures.
+    // Centred in the window, captions centred under their pictures, or (where the fonts make
+    // two too wide to stand apart so) moved aside, still under their pictures.
     QCOMPARE(page->PicContainer->x(), page->width() / 2 - page->PicContainer->width() / 2);
-    for (int i = 0; i < 4; ++i)
-      QVERIFY(qAbs(page->lblPicCaption[i]->geometry().center().x() - page->picIndicators[i]->geometry().center().x()) <=
-              1);
+    const auto centredLeft = [&](int i) {
+      return page->picIndicators[i]->geometry().center().x() - page->lblPicCaption[i]->width() / 2;
+    };
+    bool apart = true;  // when centred
+    for (int i = 1; i < 4; ++i)
+      apart = apart && centredLeft(i) - (centredLeft(i - 1) + page->lblPicCaption[i - 1]->width()) >
+                           page->lblPicCaption[i]->fontMetrics().height() + 1;
+    for (int i = 0; i < 4; ++i) {
+      const QRect caption = page->lblPicCaption[i]->geometry(), picture = page->picIndicators[i]->geometry();
+      if (apart)
+        QVERIFY(qAbs(caption.center().x() - picture.center().x()) <= 1);
+      QVERIFY(caption.left() <= picture.right() && caption.right() >= picture.left());
+    }
   }
 
   void coloursCaptionsAndPictures() {
