@@ -266,6 +266,9 @@ void frmMain::InstallStartPage() {
   h.showGallery = [this] { mnu_Gallery_Options_Click(0); };
   h.galleryOption = [this](int index) { mnu_Gallery_Options_Click(index); };
   h.clearStatusText = [this] { sbStatusBar->SetPanelText(1, QString()); };
+  // On the next turn of the event loop: the search box is modal, and the page that asks goes
+  // meanwhile.
+  h.search = [this](const QString& kind) { QTimer::singleShot(0, this, [this, kind] { SearchFor(kind); }); };
   h.closeStartPage = [this] {
     // The page asks from inside its own click handler: it goes out of sight now and is
     // deleted on the next turn of the event loop, unless it has been shown again by then.

@@ -609,8 +609,10 @@ void frmSplash::lbl_FP_Data_Click() {
     if (IMainWindowLink* link = Link()) link->FocusAddressBox(false);
     return;
   }
+  // The Search link: the indicator step, and the search box over it.
   if (OpenIndicatorsFromHome()) {
     CloseStartPage();
+    if (const auto& search = StartPageHooksRef().search) search(QStringLiteral("IND"));
   } else if (IMainWindowLink* link = Link()) {
     link->FocusAddressBox(false);
   }

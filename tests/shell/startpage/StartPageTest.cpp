@@ -151,6 +151,7 @@ class StartPageTest : public qv::test::QtStateTest {
     hooks.addressText = [] { return App().sDatabasePath; };
     hooks.closeStartPage = [this] { events << "closed"; };
     hooks.showLanguageWindow = [this] { events << "language window"; };
+    hooks.search = [this](const QString& kind) { events << "search " + kind; };
     BindStartPageHooks(std::move(hooks));
   }
   void cleanup() {
@@ -433,6 +434,28 @@ class StartPageTest : public qv::test::QtStateTest {
     const qsizetype banner = main.calls.indexOf("banner 1");
     const qsizetype data = main.calls.indexOf("data");
     QVERIFY2(data >= 0 && banner >= 0 && banner < data, qPrintable(main.calls.join(", ")));
+  }
+
+  // The Search link opens the indicator step and the search box over it, by mouse and by key.
+  void theSearchLinkOpensTheSearchBox() {
+    for (const bool byKey : {false, true}) {
+      events.clear();
+      NavigationStateRef().iCurrentStep = -1;
+      auto page = Page(800);
+      page->show();
+      responder::ScopedResponder r;
+      r.Queue("*", "OK");
+      QCOMPARE(page->lbl_FP_Data[0]->text(), GetString("TLB_SEARCH"));
+      if (byKey) {
+        page->lbl_FP_Data[0]->setFocus();
+        QTest::keyClick(page->lbl_FP_Data[0], Qt::Key_Return);
+      } else {
+        QTest::mouseClick(page->lbl_FP_Data[0], Qt::LeftButton);
+      }
+      QVERIFY2(r.ShownKeys().isEmpty(), qPrintable(r.ShownKeys().join(", ")));
+      QCOMPARE(events, (QStringList{"closed", "search IND"}));
+      QCOMPARE(NavigationStateRef().iCurrentStep, 0);
+    }
   }
 
   void enterOpensIndicatorsAndDataLinkNeedsADatabase() {
