@@ -20,6 +20,7 @@ endfunction()
 # quorvel_test(NAME name LABEL label SOURCES ... LIBS ... [QT] [TIMEOUT s] [INCLUDES ...] [DEFINITIONS ...])
 # A GoogleTest test unless QT is given, in which case it is a Qt Test program.
 # Every test runs on the offscreen platform with its own temporary folders (see tests/support).
+# It draws with the project's font set (FONTCONFIG_FILE; see tests/CMakeLists.txt).
 # The tests of one folder and kind are linked into one program (see quorvel_test_bundles), which
 # runs the test named by its first argument; NAME stays a build target (building that program and
 # what the test depends on) and a test of its own, with its label, timeout and environment.
@@ -56,10 +57,14 @@ function(quorvel_test)
   set(runtime "${CMAKE_BINARY_DIR}/runtime/${T_NAME}")
   file(MAKE_DIRECTORY "${runtime}")
   file(CHMOD "${runtime}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set(labels ${T_LABEL})
+  if(T_NAME IN_LIST QUORVEL_TEXT_TESTS)
+    list(APPEND labels text)
+  endif()
   set_tests_properties(${T_NAME} PROPERTIES
-    LABELS "${T_LABEL}"
+    LABELS "${labels}"
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${runtime};QUORVEL_APP_TEMPLATE=${QUORVEL_APP_DIR};QUORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUORVEL_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared;QUORVEL_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FONTCONFIG_FILE=${QUORVEL_TEST_FONTCONFIG};XDG_RUNTIME_DIR=${runtime};QUORVEL_APP_TEMPLATE=${QUORVEL_APP_DIR};QUORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUORVEL_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared;QUORVEL_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
 endfunction()
 
 # quorvel_test_bundles(): called once in tests/, after every test is declared.

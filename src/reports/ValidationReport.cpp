@@ -388,9 +388,11 @@ void Builder::SummaryRest() {
   s->SetBold(Range{1, 1, 33, 1}, true);
   s->SetFontSize(Range{1, 3, 33, 3}, 8);
   // Column A as wide as its longest label (the title in row 1 runs over the empty cells
-  // beside it), never narrower than 15.
+  // beside it), never narrower than 15. The fit is measured at the screen's resolution, where
+  // hinting draws some fonts narrower than they print or zoom: a character more keeps the
+  // longest label whole at every size.
   s->AutoFitColumns(Range{2, 1, std::max(2, s->LastUsedRow()), 1});
-  s->SetColumnWidth(1, std::max(15.0, s->ColumnWidth(1)));
+  s->SetColumnWidth(1, std::max(15.0, s->ColumnWidth(1) + 1));
   Progress(65);
 }
 

@@ -15,6 +15,7 @@ struct StartPageHooks {
   std::function<void(int)> galleryOption;    // the Gallery menu's option of that index
   std::function<void()> closeStartPage;      // hide and unload the start page
   std::function<void()> clearStatusText;     // the first panel of the status bar
+  std::function<void(const QString&)> search;  // the search box of that kind ("IND", "AREA"), once the page is gone
 };
 
 // Binds the hooks (the first main window, while it lives); empty hooks unbind them.

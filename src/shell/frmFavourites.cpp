@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 #include "components/tooltip/clsToolTip.h"
 #include "core/DataExists.h"
 #include "core/Database.h"
@@ -179,6 +181,20 @@ void frmFavourites::SetUpTexts() {
                                   {CmdCancel, GetString(QStringLiteral("CANCEL BUTTON"))},
                                   {cmdCreateIn, GetString(QStringLiteral("FAV CREATIN BUT VIS"))},
                                   {cmdRemove, GetString(QStringLiteral("Remove layer"))}});
+  FitButtons();
+}
+
+// The buttons as wide as their widest caption needs (a longer language, a wider font), never
+// narrower than designed; the window widens with them.
+void frmFavourites::FitButtons() {
+  int width = TwipsToPx(1320);
+  for (QPushButton* b : {cmdOK, CmdCancel, cmdCreateIn, cmdRemove}) {
+    const QString caption =
+        QString(b->text()).replace(QLatin1String("&&"), QChar(0xFFFF)).remove(u'&').replace(QChar(0xFFFF), u'&');
+    width = std::max({width, b->sizeHint().width(), b->fontMetrics().horizontalAdvance(caption) + TwipsToPx(300)});
+  }
+  for (QPushButton* b : {cmdOK, CmdCancel, cmdCreateIn, cmdRemove}) b->resize(width, b->height());
+  setFixedWidth(std::max(TwipsToPx(kWidth), cmdOK->x() + width + TwipsToPx(180)));
 }
 
 void frmFavourites::CorrectName() {
@@ -249,6 +265,7 @@ void frmFavourites::cmdCreateIn_Click() {
   else if (!cmdCreateIn->toolTip().isEmpty())
     cmdCreateIn->setToolTip(tip);
   SetButtonCaption(cmdCreateIn, CreateInCaption(listHidden_));
+  FitButtons();
   setFixedHeight(TwipsToPx(listHidden_ ? kCollapsedHeight : kExpandedHeight));
 }
 

@@ -59,6 +59,7 @@ class frmFavourites : public QDialog {
  private:
   void FillList();
   void SetUpTexts();
+  void FitButtons();
   void CorrectName();  // focus on the name with its whole text selected
 
   frmMain& main_;

@@ -138,6 +138,9 @@ class frmMain : public QMainWindow,
   LoadResult MDIForm_Load(const QString& commandLine);
   void Initialize();
   void SetFormFont();
+  // The status bar's panels: the first takes what the others (date, clock, sound) leave, each
+  // of them at least as wide as what it shows in its font.
+  void SizeStatusPanels();
 
   // ---- toolbar, history, home ----
   void ChangeToolBar();

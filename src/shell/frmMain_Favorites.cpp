@@ -32,9 +32,9 @@ int frmMain::AddFavoriteEntry(const QString& name, const QString& path) {
   while (index > 1 && !mnuCustomFavorites[static_cast<size_t>(index - 1)]) --index;
   QAction* entry = LoadArrayItem(mnuCustomFavorites, index, mnumnu_Favorites->menu(), name);
   entry->setObjectName(QStringLiteral("mnuCustomFavorites(%1)").arg(index));
-  entry->setText(name);
-  // The name stands as typed: a first "-", "#", "*" or "!" is no caption marker of the menus.
-  ShowCaptionAsTyped(entry);
+  // The name stands as typed: a first "-", "#", "*" or "!" is no caption marker of the menus,
+  // an "&" no access key.
+  ShowCaptionAsTyped(entry, name);
   entry->setVisible(true);
   SetTag(entry, path);
   connect(entry, &QAction::triggered, this, [this, index] { mnuCustomFavorites_Click(index); });
@@ -61,7 +61,7 @@ bool frmMain::RemoveFavoriteEntry(const QString& path) {
 QList<QPair<QString, QString>> frmMain::Favorites() const {
   QList<QPair<QString, QString>> entries;
   for (size_t i = 1; i < mnuCustomFavorites.size(); ++i)
-    if (const QAction* entry = mnuCustomFavorites[i]) entries.append({entry->text(), Tag(entry)});
+    if (const QAction* entry = mnuCustomFavorites[i]) entries.append({CaptionAsTyped(entry), Tag(entry)});
   return entries;
 }
 
@@ -70,7 +70,7 @@ void frmMain::mnuCustomFavorites_Click(int Index) {
   QAction* entry = mnuCustomFavorites[static_cast<size_t>(Index)];
   if (!entry) return;
   const QString path = Tag(entry);
-  const QString name = entry->text();
+  const QString name = CaptionAsTyped(entry);
   if (path.trimmed().isEmpty()) return;
   const Hourglass wait;
   QString folder = path;

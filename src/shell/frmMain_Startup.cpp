@@ -229,6 +229,7 @@ void frmMain::SetFormFont() {
       SettingsRef().iDefaultFontSize > 0)
     f.setPointSize(SettingsRef().iDefaultFontSize);
   cmbAddress->setFont(f);
+  SizeStatusPanels();
 }
 
 void frmMain::Form_Activate() {

@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -266,6 +267,9 @@ void frmMain::InstallStartPage() {
   h.showGallery = [this] { mnu_Gallery_Options_Click(0); };
   h.galleryOption = [this](int index) { mnu_Gallery_Options_Click(index); };
   h.clearStatusText = [this] { sbStatusBar->SetPanelText(1, QString()); };
+  // On the next turn of the event loop: the search box is modal, and the page that asks goes
+  // meanwhile.
+  h.search = [this](const QString& kind) { QTimer::singleShot(0, this, [this, kind] { SearchFor(kind); }); };
   h.closeStartPage = [this] {
     // The page asks from inside its own click handler: it goes out of sight now and is
     // deleted on the next turn of the event loop, unless it has been shown again by then.
@@ -493,10 +497,35 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 void frmMain::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   ResizeAddressBarControls();
-  // Panels 1 to 4 take 70, 12, 10 and 8 per cent of the width the bar has for them.
+  SizeStatusPanels();
+}
+
+void frmMain::SizeStatusPanels() {
+  // Panels 1 to 4 take 70, 12, 10 and 8 per cent of the width the bar has for them; a panel of
+  // the date, the clock or the sound is widened to its text (a large or bold font), the first
+  // panel giving the room. The clock's text is measured with its digits at their widest, as
+  // every minute shows other digits.
   const int w = qMax(0, sbStatusBar->contentsRect().width() - 24);
   const int percent[4] = {70, 12, 10, 8};
-  for (int i = 0; i < 4; ++i) sbStatusBar->SetPanelWidth(i + 1, w * percent[i] / 100);
+  int widths[4];
+  for (int i = 0; i < 4; ++i) widths[i] = w * percent[i] / 100;
+  for (int i = 1; i < 4; ++i) {
+    const QLabel* panel = sbStatusBar->Panel(i + 1);
+    if (!panel || panel->text().isEmpty()) continue;
+    QString widest = panel->text();
+    for (QChar& c : widest)
+      if (c.isDigit()) c = u'0';
+    const QFontMetrics fm(panel->font());
+    int digit = 0;
+    for (char16_t d = u'0'; d <= u'9'; ++d) digit = qMax(digit, fm.horizontalAdvance(QChar(d)));
+    const int need = fm.horizontalAdvance(widest) + int(widest.count(u'0')) * (digit - fm.horizontalAdvance(u'0')) +
+                     2 * panel->frameWidth() + 2 * panel->indent() + 4;
+    if (need > widths[i]) {
+      widths[0] = qMax(0, widths[0] - (need - widths[i]));
+      widths[i] = need;
+    }
+  }
+  for (int i = 0; i < 4; ++i) sbStatusBar->SetPanelWidth(i + 1, widths[i]);
 }
 
 bool frmMain::event(QEvent* event) {

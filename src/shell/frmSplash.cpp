@@ -375,7 +375,11 @@ void frmSplash::KeepHeadingsApart() {
   // texts wrap, so the last column never runs past the panel's edge.
   QWidget* panel = pic_FP_Label_Container;
   const int margin = TwipsToPx(60);
-  const int columnGap = TwipsToPx(450), leastGap = TwipsToPx(150);
+  // The narrowest gap still reads as two headings: more than a line of their text.
+  int lineHeight = 0;
+  for (const auto& column : columns)
+    for (QLabel* l : column) lineHeight = std::max(lineHeight, l->fontMetrics().height());
+  const int columnGap = TwipsToPx(450), leastGap = std::max(TwipsToPx(150), lineHeight + 2);
   const auto place = [&](int gap, bool atDesign, int share) {
     int next = 0, right = 0;
     for (int c = 0; c < 4; ++c) {
@@ -414,13 +418,12 @@ void frmSplash::KeepHeadingsApart() {
     panel->setGeometry(panel->x() - grow, panel->y(), panel->width() + grow, panel->height());
     right = place(std::max(leastGap, evenGap()), false, 0);
   }
-  if (!fits(right)) right = place(margin, false, 0);
   if (!fits(right)) {
     // The widest texts wrap at one width, the largest that lets the four columns fit.
     int share = 0;
     for (const auto& column : columns)
       for (QLabel* l : column) share = std::max(share, l->width());
-    const int available = panel->width() - margin - TwipsToPx(designLeft[0]) - 3 * margin;
+    const int available = panel->width() - margin - TwipsToPx(designLeft[0]) - 3 * leastGap;
     while (share > TwipsToPx(300)) {
       int total = 0;
       for (const auto& column : columns) {
@@ -431,7 +434,7 @@ void frmSplash::KeepHeadingsApart() {
       if (total <= available) break;
       share -= 2;
     }
-    place(margin, false, share);
+    place(leastGap, false, share);
   }
   // Rows: the headers at 60, the first links at 390, the second at 660 twips, each pushed below
   // the tallest text of the row above.
@@ -450,10 +453,22 @@ void frmSplash::KeepHeadingsApart() {
 }
 
 void frmSplash::CenterIndicatorCaptions() {
+  // Each caption centred under its picture; where a wider font or a longer language brings two
+  // too near to read apart (a line's height), the later ones move right, and all of them back
+  // left as far as their container's edge asks.
+  int left[4];
   for (int i = 0; i < 4; ++i) {
     const QLabel* p = picIndicators[i];
-    lblPicCaption[i]->move(p->x() + p->width() / 2 - lblPicCaption[i]->width() / 2, lblPicCaption[i]->y());
+    left[i] = p->x() + p->width() / 2 - lblPicCaption[i]->width() / 2;
   }
+  const auto gap = [this](int i) {
+    return std::max(lblPicCaption[i - 1]->fontMetrics().height(), lblPicCaption[i]->fontMetrics().height()) + 2;
+  };
+  for (int i = 1; i < 4; ++i) left[i] = std::max(left[i], left[i - 1] + lblPicCaption[i - 1]->width() + gap(i));
+  const int room = lblPicCaption[3]->parentWidget()->width();
+  left[3] = std::min(left[3], room - lblPicCaption[3]->width());
+  for (int i = 2; i >= 0; --i) left[i] = std::min(left[i], left[i + 1] - gap(i + 1) - lblPicCaption[i]->width());
+  for (int i = 0; i < 4; ++i) lblPicCaption[i]->move(std::max(0, left[i]), lblPicCaption[i]->y());
 }
 
 bool frmSplash::SmallLayout() const {
@@ -594,8 +609,10 @@ void frmSplash::lbl_FP_Data_Click() {
     if (IMainWindowLink* link = Link()) link->FocusAddressBox(false);
     return;
   }
+  // The Search link: the indicator step, and the search box over it.
   if (OpenIndicatorsFromHome()) {
     CloseStartPage();
+    if (const auto& search = StartPageHooksRef().search) search(QStringLiteral("IND"));
   } else if (IMainWindowLink* link = Link()) {
     link->FocusAddressBox(false);
   }

@@ -1,5 +1,6 @@
 // The main window's menu commands, the routing of popup entries to their owner windows, and
 // the favourites menu, driven through the menus with recorded targets.
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
@@ -188,10 +189,12 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
 
   // Under the custom menus a favourite shows its name as typed, whatever its first character:
   // the menu library's caption markers (separator, check box, hidden) never take a name. Each
-  // entry is drawn, can be chosen, and keeps its name once the menu has closed.
+  // entry is drawn, can be chosen, and keeps its name once the menu has closed. An "&" is shown
+  // as it stands (what is drawn is what a screen reader is told), never taken for an access key.
   void favouriteNamesShowAsTyped() {
     Fixture f;
-    const QStringList names = {"-Old.mdb", "!Draft.mdb", "#1 Survey.mdb", "*Star.mdb", "&2 Two.mdb", "Plain.mdb"};
+    const QStringList names = {"-Old.mdb",   "!Draft.mdb",      "#1 Survey.mdb", "*Star.mdb",
+                               "&2 Two.mdb", "Tom & Jerry.mdb", "Plain.mdb"};
     for (const QString& name : names) Touch(f.fav(name));
     f.w.LoadFavoritesMenu();
     f.w.InstallCustomMenu();
@@ -201,18 +204,26 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
     menu->popup(f.w.mapToGlobal(QPoint(10, 30)));
     QVERIFY(menu->isVisible());
     QStringList shown;
+    QAccessibleInterface* items = QAccessible::queryAccessibleInterface(menu);
+    QVERIFY(items);
     const std::vector<QAction*> entries = test::Entries<QAction>(f.w, "mnuCustomFavorites");
     for (size_t i = 1; i < entries.size(); ++i) {
       QAction* entry = entries[i];
       QVERIFY2(!entry->isSeparator() && !entry->isCheckable(), qPrintable(entry->text()));
       QVERIFY2(menu->actionGeometry(entry).height() > 0, qPrintable(entry->text()));
-      shown << entry->text();
+      QAccessibleInterface* item = items->child(int(menu->actions().indexOf(entry)));
+      QVERIFY(item);
+      shown << item->text(QAccessible::Name);
     }
     QCOMPARE(QSet<QString>(shown.begin(), shown.end()), QSet<QString>(names.begin(), names.end()));
+    QStringList listed;
+    for (const auto& [name, path] : f.w.Favorites()) listed << name;
+    QCOMPARE(listed, shown);
     menu->hide();
     for (size_t i = 1; i < entries.size(); ++i) {
       QAction* entry = entries[i];
-      QCOMPARE(entry->text(), shown.at(static_cast<int>(i) - 1));
+      QCOMPARE(items->child(int(menu->actions().indexOf(entry)))->text(QAccessible::Name),
+               shown.at(static_cast<int>(i) - 1));
       entry->trigger();
       QCOMPARE(f.box()->currentText(), frmMain::Tag(entry));
     }

@@ -868,6 +868,32 @@ class frmMainTest : public qv::test::QtStateTest {
     Exit(w, r);
   }
 
+  // At a large bold font the status bar's date, clock and sound panels still show their texts
+  // whole ("10:17 AM", not "10:17 AN"); the first panel gives them the room.
+  void theClockAndDatePanelsFitALargeBoldFont() {
+    responder::ScopedResponder r;
+    auto w = Start();
+    PrefsRef().iFontSize = 20;
+    PrefsRef().iFontStyle = 2;  // bold
+    w->SetFormFont();
+    for (const int width : {1000, 800}) {
+      w->resize(width, 600);
+      QCoreApplication::processEvents();
+      PanelStatusBar* bar = test::StatusBar(*w);
+      for (int i = 2; i <= 4; ++i) {
+        QLabel* panel = bar->Panel(i);
+        if (panel->text().isEmpty()) continue;
+        QVERIFY2(panel->font().pointSize() == 20 && panel->font().bold(), qPrintable(panel->objectName()));
+        const int need = panel->fontMetrics().horizontalAdvance(panel->text()) + 2 * panel->frameWidth() + panel->indent();
+        QVERIFY2(panel->contentsRect().width() + 2 * panel->frameWidth() >= need,
+                 qPrintable(QString("%1 \"%2\" is %3 pixels wide, needs %4")
+                                .arg(panel->objectName(), panel->text()).arg(panel->width()).arg(need)));
+      }
+      QVERIFY(bar->Panel(1)->width() > width / 3);
+    }
+    Exit(w, r);
+  }
+
   void soundRepeatsAndPanelFourMutes() {
     responder::ScopedResponder r;
     auto w = Start();

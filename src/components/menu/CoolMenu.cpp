@@ -357,8 +357,16 @@ CMyItemData* RecordOf(const QAction* action) {
 
 // ---- clsCustomMenu ----
 
-void ShowCaptionAsTyped(QAction* item) {
-  if (item) item->setProperty(kAsTyped, true);
+void ShowCaptionAsTyped(QAction* item, const QString& name) {
+  if (!item) return;
+  item->setProperty(kAsTyped, true);
+  item->setText(QString(name).replace(u'&', QLatin1String("&&")));
+}
+
+QString CaptionAsTyped(const QAction* item) {
+  if (!item) return QString();
+  return coolmenu::ShownAsTyped(item) ? QString(item->text()).replace(QLatin1String("&&"), QLatin1String("&"))
+                                      : item->text();
 }
 
 bool clsCustomMenu::Install(QWidget* wndHandle, HelpCallBack* HelpObj, MenuImageList* ilHandle) {

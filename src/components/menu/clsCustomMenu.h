@@ -36,8 +36,10 @@ class MenuImageList {
 };
 
 // An item whose caption is a name the user gave (a favourite database): it is shown as it
-// stands, its first character never taken for a caption marker.
-void ShowCaptionAsTyped(QAction* item);
+// stands, its first character never taken for a caption marker and an "&" in it never for the
+// access key's mark (the item's text holds it doubled). CaptionAsTyped gives the name back.
+void ShowCaptionAsTyped(QAction* item, const QString& name);
+QString CaptionAsTyped(const QAction* item);
 
 class clsCustomMenu {
  public:

@@ -58,9 +58,9 @@ QVector<QRect> OtherControls(const QWidget* ctrl) {
 
 // The tip's place: below the pointer, as tips go. Where that would cover another control of
 // the window, which the user may be about to reach for, the tip stands beside its own control
-// instead: right, then left; else above or below it, past the controls in the way (a column
-// of buttons). Where every place covers one, below the pointer after all. Always inside the
-// screen.
+// instead: right, then left; else above or below it, past the controls in the way (a column of
+// buttons), as long as it stays next to its control, where the user looks (kNear). Where every
+// such place covers one, below the pointer after all. Always inside the screen.
 QPoint TipPlace(const QSize& size, const QPoint& pointer, const QWidget* ctrl) {
   const QPoint below = InsideScreen(QRect(pointer + QPoint(0, 20), size), pointer);
   if (!ctrl) return below;
@@ -71,7 +71,11 @@ QPoint TipPlace(const QSize& size, const QPoint& pointer, const QWidget* ctrl) {
   if (inTheWay(QRect(below, size)) == others.cend()) return below;
   const QRect own(ctrl->mapToGlobal(QPoint(0, 0)), ctrl->size());
   others.push_back(own);  // from here the tip leaves its own control in view too
-  constexpr int kGap = 4;
+  constexpr int kGap = 4, kNear = 48;
+  const auto apart = [&](const QRect& tip) {
+    return std::max({own.left() - tip.right(), tip.left() - own.right(), own.top() - tip.bottom(),
+                     tip.top() - own.bottom(), 0});
+  };
   for (const QPoint& at : {QPoint(own.right() + 1 + kGap, own.top()), QPoint(own.left() - kGap - size.width(), own.top())}) {
     const QPoint placed = InsideScreen(QRect(at, size), pointer);
     if (inTheWay(QRect(placed, size)) == others.cend()) return placed;
@@ -80,6 +84,7 @@ QPoint TipPlace(const QSize& size, const QPoint& pointer, const QWidget* ctrl) {
     QRect tip(QPoint(pointer.x(), direction < 0 ? own.top() - kGap - size.height() : own.bottom() + 1 + kGap), size);
     for (int step = 0; step < 16; ++step) {
       const QRect placed(InsideScreen(tip, pointer), size);
+      if (apart(placed) > kNear) break;
       const auto hit = inTheWay(placed);
       if (hit == others.cend()) return placed.topLeft();
       if (direction < 0)

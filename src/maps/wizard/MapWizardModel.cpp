@@ -180,7 +180,9 @@ LayerDefaults LayerDefaultsFor(const LayerDefaultsInput& in) {
     }
     d.font = in.previewFont;
     if (defaultFont) {
-      d.font.setFamily(in.defaultFont);
+      // No default family in the settings keeps the sample's: an empty family would leave the
+      // choice to whatever face the system lists first.
+      if (!in.defaultFont.isEmpty()) d.font.setFamily(in.defaultFont);
       if (in.useDefaultFontSize && in.defaultFontSize > 0) d.font.setPointSize(in.defaultFontSize);
     }
     d.colour = in.previewColour;

@@ -31,10 +31,13 @@ bool DrawLabels(QPainter& painter, const LayerLabels& labels, const MapTransform
     // Centred on the point, as one line of the font's height.
     const double w = metrics.horizontalAdvance(label.text);
     const QRectF box(at.x() - w / 2, at.y() - metrics.height() / 2, w, metrics.height());
-    if (std::any_of(taken.begin(), taken.end(), [&](const QRectF& other) { return other.intersects(box); })) continue;
+    if (std::any_of(taken.begin(), taken.end(), [&](const QRectF& other) { return other.intersects(box); })) {
+      if (observer) observer({layer, label.text, at, font.pointSizeF(), box, false});
+      continue;
+    }
     taken.push_back(box);
     painter.drawText(QPointF(at.x() - w / 2, at.y() + (metrics.ascent() - metrics.descent()) / 2), label.text);
-    if (observer) observer({layer, label.text, at, font.pointSizeF()});
+    if (observer) observer({layer, label.text, at, font.pointSizeF(), box, true});
   }
   return true;
 }

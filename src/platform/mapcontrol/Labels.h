@@ -33,12 +33,15 @@ struct LayerLabels {
   std::vector<MapLabel> labels;
 };
 
-// What was drawn for one label, for those who watch the drawing.
+// What was drawn for one label, for those who watch the drawing: each label drawn, and each
+// one skipped because it would overlap one drawn before (`drawn` false).
 struct DrawnLabel {
   int layer = 0;
   QString text;
   QPointF pixel;  // where its centre landed, in view pixels before any enlargement
   double pointSize = 0;
+  QRectF box;  // the room its text takes, in the painter's coordinates (none for a text drawn alone)
+  bool drawn = true;
 };
 using LabelObserver = std::function<void(const DrawnLabel&)>;
 

@@ -342,7 +342,7 @@ void MapControl::drawText(const QString& text, const Shape& shape, const TextSym
   paintNow([&](QPainter& p, const MapTransform& t) {
     DrawText(p, text, shape, symbol, t);
     if (labelObserver_ && !shape.isNull() && !text.isEmpty())
-      labelObserver_({-1, text, t.toPixel(shape.centroid()), symbol.font.pointSizeF()});
+      labelObserver_({-1, text, t.toPixel(shape.centroid()), symbol.font.pointSizeF(), QRectF(), true});
   });
 }
 

@@ -27,6 +27,8 @@ class ToolTipTest : public QObject {
   void tipShowsWrappedInItsFontAndGoesAway();
   void tipsCoverNoOtherControl_data();
   void tipsCoverNoOtherControl();
+  void tipsStayNextToTheirControl_data();
+  void tipsStayNextToTheirControl();
   void destroyingTheObjectOrTheFormRemovesTheTips();
 };
 
@@ -329,6 +331,66 @@ void ToolTipTest::tipsCoverNoOtherControl() {
              qPrintable(QString("the tip at %1,%2 %3x%4 covers %5")
                             .arg(tip.x()).arg(tip.y()).arg(tip.width()).arg(tip.height())
                             .arg(o->inherits("QPushButton") ? static_cast<QPushButton*>(o)->text() : QString("the list"))));
+}
+
+// Controls on every side, as a row of step buttons between a bar of controls above and a list
+// below, or a block of buttons: wherever the tip goes it covers one, and it stays next to the
+// pointer or its control (a few controls' height at most) rather than wandering off past them.
+void ToolTipTest::tipsStayNextToTheirControl_data() {
+  QTest::addColumn<QString>("layout");
+  QTest::addColumn<int>("button");
+  for (const char* layout : {"row", "block"})
+    for (int button : {0, 2, 3}) QTest::newRow(qPrintable(QString("%1 %2").arg(layout).arg(button))) << QString(layout) << button;
+}
+
+void ToolTipTest::tipsStayNextToTheirControl() {
+  QFETCH(QString, layout);
+  QFETCH(int, button);
+  QWidget form;
+  form.setWindowFlags(Qt::FramelessWindowHint);
+  form.setGeometry(100, 100, 560, 400);
+  QList<QPushButton*> buttons;
+  if (layout == "row") {
+    for (int i = 0; i < 4; ++i) {
+      auto* bar = new QPushButton(QString("Bar %1").arg(i), &form);
+      bar->setGeometry(8 + 136 * i, 8, 132, 28);
+    }
+    for (int i = 0; i < 4; ++i) {
+      buttons << new QPushButton(QString("Step %1").arg(i), &form);
+      buttons.last()->setGeometry(8 + 136 * i, 40, 132, 40);
+    }
+    (new QListWidget(&form))->setGeometry(8, 84, 544, 308);
+  } else {
+    for (int row = 0; row < 12; ++row)
+      for (int column = 0; column < 5; ++column) {
+        buttons << new QPushButton(QString("Font %1.%2").arg(row).arg(column), &form);
+        buttons.last()->setGeometry(8 + 108 * column, 8 + 32 * row, 104, 28);
+      }
+    button = 5 * (3 + 3 * button / 2) + 2;  // in the middle of the block
+  }
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  clsToolTip t;
+  t.Create(&form);
+  t.Font("Arial", 9, false, false);
+  t.MaxTipWidth(240);
+  for (QPushButton* b : buttons) t.AddTool(b, "Goes to this step of the selection, keeping what was chosen");
+  QPushButton* b = buttons[button];
+  const QPoint low(b->width() / 2, b->height() - 2);
+  QHelpEvent help(QEvent::ToolTip, low, b->mapToGlobal(low));
+  QVERIFY(QApplication::sendEvent(b, &help));
+  QVERIFY(t.TipWindow()->isVisible());
+  const QRect tip = t.TipWindow()->frameGeometry();
+  const QRect own(b->mapToGlobal(QPoint(0, 0)), b->size());
+  const QRect pointer(b->mapToGlobal(low), QSize(1, 1));
+  const auto apart = [&](const QRect& a) {
+    return std::max({a.left() - tip.right(), tip.left() - a.right(), a.top() - tip.bottom(), tip.top() - a.bottom(), 0});
+  };
+  QVERIFY2(std::min(apart(own), apart(pointer)) <= 48,
+           qPrintable(QString("the tip at %1,%2 %3x%4 stands %5 pixels from its button at %6,%7")
+                          .arg(tip.x()).arg(tip.y()).arg(tip.width()).arg(tip.height())
+                          .arg(apart(own)).arg(own.x()).arg(own.y())));
+  QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(tip));
 }
 
 void ToolTipTest::destroyingTheObjectOrTheFormRemovesTheTips() {

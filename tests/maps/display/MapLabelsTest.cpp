@@ -45,10 +45,24 @@ bool WriteIdLayer(const QString& folder, const QString& base, const QStringList&
   return true;
 }
 
+// Every label the map took up, drawn or left out for overlapping one drawn before.
 struct Recorded {
   QStringList texts;
   QList<QPointF> at;
   QList<double> sizes;
+  QList<QRectF> boxes;
+  QList<bool> drawn;
+  // The labels left out that overlap none drawn (none should).
+  QStringList leftOutInTheClear() const {
+    QStringList out;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+      if (drawn[i]) continue;
+      bool overlaps = false;
+      for (qsizetype j = 0; j < texts.size(); ++j) overlaps = overlaps || (drawn[j] && boxes[j].intersects(boxes[i]));
+      if (!overlaps) out << texts[i];
+    }
+    return out;
+  }
 };
 
 Recorded Draw(MapControl& map, bool printing = false) {
@@ -57,6 +71,8 @@ Recorded Draw(MapControl& map, bool printing = false) {
     r.texts << l.text;
     r.at << l.pixel;
     r.sizes << l.pointSize;
+    r.boxes << l.box;
+    r.drawn << l.drawn;
   });
   if (printing)
     map.exportPicture(1.5, true);
@@ -132,8 +148,12 @@ class MapLabelsTest : public qv::test::QtStateTest {
     for (const Case& c : cases) {
       state.Entry(0).value()->labelField = c.field;
       QCOMPARE(RenderLayerLabels(map, *cn, state, c.expr), 1);
+      // Each label drawn, or left out where its text would overlap one drawn (how wide a text
+      // is depends on the fonts installed).
       const Recorded r = Draw(map);
       QCOMPARE(r.texts, c.texts);
+      QCOMPARE(r.leftOutInTheClear(), QStringList());
+      QVERIFY2(c.texts.isEmpty() || r.drawn.contains(true), qPrintable(c.field));
       for (int i = 0; i < c.areas.size(); ++i) {
         QVERIFY2(std::abs(r.at[i].x() - centres[c.areas[i]].x()) < 0.5, qPrintable(c.field));
         QVERIFY(std::abs(r.at[i].y() - centres[c.areas[i]].y()) < 0.5);

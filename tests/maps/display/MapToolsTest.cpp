@@ -183,7 +183,7 @@ class MapToolsTest : public qv::test::QtStateTest {
     r.labels.Create(r.map->layers());
     r.labels.Entry(0).value()->labelField = GetString("Comm_Area Name");
     QStringList drawn;
-    r.map->setLabelObserver([&](const DrawnLabel& l) { drawn << l.text; });
+    r.map->setLabelObserver([&](const DrawnLabel& l) { if (l.drawn) drawn << l.text; });
     QTest::mouseClick(r.tools->CmdToolBar[6], Qt::LeftButton);
     QVERIFY(r.tools->ShowLayerLabels);
     QVERIFY(!r.tools->CmdToolBar[6]->isVisible());

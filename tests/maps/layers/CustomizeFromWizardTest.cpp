@@ -202,7 +202,7 @@ class CustomizeFromWizardTest : public qv::test::QtStateTest {
     QVERIFY(test::Child<QToolButton>(&w, "CmdToolBar_7")->isVisible());
     QVERIFY(!test::Child<QToolButton>(&w, "CmdToolBar_6")->isVisible());
     QStringList drawn;
-    MapOf(w).setLabelObserver([&](const mapcontrol::DrawnLabel& l) { drawn << l.text; });
+    MapOf(w).setLabelObserver([&](const mapcontrol::DrawnLabel& l) { if (l.drawn) drawn << l.text; });
     MapOf(w).refresh();
     MapOf(w).finishDrawing();  // the map draws in turns
     QVERIFY(!drawn.isEmpty());

@@ -283,10 +283,16 @@ class MapWizardModelTest : public qv::test::QtStateTest {
     QTest::addColumn<QString>("labelField");
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("size");
-    QTest::newRow("area code") << "Area ID" << false << "Area ID" << "Liberation Mono" << 14;
-    QTest::newRow("value, other case") << "data value" << false << "data value" << "Liberation Mono" << 14;
-    QTest::newRow("area name") << "Area Name" << false << "Area Name" << "Liberation Serif" << 10;
-    QTest::newRow("advanced labels") << "Area ID" << true << "Advanced Labels" << "Liberation Serif" << 10;
+    QTest::addColumn<QString>("defaultFamily");  // the settings' default font
+    QTest::newRow("area code") << "Area ID" << false << "Area ID" << "Liberation Mono" << 14 << "Liberation Mono";
+    QTest::newRow("value, other case") << "data value" << false << "data value" << "Liberation Mono" << 14
+                                       << "Liberation Mono";
+    QTest::newRow("area name") << "Area Name" << false << "Area Name" << "Liberation Serif" << 10 << "Liberation Mono";
+    QTest::newRow("advanced labels") << "Area ID" << true << "Advanced Labels" << "Liberation Serif" << 10
+                                     << "Liberation Mono";
+    // No default family: the sample's, never an empty family the system would fill with any face.
+    QTest::newRow("value, no default family") << "Data Value" << false << "Data Value" << "Liberation Serif" << 14
+                                              << QString();
   }
   void theThemeLayersTakeTheirDefaults() {
     if (QStandardPaths::findExecutable("ogrinfo").isEmpty())
@@ -296,6 +302,7 @@ class MapWizardModelTest : public qv::test::QtStateTest {
     QFETCH(QString, labelField);
     QFETCH(QString, family);
     QFETCH(int, size);
+    QFETCH(QString, defaultFamily);
     QTemporaryDir files;
     QVERIFY(mapcontrol::test::WriteShapefile(files.path(), "Towns", SHPT_POINT, {Feature{{{QPointF(5, 5)}}, "A001", "One"}}));
     QVERIFY(mapcontrol::test::WriteShapefile(files.path(), "Roads", SHPT_ARC,
@@ -322,7 +329,7 @@ class MapWizardModelTest : public qv::test::QtStateTest {
     in.showLayerLabels = true;
     in.previewFont = QFont("Liberation Serif", 10);
     in.previewColour = QColor(200, 0, 0);
-    in.defaultFont = "Liberation Mono";
+    in.defaultFont = defaultFamily;
     in.useDefaultFontSize = true;
     in.defaultFontSize = 14;
     in.charset = 161;

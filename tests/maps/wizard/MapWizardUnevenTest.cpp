@@ -8,11 +8,14 @@
 // codes are the maps' own text: all checked against plain SQL and GDAL's ogrinfo.
 #include <QComboBox>
 #include <QDir>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPair>
 #include <QProcess>
 #include <QPushButton>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableView>
@@ -367,10 +370,21 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     for (int j = 0; j < ctl.Map1->layers().count(); ++j) ctl.Map1->layers().item(j)->visible = true;
 
     // The labels: each area's value from the theme, on its own layer (shown alone: where the
-    // labels of several layers would overlap, the top layer's stand and the others give way).
+    // labels of several layers would overlap, the top layer's stand and the others give way),
+    // drawn, or left out where its text would overlap one drawn before (how wide a text is
+    // depends on the fonts installed).
     QMultiHash<int, QString> drawn;
+    QMultiHash<int, QRectF> drawnBoxes;
+    QMultiHash<int, QPair<QString, QRectF>> skipped;
     QTest::mouseClick(ctl.tools->CmdToolBar[6], Qt::LeftButton);
-    ctl.Map1->setLabelObserver([&](const mapcontrol::DrawnLabel& d) { drawn.insert(d.layer, d.text); });
+    ctl.Map1->setLabelObserver([&](const mapcontrol::DrawnLabel& d) {
+      if (d.drawn) {
+        drawn.insert(d.layer, d.text);
+        drawnBoxes.insert(d.layer, d.box);
+      } else {
+        skipped.insert(d.layer, {d.text, d.box});
+      }
+    });
     for (int i = 0; i < ctl.Map1->layers().count(); ++i) {
       for (int j = 0; j < ctl.Map1->layers().count(); ++j) ctl.Map1->layers().item(j)->visible = j == i;
       ctl.Map1->refresh();
@@ -382,10 +396,16 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     for (int i = 0; i < ctl.Map1->layers().count(); ++i)
       for (mapcontrol::Recordset r = ctl.Map1->layers().item(i)->records(); !r.eof(); r.moveNext())
         if (const std::optional<ThemeRow> row = RowOf(r.value("AREAID").toString()); row && !row->value.isEmpty()) {
-          QVERIFY2(drawn.contains(i, row->value), qPrintable(row->areaId + " " + row->value));
+          bool overlaps = false;
+          for (const auto& [text, box] : skipped.values(i))
+            if (text == row->value)
+              for (const QRectF& other : drawnBoxes.values(i)) overlaps = overlaps || other.intersects(box);
+          QVERIFY2(drawn.contains(i, row->value) || overlaps,
+                   qPrintable(row->areaId + " " + row->value + " is neither drawn nor in the way of a label drawn"));
           ++labelled;
         }
     QVERIFY(labelled >= 10);
+    QVERIFY(drawn.size() > labelled / 2);
 
     // The GIS project, saved in a folder of a Greek name: each path names a file that exists;
     // GDAL reads every table it names, the exported one with one record per area of the theme.

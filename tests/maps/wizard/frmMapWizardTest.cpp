@@ -3,6 +3,8 @@
 // Apply disabled; a changed setting enables Apply; Next saves the legend and the map shows each
 // area in its class's colour, areas without data in the missing-data colour; a missing map file
 // asks "235" and Ignore draws the others; Cancel asks "007", No keeps the wizard and Yes closes it.
+#include <algorithm>
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -543,9 +545,23 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     const test::MapWizardControls ctl(w);
     Started(w);
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QFont chosen("Liberation Serif", 15);
+    // An installed family other than the one the texts are drawn in, whatever fonts there are;
+    // one with an italic face where there is one.
+    const QString drawnIn = QFontInfo(ctl.txtMapTitle->font()).family();
+    QString family;
+    bool hasItalic = false;
+    for (const QString& f : QFontDatabase::families()) {
+      if (f == drawnIn || QFontDatabase::isPrivateFamily(f) || QFontInfo(QFont(f)).family() != f) continue;
+      const QStringList styles = QFontDatabase::styles(f);
+      const bool italic = std::any_of(styles.begin(), styles.end(), [&](const QString& style) {
+        return QFontDatabase::italic(f, style);
+      });
+      if (family.isEmpty() || (italic && !hasItalic)) family = f, hasItalic = italic;
+    }
+    QVERIFY2(!family.isEmpty(), "a second font family installed");
+    QFont chosen(family, 15);
     chosen.setBold(true);
-    chosen.setItalic(true);
+    chosen.setItalic(hasItalic);  // a family without an italic face offers none to choose
     chosen.setUnderline(true);
     chosen.setStrikeOut(true);
     // The font dialog as the user sees it: which switches it shows, the font it starts from;
@@ -584,9 +600,9 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       answer(seen, chosen);
       QTest::mouseClick(button, Qt::LeftButton);
       QVERIFY2(!seen.effects, qPrintable(name));
-      QCOMPARE(box->font().family(), QString("Liberation Serif"));
+      QCOMPARE(box->font().family(), family);
       QCOMPARE(box->font().pointSize(), 15);
-      QVERIFY(box->font().bold() && box->font().italic());
+      QVERIFY(box->font().bold() && box->font().italic() == hasItalic);
       QVERIFY2(!box->font().underline() && !box->font().strikeOut(), qPrintable(name));
     }
     // A family that is not installed: the dialog shows the family drawn in its place, bold; OK
@@ -617,7 +633,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QTest::mouseClick(ctl.cmdLabelFont, Qt::LeftButton);
     QVERIFY(seen.effects);
     QVERIFY(ctl.lblMapLabelPreview->font().underline() && ctl.lblMapLabelPreview->font().strikeOut());
-    QCOMPARE(ctl.lblMapLabelPreview->font().family(), QString("Liberation Serif"));
+    QCOMPARE(ctl.lblMapLabelPreview->font().family(), family);
     QCOMPARE(ctl.lblMapLabelPreview->palette().color(QPalette::WindowText), QColor(200, 0, 0));
     QVERIFY(!w.LabelSettingsCurrent());
     // The effects went with the label font's dialog: the title's offers none again.
@@ -725,7 +741,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QCOMPARE(w.iWizardStep, 3);
     QVERIFY(ctl.tools->CmdToolBar[6]->isVisible());
     QStringList drawn;
-    ctl.Map1->setLabelObserver([&](const mapcontrol::DrawnLabel& l) { drawn << l.text; });
+    ctl.Map1->setLabelObserver([&](const mapcontrol::DrawnLabel& l) { if (l.drawn) drawn << l.text; });
     QTest::mouseClick(ctl.tools->CmdToolBar[6], Qt::LeftButton);
     ctl.Map1->setLabelObserver({});
     QVERIFY(w.LabelsShown());

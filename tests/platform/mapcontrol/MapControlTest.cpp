@@ -93,7 +93,7 @@ class MapControlTest : public QObject {
     map.layers().add(std::move(covering));  // on top of the labelled layer
     map.setExtent(map.fullExtent());
     QStringList drawn;
-    map.setLabelObserver([&](const DrawnLabel& d) { drawn << d.text; });
+    map.setLabelObserver([&](const DrawnLabel& d) { if (d.drawn) drawn << d.text; });
     map.show();
     map.refresh();
     QCOMPARE(drawn, (QStringList{"WWW", "MMM", "EEE"}));

@@ -503,7 +503,18 @@ class frmTableWizardTest : public qv::test::QtStateTest {
         }
         QList<QFont> before;
         for (const auto& part : parts) before << part.second->font();
-        const QFont chosen("Liberation Mono", 20 + i);
+        // A face the box is not drawn in already (choosing that one again keeps the box's own
+        // name for it), whatever fonts are installed.
+        const QString drawnIn = QFontInfo(box->font()).family();
+        const QStringList families = QFontDatabase::families();
+        const auto other = std::find_if(families.begin(), families.end(), [&](const QString& f) {
+          return f != drawnIn && !QFontDatabase::isPrivateFamily(f) && QFontInfo(QFont(f)).family() == f;
+        });
+        if (other == families.end()) {
+          found << "no second font family installed";
+          continue;
+        }
+        const QFont chosen(*other, 20 + i);
         r.Queue("PickTextFont", chosen);
         const int pending = r.Pending();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key[0].key()), Qt::AltModifier);

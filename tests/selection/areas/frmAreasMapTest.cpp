@@ -158,7 +158,7 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     QVERIFY(user);
     QStringList drawn;
     w.AreaMap->setLabelObserver([&](const mapcontrol::DrawnLabel& l) {
-      drawn << QStringLiteral("%1 at %2,%3").arg(l.text).arg(qRound(l.pixel.x())).arg(qRound(l.pixel.y()));
+      if (l.drawn) drawn << QStringLiteral("%1 at %2,%3").arg(l.text).arg(qRound(l.pixel.x())).arg(qRound(l.pixel.y()));
     });
     s.ClickNode("Asud");
     QTest::mouseClick(w.lblAreaOptions[1], Qt::LeftButton);

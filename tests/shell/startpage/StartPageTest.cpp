@@ -151,6 +151,7 @@ class StartPageTest : public qv::test::QtStateTest {
     hooks.addressText = [] { return App().sDatabasePath; };
     hooks.closeStartPage = [this] { events << "closed"; };
     hooks.showLanguageWindow = [this] { events << "language window"; };
+    hooks.search = [this](const QString& kind) { events << "search " + kind; };
     BindStartPageHooks(std::move(hooks));
   }
   void cleanup() {
@@ -175,11 +176,22 @@ class StartPageTest : public qv::test::QtStateTest {
     QTEST(page->PicContainer->size(), "container");
     QTEST(page->pic_FP_Label_Container->geometry(), "panel");
     QTEST(page->picSplashTop[2]->y(), "bottomTop");
-    // Centred in the window, captions centred under their pictures.
+    // Centred in the window, captions centred under their pictures, or (where the fonts make
+    // two too wide to stand apart so) moved aside, still under their pictures.
     QCOMPARE(page->PicContainer->x(), page->width() / 2 - page->PicContainer->width() / 2);
-    for (int i = 0; i < 4; ++i)
-      QVERIFY(qAbs(page->lblPicCaption[i]->geometry().center().x() - page->picIndicators[i]->geometry().center().x()) <=
-              1);
+    const auto centredLeft = [&](int i) {
+      return page->picIndicators[i]->geometry().center().x() - page->lblPicCaption[i]->width() / 2;
+    };
+    bool apart = true;  // when centred
+    for (int i = 1; i < 4; ++i)
+      apart = apart && centredLeft(i) - (centredLeft(i - 1) + page->lblPicCaption[i - 1]->width()) >
+                           page->lblPicCaption[i]->fontMetrics().height() + 1;
+    for (int i = 0; i < 4; ++i) {
+      const QRect caption = page->lblPicCaption[i]->geometry(), picture = page->picIndicators[i]->geometry();
+      if (apart)
+        QVERIFY(qAbs(caption.center().x() - picture.center().x()) <= 1);
+      QVERIFY(caption.left() <= picture.right() && caption.right() >= picture.left());
+    }
   }
 
   void coloursCaptionsAndPictures() {
@@ -422,6 +434,28 @@ class StartPageTest : public qv::test::QtStateTest {
     const qsizetype banner = main.calls.indexOf("banner 1");
     const qsizetype data = main.calls.indexOf("data");
     QVERIFY2(data >= 0 && banner >= 0 && banner < data, qPrintable(main.calls.join(", ")));
+  }
+
+  // The Search link opens the indicator step and the search box over it, by mouse and by key.
+  void theSearchLinkOpensTheSearchBox() {
+    for (const bool byKey : {false, true}) {
+      events.clear();
+      NavigationStateRef().iCurrentStep = -1;
+      auto page = Page(800);
+      page->show();
+      responder::ScopedResponder r;
+      r.Queue("*", "OK");
+      QCOMPARE(page->lbl_FP_Data[0]->text(), GetString("TLB_SEARCH"));
+      if (byKey) {
+        page->lbl_FP_Data[0]->setFocus();
+        QTest::keyClick(page->lbl_FP_Data[0], Qt::Key_Return);
+      } else {
+        QTest::mouseClick(page->lbl_FP_Data[0], Qt::LeftButton);
+      }
+      QVERIFY2(r.ShownKeys().isEmpty(), qPrintable(r.ShownKeys().join(", ")));
+      QCOMPARE(events, (QStringList{"closed", "search IND"}));
+      QCOMPARE(NavigationStateRef().iCurrentStep, 0);
+    }
   }
 
   void enterOpensIndicatorsAndDataLinkNeedsADatabase() {
