@@ -160,10 +160,11 @@ QList<QStringList> CsvRecords(const QString& path) {
   return records;
 }
 
-// The uneven database's literacy rate from both sources, every area and period, as plain SQL
-// reads it from the file: the eight columns of the view, the value in its shortest form (Null
+// An indicator of the uneven database (the literacy rate from two sources; the population from
+// two sources of one name, with a value from each at one point), every area and period, as plain
+// SQL reads it from the file: the eight columns of the view, the value in its shortest form (Null
 // blank), sorted.
-QList<QStringList> UnevenLiteracy(const QString& database) {
+QList<QStringList> UnevenRows(const QString& database, const QString& indicator) {
   auto cn = sql::Connection::Open(database, sql::Connection::Mode::ReadOnly);
   QList<QStringList> rows;
   for (sql::Recordset rs = cn->Query(
@@ -171,7 +172,8 @@ QList<QStringList> UnevenLiteracy(const QString& database) {
            "FROM Data D JOIN Indicator_Unit_Subpop X ON X.IUSNId = D.IUSNId JOIN Indicator_en I ON I.IndicatorGId "
            "= X.IndicatorGId JOIN Unit_en U ON U.UnitGId = X.UnitGId JOIN Subpop_en S ON S.SubpopGId = X.SubpopGId "
            "JOIN Source_en Src ON Src.SourceNId = D.SourceNId JOIN Area_en A ON A.AreaNId = D.AreaNId JOIN "
-           "TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId WHERE X.IndicatorGId = 'IN_LIT'");
+           "TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId WHERE X.IndicatorGId = ?",
+           QVariantList{indicator});
        rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
     QStringList cells;
     for (int c = 0; c < 8; ++c) {
@@ -437,20 +439,23 @@ class frmDataExportsTest : public qv::test::QtStateTest {
   // case as text, both sources' values of one series, Null values blank.
   void theUnevenDatabaseExportsWhatSqlReads_data() {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("text") << "txt";
-    QTest::newRow("web page") << "htm";
-    QTest::newRow("workbook") << "xlsx";
+    QTest::addColumn<QString>("indicator");
+    for (const char* kind : {"txt", "htm", "xlsx"}) {
+      QTest::addRow("%s, two sources", kind) << kind << "IN_LIT";
+      QTest::addRow("%s, two sources of one name", kind) << kind << "IN_POP";
+    }
   }
   void theUnevenDatabaseExportsWhatSqlReads() {
     QFETCH(QString, kind);
+    QFETCH(QString, indicator);
     if (kind != "txt" && QStandardPaths::findExecutable("soffice").isEmpty()) QSKIP("LibreOffice is not installed");
     DataViewFixture f{QString(), "Uneven.mdb"};
     QVERIFY2(f.ok(), qPrintable(f.lastError));
-    QVERIFY(f.Select("I.IndicatorGId = 'IN_LIT'", "1 = 1", "1 = 1"));
+    QVERIFY(f.Select("I.IndicatorGId = '" + indicator + "'", "1 = 1", "1 = 1"));
     PrefsRef().iSysNumFormat = 0;
     frmData w;
     QVERIFY(w.MakeQryForTheGrid());
-    const QList<QStringList> expected = UnevenLiteracy(App().sDatabasePath);
+    const QList<QStringList> expected = UnevenRows(App().sDatabasePath, indicator);
     QVERIFY(expected.size() > 100);
     QCOMPARE(DataGridOf(w)->Grid().MaxRows(), int(expected.size()));
     QTemporaryDir dir;

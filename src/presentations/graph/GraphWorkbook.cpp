@@ -17,6 +17,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sql/Connection.h"
 #include "presentations/graph/GraphFields.h"
+#include "presentations/layouts/SourceHeading.h"
 
 namespace qv::graph {
 
@@ -206,7 +207,8 @@ GraphBuildResult BuildGraphWorkbook(sql::Connection& cn, const GraphBuildInput& 
   if (stopped()) return stop(QString());
   if (!unread.ok()) return notRead(QString());
   mainBar(40);
-  const GraphQuery query = BuildCrosstabQuery(in.xKeys, in.yKeys, placement, PrefsRef().bShowFootnotes, in.filter);
+  const GraphQuery query = BuildCrosstabQuery(in.xKeys, in.yKeys, placement, PrefsRef().bShowFootnotes, in.filter,
+                                              layouts::SourceHeading(cn));
   sql::Recordset rs = RunCrosstab(cn, query);
   if (stopped()) return stop(QString());
   if (!rs.IsOpen()) {

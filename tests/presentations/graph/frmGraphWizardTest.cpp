@@ -1289,6 +1289,49 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QCOMPARE(numbers, expected);
   }
 
+  // Two sources of one name, each with its own value at one point (the uneven database's census
+  // and Kovalia's, filed under the same name, for Νέα Άργος' total population in 2010): both
+  // values reach the graph's table, on rows their source tells apart, and no field of one value
+  // joins the row headings.
+  void namesakeSourcesEachKeepTheirValue() {
+    WizardFixture fx("Uneven.mdb");
+    QVERIFY(fx.ok());
+    QVERIFY(fx.Use({"X.IUSNId IN (SELECT IUSNId FROM Indicator_Unit_Subpop WHERE IndicatorGId = 'IN_POP' AND "
+                    "SubpopGId = 'SG_T')",
+                    "A.AreaID = 'sudel1'", "T.TimePeriod = '2010'"}));
+    const QString point =
+        " FROM Data D JOIN Indicator_Unit_Subpop X ON X.IUSNId = D.IUSNId JOIN Area A ON A.AreaNId = D.AreaNId JOIN "
+        "TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId JOIN Source S ON S.SourceNId = D.SourceNId WHERE "
+        "X.IndicatorGId = 'IN_POP' AND X.SubpopGId = 'SG_T' AND A.AreaID = 'sudel1' AND T.TimePeriod = '2010'";
+    QList<double> expected;
+    for (const QString& v : test::DataViewFixture::Rows("SELECT D.Datavalue" + point + " AND D.Datavalue IS NOT NULL"))
+      expected << v.toDouble();
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(expected.size(), 2);
+    QCOMPARE(test::DataViewFixture::Rows("SELECT Count(DISTINCT S.Source), Count(DISTINCT S.SourceNId)" + point),
+             QStringList{"1|2"});
+    frmGraphWizard w{DataFilter{}};
+    w.show();
+    QCOMPARE(RunToTableWithRows(w, "Name only.xyf", {"A.AreaName"}), QString());
+    auto wb = sheet::Workbook::Open(w.sGraphFile).value();
+    QVERIFY(wb);
+    const sheet::Sheet* s = wb->SheetAt(0);
+    QStringList headings;
+    for (int col = 1; !s->GetValue(3, col).IsEmpty(); ++col) headings << s->DisplayText(3, col);
+    QCOMPARE(headings.mid(0, 2), (QStringList{GetString("Comm_Area Name"), GetString("Comm_Source")}));
+    QCOMPARE(headings.size(), 3);
+    QList<double> numbers;
+    QStringList sources;
+    for (int row = 4; !s->GetValue(row, 3).IsEmpty(); ++row) {
+      numbers << s->GetValue(row, 3).number;
+      sources << s->DisplayText(row, 2);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    QCOMPARE(numbers, expected);
+    QCOMPARE(sources.size(), 2);
+    QVERIFY2(sources[0] != sources[1], qPrintable(sources.join(" / ")));
+  }
+
   // Areas of one name stay on rows of their own; names that look like numbers or truth values
   // stay the names they are.
   void areasOfOneNameStayApartAndNamesStayText() {
