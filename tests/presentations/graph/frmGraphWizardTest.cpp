@@ -235,6 +235,24 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     qv::test::UnbindWizards();
   }
 
+  // The chart dialog belongs to the preview: while it asks, the caption reads step 3; the
+  // preview then follows under the same caption.
+  void theChartDialogAsksUnderThePreviewsCaption() {
+    OnOptions o;
+    QVERIFY(o.Open());
+    QCOMPARE(o.w->windowTitle(), Caption(2, " - Graph Options"));
+    QString asked;
+    o.r.QueueAction("frmChartDialog", [&](QWidget*) {
+      asked = o.w->windowTitle();
+      return QVariant(int(QDialog::Rejected));
+    });
+    QTest::mouseClick(o.w->CmdNext, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!o.w->StepDeferred(), 20000);
+    QCOMPARE(asked, Caption(3, " - Preview"));
+    QCOMPARE(o.w->iWizardStep, 3);
+    QCOMPARE(o.w->windowTitle(), Caption(3, " - Preview"));
+  }
+
   void theDataViewOpensTheWizardWhichWalksToTheGallery() {
     WizardFixture fx;
     QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
@@ -776,6 +794,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     ReadTranslateFile();
     QVERIFY(o.Open());
     frmGraphWizard& w = *o.w;
+    const QString onOptions = w.windowTitle();
     // The data sheet's share (its rows as plain SQL finds them): one below it, or all of it; or
     // the graph's whole count without a chart, from a build of the same axes elsewhere.
     const qint64 dataRows =
@@ -802,6 +821,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QCOMPARE(o.r.ShownKeys(), by == 2 ? QStringList({"frmChartDialog", "GRAPH TOO LARGE"}) : QStringList{"GRAPH TOO LARGE"});
     QVERIFY2(o.r.Shown().last().text.startsWith(words), qPrintable(o.r.Shown().last().text));
     QCOMPARE(w.iWizardStep, 2);
+    QCOMPARE(w.windowTitle(), onOptions);
     QVERIFY(w.CmdNext->isEnabled() && w.CmdBack->isEnabled() && w.Frame[1]->isEnabled());
     QCOMPARE(OnOptions::TempFiles(), o.files);
     QCOMPARE(FileBytes(SelectionDatabasePath()), o.selection);
