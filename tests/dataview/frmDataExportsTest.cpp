@@ -27,6 +27,7 @@
 #include "core/State.h"
 #include "core/ValueFormats.h"
 #include "support/StateReset.h"
+#include "support/TextLanguage.h"
 #include "ui/PrintWindow.h"
 #include "dataview/DataViewExports.h"
 #include "dataview/DataViewPages.h"
@@ -238,6 +239,31 @@ class frmDataExportsTest : public qv::test::QtStateTest {
     QVERIFY(lines.join('\n').contains("Tesselia North Coast"));
     // The grid keeps its rows.
     QCOMPARE(GridRows(x.w), rows);
+  }
+
+  // The workbook's sheet and the web page are titled in the interface language.
+  void theExportsAreTitledInTheInterfaceLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("English") << QString() << "Data View";
+    QTest::newRow("French") << "French [fr]" << "Vue des données";
+  }
+  void theExportsAreTitledInTheInterfaceLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, title);
+    Exporting x;
+    qv::test::UseTextLanguage(language);
+    const QString page = x.dir.filePath("view.htm"), book = x.dir.filePath("view.xlsx");
+    QVERIFY(x.w.PrintDataViewInHTML(page));
+    QVERIFY(x.w.PrintDataViewInExcel(book));
+    QTextDocument doc;
+    QFile html(page);
+    QVERIFY(html.open(QIODevice::ReadOnly));
+    doc.setHtml(QString::fromUtf8(html.readAll()));
+    QCOMPARE(doc.metaInformation(QTextDocument::DocumentTitle), title);
+    auto wb = sheet::Workbook::Open(book).value();
+    QVERIFY(wb);
+    QCOMPARE(wb->SheetAt(0)->Name(), title);
   }
 
   // An export holds every row of the view (the rows removed before excepted), whether the

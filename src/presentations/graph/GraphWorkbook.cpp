@@ -386,8 +386,9 @@ GraphBuildResult BuildGraphWorkbook(sql::Connection& cn, const GraphBuildInput& 
   ProductBoldItalic(s1, {captionRow, 1, std::max(captionRow, afterSources - 1), 2}, fonts);
   mainBar(85);
 
-  // The data list.
+  // The data list, under its heading in the interface language.
   wb->SetActiveSheet(1);
+  s2.SetValue(1, 1, GetStringOr(QStringLiteral("SHEET DATA"), QStringLiteral("Data")));
   if (!App().sLanguageCode.trimmed().isEmpty()) {
     static const char* const keys[8] = {"Comm_Time",      "Comm_Area Id", "Comm_Area Name", "Comm_Indicator",
                                         "Comm_Datavalue", "Comm_Unit",    "Subpop",         "Comm_Source"};

@@ -486,6 +486,8 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     const QStringList expected =
         language.isEmpty() ? QStringList{"Graph", "Data", "Sources"} : QStringList{"Graphique", "Données", "Sources"};
     QCOMPARE(names, expected);
+    // The data sheet's heading too.
+    QCOMPARE(saved->SheetAt(1)->DisplayText(1, 1), expected[1]);
     r.Queue("007", language.isEmpty() ? "Yes" : "Oui");
     test::Press(Qt::Key_Escape);
     QVERIFY(!w.isVisible());
