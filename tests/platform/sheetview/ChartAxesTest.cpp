@@ -161,9 +161,9 @@ class ChartAxesTest : public QObject {
       const QStringList words =
           QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
       // No value ends in .00000; the ticks stand as whole numbers.
-      for (const QString& tick : {"20", "40", "60", "80"}) {
+      for (const char* tick : {"20", "40", "60", "80"}) {
         QVERIFY2(!words.contains(QString(tick) + ".00000"), qPrintable(file + ": " + tick + ".00000"));
-        QVERIFY2(words.contains(tick), qPrintable(file + ": no tick " + tick));
+        QVERIFY2(words.contains(QString(tick)), qPrintable(file + ": no tick " + tick));
       }
     }
   }
