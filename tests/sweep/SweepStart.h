@@ -82,6 +82,9 @@ struct SweepStart {
   // False, with `error` saying why, where the window did not start in `language`.
   bool Start(const QString& language = QStringLiteral("English [en]")) {
     if (!app.ok() || !runtime.isValid()) return Fail("no application or runtime folder");
+    // As shipped: the start in a language writes its own settings over the file.
+    const QStringList shipped = ShippedSettingsTexts(app.appDir() + QStringLiteral("/QV.ini"));
+    if (!shipped.contains(QStringLiteral("Map.xls"))) return Fail("the shipped settings cannot be read");
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     qv::BindStepWindows({});
     qv::InstallSubsystemWindows();
@@ -96,8 +99,7 @@ struct SweepStart {
     if (language.startsWith(QLatin1String("French"))) {
       english = std::make_unique<qv::test::EnglishTable>(qv::GetLanguageFilePath("QUOR", language));
       if (!english->ok()) return Fail("the French language database cannot be read");
-      settings = ShippedSettingsTexts(app.appDir() + QStringLiteral("/QV.ini"));
-      if (settings.isEmpty()) return Fail("the shipped settings cannot be read");
+      settings = shipped;
     }
     return true;
   }
