@@ -154,10 +154,11 @@ ExportFeed FeedOf(const ExportTable& table) {
 }
 
 Error WriteHtml(const ExportTable& head, const ExportFeed& feed, const QString& path) {
-  QString opening = QStringLiteral(
-      "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Data View</title>\n"
-      "<style>td.t { mso-number-format: \"\\@\"; }</style>\n"
-      "</head>\n<body>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<tr>");
+  QString opening = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>") +
+                    head.title.toHtmlEscaped() +
+                    QStringLiteral(
+                        "</title>\n<style>td.t { mso-number-format: \"\\@\"; }</style>\n"
+                        "</head>\n<body>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<tr>");
   for (const QString& c : head.captions) opening += QStringLiteral("<th>") + c.toHtmlEscaped() + QStringLiteral("</th>");
   opening += QStringLiteral("</tr>\n");
   const QString colour = head.globalColor >= 0 ? HtmlColor(head.globalColor) : QString();
@@ -459,7 +460,7 @@ Error WriteWorkbook(const ExportTable& head, const ExportFeed& feed, const QStri
   }
 
   sheet::XlsxStream book;
-  if (Error e = book.Open(path, QStringLiteral("Data View")); !e.ok()) return e;
+  if (Error e = book.Open(path, head.title); !e.ok()) return e;
   // The heading: bold in the product's font with a thin line under it.
   sheet::Style headStyle;
   headStyle.font = headFont;

@@ -20,6 +20,7 @@ namespace qv::dataview {
 
 struct ExportTable {
   QStringList captions;       // the eight column captions
+  QString title = QStringLiteral("Data View");  // the workbook's sheet name and the web page's title
   QVector<QStringList> rows;  // eight texts a row
   // Cells drawn in the global-element colour: row index, then column 0..7.
   QVector<QVector<bool>> global;

@@ -92,6 +92,7 @@ dataview::ExportTable EmptyTable() {
   static const char* const keys[8] = {"Comm_Time",      "Comm_Area Id", "Comm_Area Name", "Comm_Indicator",
                                       "Comm_Datavalue", "Comm_Unit",    "Subpop",         "Comm_Source"};
   for (const char* k : keys) t.captions << SetCaption(QString::fromLatin1(k));
+  t.title = GetStringOr(QStringLiteral("DATA EXPORT TITLE"), t.title);
   if (PrefsRef().bShowGlobalColor) t.globalColor = PrefsRef().lGlobalColor;
   return t;
 }

@@ -21,7 +21,7 @@ NormalPointer::~NormalPointer() { QGuiApplication::restoreOverrideCursor(); }
 void CorePropertiesHost::ReloadTexts() { ReadTranslateFile(); }
 void CorePropertiesHost::ShowLanguageChanged() {
   const NormalPointer asking;
-  ShowMessage(QStringLiteral("048"), msg::kOK, msg::kExclamation);
+  ShowMessage(QStringLiteral("048"), msg::kOK, msg::kInformation);
 }
 void CorePropertiesHost::ClearDialogToolTips() { ClearToolTips(&dialog_); }
 void CorePropertiesHost::SetHelpFile() { qv::SetHelpFile(); }

@@ -16,6 +16,7 @@
 #include "app/Wiring.h"
 #include "core/Database.h"
 #include "core/Language.h"
+#include "core/MessageKinds.h"
 #include "core/Navigation.h"
 #include "core/State.h"
 #include "core/TextHelpers.h"
@@ -118,6 +119,8 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     test::Menu(*w, "mnuFilemnu_Properties")->trigger();
     QVERIFY(onGeneralPage);
     QCOMPARE(r.ShownKeys(), (QStringList{"frmProperties", "048"}));
+    // The language in force is news, not a warning: told with the information icon.
+    QCOMPARE(r.Shown().last().details.value("icon").toInt(), int(msg::kInformation));
     QCOMPARE(App().sLanguageCode, QString("French [fr]"));
     QCOMPARE(test::Menu(*w, "mnuFile")->text(), QString("&Fichier"));
     QCOMPARE(test::Child<QLabel>(*w, "lblAddress")->text(), GetString("ADDRESS"));

@@ -27,6 +27,7 @@
 #include "core/State.h"
 #include "core/ValueFormats.h"
 #include "support/StateReset.h"
+#include "support/TextLanguage.h"
 #include "ui/PrintWindow.h"
 #include "dataview/DataViewExports.h"
 #include "dataview/DataViewPages.h"
@@ -160,10 +161,11 @@ QList<QStringList> CsvRecords(const QString& path) {
   return records;
 }
 
-// The uneven database's literacy rate from both sources, every area and period, as plain SQL
-// reads it from the file: the eight columns of the view, the value in its shortest form (Null
+// An indicator of the uneven database (the literacy rate from two sources; the population from
+// two sources of one name, with a value from each at one point), every area and period, as plain
+// SQL reads it from the file: the eight columns of the view, the value in its shortest form (Null
 // blank), sorted.
-QList<QStringList> UnevenLiteracy(const QString& database) {
+QList<QStringList> UnevenRows(const QString& database, const QString& indicator) {
   auto cn = sql::Connection::Open(database, sql::Connection::Mode::ReadOnly);
   QList<QStringList> rows;
   for (sql::Recordset rs = cn->Query(
@@ -171,7 +173,8 @@ QList<QStringList> UnevenLiteracy(const QString& database) {
            "FROM Data D JOIN Indicator_Unit_Subpop X ON X.IUSNId = D.IUSNId JOIN Indicator_en I ON I.IndicatorGId "
            "= X.IndicatorGId JOIN Unit_en U ON U.UnitGId = X.UnitGId JOIN Subpop_en S ON S.SubpopGId = X.SubpopGId "
            "JOIN Source_en Src ON Src.SourceNId = D.SourceNId JOIN Area_en A ON A.AreaNId = D.AreaNId JOIN "
-           "TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId WHERE X.IndicatorGId = 'IN_LIT'");
+           "TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId WHERE X.IndicatorGId = ?",
+           QVariantList{indicator});
        rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
     QStringList cells;
     for (int c = 0; c < 8; ++c) {
@@ -236,6 +239,31 @@ class frmDataExportsTest : public qv::test::QtStateTest {
     QVERIFY(lines.join('\n').contains("Tesselia North Coast"));
     // The grid keeps its rows.
     QCOMPARE(GridRows(x.w), rows);
+  }
+
+  // The workbook's sheet and the web page are titled in the interface language.
+  void theExportsAreTitledInTheInterfaceLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("English") << QString() << "Data View";
+    QTest::newRow("French") << "French [fr]" << "Vue des données";
+  }
+  void theExportsAreTitledInTheInterfaceLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, title);
+    Exporting x;
+    qv::test::UseTextLanguage(language);
+    const QString page = x.dir.filePath("view.htm"), book = x.dir.filePath("view.xlsx");
+    QVERIFY(x.w.PrintDataViewInHTML(page));
+    QVERIFY(x.w.PrintDataViewInExcel(book));
+    QTextDocument doc;
+    QFile html(page);
+    QVERIFY(html.open(QIODevice::ReadOnly));
+    doc.setHtml(QString::fromUtf8(html.readAll()));
+    QCOMPARE(doc.metaInformation(QTextDocument::DocumentTitle), title);
+    auto wb = sheet::Workbook::Open(book).value();
+    QVERIFY(wb);
+    QCOMPARE(wb->SheetAt(0)->Name(), title);
   }
 
   // An export holds every row of the view (the rows removed before excepted), whether the
@@ -437,20 +465,23 @@ class frmDataExportsTest : public qv::test::QtStateTest {
   // case as text, both sources' values of one series, Null values blank.
   void theUnevenDatabaseExportsWhatSqlReads_data() {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("text") << "txt";
-    QTest::newRow("web page") << "htm";
-    QTest::newRow("workbook") << "xlsx";
+    QTest::addColumn<QString>("indicator");
+    for (const char* kind : {"txt", "htm", "xlsx"}) {
+      QTest::addRow("%s, two sources", kind) << kind << "IN_LIT";
+      QTest::addRow("%s, two sources of one name", kind) << kind << "IN_POP";
+    }
   }
   void theUnevenDatabaseExportsWhatSqlReads() {
     QFETCH(QString, kind);
+    QFETCH(QString, indicator);
     if (kind != "txt" && QStandardPaths::findExecutable("soffice").isEmpty()) QSKIP("LibreOffice is not installed");
     DataViewFixture f{QString(), "Uneven.mdb"};
     QVERIFY2(f.ok(), qPrintable(f.lastError));
-    QVERIFY(f.Select("I.IndicatorGId = 'IN_LIT'", "1 = 1", "1 = 1"));
+    QVERIFY(f.Select("I.IndicatorGId = '" + indicator + "'", "1 = 1", "1 = 1"));
     PrefsRef().iSysNumFormat = 0;
     frmData w;
     QVERIFY(w.MakeQryForTheGrid());
-    const QList<QStringList> expected = UnevenLiteracy(App().sDatabasePath);
+    const QList<QStringList> expected = UnevenRows(App().sDatabasePath, indicator);
     QVERIFY(expected.size() > 100);
     QCOMPARE(DataGridOf(w)->Grid().MaxRows(), int(expected.size()));
     QTemporaryDir dir;

@@ -97,6 +97,14 @@ class WindowSweepTest : public qv::test::QtStateTest {
              (QStringList{"QDialog has no title", "cmdPicture has no name",
                           "txtSubject is not named by its label \"Sujet\"", "cmdCancel text: &Cancel is English",
                           "lblOptions reacts to the mouse only"}));
+    // A title that shows a value of the shipped settings (a template's file name) where its own
+    // text belongs; the product's name is rightly shown in every language.
+    const QStringList settings = ShippedSettingsTexts(app.appDir() + "/QV.ini");
+    QVERIFY(settings.contains("Map.xls"));
+    QCOMPARE(SettingsInTitle("Map.xls - Étape 1 sur 5 - Thème de la carte", settings),
+             QStringList{"title \"Map.xls - Étape 1 sur 5 - Thème de la carte\" shows the setting \"Map.xls\""});
+    QCOMPARE(SettingsInTitle("Assistant Carte - Étape 1 sur 5 - Thème de la carte", settings), QStringList());
+    QCOMPARE(SettingsInTitle("Quorvel", settings), QStringList());
   }
 
   // The status bar's sound switch, which Tab reaches, switches with Space and Return as with
@@ -136,7 +144,9 @@ class WindowSweepTest : public qv::test::QtStateTest {
     QStringList faults;
     KnownFaults known(kExpectedFailures, false);
     Walk walk(*s.main, s.answers, [&](const QString& place, QWidget* window) {
-      for (const QString& fault : test::SweepFaults(window, s.english.get()))
+      QStringList found = test::SweepFaults(window, s.english.get());
+      found += SettingsInTitle(window->windowTitle(), s.settings);
+      for (const QString& fault : found)
         if (!known.Known(place, fault)) faults << place + ": " + fault;
     });
     const QStringList unreached = Unreached(walk);

@@ -13,7 +13,8 @@
 //   period (Maré's population has no urban figure); Null values; footnotes; one series with two
 //   sources (the literacy rate from the global survey and from Kovalia's own, with other values);
 //   two sources with one name (the population census, and Kovalia's census filed under the same
-//   name, filling the points the first lacks in the north);
+//   name, filling the points the first lacks in the north, and both giving a figure of their own,
+//   2,222 and 1,111, for Νέα Άργος' total population in 2010);
 // - map file names without ".shp" and in other cases than the files, one with ".SHP", so the
 //   build names the files (Orbis.shp, Orbis_Provinces.shp, BigTowns.shp) with make-maps --file;
 // - two first-level goals (plans), a target under both, a series under the second only, and a
@@ -366,7 +367,7 @@ UnevenCounts WriteUnevenDatabase(const std::string& path) {
               const uint64_t h =
                   Mix((static_cast<uint64_t>(iusNId) << 40) ^ (ai << 24) ^ (pi << 8) ^ static_cast<uint64_t>(src));
               const bool kovaliaLiteracy = std::strcmp(ind.gid, "IN_LIT") == 0 && std::strcmp(a.id, "nOrKv1") == 0;
-              const bool nullPopulation = std::strcmp(ind.gid, "IN_POP") == 0 && std::strcmp(subpop, "SG_T") == 0 &&
+              const bool namesakePoint = std::strcmp(ind.gid, "IN_POP") == 0 && std::strcmp(subpop, "SG_T") == 0 &&
                                           std::strcmp(a.id, "sudel1") == 0 && std::strcmp(period, "2010") == 0;
               bool take = k == 0 ? h % 7 != 0 : SecondSourceHas(a, period);
               // The namesake fills, in the north, exactly the points the first source lacks.
@@ -380,7 +381,7 @@ UnevenCounts WriteUnevenDatabase(const std::string& path) {
               if (kovaliaLiteracy)
                 take =
                     (k == 0 || take) && (std::strcmp(period, kLatestPeriod) != 0 || std::strcmp(subpop, "SG_M") != 0);
-              if (nullPopulation) take = true;
+              if (namesakePoint) take = true;
               const bool migration = std::strcmp(ind.gid, kMigration) == 0;
               if (migration && std::strcmp(period, kLatestPeriod) == 0) take = false;
               // Maré counts its people but not its towns'.
@@ -399,7 +400,10 @@ UnevenCounts WriteUnevenDatabase(const std::string& path) {
                 data.Bind(5, static_cast<int>(1 + (h >> 16) % std::size(kFootnotes)));
               else if (k == 0)
                 data.Bind(5, 0);  // the second source's rows leave it Null
-              if (nullPopulation || (!kovaliaLiteracy && (h >> 20) % 41 == 5))
+              // The namesake sources' one shared point: each its own figure.
+              if (namesakePoint)
+                data.Bind(6, k == 0 ? 2222.0 : 1111.0);
+              else if (!kovaliaLiteracy && (h >> 20) % 41 == 5)
                 data.BindNull(6);
               else
                 data.Bind(6, value);

@@ -24,6 +24,13 @@ namespace qv::mapdisplay {
 
 namespace {
 
+// A page header or footer from the settings: the text the program ships with stands in the
+// interface language (one settings file serves every language); a text of the user's own stays.
+QString PageText(const QString& setting, const char* key, const char* shipped) {
+  if (setting.trimmed() != QLatin1String(shipped)) return setting;
+  return GetStringOr(QLatin1String(key), setting);
+}
+
 constexpr double kPictureScale = 2;  // legend pictures at twice the screen's resolution
 
 sheet::Range Between(int r1, int c1, int r2, int c2) {
@@ -341,8 +348,10 @@ qv::Error FillMapLayout(sheet::Workbook& wb, sql::Connection& cn, const MapLayou
   // No size set: the header and footer have no size of their own (the page's default), not one
   // made up here.
   const int headerSize = SettingsRef().sMapFontSize.trimmed().toInt();
-  map->Page().header = sheet::LeftHeaderCode(SettingsRef().sMapFont, headerSize, SettingsRef().sMapHeader);
-  map->Page().footer = sheet::LeftHeaderCode(SettingsRef().sMapFont, headerSize, SettingsRef().sMapFooter);
+  map->Page().header = sheet::LeftHeaderCode(SettingsRef().sMapFont, headerSize,
+                                             PageText(SettingsRef().sMapHeader, "MAP HEADER", "Quorvel map"));
+  map->Page().footer = sheet::LeftHeaderCode(SettingsRef().sMapFont, headerSize,
+                                             PageText(SettingsRef().sMapFooter, "MAP FOOTER", "Source: Quorvel"));
   report(70);
   FillDataSheet(*data, cn, in.indicator);
   report(80);

@@ -158,7 +158,7 @@ frmMapWizard::frmMapWizard(const DataFilter& filter, QWidget* parent)
   legend_->text = &Text;
   // A new legend takes the colours of the default palette; without one, the legend's own.
   legend_->defaultColours = [](MapLegend& l) { return LoadPaletteLabel(l, DefaultPalettePath(), {kPaletteColours}).ok(); };
-  SetTitle(SettingsRef().sMapTemplate.isEmpty() ? QStringLiteral("Map Wizard") : SettingsRef().sMapTemplate);
+  SetTitle(GetStringOr(QStringLiteral("MAP WIZARD TITLE"), QStringLiteral("Map Wizard")));
   Frame[0] = AddStep(QStringLiteral(" - ") + Plain(QStringLiteral("MAP_STEP_THEME")));
   Frame[1] = AddStep(QStringLiteral(" - ") + Plain(QStringLiteral("MAP_STEP_OPTIONS")));
   Frame[2] = AddStep(QStringLiteral(" - ") + Plain(QStringLiteral("MAP_STEP_CUSTOMIZE")));

@@ -1546,6 +1546,126 @@ QString ChartValuesFormat(const Workbook& wb, const Chart& chart) {
   return QStringLiteral("General");
 }
 
+int StepDecimals(double step) {
+  step = std::fabs(step);
+  if (!std::isfinite(step) || step == 0) return 0;
+  for (int d = 0; d < 10; ++d) {
+    const double scaled = step * std::pow(10.0, d);
+    if (std::fabs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, scaled)) return d;
+  }
+  return 10;
+}
+
+namespace {
+
+// `format` with each section's first number written with `decimals` decimals; texts in quotes
+// or brackets and escaped characters are kept. Whether a section shows per cent goes to `percent`.
+QString WithDecimals(const QString& format, int decimals, bool* percent) {
+  QString out;
+  bool numberDone = false;
+  const auto placeholder = [](QChar c) { return c == '0' || c == '#' || c == '?'; };
+  for (qsizetype i = 0; i < format.size();) {
+    const QChar c = format[i];
+    if (c == '"') {
+      const qsizetype end = format.indexOf('"', i + 1);
+      const qsizetype stop = end < 0 ? format.size() : end + 1;
+      out += format.mid(i, stop - i);
+      i = stop;
+    } else if (c == '[') {
+      const qsizetype end = format.indexOf(']', i + 1);
+      const qsizetype stop = end < 0 ? format.size() : end + 1;
+      out += format.mid(i, stop - i);
+      i = stop;
+    } else if (c == '\\' || c == '_' || c == '*') {
+      out += format.mid(i, 2);
+      i += 2;
+    } else if (c == ';') {
+      numberDone = false;
+      out += c;
+      ++i;
+    } else if (!numberDone && (placeholder(c) || (c == '.' && i + 1 < format.size() && placeholder(format[i + 1])))) {
+      // The whole part as it stands (grouping commas and all), then the decimals asked for.
+      bool whole = false;
+      for (; i < format.size() && (placeholder(format[i]) || format[i] == ','); ++i) {
+        whole = whole || placeholder(format[i]);
+        out += format[i];
+      }
+      if (i < format.size() && format[i] == '.') {
+        ++i;
+        while (i < format.size() && placeholder(format[i])) ++i;
+      }
+      if (!whole) out += '0';
+      if (decimals > 0) out += '.' + QString(decimals, QLatin1Char('0'));
+      numberDone = true;
+    } else {
+      if (c == '%') *percent = true;
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+QString AxisTickFormat(const QString& format, double step) {
+  const QString trimmed = format.trimmed();
+  if (trimmed.isEmpty() || trimmed.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) {
+    const int d = StepDecimals(step);
+    return QStringLiteral("0") + (d > 0 ? QStringLiteral(".") + QString(d, QLatin1Char('0')) : QString());
+  }
+  if (trimmed == QLatin1String("@")) return format;
+  bool percent = false;
+  (void)WithDecimals(format, 0, &percent);
+  return WithDecimals(format, StepDecimals(percent ? step * 100 : step), &percent);
+}
+
+double ChartTickStep(const Workbook& wb, const Chart& chart, int intervals) {
+  double lo = 0, hi = 0;
+  bool any = false;
+  if (chart.grouping == ChartGrouping::PercentStacked) {
+    hi = 1;
+    any = true;
+  } else {
+    // Per series, its values by position; stacked series add up at each position.
+    std::vector<double> up, down;
+    for (const ChartSeries& s : chart.series) {
+      QString name;
+      Range r;
+      if (!SplitRef(s.valuesRef, &name, &r)) continue;
+      const Sheet* sheet = wb.SheetByName(name);
+      if (!sheet) continue;
+      size_t i = 0;
+      for (int row = r.row1; row <= r.row2; ++row)
+        for (int col = r.col1; col <= r.col2; ++col, ++i) {
+          const Value v = sheet->GetValue(row, col);
+          if (v.kind != Value::Kind::Number || !std::isfinite(v.number)) continue;
+          any = true;
+          if (chart.grouping == ChartGrouping::Stacked) {
+            if (up.size() <= i) {
+              up.resize(i + 1, 0.0);
+              down.resize(i + 1, 0.0);
+            }
+            (v.number > 0 ? up[i] : down[i]) += v.number;
+            hi = std::max(hi, up[i]);
+            lo = std::min(lo, down[i]);
+          } else {
+            hi = std::max(hi, v.number);
+            lo = std::min(lo, v.number);
+          }
+        }
+    }
+  }
+  if (!any) return 0;
+  const double span = hi > lo ? hi - lo : std::max(1.0, std::fabs(hi));
+  // A round step: 1, 2 or 5 times a power of ten, the first not finer than span / intervals.
+  const double raw = span / std::max(1, intervals);
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  for (double m : {1.0, 2.0, 5.0, 10.0})
+    if (m * power >= raw * (1 - 1e-9)) return m * power;
+  return 10 * power;
+}
+
 void RefreshChartCaches(Workbook& wb) {
   // A series holds at most a sheet's rows of points; a larger range (a file's) keeps its cache.
   auto cellsOf = [&](const QString& ref, const Sheet** sheet, Range* r) {

@@ -395,4 +395,16 @@ void RefreshChartCaches(Workbook& wb);
 // gap has no format to give); General where there is none.
 QString ChartValuesFormat(const Workbook& wb, const Chart& chart);
 
+// The format of a value axis's tick labels when the ticks lie `step` apart: `format` (the
+// values' own, ChartValuesFormat) with the decimals the ticks need, neither the values' own
+// more nor fewer ("#,##0.00000" over ticks 20 apart gives "#,##0"; a percent format counts its
+// step in per cent). General gives a plain number with those decimals, grouping no digits, as a
+// spreadsheet shows a General axis.
+QString AxisTickFormat(const QString& format, double step);
+// The fewest decimals (up to 10) that write `step` exactly.
+int StepDecimals(double step);
+// A round step for about `intervals` intervals over the chart's plotted values (from zero, stacked
+// series added up); 0 when the chart plots no number. Percent stacked charts run 0 to 1.
+double ChartTickStep(const Workbook& wb, const Chart& chart, int intervals);
+
 }  // namespace qv::sheet

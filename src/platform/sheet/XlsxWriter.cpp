@@ -612,11 +612,16 @@ class Writer {
       chart_axis_set_name_font(chart->y_axis, ChartFont(c.font));
       chart_axis_set_num_font(chart->x_axis, ChartFont(c.font));
       chart_axis_set_num_font(chart->y_axis, ChartFont(c.font));
-      // The value axis shows the values' own format (digit grouping, decimals) in every program:
-      // spreadsheets that do not follow a linked format are given it outright.
+      // The value axis shows the values' own format (digit grouping) in every program, with the
+      // decimals its ticks need: spreadsheets that do not follow a linked format are given it
+      // outright. The ticks may come as close as a tenth of the values' span. A bar chart's value
+      // axis is its horizontal one, which the library calls x; a percent chart keeps per cent.
       const QString format = ChartValuesFormat(wb_, c);
-      if (format.compare(QLatin1String("General"), Qt::CaseInsensitive) != 0)
-        chart_axis_set_num_format(chart->y_axis, Keep(format));
+      const double step = ChartTickStep(wb_, c, 10);
+      lxw_chart_axis* values = c.type == ChartType::Bar ? chart->x_axis : chart->y_axis;
+      if (format.compare(QLatin1String("General"), Qt::CaseInsensitive) != 0 && step > 0 &&
+          c.grouping != ChartGrouping::PercentStacked)
+        chart_axis_set_num_format(values, Keep(AxisTickFormat(format, step)));
     }
     static const uint8_t legend[] = {LXW_CHART_LEGEND_NONE, LXW_CHART_LEGEND_RIGHT, LXW_CHART_LEGEND_LEFT,
                                      LXW_CHART_LEGEND_TOP, LXW_CHART_LEGEND_BOTTOM};

@@ -472,16 +472,6 @@ std::vector<std::vector<double>> PlottedValues(const Chart& c, int n) {
   return out;
 }
 
-// The fewest decimals (up to 10) that write `step` exactly.
-int StepDecimals(double step) {
-  step = std::fabs(step);
-  for (int d = 0; d < 10; ++d) {
-    const double scaled = step * std::pow(10.0, d);
-    if (std::fabs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, scaled)) return d;
-  }
-  return 10;
-}
-
 // Labels a value axis at its ticks: each tick becomes the end of a category named by its value
 // in `format`, so the axis draws its grid line and label there.
 void LabelValueAxis(QCategoryAxis* axis, const QString& format) {
@@ -489,13 +479,9 @@ void LabelValueAxis(QCategoryAxis* axis, const QString& format) {
   const double lo = axis->min(), hi = axis->max();
   const int ticks = std::max(2, axis->tickCount());
   const double step = (hi - lo) / (ticks - 1);
-  const bool general = format.isEmpty() || format.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
-  QString shown = format;
-  if (general) {
-    const int d = StepDecimals(step);
-    // General groups no digits, in a spreadsheet as in the data grid: "70000", never "70,000".
-    shown = QStringLiteral("0") + (d > 0 ? QStringLiteral(".") + QString(d, QLatin1Char('0')) : QString());
-  }
+  // The values' format with the decimals the ticks need; General groups no digits, in a
+  // spreadsheet as in the data grid: "70000", never "70,000".
+  const QString shown = AxisTickFormat(format, step);
   axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   // The first category ends at the lowest tick; it starts just below, so that it has a width.
   axis->setStartValue(lo - std::max(std::fabs(step), 1e-300) * 1e-6);
@@ -510,8 +496,8 @@ void LabelValueAxis(QCategoryAxis* axis, const QString& format) {
 }
 
 // The one value axis every series shares: from zero (or below it) to round numbers over all
-// plotted values, labelled at its ticks in `format` (General: the decimals the ticks' step needs
-// and no thousands separators, as a spreadsheet shows a General axis).
+// plotted values, labelled at its ticks in `format` with the decimals the ticks' step needs
+// (General: no thousands separators, as a spreadsheet shows a General axis).
 void SetValueRange(QCategoryAxis* axis, double lo, double hi, const QString& format) {
   lo = std::min(lo, 0.0);
   hi = std::max(hi, 0.0);
@@ -519,6 +505,24 @@ void SetValueRange(QCategoryAxis* axis, double lo, double hi, const QString& for
   axis->setRange(lo, hi);
   axis->applyNiceNumbers();
   LabelValueAxis(axis, format);
+}
+
+// A value axis laid along `length` pixels gives each label its share of the length (the chart
+// cuts a longer label short, to "20..." or "..."): while the widest label does not fit its share,
+// the axis takes fewer ticks over the same values, down to two.
+void FitValueLabels(QCategoryAxis* axis, double lo, double hi, const QString& format, const QFontMetricsF& fm,
+                    double length) {
+  constexpr double kPadding = 4;  // the chart's space on either side of an axis label
+  // Round ends may give more ticks than asked for: the count asked falls until the labels fit.
+  for (int asked = axis->tickCount() - 1;; --asked) {
+    const QStringList labels = axis->categoriesLabels();
+    double widest = 0;
+    for (const QString& l : labels) widest = std::max(widest, fm.horizontalAdvance(QString(l).remove(QChar(0x200B))));
+    // The chart shares the length among the labels and the one boundary before them.
+    if (widest + 2 * kPadding + 1 <= length / double(labels.size() + 1) || asked < 2) return;
+    axis->setTickCount(asked);
+    SetValueRange(axis, lo, hi, format);
+  }
 }
 
 // Runs of equal labels on an outer level: a label that changes on a level further out starts a
@@ -654,9 +658,16 @@ class CategoryLabels {
       const double size = size_[size_t(level)];
       const bool inner = level == levels_ - 1;
       const std::vector<LabelRun> runs = LabelRuns(labels_, level, inner);
+      // Beside bars, an outer label whose group is lower than a line is shown only where it
+      // clears the one shown before it, so that short groups never pile up into a block.
+      double clearAbove = std::numeric_limits<double>::infinity();
+      // Group boundaries, as a spreadsheet draws them, where the groups are a few pixels apart
+      // on the whole: closer, they would fill the room with grey.
+      const bool boundaries =
+          !inner && runs.size() > 1 && (horizontal_ ? plot.height() : plot.width()) >= 4.0 * double(runs.size());
       for (const LabelRun& r : runs) {
         const double from = r.first * slot, to = (r.last + 1) * slot;
-        if (!inner && runs.size() > 1) {  // group boundaries, as a spreadsheet draws them
+        if (boundaries) {
           if (horizontal_)
             lines_ << QLineF(QPointF(plot.left() - offset - size, plot.bottom() - to),
                              QPointF(plot.left() - offset, plot.bottom() - to));
@@ -673,6 +684,13 @@ class CategoryLabels {
           t.box = QRectF(plot.left() - offset - size, centre - high / 2, size - 2, high);
           t.flags = int(Qt::AlignRight | Qt::AlignVCenter);
           room = t.box.width();
+          if (!inner) {
+            if (t.box.bottom() > clearAbove + 0.5) {
+              fits = false;
+              continue;
+            }
+            clearAbove = t.box.top();
+          }
         } else if (rotated_ && inner) {
           const QPointF centre(plot.left() + (from + to) / 2, plot.bottom() + offset + (size - 2) / 2);
           t.box = QRectF(centre.x() - (size - 2) / 2, centre.y() - fm_.height() / 2, size - 2, fm_.height());
@@ -918,6 +936,7 @@ struct BuiltChart {
   QChart* chart = nullptr;
   QBarCategoryAxis* categories = nullptr;  // the category axis whose labels are drawn beside the plot
   QCategoryAxis* values = nullptr;         // the value axis, labelled at its ticks
+  double valuesLo = 0, valuesHi = 0;       // the values it spans, before its ends were rounded
   bool radar = false;
 };
 
@@ -994,10 +1013,10 @@ BuiltChart BuildChart(const Chart& c, const QList<QStringList>& labels, const QF
           lo = std::min(lo, down);
         }
       }
-      if (c.grouping == ChartGrouping::PercentStacked)
-        SetValueRange(valAxis, 0, 100, format);
-      else
-        SetValueRange(valAxis, lo, hi, format);
+      if (c.grouping == ChartGrouping::PercentStacked) lo = 0, hi = 100;
+      SetValueRange(valAxis, lo, hi, format);
+      out.valuesLo = lo;
+      out.valuesHi = hi;
       break;
     }
     case ChartType::Line:
@@ -1270,6 +1289,12 @@ ChartPlacement PlaceChart(const Chart& c, const QList<QStringList>& labels, cons
     chart->layout()->activate();
     out.plot = chart->plotArea();
     out.fits = out.categories->Place(out.plot, n) && out.fits;
+  }
+  // Beside bars the value axis runs across: its labels each take a share of the plot's width.
+  if (out.built.values && c.type == ChartType::Bar) {
+    FitValueLabels(out.built.values, out.built.valuesLo, out.built.valuesHi, format, fm, out.plot.width());
+    chart->layout()->invalidate();
+    chart->layout()->activate();
   }
   if (out.built.radar && n > 0) {
     const double radius = std::min(out.plot.width(), out.plot.height()) / 2;

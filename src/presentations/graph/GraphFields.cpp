@@ -8,6 +8,7 @@
 #include "core/SelectionData.h"
 #include "platform/sql/Connection.h"
 #include "presentations/layouts/FieldSplittingCells.h"
+#include "presentations/layouts/SourceHeading.h"
 
 namespace qv::graph {
 
@@ -70,20 +71,21 @@ AxisPlacement FillDefaultAxes(sql::Connection& cn, const DataFilter& filter) {
   // The fields are asked in turn over the same tables: the first that cannot be read is told,
   // and the rest are not asked, so the user sees one box.
   bool unread = false;
-  const auto many = [&](const char* field) {
+  const auto many = [&](const QString& field) {
     if (unread) return false;
-    const qv::Result<bool> m = FieldHasManyValues(cn, QString::fromLatin1(field), filter);
+    const qv::Result<bool> m = FieldHasManyValues(cn, field, filter);
     if (m.ok()) return m.value();
     unread = true;
     ReportFailure({m.error(), QStringLiteral("FieldHasManyValues"), QStringLiteral("GRAPH FIELDS NOT READ")});
     return false;
   };
-  const bool area = many("A.AreaID");
-  const bool indicator = many("IUS.[Indicator]");
-  const bool subpop = many("IUS.Subpop");
-  const bool unit = many("IUS.Unit");
-  const bool time = many("T.TimePeriod");
-  const bool source = many("IUS.Source");
+  const bool area = many(QStringLiteral("A.AreaID"));
+  const bool indicator = many(QStringLiteral("IUS.[Indicator]"));
+  const bool subpop = many(QStringLiteral("IUS.Subpop"));
+  const bool unit = many(QStringLiteral("IUS.Unit"));
+  const bool time = many(QStringLiteral("T.TimePeriod"));
+  // Two sources of one name are two sources.
+  const bool source = many(layouts::SourceHeading(cn));
   QList<int> x, y;
   if (area) x << kAreaId << kAreaName;
   if (time) x << kTime;
@@ -107,6 +109,7 @@ bool MultipleExists(sql::Connection& cn, const QString& key, const DataFilter& f
                     qv::Error* unread) {
   // Group by every other field (the area as a whole when the identifier is tested, unless the
   // name stays in the grouping to find areas that share it).
+  // Two sources of one name are grouped apart, as the headings show them.
   QStringList group;
   const QString k = key.trimmed().toLower();
   for (const char* f :
@@ -114,7 +117,7 @@ bool MultipleExists(sql::Connection& cn, const QString& key, const DataFilter& f
     const QString g = QString::fromLatin1(f).toLower();
     if (g == k) continue;
     if (k == QLatin1String("a.areaid") && g == QLatin1String("a.areaname") && !withAreaName) continue;
-    group << g;
+    group << (g == QLatin1String("ius.source") ? layouts::SourceHeading(cn) : g);
   }
   const SelectionStatement joins = SelectionJoins(filter);
   sql::Recordset rs = cn.Query("SELECT Count(" + key + ") AS CoutField" + joins.sql + " GROUP BY " + group.join(',') +
@@ -135,7 +138,8 @@ namespace {
 void AddFieldsThatVaryTogether(sql::Connection& cn, FieldPlacement& codes, const DataFilter& filter) {
   const SelectionStatement joins = SelectionJoins(filter);
   QStringList keys;
-  for (size_t i = 0; i < codes.size(); ++i) keys << QString::fromLatin1(kGraphFields[i].key);
+  for (size_t i = 0; i < codes.size(); ++i)
+    keys << (int(i) == kSource ? layouts::SourceHeading(cn) : QString::fromLatin1(kGraphFields[i].key));
   for (;;) {
     std::vector<bool> placed;
     for (const QString& code : codes) placed.push_back(code != QLatin1String("U"));
@@ -177,7 +181,7 @@ FieldPlacement Build_Records(sql::Connection& cn, const QStringList& xKeys, cons
 }
 
 GraphQuery BuildCrosstabQuery(const QStringList& xKeys, const QStringList& yKeys, const FieldPlacement& placement,
-                              bool showFootnotes, const DataFilter& filter) {
+                              bool showFootnotes, const DataFilter& filter, const QString& sourceHeading) {
   GraphQuery q;
   QString rowList;
   for (const QString& k : xKeys) {
@@ -208,7 +212,14 @@ GraphQuery BuildCrosstabQuery(const QStringList& xKeys, const QStringList& yKeys
   }
   q.columnFieldKeys = q.columnKeys.join(kKeySeparator);
   q.pivot = !pivots.isEmpty();
+  // The source heads its rows as `sourceHeading` gives it, under the column name it has.
+  q.groupRows = q.rowKeys;
   q.spec.rows = q.rowKeys;
+  for (qsizetype i = 0; i < q.rowKeys.size() && !sourceHeading.isEmpty(); ++i)
+    if (GraphFieldIndex(q.rowKeys[i]) == kSource) {
+      q.groupRows[i] = sourceHeading;
+      q.spec.rows[i] = sourceHeading + QStringLiteral(" AS Source");
+    }
   q.spec.pivot = pivots.join(" || '" + kHeadingSeparator + "' || ");
   q.spec.value = showFootnotes ? QStringLiteral(
                                      "CASE WHEN D.FootNoteNId IS NULL OR D.FootNoteNId = 0 THEN D.Datavalue "
@@ -230,9 +241,9 @@ GraphQuery BuildCrosstabQuery(const QStringList& xKeys, const QStringList& yKeys
 sql::Recordset RunCrosstab(sql::Connection& cn, const GraphQuery& q) {
   if (q.rowKeys.isEmpty()) return sql::Recordset();
   if (q.pivot) return sql::Crosstab(cn, q.spec);
-  const QString rows = q.rowKeys.join(',');
-  return cn.Query("SELECT " + rows + ", First(" + q.spec.value + ") AS [Data Value]" + q.spec.from + " GROUP BY " +
-                      rows + " ORDER BY " + rows,
+  const QString rows = q.groupRows.join(',');
+  return cn.Query("SELECT " + q.spec.rows.join(',') + ", First(" + q.spec.value + ") AS [Data Value]" + q.spec.from +
+                      " GROUP BY " + rows + " ORDER BY " + rows,
                   q.spec.params);
 }
 

@@ -80,6 +80,7 @@ bool MultipleExists(sql::Connection& cn, const QString& key, const DataFilter& f
 // with footnotes shown, "value{{}}footnote number" where the value has a footnote.
 struct GraphQuery {
   QStringList rowKeys;      // row heading expressions, in order
+  QStringList groupRows;    // the same as the rows are grouped (the source as `sourceHeading` gives it)
   QStringList columnKeys;   // the Y-axis keys, in order
   QString columnFieldKeys;  // columnKeys joined by the key separator
   bool pivot = false;       // a Y axis: the value columns come from the pivot
@@ -87,8 +88,9 @@ struct GraphQuery {
   int RowFieldCount() const { return int(rowKeys.size()); }
   int ColumnFieldCount() const { return int(columnKeys.size()); }
 };
+// The source heads its rows as `sourceHeading` gives it (layouts::SourceHeading; empty: its name).
 GraphQuery BuildCrosstabQuery(const QStringList& xKeys, const QStringList& yKeys, const FieldPlacement& placement,
-                              bool showFootnotes, const DataFilter& filter);
+                              bool showFootnotes, const DataFilter& filter, const QString& sourceHeading = QString());
 sql::Recordset RunCrosstab(sql::Connection& cn, const GraphQuery& query);
 
 // The joins of the selection every graph query reads, with its WHERE clause and `filter`, and

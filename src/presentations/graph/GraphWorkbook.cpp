@@ -17,6 +17,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sql/Connection.h"
 #include "presentations/graph/GraphFields.h"
+#include "presentations/layouts/SourceHeading.h"
 
 namespace qv::graph {
 
@@ -206,7 +207,8 @@ GraphBuildResult BuildGraphWorkbook(sql::Connection& cn, const GraphBuildInput& 
   if (stopped()) return stop(QString());
   if (!unread.ok()) return notRead(QString());
   mainBar(40);
-  const GraphQuery query = BuildCrosstabQuery(in.xKeys, in.yKeys, placement, PrefsRef().bShowFootnotes, in.filter);
+  const GraphQuery query = BuildCrosstabQuery(in.xKeys, in.yKeys, placement, PrefsRef().bShowFootnotes, in.filter,
+                                              layouts::SourceHeading(cn));
   sql::Recordset rs = RunCrosstab(cn, query);
   if (stopped()) return stop(QString());
   if (!rs.IsOpen()) {
@@ -384,8 +386,9 @@ GraphBuildResult BuildGraphWorkbook(sql::Connection& cn, const GraphBuildInput& 
   ProductBoldItalic(s1, {captionRow, 1, std::max(captionRow, afterSources - 1), 2}, fonts);
   mainBar(85);
 
-  // The data list.
+  // The data list, under its heading in the interface language.
   wb->SetActiveSheet(1);
+  s2.SetValue(1, 1, GetStringOr(QStringLiteral("SHEET DATA"), QStringLiteral("Data")));
   if (!App().sLanguageCode.trimmed().isEmpty()) {
     static const char* const keys[8] = {"Comm_Time",      "Comm_Area Id", "Comm_Area Name", "Comm_Indicator",
                                         "Comm_Datavalue", "Comm_Unit",    "Subpop",         "Comm_Source"};

@@ -375,6 +375,8 @@ bool frmGraphWizard::EnterStep(int step) {
 }
 
 void frmGraphWizard::EndPreparation(bool ready) {
+  // A preview not made leaves the wizard on its options, under their caption.
+  if (!ready && !IsClosing()) setWindowTitle(StepCaption(2));
   if (StepDeferred())
     ResumeStep(ready);
   else
@@ -480,6 +482,9 @@ void frmGraphWizard::FinishPreview() {
   sheet::Range range;
   sheet::ParseRange(sChartRangeStart + QLatin1Char(':') + sChartRangeEnd, &range);
   // The chart is made only when the user confirms it; without one the table sheet is the graph.
+  // The dialog belongs to the preview: the caption says so while it asks, and goes back to the
+  // options should the chart be refused.
+  setWindowTitle(StepCaption(3));
   const std::optional<ChartChoice> choice = frmChartDialog::Ask(this, DefaultSeriesInColumns(range, rowFields_));
   if (IsClosing()) return;
   if (choice && graphCells_ + GraphChartCells(range.Rows() - 1, range.Cols(), rowFields_, choice->seriesInColumns) >

@@ -166,7 +166,7 @@ void ApplyColorPanel::SetColorGridHeader() {
   QStringList header = QStringLiteral("Range|From|To|Count|Color").split(QLatin1Char('|'));
   if (NotEnglish()) {
     header.clear();
-    for (const char* key : {"Range", "From", "To", "Count", "COMM_Color"})
+    for (const char* key : {"Range", "From", "To", "TABLE COLOR COUNT", "COMM_Color"})
       header << GetString(QString::fromLatin1(key)).remove(QLatin1Char('&'));
     QFont f = grdAddColor->font();
     f.setFamily(SettingsRef().sDefaultFont);

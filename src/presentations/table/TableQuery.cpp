@@ -8,6 +8,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/RowView.h"
 #include "presentations/layouts/FieldSplittingCells.h"
+#include "presentations/layouts/SourceHeading.h"
 #include "presentations/table/TableKeySet.h"
 #include "presentations/table/TableWizardHooks.h"
 
@@ -39,6 +40,10 @@ constexpr std::array<FieldInfo, kFieldCount> kFields{{
 }};
 
 QString Expr(int field) { return QLatin1String(kFields[static_cast<size_t>(field)].expression); }
+
+// The field as the table's headings show and group it: the source as SourceHeading gives it
+// (`source`; empty for the plain name), every other field its own expression.
+QString Expr(int field, const QString& source) { return field == kSource && !source.isEmpty() ? source : Expr(field); }
 
 // The indexes of the keys of a list that name a field, each once, in list order.
 QList<int> FieldsOf(const QStringList& keys) {
@@ -86,14 +91,16 @@ bool HasManyValues(sql::Connection& cn, int field, const DataFilter& dataFilter)
   if (field < 0 || field >= kFieldCount) return false;
   const SelectionStatement source = SelectionSource(dataFilter);
   const QVariant n =
-      cn.Scalar("SELECT Count(*) FROM (SELECT DISTINCT " + Expr(field) + source.sql + " LIMIT 2)", source.Params());
+      cn.Scalar("SELECT Count(*) FROM (SELECT DISTINCT " + Expr(field, layouts::SourceHeading(cn)) + source.sql + " LIMIT 2)",
+                source.Params());
   return n.toLongLong() > 1;
 }
 
 QString GetDistinctVal(sql::Connection& cn, int field, const DataFilter& dataFilter) {
   if (field < 0 || field >= kFieldCount) return QString();
   const SelectionStatement source = SelectionSource(dataFilter);
-  sql::Recordset rs = cn.Query("SELECT DISTINCT " + Expr(field) + source.sql + " LIMIT 2", source.bindings);
+  sql::Recordset rs =
+      cn.Query("SELECT DISTINCT " + Expr(field, layouts::SourceHeading(cn)) + source.sql + " LIMIT 2", source.bindings);
   if (!rs.IsOpen() || rs.RecordCount() != 1) return QString();
   return rs.Value(0).toString();
 }
@@ -295,7 +302,7 @@ std::vector<bool> VaryPass(sql::Connection& cn, const std::vector<VaryTest>& tes
   // of which the data meets a few: an area's values come with the first data row that meets it,
   // so the areas the data never meets cost nothing.
   struct Table {
-    const char* sql;  // the rows and their fields; for the areas, their count and rowid range
+    QString sql;  // the rows and their fields; for the areas, their count and rowid range
     QList<int> fields;
     bool lazy = false;
     RowIndex rows;
@@ -303,10 +310,12 @@ std::vector<bool> VaryPass(sql::Connection& cn, const std::vector<VaryTest>& tes
     quint32 size = 0;          // rows known
     quint32 limit = 0;         // rows there can be
   };
+  // Two sources of one name are two sources: the source as the headings show it.
   std::array<Table, 3> tables{{
-      {"SELECT rowid, TimePeriod FROM _SelTimePeriod", {kTime}, false, {}, {}, 0, 0},
-      {"SELECT count(*), min(rowid), max(rowid) FROM _SelArea", {kAreaId, kAreaName}, true, {}, {}, 0, 0},
-      {"SELECT rowid, [Indicator], Subpop, Unit, Source FROM _SelIUSNId",
+      {QStringLiteral("SELECT rowid, TimePeriod FROM _SelTimePeriod"), {kTime}, false, {}, {}, 0, 0},
+      {QStringLiteral("SELECT count(*), min(rowid), max(rowid) FROM _SelArea"), {kAreaId, kAreaName}, true, {}, {}, 0, 0},
+      {"SELECT IUS.rowid, IUS.[Indicator], IUS.Subpop, IUS.Unit, " + Expr(kSource, layouts::SourceHeading(cn)) +
+           " FROM _SelIUSNId AS IUS",
        {kIndicator, kSubpop, kUnit, kSource},
        false,
        {},
@@ -315,7 +324,7 @@ std::vector<bool> VaryPass(sql::Connection& cn, const std::vector<VaryTest>& tes
        0},
   }};
   for (Table& t : tables) {
-    sql::Statement st = cn.Prepare(QLatin1String(t.sql));
+    sql::Statement st = cn.Prepare(t.sql);
     if (!st.IsValid()) return fail();
     if (t.lazy) {
       if (!st.Next()) return fail();
@@ -584,7 +593,8 @@ void PlaceVarying(FieldPlacement& placement, const std::vector<VaryTest>& tests,
 void AddFieldsThatVaryTogether(sql::Connection& cn, FieldPlacement& placement, const DataFilter& dataFilter) {
   const SelectionStatement source = SelectionSource(dataFilter);
   QStringList fields;
-  for (int i = 0; i < kFieldCount; ++i) fields << Expr(i);
+  const QString sourceHeading = layouts::SourceHeading(cn);
+  for (int i = 0; i < kFieldCount; ++i) fields << Expr(i, sourceHeading);
   for (;;) {
     std::vector<bool> placed;
     for (char code : placement) placed.push_back(code != 'U');
@@ -608,7 +618,7 @@ FieldPlacement Build_Records(sql::Connection& cn, const TableLayout& layout, con
 }
 
 TableStatement MakeCrosstabQuery(const TableLayout& layout, const FieldPlacement& placement, const DataFilter& dataFilter,
-                                 bool showFootnotes) {
+                                 bool showFootnotes, const QString& sourceHeading) {
   TableStatement st;
   st.rowFields = FieldsOf(layout.rows);
   for (int i = 0; i < kFieldCount; ++i) {
@@ -622,8 +632,8 @@ TableStatement MakeCrosstabQuery(const TableLayout& layout, const FieldPlacement
 
   QStringList rows, groupBy, pivot, keys, pivotKeys;
   for (int f : st.rowFields) {
-    rows << Expr(f) + " AS " + QLatin1String(kFields[static_cast<size_t>(f)].column);
-    groupBy << Expr(f);
+    rows << Expr(f, sourceHeading) + " AS " + QLatin1String(kFields[static_cast<size_t>(f)].column);
+    groupBy << Expr(f, sourceHeading);
   }
   for (int f : st.columnFields) {
     QString key = QLatin1String(kFields[static_cast<size_t>(f)].key);
@@ -677,7 +687,8 @@ TableQueryResult BuildTableRecords(sql::Connection& cn, const TableLayout& layou
   TableQueryResult r;
   std::vector<VaryTest> tests;
   r.placement = PlacedByUser(layout, tests);
-  const TableStatement placed = MakeCrosstabQuery(layout, r.placement, dataFilter, showFootnotes);
+  const QString sourceHeading = layouts::SourceHeading(cn);
+  const TableStatement placed = MakeCrosstabQuery(layout, r.placement, dataFilter, showFootnotes, sourceHeading);
   if (placed.pivoted) {
     // One pass over the data for both the field tests and the crosstab: each selected data row
     // with its fields, its column heading and its value; the rows are pivoted once the tests
@@ -712,12 +723,12 @@ TableQueryResult BuildTableRecords(sql::Connection& cn, const TableLayout& layou
     const std::vector<bool> varies = VaryPass(cn, tests, dataFilter, &pass);
     if (pass.failed || headingFailed) {
       r.placement = Build_Records(cn, layout, dataFilter, progress);
-      r.statement = MakeCrosstabQuery(layout, r.placement, dataFilter, showFootnotes);
+      r.statement = MakeCrosstabQuery(layout, r.placement, dataFilter, showFootnotes, sourceHeading);
       r.records = OpenTableStatement(cn, r.statement);
     } else {
       PlaceVarying(r.placement, tests, varies, progress);
       AddFieldsThatVaryTogether(cn, r.placement, dataFilter);
-      r.statement = MakeCrosstabQuery(layout, r.placement, dataFilter, showFootnotes);
+      r.statement = MakeCrosstabQuery(layout, r.placement, dataFilter, showFootnotes, sourceHeading);
       // Each field's values, Null last.
       for (size_t f = 0; f < kFieldCount; ++f) {
         std::vector<QVariant>& values = pass.values[f];
@@ -732,7 +743,7 @@ TableQueryResult BuildTableRecords(sql::Connection& cn, const TableLayout& layou
     }
   } else {
     r.placement = Build_Records(cn, layout, dataFilter, progress);
-    r.statement = MakeCrosstabQuery(layout, r.placement, dataFilter, showFootnotes);
+    r.statement = MakeCrosstabQuery(layout, r.placement, dataFilter, showFootnotes, sourceHeading);
     r.records = OpenTableStatement(cn, r.statement);
   }
   if (!r.records.IsOpen()) {

@@ -113,9 +113,10 @@ bool MultipleExists(sql::Connection& cn, int field, const DataFilter& dataFilter
 FieldPlacement Build_Records(sql::Connection& cn, const TableLayout& layout, const DataFilter& dataFilter,
                              const std::function<void(int)>& progress = {});
 
-// The statement of the table from the layout and the placement.
+// The statement of the table from the layout and the placement; the source heads its rows as
+// `sourceHeading` gives it (layouts::SourceHeading; empty: the source's name).
 TableStatement MakeCrosstabQuery(const TableLayout& layout, const FieldPlacement& placement, const DataFilter& dataFilter,
-                                 bool showFootnotes);
+                                 bool showFootnotes, const QString& sourceHeading = QString());
 
 // Runs the statement; a recordset that is not open (LastError) when it fails.
 sql::Recordset OpenTableStatement(sql::Connection& cn, const TableStatement& statement);

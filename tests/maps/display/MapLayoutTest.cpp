@@ -4,6 +4,7 @@
 // at B4 at the size the map export made, the legend entries on their rows and columns, the
 // header's font codes kept apart from a header that starts with a digit. A missing template,
 // a picture that could not be made or a save that fails ends with its message and no file.
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <tuple>
@@ -344,13 +345,29 @@ class MapLayoutTest : public qv::test::QtStateTest {
     }
   }
 
-  // The layout's sheets are named in the interface language, as read back from the file.
+  // The layout's sheets are named in the interface language, as read back from the file; so are
+  // the header and footer the settings ship with (one settings file serves every language),
+  // while a header of the user's own stays as written.
   void theSheetsAreNamedInTheInterfaceLanguage() {
-    const QList<std::pair<QString, QStringList>> cases{{"English [en]", {"Map", "Data", "Sources"}},
-                                                        {"French [fr]", {"Carte", "Données", "Sources"}}};
-    for (const auto& [language, expected] : cases) {
+    struct Case {
+      QString language;
+      QStringList sheets;
+      QString header, footer;
+    };
+    const QList<Case> cases{{"English [en]", {"Map", "Data", "Sources"}, "Quorvel map", "Source: Quorvel"},
+                            {"French [fr]", {"Carte", "Données", "Sources"}, "Carte Quorvel", "Source : Quorvel"}};
+    for (const auto& [language, expected, header, footer] : cases) {
       qv::test::DataViewFixture fx;
       QVERIFY(fx.ok());
+      // As the settings file ships them.
+      QFile shipped(fx.fx.app.appDir() + "/QV.ini");
+      QVERIFY(shipped.open(QIODevice::ReadOnly));
+      const QString ini = QString::fromUtf8(shipped.readAll());
+      QVERIFY(ini.contains("MAP_HEADER=Quorvel map") && ini.contains("MAP_FOOTER=Source: Quorvel"));
+      SettingsRef().sMapHeader = "Quorvel map";
+      SettingsRef().sMapFooter = "Source: Quorvel";
+      SettingsRef().sMapFont = "Arial";
+      SettingsRef().sMapFontSize = "10";
       App().sLanguageCode = language;
       FillLanguageArray();
       ReadTranslateFile();
@@ -363,6 +380,14 @@ class MapLayoutTest : public qv::test::QtStateTest {
       QStringList names;
       for (int i = 0; i < wb->SheetCount(); ++i) names << wb->SheetAt(i)->Name();
       QCOMPARE(names, expected);
+      QCOMPARE(wb->SheetAt(0)->Page().header, "&L&\"Arial\"&10" + header);
+      QCOMPARE(wb->SheetAt(0)->Page().footer, "&L&\"Arial\"&10" + footer);
+      // The user's own header stays in any language.
+      SettingsRef().sMapHeader = "2005 census";
+      QTemporaryDir own;
+      const MapLayoutResult mine = PrintMap(*cn, Input("Square", MapPicture("Square"), templates_, own.path()));
+      QVERIFY2(mine.ok, qPrintable(mine.error.description));
+      QCOMPARE(sheet::Workbook::Open(mine.file).value()->SheetAt(0)->Page().header, QString("&L&\"Arial\"&10 2005 census"));
     }
   }
 

@@ -657,6 +657,8 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     frmMapWizard w{DataFilter{}};
     const test::MapWizardControls ctl(w);
     Started(w);
+    // The wizard's own name heads its title, not the shipped settings' template file.
+    QCOMPARE(w.windowTitle(), QString("Assistant Carte - Étape 1 sur 5 - Thème de la carte"));
     QCOMPARE(w.CmdNext->text(), QString("&Suivant >"));
     QCOMPARE(w.CmdBack->text(), QString("< &Précédent"));
     QCOMPARE(w.CmdCancel->text(), QString("&Annuler"));

@@ -886,8 +886,9 @@ class SheetViewTest : public QObject {
     QCOMPARE(met, (QList<QColor>{layout.legend[0].colour, layout.legend[1].colour, layout.legend[2].colour}));
   }
 
-  // The value axis shows its numbers in the values' format, or as a spreadsheet shows General:
-  // no thousands separators (LibreOffice writes 70000) and no decimals the ticks do not need.
+  // The value axis shows its numbers in the values' format with the decimals its ticks need, or
+  // as a spreadsheet shows General: no thousands separators (LibreOffice writes 70000) and no
+  // decimals the ticks do not need.
   void valueAxisLabelsTakeTheValuesFormat() {
     struct Case {
       const char* name;
@@ -898,7 +899,8 @@ class SheetViewTest : public QObject {
     const QList<Case> cases = {
         {"billions, General", 3e9, "General", {"0", "1000000000", "2000000000", "3000000000"}},
         {"fractions, General", 0.9, "General", {"0.0", "0.2", "0.4", "0.6", "0.8", "1.0"}},
-        {"the values' own format", 3000, "0.00", {"0.00", "1000.00", "2000.00", "3000.00"}},
+        {"the values' own format, ticks of a thousand", 3000, "0.00", {"0", "1000", "2000", "3000"}},
+        {"whole values, ticks of a fifth", 0.9, "0", {"0.0", "0.2", "0.4", "0.6", "0.8", "1.0"}},
     };
     for (const Case& c : cases) {
       auto wb = std::make_unique<Workbook>();

@@ -235,6 +235,24 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     qv::test::UnbindWizards();
   }
 
+  // The chart dialog belongs to the preview: while it asks, the caption reads step 3; the
+  // preview then follows under the same caption.
+  void theChartDialogAsksUnderThePreviewsCaption() {
+    OnOptions o;
+    QVERIFY(o.Open());
+    QCOMPARE(o.w->windowTitle(), Caption(2, " - Graph Options"));
+    QString asked;
+    o.r.QueueAction("frmChartDialog", [&](QWidget*) {
+      asked = o.w->windowTitle();
+      return QVariant(int(QDialog::Rejected));
+    });
+    QTest::mouseClick(o.w->CmdNext, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!o.w->StepDeferred(), 20000);
+    QCOMPARE(asked, Caption(3, " - Preview"));
+    QCOMPARE(o.w->iWizardStep, 3);
+    QCOMPARE(o.w->windowTitle(), Caption(3, " - Preview"));
+  }
+
   void theDataViewOpensTheWizardWhichWalksToTheGallery() {
     WizardFixture fx;
     QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
@@ -468,6 +486,8 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     const QStringList expected =
         language.isEmpty() ? QStringList{"Graph", "Data", "Sources"} : QStringList{"Graphique", "Données", "Sources"};
     QCOMPARE(names, expected);
+    // The data sheet's heading too.
+    QCOMPARE(saved->SheetAt(1)->DisplayText(1, 1), expected[1]);
     r.Queue("007", language.isEmpty() ? "Yes" : "Oui");
     test::Press(Qt::Key_Escape);
     QVERIFY(!w.isVisible());
@@ -776,6 +796,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     ReadTranslateFile();
     QVERIFY(o.Open());
     frmGraphWizard& w = *o.w;
+    const QString onOptions = w.windowTitle();
     // The data sheet's share (its rows as plain SQL finds them): one below it, or all of it; or
     // the graph's whole count without a chart, from a build of the same axes elsewhere.
     const qint64 dataRows =
@@ -802,6 +823,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QCOMPARE(o.r.ShownKeys(), by == 2 ? QStringList({"frmChartDialog", "GRAPH TOO LARGE"}) : QStringList{"GRAPH TOO LARGE"});
     QVERIFY2(o.r.Shown().last().text.startsWith(words), qPrintable(o.r.Shown().last().text));
     QCOMPARE(w.iWizardStep, 2);
+    QCOMPARE(w.windowTitle(), onOptions);
     QVERIFY(w.CmdNext->isEnabled() && w.CmdBack->isEnabled() && w.Frame[1]->isEnabled());
     QCOMPARE(OnOptions::TempFiles(), o.files);
     QCOMPARE(FileBytes(SelectionDatabasePath()), o.selection);
@@ -1287,6 +1309,49 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
         if (const sheet::Value v = s->GetValue(row, col); v.IsNumber()) numbers << v.number;
     std::sort(numbers.begin(), numbers.end());
     QCOMPARE(numbers, expected);
+  }
+
+  // Two sources of one name, each with its own value at one point (the uneven database's census
+  // and Kovalia's, filed under the same name, for Νέα Άργος' total population in 2010): both
+  // values reach the graph's table, on rows their source tells apart, and no field of one value
+  // joins the row headings.
+  void namesakeSourcesEachKeepTheirValue() {
+    WizardFixture fx("Uneven.mdb");
+    QVERIFY(fx.ok());
+    QVERIFY(fx.Use({"X.IUSNId IN (SELECT IUSNId FROM Indicator_Unit_Subpop WHERE IndicatorGId = 'IN_POP' AND "
+                    "SubpopGId = 'SG_T')",
+                    "A.AreaID = 'sudel1'", "T.TimePeriod = '2010'"}));
+    const QString point =
+        " FROM Data D JOIN Indicator_Unit_Subpop X ON X.IUSNId = D.IUSNId JOIN Area A ON A.AreaNId = D.AreaNId JOIN "
+        "TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId JOIN Source S ON S.SourceNId = D.SourceNId WHERE "
+        "X.IndicatorGId = 'IN_POP' AND X.SubpopGId = 'SG_T' AND A.AreaID = 'sudel1' AND T.TimePeriod = '2010'";
+    QList<double> expected;
+    for (const QString& v : test::DataViewFixture::Rows("SELECT D.Datavalue" + point + " AND D.Datavalue IS NOT NULL"))
+      expected << v.toDouble();
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(expected.size(), 2);
+    QCOMPARE(test::DataViewFixture::Rows("SELECT Count(DISTINCT S.Source), Count(DISTINCT S.SourceNId)" + point),
+             QStringList{"1|2"});
+    frmGraphWizard w{DataFilter{}};
+    w.show();
+    QCOMPARE(RunToTableWithRows(w, "Name only.xyf", {"A.AreaName"}), QString());
+    auto wb = sheet::Workbook::Open(w.sGraphFile).value();
+    QVERIFY(wb);
+    const sheet::Sheet* s = wb->SheetAt(0);
+    QStringList headings;
+    for (int col = 1; !s->GetValue(3, col).IsEmpty(); ++col) headings << s->DisplayText(3, col);
+    QCOMPARE(headings.mid(0, 2), (QStringList{GetString("Comm_Area Name"), GetString("Comm_Source")}));
+    QCOMPARE(headings.size(), 3);
+    QList<double> numbers;
+    QStringList sources;
+    for (int row = 4; !s->GetValue(row, 3).IsEmpty(); ++row) {
+      numbers << s->GetValue(row, 3).number;
+      sources << s->DisplayText(row, 2);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    QCOMPARE(numbers, expected);
+    QCOMPARE(sources.size(), 2);
+    QVERIFY2(sources[0] != sources[1], qPrintable(sources.join(" / ")));
   }
 
   // Areas of one name stay on rows of their own; names that look like numbers or truth values

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <array>
@@ -103,7 +104,8 @@ class TableWizardColourTest : public qv::test::QtStateTest {
   }
 
   // In French the window's title over the panel is French throughout, and comes back to the
-  // step's own title when the panel closes.
+  // step's own title when the panel closes; the count column is headed with the map legend's
+  // word ("Effectif"), not the command that counts.
   void thePanelsTitleIsInTheInterfaceLanguage() {
     RunWizard(
         [](frmTableWizard* t) {
@@ -114,6 +116,8 @@ class TableWizardColourTest : public qv::test::QtStateTest {
           auto* panel = t->findChild<ApplyColorPanel*>("frmAddColor");
           QVERIFY(panel && panel->isVisible());
           QCOMPARE(t->windowTitle(), step + " - Appliquer les couleurs");
+          QCOMPARE(panel->grdAddColor->horizontalHeaderItem(3)->text(), GetString("MAP COUNT"));
+          QCOMPARE(panel->grdAddColor->horizontalHeaderItem(3)->text(), QString("Effectif"));
           QTest::mouseClick(panel->cmdCancelOK, Qt::LeftButton);
           QCOMPARE(t->windowTitle(), step);
         },

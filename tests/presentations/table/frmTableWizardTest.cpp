@@ -720,6 +720,61 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     }));
   }
 
+  // Two sources of one name, each with its own value at one point (the uneven database's census
+  // and Kovalia's census, filed under the same name, for Νέα Άργος' total population in 2010):
+  // the table shows both values, on rows whose source tells them apart, and gains no heading
+  // column of a field that has one value.
+  void namesakeSourcesEachKeepTheirValue() {
+    Wizard w("I.IndicatorGId = 'IN_POP' AND S.SubpopGId = 'SG_T'", "A.AreaID = 'sudel1'", "T.TimePeriod = '2010'",
+             "Uneven.mdb");
+    QVERIFY(w.ok());
+    const QString point =
+        " FROM Data D JOIN Indicator_Unit_Subpop X ON X.IUSNId = D.IUSNId JOIN Area A ON A.AreaNId = D.AreaNId JOIN "
+        "TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId JOIN Source S ON S.SourceNId = D.SourceNId WHERE "
+        "X.IndicatorGId = 'IN_POP' AND X.SubpopGId = 'SG_T' AND A.AreaID = 'sudel1' AND T.TimePeriod = '2010'";
+    QList<double> expected;
+    for (const QString& v : test::DataViewFixture::Rows("SELECT D.Datavalue" + point + " AND D.Datavalue IS NOT NULL"))
+      expected << v.toDouble();
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(expected.size(), 2);
+    QCOMPARE(test::DataViewFixture::Rows("SELECT Count(DISTINCT S.Source), Count(DISTINCT S.SourceNId)" + point),
+             QStringList{"1|2"});
+    responder::ScopedResponder r;
+    QVERIFY(w.Run(r, [&](frmTableWizard& t) {
+      // The area's name alone on the rows, nothing on the columns.
+      while (t.LVRows->Items().Count() > 0) DragItem(t.LVRows, 1, t.LVAvailable);
+      while (t.LVColumns->Items().Count() > 0) DragItem(t.LVColumns, 1, t.LVAvailable);
+      DragItem(t.LVAvailable, IndexOfText(t.LVAvailable, FieldCaption(kAreaName)), t.LVRows);
+      t.CmdNext->click();
+      t.CmdNext->click();
+      QCOMPARE(t.iWizardStep, 3);
+      const sheet::Sheet* s = t.preview->GetWorkbook()->SheetAt(0);
+      int headings = 0;
+      for (int row = 1; row <= 12 && !headings; ++row)
+        if (s->GetValue(row, 1).text == FieldCaption(kAreaName)) headings = row;
+      QVERIFY(headings > 0);
+      QStringList columns;
+      for (int col = 1; !s->GetValue(headings, col).IsEmpty(); ++col) columns << s->GetValue(headings, col).text;
+      // The source tells the two rows apart; no other field is added.
+      QCOMPARE(columns.mid(0, 2), (QStringList{FieldCaption(kAreaName), FieldCaption(kSource)}));
+      QCOMPARE(columns.size(), 3);
+      QList<double> numbers;
+      QStringList sources;
+      for (int row = headings + 1; row <= headings + 6; ++row) {
+        if (const double n = ShownNumber(s, row, 3); !std::isnan(n)) {
+          numbers << n;
+          sources << s->GetValue(row, 2).text;
+        }
+      }
+      std::sort(numbers.begin(), numbers.end());
+      QCOMPARE(numbers, expected);
+      QCOMPARE(sources.size(), 2);
+      QVERIFY2(sources[0] != sources[1], qPrintable(sources.join(" / ")));
+      r.Queue("007", "Yes");
+      t.CmdCancel->click();
+    }));
+  }
+
   // Colour coding ticked on the options page: the ranges are worked out before the table is
   // built, once, and the table is built with them; leaving the fields page clears the box.
   void colourCodingBuildsWithRanges() {
