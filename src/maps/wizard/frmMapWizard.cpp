@@ -778,8 +778,14 @@ void frmMapWizard::grdClassBreaks_MouseDown(int row, int col, bool right) {
       if (!fromTo_) fromTo_ = new frmMAPFrom_To(this);
       fromTo_->Prepare(legend_->cellText(row, col));
       responder::Exec(QStringLiteral("frmMAPFrom_To"), fromTo_);
-      // The legend checks the bound against the range and its neighbours and recounts.
-      if (fromTo_->entered) legend_->EditBound(row, col, *fromTo_->entered);
+      // The legend checks the bound against the range and its neighbours and recounts; a bound
+      // that would leave areas with a value in no class is put back, and the user told why.
+      if (fromTo_->entered &&
+          legend_->EditBound(row, col, *fromTo_->entered) == MapLegend::EditOutcome::LeavesValues)
+        ShowMessage(Text(QStringLiteral("MAP BOUND LEAVES VALUES"))
+                        .arg(legend_->leftOut().count)
+                        .arg(legend_->leftOut().highest),
+                    msg::kOK, msg::kInformation, QString(), false);
       return;
     }
     case LegendEditor::Colour: {
