@@ -1197,16 +1197,25 @@ void frmMapWizard::SetFont(QFont& font, std::optional<QColor> colour) {
   QFontDialog dialog(shown, this);
   dialog.setObjectName(QStringLiteral("dlgCommonDialog"));
   dialog.setOption(QFontDialog::DontUseNativeDialog);
-  // Effects (underline, strikeout) only for the label font: the layout takes the other texts'
-  // name, size, bold and italic alone, so they are not offered there.
-  if (!bLabelFontMode)
-    for (QCheckBox* c : dialog.findChildren<QCheckBox*>())
-      if (auto* box = qobject_cast<QGroupBox*>(c->parentWidget())) box->hide();
+  // Underline only for the label font: the layout takes the other texts' name, size, bold and
+  // italic alone. Strikeout is never offered: no text of the map takes it. The box of switches,
+  // left empty, keeps its place, so the sample beside it stays as tall as designed.
+  const QString strikeout = QCoreApplication::translate("QFontDialog", "Stri&keout");
+  for (QCheckBox* c : dialog.findChildren<QCheckBox*>()) {
+    if (bLabelFontMode && c->text() != strikeout) continue;
+    c->hide();
+    if (auto* box = qobject_cast<QGroupBox*>(c->parentWidget()); box && !bLabelFontMode) {
+      QSizePolicy keep = box->sizePolicy();
+      keep.setRetainSizeWhenHidden(true);
+      box->setSizePolicy(keep);
+      box->hide();
+    }
+  }
   if (responder::Exec(QStringLiteral("dlgCommonDialog"), &dialog) != QDialog::Accepted) return;
   const QFont chosen = dialog.selectedFont();
   auto same = [](const QFont& a, const QFont& b) {
     return a.family() == b.family() && a.pointSizeF() == b.pointSizeF() && a.bold() == b.bold() &&
-           a.italic() == b.italic() && a.underline() == b.underline() && a.strikeOut() == b.strikeOut();
+           a.italic() == b.italic() && a.underline() == b.underline();
   };
   // OK without a change leaves the font exactly as it was, its family name included.
   if (!same(chosen, shown)) {
@@ -1214,10 +1223,7 @@ void frmMapWizard::SetFont(QFont& font, std::optional<QColor> colour) {
     if (chosen.pointSizeF() > 0) font.setPointSizeF(chosen.pointSizeF());
     font.setBold(chosen.bold());
     font.setItalic(chosen.italic());
-    if (bLabelFontMode) {
-      font.setUnderline(chosen.underline());
-      font.setStrikeOut(chosen.strikeOut());
-    }
+    if (bLabelFontMode) font.setUnderline(chosen.underline());
   }
   if (bLabelFontMode) {
     const std::optional<QColor> c =

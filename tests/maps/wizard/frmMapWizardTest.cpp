@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QToolButton>
@@ -552,7 +553,9 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     // `pick` chosen and OK, or Cancel when it is empty.
     struct Seen {
       bool effects = false;
+      QStringList switches;  // the switches shown, by caption
       QFont offered;
+      QString sampleShortBy;  // how the sample would not show its text whole, if it would not
     };
     auto answer = [&answers](Seen& seen, std::optional<QFont> pick) {
       answers.QueueAction("dlgCommonDialog", [&seen, pick](QWidget* d) {
@@ -560,8 +563,22 @@ class frmMapWizardTest : public qv::test::QtStateTest {
         if (!dialog) return QVariant(int(QDialog::Rejected));
         dialog->show();
         seen.effects = false;
-        for (QCheckBox* c : dialog->findChildren<QCheckBox*>()) seen.effects = seen.effects || c->isVisibleTo(dialog);
+        seen.switches.clear();
+        for (QCheckBox* c : dialog->findChildren<QCheckBox*>())
+          if (c->isVisibleTo(dialog)) {
+            seen.effects = true;
+            seen.switches << c->text().remove('&');
+          }
         seen.offered = dialog->currentFont();
+        // The sample draws its text in the font offered, as tall as the font's lines.
+        seen.sampleShortBy.clear();
+        for (QLineEdit* e : dialog->findChildren<QLineEdit*>())
+          if (e->text() == "AaBbYyZz") {
+            QApplication::processEvents();
+            const int room = e->contentsRect().height(), needed = QFontMetrics(e->font()).height();
+            if (!e->isVisible() || room < needed)
+              seen.sampleShortBy = QString("%1 px for a line of %2 px").arg(room).arg(needed);
+          }
         if (!pick) {
           dialog->reject();
           return QVariant();
@@ -584,6 +601,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       answer(seen, chosen);
       QTest::mouseClick(button, Qt::LeftButton);
       QVERIFY2(!seen.effects, qPrintable(name));
+      QVERIFY2(seen.sampleShortBy.isEmpty(), qPrintable(name + ": the sample has " + seen.sampleShortBy));
       QCOMPARE(box->font().family(), QString("Liberation Serif"));
       QCOMPARE(box->font().pointSize(), 15);
       QVERIFY(box->font().bold() && box->font().italic());
@@ -615,8 +633,10 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     answer(seen, chosen);
     answers.Queue("dlgCommonDialog", QColor(200, 0, 0));
     QTest::mouseClick(ctl.cmdLabelFont, Qt::LeftButton);
-    QVERIFY(seen.effects);
-    QVERIFY(ctl.lblMapLabelPreview->font().underline() && ctl.lblMapLabelPreview->font().strikeOut());
+    // Underline, and not strikeout, which the label font never takes.
+    QCOMPARE(seen.switches, QStringList{QCoreApplication::translate("QFontDialog", "&Underline").remove('&')});
+    QVERIFY2(seen.sampleShortBy.isEmpty(), qPrintable("the label font's sample has " + seen.sampleShortBy));
+    QVERIFY(ctl.lblMapLabelPreview->font().underline() && !ctl.lblMapLabelPreview->font().strikeOut());
     QCOMPARE(ctl.lblMapLabelPreview->font().family(), QString("Liberation Serif"));
     QCOMPARE(ctl.lblMapLabelPreview->palette().color(QPalette::WindowText), QColor(200, 0, 0));
     QVERIFY(!w.LabelSettingsCurrent());
