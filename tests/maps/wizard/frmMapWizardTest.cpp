@@ -30,7 +30,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 
@@ -772,6 +774,82 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QCOMPARE(rows, 5);
     QCOMPARE(ctl.tools->sMapTool, QString());
     CloseExcel();
+  }
+
+  // The map by the keyboard alone: Tab gives it the keys and a cursor mark drawn at its centre;
+  // the arrows bring an area under the mark, drawn there in its class's colour; Space with the
+  // identify tool identifies that area, as a click on it does; + and - zoom around the mark.
+  void theMapIsDrivenByTheKeyboard() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
+    responder::ScopedResponder answers;
+    frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
+    Started(w);
+    QVERIFY(test::Activate(&w));
+    // Next by its access key (the button clicks once its press has shown).
+    test::Press(Qt::Key_N, Qt::AltModifier);
+    QTRY_COMPARE(w.iWizardStep, 2);
+    test::Press(Qt::Key_N, Qt::AltModifier);
+    QTRY_COMPARE(w.iWizardStep, 3);
+    QVERIFY(test::TabTo(ctl.tools->CmdToolBar[5]));
+    test::Press(Qt::Key_Space);
+    QCOMPARE(ctl.tools->sMapTool, QString("Identify"));
+    QVERIFY(test::TabTo(ctl.Map1));
+    ctl.Map1->finishDrawing();
+    const QPoint mark = ctl.Map1->keyboardCursor();
+    QCOMPARE(ctl.Map1->grab().toImage().pixelColor(mark + QPoint(5, 0)), QColor(Qt::black));
+    QVERIFY(ctl.Map1->shownImage().pixelColor(mark + QPoint(5, 0)) != QColor(Qt::black));
+
+    // The presses that bring the last area of the theme's map under the mark.
+    const QStringList codes = test::DataViewFixture::Rows("SELECT AreaID FROM _MapData WHERE BreakValue > 0");
+    mapcontrol::Recordset r = ctl.Map1->layers().item(0)->records();
+    mapcontrol::Shape shape;
+    QString code;
+    for (; !r.eof(); r.moveNext())
+      if (codes.contains(r.value("AREAID").toString().trimmed())) {
+        shape = r.shape();
+        code = r.value("AREAID").toString().trimmed();
+      }
+    QVERIFY(!shape.isNull());
+    const mapcontrol::MapRect e = ctl.Map1->extent();
+    const mapcontrol::MapPoint centre = ctl.Map1->toMapPoint(mark.x() * 15.0, mark.y() * 15.0);
+    int right = 0, up = 0;
+    bool found = false;
+    for (int reach = 0; reach <= 12 && !found; ++reach)
+      for (int x = -reach; x <= reach && !found; ++x)
+        for (int y = -reach; y <= reach && !found; ++y)
+          if (std::max(std::abs(x), std::abs(y)) == reach &&
+              shape.contains({centre.x + x * e.width() / 8, centre.y + y * e.height() / 8})) {
+            right = x, up = y;
+            found = true;
+          }
+    QVERIFY(found);
+    for (int i = 0; i < std::abs(right); ++i) test::Press(right > 0 ? Qt::Key_Right : Qt::Key_Left);
+    for (int i = 0; i < std::abs(up); ++i) test::Press(up > 0 ? Qt::Key_Up : Qt::Key_Down);
+    QTest::qWait(50);  // the redraw the new view scheduled
+    ctl.Map1->finishDrawing();
+    QVERIFY(shape.contains(ctl.Map1->toMapPoint(mark.x() * 15.0, mark.y() * 15.0)));
+    const int breakValue =
+        test::DataViewFixture::Rows("SELECT BreakValue FROM _MapData WHERE AreaID = '" + code + "'").value(0).toInt();
+    QCOMPARE(ctl.Map1->shownImage().pixelColor(mark), ctl.legend().colour(breakValue));
+
+    QString shownCode;
+    answers.QueueAction("frmMAPIdentify", [&](QWidget* dialog) -> QVariant {
+      shownCode = dialog->findChild<QLabel*>("lblAreaID")->text();
+      return QDialog::Accepted;
+    });
+    test::Press(Qt::Key_Space);
+    QCOMPARE(shownCode, code);
+
+    const double width = ctl.Map1->extent().width();
+    test::Press(Qt::Key_Plus);
+    QCOMPARE(ctl.Map1->extent().width(), width / 2);
+    QVERIFY(shape.contains(ctl.Map1->toMapPoint(mark.x() * 15.0, mark.y() * 15.0)));
+    test::Press(Qt::Key_Minus);
+    QCOMPARE(ctl.Map1->extent().width(), width);
+    w.CloseWizard(0);
   }
 
   // The keyboard alone: Tab reaches every control of each step and of each dialog the wizard
