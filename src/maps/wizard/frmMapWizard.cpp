@@ -606,11 +606,13 @@ void frmMapWizard::SetWizardCaptions() {
     f.setBold(true);
     box->setFont(f);
   }
+  // The options step's captions are the wizard's own texts, with the access keys of their
+  // fields, unique on that step in each language.
   const std::pair<QLabel*, const char*> labels[] = {
       {lblMoBreak, "Method of Breaks"}, {lblNoBreaks, "Number of Breaks"}, {lblDecimal, "Comm_DECIMAL"},
       {lblMin, "Min"},                  {lblMax, "Max"},                    {lblLTitle, "Legend Title"},
-      {lblMTitle, "COMM_Title"},        {lblMSubTitle, "COMM_SubTitle"},    {lblField, "Field"},
-      {lblMapLabelPreview, "MAP LABEL SAMPLE"},    {lblDisclaimer, "Disclaimer"}};
+      {lblMTitle, "lblMTitle"},         {lblMSubTitle, "lblMSubTitle"},     {lblField, "lblField"},
+      {lblMapLabelPreview, "MAP LABEL SAMPLE"},    {lblDisclaimer, "lblDisclaimer"}};
   for (const auto& [label, key] : labels) label->setText(GetString(QString::fromLatin1(key)));
   FramLayout->setTitle(GetString(QStringLiteral("Layout")));
   framLabels->setTitle(GetString(QStringLiteral("MAP LABELS")));

@@ -44,6 +44,7 @@
 #include "core/Twips.h"
 #include "dataview/DataViewFixture.h"
 #include "maps/KeyboardWalk.h"
+#include "support/AccessKeys.h"
 #include "maps/display/MapTools.h"
 #include "maps/layers/MapState.h"
 #include "maps/layers/frmMAPCustomize.h"
@@ -849,6 +850,47 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(shape.contains(ctl.Map1->toMapPoint(mark.x() * 15.0, mark.y() * 15.0)));
     test::Press(Qt::Key_Minus);
     QCOMPARE(ctl.Map1->extent().width(), width);
+    w.CloseWizard(0);
+  }
+
+  // The options step's captions each give their field an access key of their own, in English
+  // and in French: the title, the subtitle, the disclaimer and the label field.
+  void theOptionsCaptionsHaveAccessKeys_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QString();
+    QTest::newRow("French") << QString("French [fr]");
+  }
+  void theOptionsCaptionsHaveAccessKeys() {
+    QFETCH(QString, language);
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
+    const QString english = App().sLanguageCode;
+    const auto restore = qScopeGuard([english] {
+      App().sLanguageCode = english;
+      ReadTranslateFile();
+    });
+    if (!language.isEmpty()) {
+      App().sLanguageCode = language;
+      ReadTranslateFile();
+    }
+    responder::ScopedResponder answers;
+    frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
+    Started(w);
+    QVERIFY(test::Activate(&w));
+    QVERIFY(test::TabTo(w.CmdNext));
+    test::Press(Qt::Key_Space);
+    QCOMPARE(w.iWizardStep, 2);
+    QList<QWidget*> captions;
+    for (QLabel* l : w.findChildren<QLabel*>())
+      if (QWidget* field = l->buddy(); field && field->isVisibleTo(&w) &&
+                                       (field == ctl.txtMapTitle || field == ctl.txtMapSubTitle ||
+                                        field == ctl.txtDisclaimer || field == ctl.cmbLabelField))
+        captions << l;
+    QCOMPARE(captions.size(), 4);
+    const QStringList faults = test::AccessKeyFaults(&w, captions);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
     w.CloseWizard(0);
   }
 
