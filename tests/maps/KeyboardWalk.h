@@ -1,6 +1,7 @@
 // The keyboard walk of the map dialogs' tests: Tab pressed as a user presses it, from whatever
 // has the focus, until the focus comes back to where it started; and the controls of a window
 // that the walk must reach (the visible, enabled buttons, boxes, lists and grids a user acts on).
+// Activate, TabTo and Press come with the shared keyboard helpers.
 #pragma once
 
 #include <QAbstractButton>
@@ -17,6 +18,8 @@
 #include <QTextEdit>
 #include <QWidget>
 #include <QtTest>
+
+#include "support/KeyboardWalk.h"
 
 namespace qv::test {
 
@@ -83,13 +86,6 @@ inline QStringList UnreachedByTab(QWidget* window) {
   if (!start || reached.isEmpty() || reached.last() != start)
     missing << QStringLiteral("(the walk did not come back round)");
   return missing;
-}
-
-// Makes `window` the active window again (after a dialog of its own closed).
-inline bool Activate(QWidget* window) {
-  window->activateWindow();
-  QApplication::setActiveWindow(window);
-  return QTest::qWaitForWindowActive(window);
 }
 
 // Shows `dialog`, gives it the focus and walks it; what was not reached.

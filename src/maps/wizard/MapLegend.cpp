@@ -308,7 +308,44 @@ LegendEditor MapLegend::EditorAt(int row, int col) const {
   }
 }
 
+std::vector<bool> MapLegend::ValuesInAClass() const {
+  std::vector<bool> held(values_.size(), false);
+  for (int r = 1; r <= classCount(); ++r) {
+    const std::optional<double> from = classify::BoundNumber(cellText(r, 1), style_);
+    const std::optional<double> to = classify::BoundNumber(cellText(r, 2), style_);
+    if (!from || !to) continue;
+    // Both bounds included, as the counts and the save take them.
+    const auto first = std::lower_bound(values_.begin(), values_.end(), *from);
+    const auto last = std::upper_bound(values_.begin(), values_.end(), *to);
+    for (auto v = first; v < last; ++v) held[size_t(v - values_.begin())] = true;
+  }
+  return held;
+}
+
 MapLegend::EditOutcome MapLegend::EditBound(int row, int col, const QString& entered) {
+  // A class bound moves values between classes, never out of every class: the map would draw an
+  // area with a value as one without data, and the legend would count it nowhere.
+  const std::vector<std::vector<LegendCell>> before = cells_;
+  const std::vector<bool> heldBefore = ValuesInAClass();
+  const QString text = cellText(row, col);
+  const EditOutcome outcome = SetBound(row, col, entered);
+  if (outcome != EditOutcome::Changed) return outcome;
+  const std::vector<bool> held = ValuesInAClass();
+  LeftOut out;
+  for (size_t i = 0; i < held.size(); ++i)
+    if (heldBefore[i] && !held[i]) {
+      ++out.count;
+      out.highest = FormatMapBound(values_[i], currentSettings().decimals, style_);
+    }
+  if (out.count == 0) return outcome;
+  cells_ = before;
+  setText(row, col, GetNumberFormat(QVariant(number(text)), style_.grouped, style_.locale));
+  emit dataChanged(index(0, 0), index(rowCount() - 1, cols_ - 1));
+  leftOut_ = out;
+  return EditOutcome::LeavesValues;
+}
+
+MapLegend::EditOutcome MapLegend::SetBound(int row, int col, const QString& entered) {
   const LegendEditor editor = EditorAt(row, col);
   if (editor != LegendEditor::LowerBound && editor != LegendEditor::UpperBound) return EditOutcome::Unchanged;
   const std::optional<double> n = classify::BoundNumber(entered, style_);

@@ -123,9 +123,18 @@ class MapLegend : public QAbstractTableModel {
 
   // ---- Editing (only while the settings are the applied ones) --------------------------------
   LegendEditor EditorAt(int row, int col) const;
-  enum class EditOutcome { Unchanged, Refused, Changed };
+  // LeavesValues: refused as well, because the new bounds would leave a value of the map that
+  // a class holds in none (the map would draw its area as without data); `leftOut()` says which.
+  enum class EditOutcome { Unchanged, Refused, Changed, LeavesValues };
   // A bound entered in the bound dialog (its text as typed) for the cell at row, col.
   EditOutcome EditBound(int row, int col, const QString& entered);
+  // The values the last LeavesValues refusal would have left in no class: how many, and the
+  // highest of them as the legend writes a bound.
+  struct LeftOut {
+    int count = 0;
+    QString highest;
+  };
+  const LeftOut& leftOut() const { return leftOut_; }
   void SetLabel(int row, const QString& text, const std::optional<QFont>& font);
   void SetColour(int row, const QColor& chosen);  // pure black is kept as RGB (0, 0, 1)
   void SetStyle(int row, int col, int code);
@@ -159,6 +168,10 @@ class MapLegend : public QAbstractTableModel {
   void setStyleCell(int row, int col, bool marker, int code);
   classify::ClassifySettings currentSettings() const;
   double number(const QString& text) const;
+  // For each value of the theme, whether a class's bounds, as the grid shows them, hold it.
+  std::vector<bool> ValuesInAClass() const;
+  // The bound edit itself: the cell checked against the range and its row, the rows recounted.
+  EditOutcome SetBound(int row, int col, const QString& entered);
 
   std::vector<std::vector<LegendCell>> cells_;
   int cols_ = 0;
@@ -166,6 +179,7 @@ class MapLegend : public QAbstractTableModel {
   std::vector<double> values_;  // the theme's values, ascending, as of the last Apply
   std::vector<QColor> classColours_;  // the class colours of the last legend that had classes
   classify::NumberStyle style_ = classify::NumberStyle::Current();
+  LeftOut leftOut_;
 
   QString breakMethod_ = QStringLiteral("EqualCount");
   QString appliedMethod_;

@@ -606,11 +606,13 @@ void frmMapWizard::SetWizardCaptions() {
     f.setBold(true);
     box->setFont(f);
   }
+  // The options step's captions are the wizard's own texts, with the access keys of their
+  // fields, unique on that step in each language.
   const std::pair<QLabel*, const char*> labels[] = {
       {lblMoBreak, "Method of Breaks"}, {lblNoBreaks, "Number of Breaks"}, {lblDecimal, "Comm_DECIMAL"},
       {lblMin, "Min"},                  {lblMax, "Max"},                    {lblLTitle, "Legend Title"},
-      {lblMTitle, "COMM_Title"},        {lblMSubTitle, "COMM_SubTitle"},    {lblField, "Field"},
-      {lblMapLabelPreview, "MAP LABEL SAMPLE"},    {lblDisclaimer, "Disclaimer"}};
+      {lblMTitle, "lblMTitle"},         {lblMSubTitle, "lblMSubTitle"},     {lblField, "lblField"},
+      {lblMapLabelPreview, "MAP LABEL SAMPLE"},    {lblDisclaimer, "lblDisclaimer"}};
   for (const auto& [label, key] : labels) label->setText(GetString(QString::fromLatin1(key)));
   FramLayout->setTitle(GetString(QStringLiteral("Layout")));
   framLabels->setTitle(GetString(QStringLiteral("MAP LABELS")));
@@ -778,8 +780,14 @@ void frmMapWizard::grdClassBreaks_MouseDown(int row, int col, bool right) {
       if (!fromTo_) fromTo_ = new frmMAPFrom_To(this);
       fromTo_->Prepare(legend_->cellText(row, col));
       responder::Exec(QStringLiteral("frmMAPFrom_To"), fromTo_);
-      // The legend checks the bound against the range and its neighbours and recounts.
-      if (fromTo_->entered) legend_->EditBound(row, col, *fromTo_->entered);
+      // The legend checks the bound against the range and its neighbours and recounts; a bound
+      // that would leave areas with a value in no class is put back, and the user told why.
+      if (fromTo_->entered &&
+          legend_->EditBound(row, col, *fromTo_->entered) == MapLegend::EditOutcome::LeavesValues)
+        ShowMessage(Text(QStringLiteral("MAP BOUND LEAVES VALUES"))
+                        .arg(legend_->leftOut().count)
+                        .arg(legend_->leftOut().highest),
+                    msg::kOK, msg::kInformation, QString(), false);
       return;
     }
     case LegendEditor::Colour: {
@@ -1191,16 +1199,25 @@ void frmMapWizard::SetFont(QFont& font, std::optional<QColor> colour) {
   QFontDialog dialog(shown, this);
   dialog.setObjectName(QStringLiteral("dlgCommonDialog"));
   dialog.setOption(QFontDialog::DontUseNativeDialog);
-  // Effects (underline, strikeout) only for the label font: the layout takes the other texts'
-  // name, size, bold and italic alone, so they are not offered there.
-  if (!bLabelFontMode)
-    for (QCheckBox* c : dialog.findChildren<QCheckBox*>())
-      if (auto* box = qobject_cast<QGroupBox*>(c->parentWidget())) box->hide();
+  // Underline only for the label font: the layout takes the other texts' name, size, bold and
+  // italic alone. Strikeout is never offered: no text of the map takes it. The box of switches,
+  // left empty, keeps its place, so the sample beside it stays as tall as designed.
+  const QString strikeout = QCoreApplication::translate("QFontDialog", "Stri&keout");
+  for (QCheckBox* c : dialog.findChildren<QCheckBox*>()) {
+    if (bLabelFontMode && c->text() != strikeout) continue;
+    c->hide();
+    if (auto* box = qobject_cast<QGroupBox*>(c->parentWidget()); box && !bLabelFontMode) {
+      QSizePolicy keep = box->sizePolicy();
+      keep.setRetainSizeWhenHidden(true);
+      box->setSizePolicy(keep);
+      box->hide();
+    }
+  }
   if (responder::Exec(QStringLiteral("dlgCommonDialog"), &dialog) != QDialog::Accepted) return;
   const QFont chosen = dialog.selectedFont();
   auto same = [](const QFont& a, const QFont& b) {
     return a.family() == b.family() && a.pointSizeF() == b.pointSizeF() && a.bold() == b.bold() &&
-           a.italic() == b.italic() && a.underline() == b.underline() && a.strikeOut() == b.strikeOut();
+           a.italic() == b.italic() && a.underline() == b.underline();
   };
   // OK without a change leaves the font exactly as it was, its family name included.
   if (!same(chosen, shown)) {
@@ -1208,10 +1225,7 @@ void frmMapWizard::SetFont(QFont& font, std::optional<QColor> colour) {
     if (chosen.pointSizeF() > 0) font.setPointSizeF(chosen.pointSizeF());
     font.setBold(chosen.bold());
     font.setItalic(chosen.italic());
-    if (bLabelFontMode) {
-      font.setUnderline(chosen.underline());
-      font.setStrikeOut(chosen.strikeOut());
-    }
+    if (bLabelFontMode) font.setUnderline(chosen.underline());
   }
   if (bLabelFontMode) {
     const std::optional<QColor> c =

@@ -1,6 +1,8 @@
 #include "platform/mapcontrol/MapControl.h"
 
 #include <QEventLoop>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -9,6 +11,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace qv::mapcontrol {
@@ -70,6 +73,7 @@ MapControl::MapControl(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   setMouseTracking(false);
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 MapControl::~MapControl() {
@@ -393,7 +397,65 @@ void MapControl::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), backColor_);
   if (!image_.isNull()) p.drawImage(panOffset_, image_);
+  if (hasFocus()) {
+    // The keyboard cursor: a cross at the centre, black over white so that it shows on any
+    // colour, and a dotted frame saying the map has the keys.
+    const QPoint c = keyboardCursor();
+    for (const auto& [colour, width] : {std::pair{QColor(Qt::white), 3}, std::pair{QColor(Qt::black), 1}}) {
+      p.setPen(QPen(colour, width));
+      p.drawLine(c.x() - 8, c.y(), c.x() - 3, c.y());
+      p.drawLine(c.x() + 3, c.y(), c.x() + 8, c.y());
+      p.drawLine(c.x(), c.y() - 8, c.x(), c.y() - 3);
+      p.drawLine(c.x(), c.y() + 3, c.x(), c.y() + 8);
+    }
+    p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
   if (image_.size() != size().expandedTo(QSize(1, 1)) && !cycle_) scheduleRedraw();
+}
+
+void MapControl::keyPressEvent(QKeyEvent* event) {
+  if (dragLoop_ || layers_.count() == 0) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  const MapRect e = extent();
+  const double w = e.width(), h = e.height();
+  auto moved = [&](double dx, double dy) { return MapRect{e.left + dx, e.top + dy, e.right + dx, e.bottom + dy}; };
+  const MapPoint centre{(e.left + e.right) / 2, (e.top + e.bottom) / 2};
+  switch (event->key()) {
+    case Qt::Key_Left: setExtent(moved(-w / 8, 0)); break;
+    case Qt::Key_Right: setExtent(moved(w / 8, 0)); break;
+    case Qt::Key_Up: setExtent(moved(0, h / 8)); break;
+    case Qt::Key_Down: setExtent(moved(0, -h / 8)); break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+      setExtent({centre.x - w / 4, centre.y + h / 4, centre.x + w / 4, centre.y - h / 4});
+      break;
+    case Qt::Key_Minus: setExtent(e.zoomedOutAround(centre)); break;
+    case Qt::Key_Space: {
+      if (event->isAutoRepeat()) break;
+      // A click at the mark: on the map as shown, as a press of the mouse is.
+      QPointer<MapControl> self(this);
+      if (cycle_) finishDrawing();
+      if (!self || cycle_) break;
+      const QPoint at = keyboardCursor();
+      emit mouseDown(1, ShiftCode(event->modifiers()), at.x() * kTwipsPerPixel, at.y() * kTwipsPerPixel);
+      break;
+    }
+    default: QWidget::keyPressEvent(event); return;
+  }
+  event->accept();
+}
+
+void MapControl::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  update();
+}
+
+void MapControl::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update();
 }
 
 void MapControl::resizeEvent(QResizeEvent* event) {

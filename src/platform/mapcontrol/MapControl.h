@@ -15,6 +15,12 @@
 // turns; refresh() then returns after the first turn, the shown image changes once the cycle is
 // through (finishDrawing draws the rest at once), and a mouse press on the map draws the rest
 // before it is handled. Otherwise a press during a cycle (from a handler) is ignored.
+//
+// The keyboard: the control takes the focus (Tab or a click). While it has it, a cursor mark is
+// drawn at its centre, over the map; the arrows move the map's view by an eighth of its width or
+// height, + and - zoom in and out around the centre, and Space is a click of the left button at
+// the mark (mouseDown with the centre's position), so the area under the mark is picked as a
+// click on it would pick it.
 #pragma once
 
 #include <QElapsedTimer>
@@ -107,7 +113,9 @@ class MapControl : public QWidget {
   void setDrawInTurns(bool on) { drawInTurns_ = on; }
   QColor backColor() const { return backColor_; }
   void setBackColor(const QColor& color) { backColor_ = color; }
-  QImage shownImage() const { return image_; }  // what the widget paints from
+  QImage shownImage() const { return image_; }  // what the widget paints from (no cursor mark)
+  // The keyboard cursor's place, in pixels of the control: its centre.
+  QPoint keyboardCursor() const { return rect().center(); }
   QSize sizeHint() const override { return {360, 360}; }
 
  signals:
@@ -122,6 +130,9 @@ class MapControl : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   struct Cycle {

@@ -115,6 +115,52 @@ TEST(LegendEdit, DiscontinuousBoundsLeaveTheOtherRows) {
   EXPECT_EQ(l->cellText(2, 1), "2");
 }
 
+// A bound that would leave a value in no class is put back, with every row as it was: the map
+// would draw that area as without data while the legend counts it nowhere. Moving values into
+// another class, or into two, is taken.
+TEST(LegendEdit, NoBoundLeavesAValueOutOfEveryClass) {
+  struct Case {
+    QString method;
+    int row, col;
+    QString entered;
+    MapLegend::EditOutcome outcome;
+    int leftOut;
+    QString highest;
+  };
+  const QStringList applied{"1 - 2|1|2|2", "3 - 4|3|4|2", "5 - 6|5|6|2", "7 - 8|7|8|2"};
+  for (const Case& c : {
+           // The last class below the largest value: 8 would be in no class.
+           Case{kContinuous, 4, 2, "7", MapLegend::EditOutcome::LeavesValues, 1, "8"},
+           Case{kContinuous, 4, 2, "5", MapLegend::EditOutcome::Refused, 0, ""},  // below its lower bound
+           Case{kDiscontinuous, 4, 2, "7", MapLegend::EditOutcome::LeavesValues, 1, "8"},
+           Case{kDiscontinuous, 2, 1, "4", MapLegend::EditOutcome::LeavesValues, 1, "3"},
+           Case{kDiscontinuous, 3, 2, "5", MapLegend::EditOutcome::LeavesValues, 1, "6"},
+           Case{kDiscontinuous, 1, 2, "1", MapLegend::EditOutcome::LeavesValues, 1, "2"},
+           // Into the next class's range: 4 is held twice, nothing is left out.
+           Case{kDiscontinuous, 3, 1, "4", MapLegend::EditOutcome::Changed, 0, ""},
+           Case{kContinuous, 3, 2, "7", MapLegend::EditOutcome::Changed, 0, ""},
+       }) {
+    auto cn = test::MapDataDatabase(kOneToEight);
+    auto l = Legend(*cn, c.method);
+    ASSERT_EQ(Rows(*l), applied);
+    const std::string name = (c.method + " " + c.entered).toStdString();
+    EXPECT_EQ(l->EditBound(c.row, c.col, c.entered), c.outcome) << name;
+    if (c.outcome == MapLegend::EditOutcome::Changed) continue;
+    EXPECT_EQ(Rows(*l), applied) << name;
+    if (c.leftOut == 0) continue;
+    EXPECT_EQ(l->leftOut().count, c.leftOut) << name;
+    EXPECT_EQ(l->leftOut().highest, c.highest) << name;
+  }
+  // Two values left out at once: both counted, the higher named.
+  auto cn = test::MapDataDatabase(kOneToEight);
+  auto l = Legend(*cn, kContinuous, 2);
+  ASSERT_EQ(Rows(*l), QStringList({"1 - 4|1|4|4", "5 - 8|5|8|4"}));
+  EXPECT_EQ(l->EditBound(2, 2, "6"), MapLegend::EditOutcome::LeavesValues);
+  EXPECT_EQ(l->leftOut().count, 2);
+  EXPECT_EQ(l->leftOut().highest, "8");
+  EXPECT_EQ(Rows(*l), QStringList({"1 - 4|1|4|4", "5 - 8|5|8|4"}));
+}
+
 TEST(LegendEdit, LabelsColoursStylesSizesAndSmoothing) {
   auto cn = test::MapDataDatabase(kOneToEight);
   auto l = Legend(*cn, kContinuous, 4, kShapePoints);

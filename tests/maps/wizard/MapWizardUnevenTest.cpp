@@ -31,6 +31,8 @@
 #include "core/State.h"
 #include "dataview/DataViewFixture.h"
 #include "maps/display/MapTools.h"
+#include "maps/wizard/LegendDialogs.h"
+#include "maps/wizard/MapLegend.h"
 #include "maps/wizard/frmMAPAdvanced.h"
 #include "maps/wizard/frmMapWizard.h"
 #include "maps/wizard/MapWizardControls.h"
@@ -215,6 +217,90 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
       QVERIFY2(legend.cellText(r, 3) == QString::number(drawn.value(r)),
                qPrintable(QString("class %1: %2 in the legend, %3 drawn")
                               .arg(r).arg(legend.cellText(r, 3)).arg(drawn.value(r))));
+    w.CloseWizard(0);
+  }
+
+  // Maré (65.6), Зарево (74.7) and Ferry Landing District (79.4): literacy of 2015 from one
+  // source, on two maps of twelve areas. Classed in equal sizes, then edited continuously: the
+  // last class's upper bound typed below 79.4 in the legend grid would leave Ferry Landing in no
+  // class. The bound is put back with a word; every area with a value stays counted in a class,
+  // in _MapData and on the map in its class's colour.
+  void aBoundBelowTheLargestValueLeavesNoAreaOutOfTheClasses() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(OpenUneven(fx));
+    QVERIFY(SelectWithMaps(fx, "IUS.IUSNId = 1 AND X.SourceNId = 1",
+                           "A.AreaID IN ('iSlMa1', 'nOrZr2', 'nOrzz0zz0t01')", "T.TimePeriod = '2015'"));
+    responder::ScopedResponder answers;
+    frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
+    w.show();
+    QTRY_VERIFY_WITH_TIMEOUT(w.Started(), 20000);
+    const QString ferry = "TRIM(AreaID) = 'nOrzz0zz0t01' COLLATE NOCASE";
+    QCOMPARE(test::DataViewFixture::Rows("SELECT DataValue FROM _MapData WHERE " + ferry), QStringList{"79.4"});
+    for (const QString& method : {QStringLiteral("EqualSize"), kContinuous}) {
+      ctl.cboBBreak->setCurrentIndex(ctl.cboBBreak->findData(method));
+      emit ctl.cboBBreak->activated(ctl.cboBBreak->currentIndex());
+      QTest::mouseClick(ctl.cmdApply, Qt::LeftButton);
+    }
+    const MapLegend& legend = ctl.legend();
+    const int n = legend.classCount();
+    auto shown = [&] {
+      QStringList cells;
+      for (int r = 1; r <= legend.rows() - 1; ++r)
+        cells << legend.cellText(r, 1) + "-" + legend.cellText(r, 2) + "|" + legend.cellText(r, 3);
+      return cells;
+    };
+    const QStringList before = shown();
+    // One area in classes 1, 3 and 4; nine of the maps' twelve areas without data; 78 lies
+    // within the last class.
+    QStringList counts;
+    for (int r = 1; r <= legend.rows() - 1; ++r) counts << legend.cellText(r, 3);
+    QCOMPARE(counts, (QStringList{"1", "0", "1", "1", "", "9"}));
+    QCOMPARE(legend.cellText(n, 2), QString("79.4"));
+    QVERIFY(legend.cellText(n, 1).toDouble() < 78);
+    auto counted = [&] {
+      int sum = 0;
+      for (int r = 1; r <= legend.classCount(); ++r) sum += legend.cellText(r, 3).toInt();
+      return sum;
+    };
+    QCOMPARE(counted(), 3);
+
+    answers.QueueAction("frmMAPFrom_To", [](QWidget* d) {
+      auto* dialog = qobject_cast<frmMAPFrom_To*>(d);
+      dialog->txtBreak->clear();
+      QTest::keyClicks(dialog->txtBreak, "78");
+      QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+      return QVariant();
+    });
+    ctl.PressCell(n, 2);
+    // Told, naming the area left out by its value; the legend as it was, in the grid as drawn.
+    const QStringList told = answers.ShownKeys().filter(QRegularExpression("79\\.4"));
+    QVERIFY2(told.size() == 1, qPrintable(answers.ShownKeys().join(" / ")));
+    QCOMPARE(told[0], GetString("MAP BOUND LEAVES VALUES").arg(1).arg("79.4"));
+    QCOMPARE(shown(), before);
+    QCOMPARE(ctl.grdClassBreaks->model()->index(n - 1, 2).data().toString(), QString("79.4"));
+    QCOMPARE(counted(), 3);
+
+    // Saved and drawn: Ferry Landing in the last class, in its colour.
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QCOMPARE(test::DataViewFixture::Rows("SELECT BreakValue FROM _MapData WHERE " + ferry), QStringList{QString::number(n)});
+    QCOMPARE(test::DataViewFixture::Rows("SELECT COUNT(*) FROM _MapData WHERE DataValue IS NOT NULL AND BreakValue = 0"),
+             QStringList{"0"});
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QCOMPARE(w.iWizardStep, 3);
+    ctl.Map1->refresh();
+    ctl.Map1->finishDrawing();
+    bool drawn = false;
+    for (int i = 0; i < ctl.Map1->layers().count(); ++i)
+      for (mapcontrol::Recordset r = ctl.Map1->layers().item(i)->records(); !r.eof(); r.moveNext()) {
+        if (r.value("AREAID").toString().trimmed().compare("nOrzz0zz0t01", Qt::CaseInsensitive) != 0) continue;
+        const mapcontrol::MapPoint centre = r.shape().centroid();
+        QVERIFY(r.shape().contains(centre));
+        QCOMPARE(ctl.Map1->shownImage().pixelColor(ctl.Map1->toControlPixels(centre).toPoint()), legend.colour(n));
+        drawn = true;
+      }
+    QVERIFY(drawn);
     w.CloseWizard(0);
   }
 

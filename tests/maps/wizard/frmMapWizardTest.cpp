@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QToolButton>
@@ -31,7 +32,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 
@@ -43,6 +46,7 @@
 #include "core/Twips.h"
 #include "dataview/DataViewFixture.h"
 #include "maps/KeyboardWalk.h"
+#include "support/AccessKeys.h"
 #include "maps/display/MapTools.h"
 #include "maps/layers/MapState.h"
 #include "maps/layers/frmMAPCustomize.h"
@@ -568,7 +572,9 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     // `pick` chosen and OK, or Cancel when it is empty.
     struct Seen {
       bool effects = false;
+      QStringList switches;  // the switches shown, by caption
       QFont offered;
+      QString sampleShortBy;  // how the sample would not show its text whole, if it would not
     };
     auto answer = [&answers](Seen& seen, std::optional<QFont> pick) {
       answers.QueueAction("dlgCommonDialog", [&seen, pick](QWidget* d) {
@@ -576,8 +582,22 @@ class frmMapWizardTest : public qv::test::QtStateTest {
         if (!dialog) return QVariant(int(QDialog::Rejected));
         dialog->show();
         seen.effects = false;
-        for (QCheckBox* c : dialog->findChildren<QCheckBox*>()) seen.effects = seen.effects || c->isVisibleTo(dialog);
+        seen.switches.clear();
+        for (QCheckBox* c : dialog->findChildren<QCheckBox*>())
+          if (c->isVisibleTo(dialog)) {
+            seen.effects = true;
+            seen.switches << c->text().remove('&');
+          }
         seen.offered = dialog->currentFont();
+        // The sample draws its text in the font offered, as tall as the font's lines.
+        seen.sampleShortBy.clear();
+        for (QLineEdit* e : dialog->findChildren<QLineEdit*>())
+          if (e->text() == "AaBbYyZz") {
+            QApplication::processEvents();
+            const int room = e->contentsRect().height(), needed = QFontMetrics(e->font()).height();
+            if (!e->isVisible() || room < needed)
+              seen.sampleShortBy = QString("%1 px for a line of %2 px").arg(room).arg(needed);
+          }
         if (!pick) {
           dialog->reject();
           return QVariant();
@@ -600,6 +620,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       answer(seen, chosen);
       QTest::mouseClick(button, Qt::LeftButton);
       QVERIFY2(!seen.effects, qPrintable(name));
+      QVERIFY2(seen.sampleShortBy.isEmpty(), qPrintable(name + ": the sample has " + seen.sampleShortBy));
       QCOMPARE(box->font().family(), family);
       QCOMPARE(box->font().pointSize(), 15);
       QVERIFY(box->font().bold() && box->font().italic() == hasItalic);
@@ -631,8 +652,10 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     answer(seen, chosen);
     answers.Queue("dlgCommonDialog", QColor(200, 0, 0));
     QTest::mouseClick(ctl.cmdLabelFont, Qt::LeftButton);
-    QVERIFY(seen.effects);
-    QVERIFY(ctl.lblMapLabelPreview->font().underline() && ctl.lblMapLabelPreview->font().strikeOut());
+    // Underline, and not strikeout, which the label font never takes.
+    QCOMPARE(seen.switches, QStringList{QCoreApplication::translate("QFontDialog", "&Underline").remove('&')});
+    QVERIFY2(seen.sampleShortBy.isEmpty(), qPrintable("the label font's sample has " + seen.sampleShortBy));
+    QVERIFY(ctl.lblMapLabelPreview->font().underline() && !ctl.lblMapLabelPreview->font().strikeOut());
     QCOMPARE(ctl.lblMapLabelPreview->font().family(), family);
     QCOMPARE(ctl.lblMapLabelPreview->palette().color(QPalette::WindowText), QColor(200, 0, 0));
     QVERIFY(!w.LabelSettingsCurrent());
@@ -770,6 +793,123 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QCOMPARE(rows, 5);
     QCOMPARE(ctl.tools->sMapTool, QString());
     CloseExcel();
+  }
+
+  // The map by the keyboard alone: Tab gives it the keys and a cursor mark drawn at its centre;
+  // the arrows bring an area under the mark, drawn there in its class's colour; Space with the
+  // identify tool identifies that area, as a click on it does; + and - zoom around the mark.
+  void theMapIsDrivenByTheKeyboard() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
+    responder::ScopedResponder answers;
+    frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
+    Started(w);
+    QVERIFY(test::Activate(&w));
+    // Next by its access key (the button clicks once its press has shown).
+    test::Press(Qt::Key_N, Qt::AltModifier);
+    QTRY_COMPARE(w.iWizardStep, 2);
+    test::Press(Qt::Key_N, Qt::AltModifier);
+    QTRY_COMPARE(w.iWizardStep, 3);
+    QVERIFY(test::TabTo(ctl.tools->CmdToolBar[5]));
+    test::Press(Qt::Key_Space);
+    QCOMPARE(ctl.tools->sMapTool, QString("Identify"));
+    QVERIFY(test::TabTo(ctl.Map1));
+    ctl.Map1->finishDrawing();
+    const QPoint mark = ctl.Map1->keyboardCursor();
+    QCOMPARE(ctl.Map1->grab().toImage().pixelColor(mark + QPoint(5, 0)), QColor(Qt::black));
+    QVERIFY(ctl.Map1->shownImage().pixelColor(mark + QPoint(5, 0)) != QColor(Qt::black));
+
+    // The presses that bring the last area of the theme's map under the mark.
+    const QStringList codes = test::DataViewFixture::Rows("SELECT AreaID FROM _MapData WHERE BreakValue > 0");
+    mapcontrol::Recordset r = ctl.Map1->layers().item(0)->records();
+    mapcontrol::Shape shape;
+    QString code;
+    for (; !r.eof(); r.moveNext())
+      if (codes.contains(r.value("AREAID").toString().trimmed())) {
+        shape = r.shape();
+        code = r.value("AREAID").toString().trimmed();
+      }
+    QVERIFY(!shape.isNull());
+    const mapcontrol::MapRect e = ctl.Map1->extent();
+    const mapcontrol::MapPoint centre = ctl.Map1->toMapPoint(mark.x() * 15.0, mark.y() * 15.0);
+    int right = 0, up = 0;
+    bool found = false;
+    for (int reach = 0; reach <= 12 && !found; ++reach)
+      for (int x = -reach; x <= reach && !found; ++x)
+        for (int y = -reach; y <= reach && !found; ++y)
+          if (std::max(std::abs(x), std::abs(y)) == reach &&
+              shape.contains({centre.x + x * e.width() / 8, centre.y + y * e.height() / 8})) {
+            right = x, up = y;
+            found = true;
+          }
+    QVERIFY(found);
+    for (int i = 0; i < std::abs(right); ++i) test::Press(right > 0 ? Qt::Key_Right : Qt::Key_Left);
+    for (int i = 0; i < std::abs(up); ++i) test::Press(up > 0 ? Qt::Key_Up : Qt::Key_Down);
+    QTest::qWait(50);  // the redraw the new view scheduled
+    ctl.Map1->finishDrawing();
+    QVERIFY(shape.contains(ctl.Map1->toMapPoint(mark.x() * 15.0, mark.y() * 15.0)));
+    const int breakValue =
+        test::DataViewFixture::Rows("SELECT BreakValue FROM _MapData WHERE AreaID = '" + code + "'").value(0).toInt();
+    QCOMPARE(ctl.Map1->shownImage().pixelColor(mark), ctl.legend().colour(breakValue));
+
+    QString shownCode;
+    answers.QueueAction("frmMAPIdentify", [&](QWidget* dialog) -> QVariant {
+      shownCode = dialog->findChild<QLabel*>("lblAreaID")->text();
+      return QDialog::Accepted;
+    });
+    test::Press(Qt::Key_Space);
+    QCOMPARE(shownCode, code);
+
+    const double width = ctl.Map1->extent().width();
+    test::Press(Qt::Key_Plus);
+    QCOMPARE(ctl.Map1->extent().width(), width / 2);
+    QVERIFY(shape.contains(ctl.Map1->toMapPoint(mark.x() * 15.0, mark.y() * 15.0)));
+    test::Press(Qt::Key_Minus);
+    QCOMPARE(ctl.Map1->extent().width(), width);
+    w.CloseWizard(0);
+  }
+
+  // The options step's captions each give their field an access key of their own, in English
+  // and in French: the title, the subtitle, the disclaimer and the label field.
+  void theOptionsCaptionsHaveAccessKeys_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QString();
+    QTest::newRow("French") << QString("French [fr]");
+  }
+  void theOptionsCaptionsHaveAccessKeys() {
+    QFETCH(QString, language);
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
+    const QString english = App().sLanguageCode;
+    const auto restore = qScopeGuard([english] {
+      App().sLanguageCode = english;
+      ReadTranslateFile();
+    });
+    if (!language.isEmpty()) {
+      App().sLanguageCode = language;
+      ReadTranslateFile();
+    }
+    responder::ScopedResponder answers;
+    frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
+    Started(w);
+    QVERIFY(test::Activate(&w));
+    QVERIFY(test::TabTo(w.CmdNext));
+    test::Press(Qt::Key_Space);
+    QCOMPARE(w.iWizardStep, 2);
+    QList<QWidget*> captions;
+    for (QLabel* l : w.findChildren<QLabel*>())
+      if (QWidget* field = l->buddy(); field && field->isVisibleTo(&w) &&
+                                       (field == ctl.txtMapTitle || field == ctl.txtMapSubTitle ||
+                                        field == ctl.txtDisclaimer || field == ctl.cmbLabelField))
+        captions << l;
+    QCOMPARE(captions.size(), 4);
+    const QStringList faults = test::AccessKeyFaults(&w, captions);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+    w.CloseWizard(0);
   }
 
   // The keyboard alone: Tab reaches every control of each step and of each dialog the wizard

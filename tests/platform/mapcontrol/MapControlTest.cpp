@@ -387,6 +387,64 @@ class MapControlTest : public QObject {
     QTest::mouseRelease(&map, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
   }
 
+  // By the keyboard alone: Tab gives the map the keys and a cursor mark drawn at its centre;
+  // the arrows move the view by an eighth, + and - zoom around the centre, and Space clicks at
+  // the mark.
+  void theKeyboardMovesZoomsAndClicksAtTheMark() {
+    QWidget window;
+    auto* before = new QWidget(&window);
+    before->setFocusPolicy(Qt::StrongFocus);
+    auto* map = new MapControl(&window);
+    before->setGeometry(0, 0, 10, 10);
+    map->setGeometry(0, 20, 400, 200);
+    map->layers().add(Three());
+    window.resize(400, 220);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    before->setFocus();
+    QTRY_VERIFY(before->hasFocus());
+    map->refresh();
+    const QPoint mark = map->keyboardCursor();
+    QCOMPARE(mark, QPoint(199, 99));
+    // Without the keys the map is drawn as it is; with them the mark shows at the centre.
+    QCOMPARE(map->grab().toImage().convertToFormat(QImage::Format_RGB32),
+             map->shownImage().convertToFormat(QImage::Format_RGB32));
+    QTest::keyClick(before, Qt::Key_Tab);
+    QVERIFY(map->hasFocus());
+    const QImage marked = map->grab().toImage();
+    QCOMPARE(marked.pixelColor(mark + QPoint(5, 0)), QColor(Qt::black));
+    QCOMPARE(marked.pixelColor(mark + QPoint(0, -5)), QColor(Qt::black));
+    QVERIFY(map->shownImage().pixelColor(mark + QPoint(5, 0)) != QColor(Qt::black));
+
+    struct Step {
+      Qt::Key key;
+      MapRect extent;
+    };
+    for (const Step& step : {Step{Qt::Key_Right, {5, 20, 45, 0}}, Step{Qt::Key_Left, {0, 20, 40, 0}},
+                             Step{Qt::Key_Up, {0, 22.5, 40, 2.5}}, Step{Qt::Key_Down, {0, 20, 40, 0}},
+                             Step{Qt::Key_Plus, {10, 15, 30, 5}}, Step{Qt::Key_Minus, {0, 20, 40, 0}}}) {
+      QTest::keyClick(map, step.key);
+      QVERIFY2(map->extent() == step.extent, qPrintable(QString("%1: %2 %3 %4 %5").arg(step.key).arg(map->extent().left).arg(map->extent().top).arg(map->extent().right).arg(map->extent().bottom)));
+    }
+    // The view drawn moves with it: the map's left edge, 10 pixels a unit, now 100 pixels in.
+    map->setExtent({0, 20, 40, 0});
+    QTest::keyClick(map, Qt::Key_Left);
+    QTest::keyClick(map, Qt::Key_Left);
+    map->refresh();
+    const QImage moved = map->shownImage();
+    QCOMPARE(moved.pixelColor(95, 150), map->backColor());
+    QVERIFY(moved.pixelColor(105, 150) != map->backColor());
+
+    QList<QList<double>> downs;
+    QObject::connect(map, &MapControl::mouseDown, map, [&](int button, int shift, double x, double y) {
+      downs << QList<double>{double(button), double(shift), x, y};
+    });
+    QTest::keyClick(map, Qt::Key_Space);
+    QTest::keyClick(map, Qt::Key_Space, Qt::ShiftModifier);
+    QCOMPARE(downs, (QList<QList<double>>{{1, 0, 199 * 15, 99 * 15}, {1, 1, 199 * 15, 99 * 15}}));
+  }
+
   void layerCollection() {
     MapLayers layers;
     auto a = Three(), b = Three(), c = Three();

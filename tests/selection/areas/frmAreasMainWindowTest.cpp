@@ -13,6 +13,8 @@
 #include <QtTest>
 #include <QTimer>
 
+#include <functional>
+
 #include "app/Wiring.h"
 #include "core/Language.h"
 #include "core/MainWindowLink.h"
@@ -27,6 +29,7 @@
 #include "shell/frmPrint.h"
 #include "support/AppFixture.h"
 #include "support/FindChild.h"
+#include "support/KeyboardWalk.h"
 #include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
@@ -155,6 +158,73 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
 
     BindMainWindowLink(nullptr);
     w.reset();
+    BindStepWindows({});
+  }
+
+  // The level menu by the keyboard alone, in English and in French: the Menu key on a region of
+  // the tree opens it, and the access keys choose a level and an entry: the countries, all of
+  // them; the region's countries land in _SelArea.
+  void theLevelMenuIsChosenByItsAccessKeys_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("English") << QString() << QString("Northern") << QStringList{"C", "A"};
+    QTest::newRow("French") << QString("French [fr]") << QString("R") << QStringList{"P", "T"};
+  }
+  void theLevelMenuIsChosenByItsAccessKeys() {
+    QFETCH(QString, language);
+    QFETCH(QString, region);
+    QFETCH(QStringList, keys);
+    ResetApp();
+    AppFixture app;
+    QVERIFY(app.ok());
+    if (!language.isEmpty()) QVERIFY(UseInterfaceLanguage(app, language));
+    BindStepWindows({});
+    InstallSubsystemWindows();
+    responder::ScopedResponder r;
+    r.Queue("*", "OK");
+    auto w = StartMainWindow(app);
+    QVERIFY(OpenIndicatorsFromHome());
+    // Every area listed, with data or without: "all areas" of a level can be chosen.
+    PrefsRef().lDataExistsMode = 1;
+    PrefsRef().sDataExistsFilter.clear();
+    QVERIFY(test::Activate(w.get()));
+    GoToStep(2);
+    auto* step = qobject_cast<areas::frmAreas*>(w->LoadedChild("frmAreas"));
+    QVERIFY(step);
+    QVERIFY(test::TabTo(step->TV_Areas));
+    QTest::keyClicks(step->TV_Areas, region);
+    QCOMPARE(step->TV_Areas->SelectedNode(), QString("A001"));
+    // Each key typed into the menu open at the time: the level's letter, then, once its submenu
+    // is open, the entry's. A menu left open is closed, so that the test goes on to fail.
+    QList<QMenu*> menus;
+    std::function<void(QStringList, int)> typeInto = [&](QStringList left, int tries) {
+      QTimer::singleShot(50, [&, left, tries]() mutable {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        if (tries > 40) {
+          while (QApplication::activePopupWidget()) QApplication::activePopupWidget()->close();
+          return;
+        }
+        if (left.isEmpty() || (!menus.isEmpty() && menus.last() == menu)) {
+          typeInto(left, tries + 1);  // the submenu is not open yet, or the entry not yet run
+          return;
+        }
+        menus << menu;
+        QTest::keyClicks(menu, left.takeFirst());
+        typeInto(left, tries + 1);
+      });
+    };
+    typeInto(keys, 0);
+    test::Press(Qt::Key_Menu);
+    QTRY_COMPARE(step->lstSelected1->Items().Count(), 2);
+    QCOMPARE(menus.size(), 2);
+    QStringList codes;
+    for (sql::Recordset rs = cnQuorSel().Query("SELECT AreaID FROM _SelArea ORDER BY AreaID"); !rs.Eof(); rs.MoveNext())
+      codes << rs.Value(0).toString();
+    QCOMPARE(codes, (QStringList{"001001", "001002"}));
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    ExitMainWindow(w, r);
     BindStepWindows({});
   }
 

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QtEndian>
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "AreaStepFixture.h"
@@ -15,6 +17,7 @@
 #include "maps/layers/MapFiles.h"
 #include "platform/mapcontrol/ShapefileReader.h"
 #include "selection/areas/AreaMapFiles.h"
+#include "support/KeyboardWalk.h"
 #include "support/StateReset.h"
 #include "ui/Messages.h"
 #include "maps/layers/MapWorkingCopy.h"
@@ -104,6 +107,75 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     WaitForDrawing(w);
     const QByteArray folder = qgetenv("QUORVEL_SCREENSHOTS");
     if (!folder.isEmpty()) w.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath("area-step-map.png"));
+  }
+
+  // By the keyboard alone: the map takes the focus by Tab and shows its cursor mark; the
+  // arrows bring an area under the mark, and Space chooses it as a click on it does: it lands in
+  // the selection and is drawn in the selected list's colour. + and - zoom around the mark.
+  void theKeyboardChoosesTheAreaUnderTheMark() {
+    AreaStep s;
+    QVERIFY(s.ok());
+    SettingsRef().vSelectedListBackColor = {"255", "0", "0"};
+    auto& w = s.w();
+    QVERIFY(test::Activate(&w));
+    // The region by its name typed in the tree, the map option by its tab, the names off by their button.
+    QVERIFY(test::TabTo(w.TV_Areas));
+    QTest::keyClicks(QApplication::focusWidget(), "Southern");  // typed: the tree goes to the name
+    QCOMPARE(w.TV_Areas->SelectedNode(), QString("A002"));
+    QVERIFY(test::TabTo(w.lblAreaOptions[1]));
+    test::Press(Qt::Key_Space);
+    QCOMPARE(w.CurrentAreaOption(), 1);
+    QVERIFY(test::TabTo(w.CmdToolBar[5]));
+    test::Press(Qt::Key_Space);
+    QVERIFY(!w.ShowMapLabels());
+    QVERIFY(test::TabTo(w.AreaMap));
+    WaitForDrawing(w);
+    const QPoint mark = w.AreaMap->keyboardCursor();
+    QCOMPARE(w.AreaMap->grab().toImage().pixelColor(mark + QPoint(5, 0)), QColor(Qt::black));
+
+    // The arrow presses that bring Marenka's interior under the mark: each moves the view by an
+    // eighth of the extent.
+    const mapcontrol::MapLayer* layer = w.AreaMap->layers().item(0);
+    QVERIFY(layer);
+    mapcontrol::Shape marenka;
+    for (mapcontrol::Recordset r = layer->records(); !r.eof(); r.moveNext())
+      if (r.value("AREAID").toString().trimmed() == "002001") marenka = r.shape();
+    QVERIFY(!marenka.isNull());
+    const mapcontrol::MapRect e = w.AreaMap->extent();
+    const mapcontrol::MapPoint centre = w.AreaMap->toMapPoint(mark.x() * 15.0, mark.y() * 15.0);
+    int right = 0, up = 0;
+    bool found = false;
+    for (int reach = 0; reach <= 12 && !found; ++reach)
+      for (int x = -reach; x <= reach && !found; ++x)
+        for (int y = -reach; y <= reach && !found; ++y)
+          if (std::max(std::abs(x), std::abs(y)) == reach &&
+              marenka.contains({centre.x + x * e.width() / 8, centre.y + y * e.height() / 8})) {
+            right = x, up = y;
+            found = true;
+          }
+    QVERIFY(found);
+    for (int i = 0; i < std::abs(right); ++i) test::Press(right > 0 ? Qt::Key_Right : Qt::Key_Left);
+    for (int i = 0; i < std::abs(up); ++i) test::Press(up > 0 ? Qt::Key_Up : Qt::Key_Down);
+    WaitForDrawing(w);
+    const mapcontrol::MapPoint under = w.AreaMap->toMapPoint(mark.x() * 15.0, mark.y() * 15.0);
+    QVERIFY(marenka.contains(under));
+    QCOMPARE(w.AreaMap->shownImage().pixelColor(mark), QColor(Qt::white));
+    QCOMPARE(s.Agree({}), QString());
+
+    test::Press(Qt::Key_Space);
+    WaitForDrawing(w);
+    QCOMPARE(s.Agree({"002001"}), QString());
+    QCOMPARE(w.AreaMap->shownImage().pixelColor(mark), QColor(255, 0, 0));
+    QVERIFY(w.AreaMap->hasFocus());
+
+    // + and - zoom around the mark: the area stays under it.
+    const double width = w.AreaMap->extent().width();
+    test::Press(Qt::Key_Plus);
+    QCOMPARE(w.AreaMap->extent().width(), width / 2);
+    test::Press(Qt::Key_Minus);
+    QCOMPARE(w.AreaMap->extent().width(), width);
+    WaitForDrawing(w);
+    QCOMPARE(w.AreaMap->shownImage().pixelColor(mark), QColor(255, 0, 0));
   }
 
   // The uneven database codes its areas in mixed case ("nOrKv1") where its map holds them in
