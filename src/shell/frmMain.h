@@ -318,6 +318,9 @@ class frmMain : public QMainWindow,
   void PostMakingStepWindows();
 
   std::unique_ptr<instance::SingleInstance> single_;
+  // The window the core's hooks reach: null from the start of its destruction, when the step
+  // windows it still holds may yet end their bars (copies of the hooks a test wraps included).
+  std::shared_ptr<frmMain*> hookTarget_ = std::make_shared<frmMain*>(this);
   std::unique_ptr<QTranslator> qtTexts_;  // Qt's translations in force, when not English
   QWidget* central_ = nullptr;
   QWidget* childArea_ = nullptr;

@@ -280,25 +280,38 @@ bool frmMain::QueryUnload() {
 void frmMain::InstallCoreHooks() {
   BindMainWindowLink(this);
   WindowHooks h = WindowHooksRef();
-  h.goToHome = [this] { GoToHome(); };
-  h.unloadStepWindows = [this] {
-    for (const char* n : {"frmIndicators", "frmTime", "frmAreas", "frmData"}) UnloadChild(QString::fromLatin1(n));
+  // Each hook reaches the window while it lives, and nothing once it is being destroyed.
+  const std::shared_ptr<frmMain*> target = hookTarget_;
+  h.goToHome = [target] {
+    if (frmMain* w = *target) w->GoToHome();
   };
-  h.showProgressBar = [this](int max) {
-    PB_Child->setTextVisible(false);
-    ShowProgressBar(max, PB_Child, sbStatusBar, 0, true);
+  h.unloadStepWindows = [target] {
+    if (frmMain* w = *target)
+      for (const char* n : {"frmIndicators", "frmTime", "frmAreas", "frmData"}) w->UnloadChild(QString::fromLatin1(n));
+  };
+  h.showProgressBar = [target](int max) {
+    if (frmMain* w = *target) {
+      w->PB_Child->setTextVisible(false);
+      ShowProgressBar(max, w->PB_Child, w->sbStatusBar, 0, true);
+    }
   };
   // Long work moves the bar at each of its turns, where the window's timers are held: the
   // clock panels are brought up to date with it, so they go on showing the time.
-  h.setProgressValue = [this](int value) {
-    SetProgressValue(value, PB_Child);
-    sbStatusBar->RefreshClock();
+  h.setProgressValue = [target](int value) {
+    if (frmMain* w = *target) {
+      SetProgressValue(value, w->PB_Child);
+      w->sbStatusBar->RefreshClock();
+    }
   };
-  h.setProgressCaption = [this](const QString& caption) {
-    PB_Child->setFormat(caption);
-    PB_Child->setTextVisible(!caption.isEmpty());
+  h.setProgressCaption = [target](const QString& caption) {
+    if (frmMain* w = *target) {
+      w->PB_Child->setFormat(caption);
+      w->PB_Child->setTextVisible(!caption.isEmpty());
+    }
   };
-  h.endProgressBar = [this] { EndProgressBar(PB_Child, true); };
+  h.endProgressBar = [target] {
+    if (frmMain* w = *target) EndProgressBar(w->PB_Child, true);
+  };
   h.showMessage = [](const QString& key, msg::Buttons buttons, msg::Icon icon) {
     return qv::ShowMessage(key, buttons, icon);
   };
