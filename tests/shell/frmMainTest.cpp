@@ -458,7 +458,7 @@ class frmMainTest : public qv::test::QtStateTest {
     } cases[] = {
         {"sample", {}, "frmIndicators", true, true},
         {bad, {"316"}, "frmSplash", false, true},  // a refused file changes nothing else
-        {"Missing", {"025"}, "frmSplash", false, false},
+        {"Missing", {"025"}, "frmSplash", false, true},  // nor does a name that is no file
     };
     for (const Case& c : cases) {
       ResetApp();
@@ -506,6 +506,32 @@ class frmMainTest : public qv::test::QtStateTest {
     QTest::keyClick(test::AddressBox(*w), Qt::Key_Return);
     QCOMPARE(r.ShownKeys(), QStringList{"025"});
     QCOMPARE(test::AddressBox(*w)->currentText(), Prefix() + "Sample.mdb");
+    Exit(w, r);
+  }
+
+  // A Go on a name that is no file is refused with "025" and changes nothing: the database that
+  // is open stays open, on the step the user was in, with its selection, and the box names it.
+  void aGoOnAMissingFileKeepsTheOpenDatabaseAndItsSelection() {
+    responder::ScopedResponder r;
+    auto w = Start();
+    test::AddressBox(*w)->setEditText("sample");
+    QTest::keyClick(test::AddressBox(*w)->lineEdit(), Qt::Key_Return);
+    QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
+    const QString open = App().sDatabasePath;
+    QVERIFY(cnQuorSel().Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel) "
+                                "SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel FROM Area LIMIT 3"));
+    for (const QString& typed : {QString("Missing"), app_->path("Missing.mdb")}) {
+      r.Clear();
+      test::AddressBox(*w)->setEditText(typed);
+      QTest::mouseClick(test::Child<QToolButton>(*w, "picGo"), Qt::LeftButton);
+      QCOMPARE(r.ShownKeys(), QStringList{"025"});
+      QCOMPARE(App().sDatabasePath, open);
+      QVERIFY(App().bDatabaseReady);
+      QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
+      QVERIFY(test::Child<QLabel>(*w, "picBanner1")->isVisible());
+      QCOMPARE(cnQuorSel().Scalar("SELECT COUNT(*) FROM _SelArea").toInt(), 3);
+      QCOMPARE(test::AddressBox(*w)->currentText(), Prefix() + "Sample.mdb");
+    }
     Exit(w, r);
   }
 
