@@ -46,6 +46,7 @@ class QToolBar;
 class QToolButton;
 
 namespace qv::instance {
+class RequestListener;
 class SingleInstance;
 }
 
@@ -132,8 +133,9 @@ class frmMain : public QMainWindow,
   // frmMain_Startup.cpp, the toolbar and history in frmMain_Toolbar.cpp, the timer and status
   // bar in frmMain_Timer.cpp, the banner, step buttons and Go button in frmMain_Banner.cpp.
 
-  // How the load ended: the window runs, or the program ends (a second copy, no settings).
-  enum class LoadResult { Running, EndSilently, EndWithMessage };
+  // How the load ended: the window runs, or the program ends: a copy already runs (and was
+  // asked to come to the front, or did not answer), or it cannot run (its message was shown).
+  enum class LoadResult { Running, EndRunningCopyShown, EndRunningCopyUnreachable, EndWithMessage };
   // The start-up; `commandLine` is the program's arguments after its name, joined by blanks.
   LoadResult MDIForm_Load(const QString& commandLine);
   void Initialize();
@@ -318,6 +320,9 @@ class frmMain : public QMainWindow,
   void PostMakingStepWindows();
 
   std::unique_ptr<instance::SingleInstance> single_;
+  // A second start asks the copy that runs to come to the front.
+  std::unique_ptr<instance::RequestListener> secondStarts_;
+  void ComeToFront();
   // The window the core's hooks reach: null from the start of its destruction, when the step
   // windows it still holds may yet end their bars (copies of the hooks a test wraps included).
   std::shared_ptr<frmMain*> hookTarget_ = std::make_shared<frmMain*>(this);

@@ -72,12 +72,18 @@ bool DesktopHasSpreadsheetProgram() {
 
 frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
   AppState& a = App();
-  // 1. One copy per user: a second one ends without a word.
+  // 1. One copy per user: a second start brings the copy that runs to the front, where the user
+  // looks for it, and ends.
   single_ = std::make_unique<instance::SingleInstance>(QStringLiteral("Quorvel"));
   if (!single_->IsFirst()) {
     single_.reset();
-    return LoadResult::EndSilently;
+    return instance::SendRequest(QStringLiteral("Quorvel"), "show") ? LoadResult::EndRunningCopyShown
+                                                                    : LoadResult::EndRunningCopyUnreachable;
   }
+  secondStarts_ =
+      std::make_unique<instance::RequestListener>(QStringLiteral("Quorvel"), [this](const QByteArray& request) {
+        if (request == "show") ComeToFront();
+      });
   // Every file this run writes, in any folder, stands in the journal while it is being written.
   UsePendingWriteJournal();
   // 2, 3. The application folder comes only from "/a".
@@ -172,6 +178,18 @@ frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
   // (step 11 made them plain text); no window manager has to send it.
   Form_Activate();
   return LoadResult::Running;
+}
+
+void frmMain::ComeToFront() {
+  if (unloaded_ || !isVisible()) return;
+  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+  raise();
+  activateWindow();
+  // A box or dialog open over the window stays above it and keeps the keyboard.
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    modal->raise();
+    modal->activateWindow();
+  }
 }
 
 void frmMain::Initialize() {

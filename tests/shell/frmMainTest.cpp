@@ -194,13 +194,32 @@ class frmMainTest : public qv::test::QtStateTest {
     }
   }
 
-  void aSecondCopyEndsSilently() {
+  // A second copy shows nothing of its own and ends: it asks the copy that runs to come to the
+  // front, minimised or behind another window as it may be; a copy that does not answer is said
+  // to be so.
+  void aSecondCopyBringsTheRunningOneToTheFront() {
     responder::ScopedResponder r;
-    instance::SingleInstance first("Quorvel");
-    QVERIFY(first.IsFirst());
-    auto w = Start(frmMain::LoadResult::EndSilently);
+    auto first = Start();
+    QWidget other;
+    other.show();
+    first->showMinimized();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    auto second = std::make_unique<frmMain>();
+    QCOMPARE(second->MDIForm_Load("/a " + app_->appDir()), frmMain::LoadResult::EndRunningCopyShown);
+    QVERIFY(!second->isVisible());
+    QTRY_VERIFY(first->isActiveWindow());
+    QVERIFY(!first->isMinimized());
     QVERIFY(r.ShownKeys().isEmpty());
-    QVERIFY(!w->isVisible());
+    second.reset();
+    Exit(first, r);
+    r.Clear();
+    // A lock held by a copy that does not listen.
+    instance::SingleInstance silent("Quorvel");
+    QVERIFY(silent.IsFirst());
+    auto third = Start(frmMain::LoadResult::EndRunningCopyUnreachable);
+    QVERIFY(r.ShownKeys().isEmpty());
+    QVERIFY(!third->isVisible());
   }
 
   void startsOnTheSampleDatabase() {
