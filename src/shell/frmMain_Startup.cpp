@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QDirIterator>
@@ -125,6 +126,7 @@ frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
     for (int step = 0; step < 4; ++step) qv::SetStepButtonNormal(step);
   }
   // 15, 16. The database: the last one used, else the default one of the data folder.
+  QString missingSample;
   a.bDatabaseOpened = false;
   a.bDatabaseReady = true;
   a.bLanguageInDatabase = true;
@@ -147,11 +149,15 @@ frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
     a.bStartPageShown = true;
     ShowStartPage();
     const QString defaultFile = DataFolderPath() + QLatin1Char('/') + SettingsRef().sDefaultDatabaseName;
-    if (!SettingsRef().sDefaultDatabaseName.trimmed().isEmpty() && fs::FileExists(defaultFile)) {
+    const bool sampleNamed = !SettingsRef().sDefaultDatabaseName.trimmed().isEmpty();
+    if (sampleNamed && fs::FileExists(defaultFile)) {
       a.sDatabasePath = fs::ResolvePath(defaultFile);
       if (!qv::OpenDatabase(a.sDatabasePath)) a.bDatabaseReady = false;
     } else {
       a.sDatabasePath = SettingsRef().sDefaultDatabase;
+      // The sample the settings name is not installed: told once the window is up, so the user
+      // knows why nothing is open.
+      if (sampleNamed) missingSample = fs::NormalizePath(defaultFile);
     }
   }
   // The page showed before the database opened: its option follows the database now.
@@ -170,6 +176,12 @@ frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
   const DesktopHooks& desktop = DesktopHooksRef();
   const bool spreadsheet = desktop.spreadsheetPresent ? desktop.spreadsheetPresent() : DesktopHasSpreadsheetProgram();
   if (!spreadsheet) qv::ShowMessage(QStringLiteral("046"), msg::kOK, msg::kInformation);
+  if (!missingSample.isEmpty()) {
+    Failure notice(Error(kErrFileNotFound, QStringLiteral("No file at %1").arg(missingSample)),
+                   QStringLiteral("MDIForm_Load"), QStringLiteral("SAMPLE DATABASE MISSING"), msg::kInformation);
+    notice.args = QStringList{QDir::toNativeSeparators(missingSample)};
+    TellNotice(notice);
+  }
   // 21, 22.
   Timer1.start(1000);
   ResizeAddressBarControls();

@@ -222,6 +222,23 @@ class frmMainTest : public qv::test::QtStateTest {
     QVERIFY(!third->isVisible());
   }
 
+  // Without a recorded database the start opens the sample; where the sample is not installed
+  // the user is told so, by its path, and the box shows that no database is open.
+  void aMissingSampleDatabaseIsTold() {
+    const QString sample = app_->sampleDatabase();
+    QVERIFY(QFile::remove(sample));
+    responder::ScopedResponder r;
+    auto w = Start();
+    const QString told = GetString("SAMPLE DATABASE MISSING").arg(QDir::toNativeSeparators(sample));
+    QVERIFY(told.contains(QDir::toNativeSeparators(sample)));
+    QCOMPARE(r.ShownKeys(), QStringList{told});
+    QCOMPARE(r.Shown()[0].details.value("icon").toInt(), int(msg::kInformation));
+    QVERIFY(!App().bDatabaseReady);
+    QCOMPARE(test::AddressBox(*w)->currentText(), SettingsRef().sDefaultDatabase);
+    QCOMPARE(w->ActiveChildName(), QString("frmSplash"));
+    Exit(w, r);
+  }
+
   void startsOnTheSampleDatabase() {
     responder::ScopedResponder r;
     auto w = Start();
