@@ -226,6 +226,8 @@ class frmMain : public QMainWindow,
   // ---- the address bar's view of this window (the core answers the rest) ----
   void UnloadStepWindow(const QString& upperName) override;
   void ShowLanguageWindow() override;
+  // The indicator step of the database just chosen, with the keyboard in it.
+  void GoToIndicatorsStep() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
