@@ -126,7 +126,8 @@ class StepButtonKeysTest : public qv::test::QtMainWindowTest {
       // Down moves to the next entry of the list, which opens it.
       const int other = box->findText("Other.mdb", Qt::MatchEndsWith);
       QVERIFY(other >= 0);
-      while (box->currentIndex() != other) QTest::keyClick(box, box->currentIndex() < other ? Qt::Key_Down : Qt::Key_Up);
+      while (box->currentIndex() != other)
+        QTest::keyClick(box, box->currentIndex() < other ? Qt::Key_Down : Qt::Key_Up);
     } else {
       box->lineEdit()->selectAll();
       QTest::keyClicks(box->lineEdit(), "Other");
