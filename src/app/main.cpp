@@ -25,12 +25,19 @@ int main(int argc, char* argv[]) {
   qv::frmMain window;
   qv::WireMainWindow(window);
   switch (window.MDIForm_Load(qv::JoinCommandLine(QApplication::arguments()))) {
-    case qv::frmMain::LoadResult::EndSilently:
-      // The copy that runs may be on another display, where nothing shows that this start ended.
-      std::fputs("Quorvel is already running for this user (on this display or another one), so this start "
-                 "ends. Use the running copy, or close it first.\n",
-                 stderr);
+    case qv::frmMain::LoadResult::EndRunningCopyShown:
+      // The copy that runs may be on another display, where this one cannot see it come forward.
+      std::fputs(
+          "Quorvel is already running for this user: its window was brought to the front (on the "
+          "display it runs on), and this start ends.\n",
+          stderr);
       return 0;
+    case qv::frmMain::LoadResult::EndRunningCopyUnreachable:
+      std::fputs(
+          "Quorvel is already running for this user but does not answer, so this start ends. Use the "
+          "running copy, or close it first.\n",
+          stderr);
+      return 1;
     case qv::frmMain::LoadResult::EndWithMessage: return 1;
     case qv::frmMain::LoadResult::Running: break;
   }

@@ -16,6 +16,13 @@ FailureBox& BoundFailureBox() {
   static FailureBox box;
   return box;
 }
+
+void ShowFailureBox(const Failure& failure) {
+  if (BoundFailureBox())
+    BoundFailureBox()(failure);
+  else if (!failure.messageKey.isEmpty())
+    CallShowMessage(failure.messageKey, msg::kOK, failure.icon);
+}
 }  // namespace
 
 void ReportError(const ErrorRecord& record) {
@@ -57,10 +64,13 @@ void ReportFailure(const Failure& failure) {
   // Its box follows here, whatever the error display: the display must not show it twice.
   record.told = true;
   ReportError(record);
-  if (BoundFailureBox())
-    BoundFailureBox()(failure);
-  else if (!failure.messageKey.isEmpty())
-    CallShowMessage(failure.messageKey, msg::kOK, failure.icon);
+  ShowFailureBox(failure);
+}
+
+void TellNotice(const Failure& notice) {
+  const QString procedure = notice.procedure.isEmpty() ? notice.error.procedure : notice.procedure;
+  qInfo().noquote() << QStringLiteral("Notice in %1: %2").arg(procedure, notice.error.description);
+  ShowFailureBox(notice);
 }
 
 void BindFailureBox(FailureBox box) { BoundFailureBox() = std::move(box); }

@@ -74,6 +74,11 @@ struct Failure {
 };
 void ReportFailure(const Failure& failure);
 
+// Something the user is told of in a box that is no failure (rows a copy left out as it should,
+// a sample database that is not installed): shown as ReportFailure shows a failure, and noted in
+// the log as a notice of its procedure, not as an error; the recorded errors do not change.
+void TellNotice(const Failure& notice);
+
 // Shows a failure in its box. The interface layer binds its boxes as soon as it is loaded; the
 // core alone shows a keyed failure through the window hooks' message (core/WindowHooks.h).
 using FailureBox = std::function<void(const Failure&)>;

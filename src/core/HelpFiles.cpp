@@ -2,6 +2,9 @@
 #include "core/HelpFiles.h"
 
 #include <QDesktopServices>
+#include <QFile>
+#include <QStandardPaths>
+#include <QStringList>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -37,9 +40,31 @@ QUrl ToUrl(const QString& target) {
   return QUrl::fromLocalFile(fs::ResolvePath(target.trimmed()));
 }
 
+// Whether the desktop's services have a program to hand `url` to, looked for as they look: the
+// desktop's opener (xdg-open, or its own desktop's), for a web address the user's browser
+// variables, then the well-known browsers; in a sandbox its portal takes everything.
+bool DesktopHasLauncher(const QUrl& url) {
+  if (QFile::exists(QStringLiteral("/.flatpak-info")) || qEnvironmentVariableIsSet("SNAP")) return true;
+  QStringList programs{QStringLiteral("xdg-open"),   QStringLiteral("kde-open5"),     QStringLiteral("kfmclient"),
+                       QStringLiteral("gnome-open"), QStringLiteral("google-chrome"), QStringLiteral("firefox"),
+                       QStringLiteral("mozilla"),    QStringLiteral("opera")};
+  if (url.scheme().startsWith(QLatin1String("http")))
+    for (const char* variable : {"DEFAULT_BROWSER", "BROWSER"})
+      if (const QString browser = qEnvironmentVariable(variable); !browser.isEmpty()) programs.prepend(browser);
+  for (const QString& program : programs)
+    if (!QStandardPaths::findExecutable(program).isEmpty()) return true;
+  return false;
+}
+
 void DefaultOpener(const QString& target) {
   HelpFilesState& state = HelpFilesStateRef();
   const QUrl url = ToUrl(target);
+  // A desktop without any program to open documents: the program's own window is the way, as
+  // intended, and nothing has failed.
+  if (!state.launcher && state.fallback && !DesktopHasLauncher(url)) {
+    state.fallback(target);
+    return;
+  }
   if (state.launcher ? state.launcher(url) : QDesktopServices::openUrl(url)) return;
   ReportError(kErrFileNotFound, QStringLiteral("No program of the desktop opens %1").arg(target),
               QStringLiteral("OpenDocument"));

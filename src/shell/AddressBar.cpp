@@ -153,12 +153,10 @@ bool AddressBar::FileSelectedISOK(QString& path) {
       return true;
     }
   }
-  App().bDatabaseReady = false;
+  // A name that is no file is refused as a wrong name is: the database that is open stays open,
+  // with its selection and its step, and the box goes on naming it.
   host_->SetWaitCursor(false);
   host_->ShowMessage(QStringLiteral("025"));
-  RestoreBlanks();
-  host_->SetBannerVisible(false);
-  host_->ShowStartPage();
   return false;
 }
 

@@ -6,9 +6,10 @@
 // <PRODUCT VERSION>/N"; a database elsewhere is listed by its full path.
 //
 // Order on a change of database: the new database is opened first; only when that worked are
-// the step windows unloaded and the selection emptied, so a refused file leaves the user's work
-// as it was. A data-folder file is always opened by its path in the data folder, never by the
-// text of its address.
+// the step windows unloaded and the selection emptied, so a refused file (a wrong name, a file
+// that is not there, a database that fails validation) leaves the user's work as it was. A
+// data-folder file is always opened by its path in the data folder, never by the text of its
+// address.
 //
 // AddressBar drives the main window's address box (an editable QComboBox); what it needs of
 // the rest of the main window goes through IAddressBarHost.
@@ -103,7 +104,7 @@ class AddressBar : public QObject {
   // that stays open when the new one is refused. True when the new one is open.
   bool OpenWrittenDatabase(const QString& path);
   // Whether `path` may be opened; a data-folder file named without its folder becomes its
-  // path in the data folder.
+  // path in the data folder. A refused name is told ("025") and changes nothing else.
   bool FileSelectedISOK(QString& path);
   // Closes the step windows, empties the selection and the navigation state.
   void RestoreBlanks();

@@ -37,6 +37,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ownTargets_(new WindowM
 }
 
 frmMain::~frmMain() {
+  // The core's hooks do nothing from here on: the step windows go after this window's own parts,
+  // and the work they end as they go (a read's bar) must not reach them.
+  *hookTarget_ = nullptr;
+  secondStarts_.reset();
   // The address bar watches the address box; it goes before the box does.
   delete addressBar_;
   addressBar_ = nullptr;

@@ -46,6 +46,7 @@ class QToolBar;
 class QToolButton;
 
 namespace qv::instance {
+class RequestListener;
 class SingleInstance;
 }
 
@@ -132,8 +133,9 @@ class frmMain : public QMainWindow,
   // frmMain_Startup.cpp, the toolbar and history in frmMain_Toolbar.cpp, the timer and status
   // bar in frmMain_Timer.cpp, the banner, step buttons and Go button in frmMain_Banner.cpp.
 
-  // How the load ended: the window runs, or the program ends (a second copy, no settings).
-  enum class LoadResult { Running, EndSilently, EndWithMessage };
+  // How the load ended: the window runs, or the program ends: a copy already runs (and was
+  // asked to come to the front, or did not answer), or it cannot run (its message was shown).
+  enum class LoadResult { Running, EndRunningCopyShown, EndRunningCopyUnreachable, EndWithMessage };
   // The start-up; `commandLine` is the program's arguments after its name, joined by blanks.
   LoadResult MDIForm_Load(const QString& commandLine);
   void Initialize();
@@ -227,6 +229,8 @@ class frmMain : public QMainWindow,
   // ---- the address bar's view of this window (the core answers the rest) ----
   void UnloadStepWindow(const QString& upperName) override;
   void ShowLanguageWindow() override;
+  // The indicator step of the database just chosen, with the keyboard in it.
+  void GoToIndicatorsStep() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -321,6 +325,12 @@ class frmMain : public QMainWindow,
   void PostMakingStepWindows();
 
   std::unique_ptr<instance::SingleInstance> single_;
+  // A second start asks the copy that runs to come to the front.
+  std::unique_ptr<instance::RequestListener> secondStarts_;
+  void ComeToFront();
+  // The window the core's hooks reach: null from the start of its destruction, when the step
+  // windows it still holds may yet end their bars (copies of the hooks a test wraps included).
+  std::shared_ptr<frmMain*> hookTarget_ = std::make_shared<frmMain*>(this);
   std::unique_ptr<QTranslator> qtTexts_;  // Qt's translations in force, when not English
   QWidget* central_ = nullptr;
   QWidget* childArea_ = nullptr;

@@ -23,6 +23,15 @@ void frmMain::UnloadStepWindow(const QString& upperName) {
   }
 }
 
+// A database chosen in the address bar (by its name, Go or the list) opens on its indicator step,
+// and the keyboard goes on there, as it does after a step button: the step as it is made hands
+// the keyboard on to whatever follows it, which would be the toolbar.
+void frmMain::GoToIndicatorsStep() {
+  keyboardLeftWithPage_ = true;
+  CoreAddressBarHost::GoToIndicatorsStep();
+  keyboardLeftWithPage_ = false;
+}
+
 // The language notice belongs over this window, like every other box it opens.
 void frmMain::ShowLanguageWindow() {
   ++languageNotices_;

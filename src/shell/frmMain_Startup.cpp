@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QDirIterator>
@@ -72,12 +73,18 @@ bool DesktopHasSpreadsheetProgram() {
 
 frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
   AppState& a = App();
-  // 1. One copy per user: a second one ends without a word.
+  // 1. One copy per user: a second start brings the copy that runs to the front, where the user
+  // looks for it, and ends.
   single_ = std::make_unique<instance::SingleInstance>(QStringLiteral("Quorvel"));
   if (!single_->IsFirst()) {
     single_.reset();
-    return LoadResult::EndSilently;
+    return instance::SendRequest(QStringLiteral("Quorvel"), "show") ? LoadResult::EndRunningCopyShown
+                                                                    : LoadResult::EndRunningCopyUnreachable;
   }
+  secondStarts_ =
+      std::make_unique<instance::RequestListener>(QStringLiteral("Quorvel"), [this](const QByteArray& request) {
+        if (request == "show") ComeToFront();
+      });
   // Every file this run writes, in any folder, stands in the journal while it is being written.
   UsePendingWriteJournal();
   // 2, 3. The application folder comes only from "/a".
@@ -119,6 +126,7 @@ frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
     for (int step = 0; step < 4; ++step) qv::SetStepButtonNormal(step);
   }
   // 15, 16. The database: the last one used, else the default one of the data folder.
+  QString missingSample;
   a.bDatabaseOpened = false;
   a.bDatabaseReady = true;
   a.bLanguageInDatabase = true;
@@ -141,11 +149,15 @@ frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
     a.bStartPageShown = true;
     ShowStartPage();
     const QString defaultFile = DataFolderPath() + QLatin1Char('/') + SettingsRef().sDefaultDatabaseName;
-    if (!SettingsRef().sDefaultDatabaseName.trimmed().isEmpty() && fs::FileExists(defaultFile)) {
+    const bool sampleNamed = !SettingsRef().sDefaultDatabaseName.trimmed().isEmpty();
+    if (sampleNamed && fs::FileExists(defaultFile)) {
       a.sDatabasePath = fs::ResolvePath(defaultFile);
       if (!qv::OpenDatabase(a.sDatabasePath)) a.bDatabaseReady = false;
     } else {
       a.sDatabasePath = SettingsRef().sDefaultDatabase;
+      // The sample the settings name is not installed: told once the window is up, so the user
+      // knows why nothing is open.
+      if (sampleNamed) missingSample = fs::NormalizePath(defaultFile);
     }
   }
   // The page showed before the database opened: its option follows the database now.
@@ -164,6 +176,12 @@ frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
   const DesktopHooks& desktop = DesktopHooksRef();
   const bool spreadsheet = desktop.spreadsheetPresent ? desktop.spreadsheetPresent() : DesktopHasSpreadsheetProgram();
   if (!spreadsheet) qv::ShowMessage(QStringLiteral("046"), msg::kOK, msg::kInformation);
+  if (!missingSample.isEmpty()) {
+    Failure notice(Error(kErrFileNotFound, QStringLiteral("No file at %1").arg(missingSample)),
+                   QStringLiteral("MDIForm_Load"), QStringLiteral("SAMPLE DATABASE MISSING"), msg::kInformation);
+    notice.args = QStringList{QDir::toNativeSeparators(missingSample)};
+    TellNotice(notice);
+  }
   // 21, 22.
   Timer1.start(1000);
   ResizeAddressBarControls();
@@ -172,6 +190,18 @@ frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
   // (step 11 made them plain text); no window manager has to send it.
   Form_Activate();
   return LoadResult::Running;
+}
+
+void frmMain::ComeToFront() {
+  if (unloaded_ || !isVisible()) return;
+  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+  raise();
+  activateWindow();
+  // A box or dialog open over the window stays above it and keeps the keyboard.
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    modal->raise();
+    modal->activateWindow();
+  }
 }
 
 void frmMain::Initialize() {
@@ -281,25 +311,38 @@ bool frmMain::QueryUnload() {
 void frmMain::InstallCoreHooks() {
   BindMainWindowLink(this);
   WindowHooks h = WindowHooksRef();
-  h.goToHome = [this] { GoToHome(); };
-  h.unloadStepWindows = [this] {
-    for (const char* n : {"frmIndicators", "frmTime", "frmAreas", "frmData"}) UnloadChild(QString::fromLatin1(n));
+  // Each hook reaches the window while it lives, and nothing once it is being destroyed.
+  const std::shared_ptr<frmMain*> target = hookTarget_;
+  h.goToHome = [target] {
+    if (frmMain* w = *target) w->GoToHome();
   };
-  h.showProgressBar = [this](int max) {
-    PB_Child->setTextVisible(false);
-    ShowProgressBar(max, PB_Child, sbStatusBar, 0, true);
+  h.unloadStepWindows = [target] {
+    if (frmMain* w = *target)
+      for (const char* n : {"frmIndicators", "frmTime", "frmAreas", "frmData"}) w->UnloadChild(QString::fromLatin1(n));
+  };
+  h.showProgressBar = [target](int max) {
+    if (frmMain* w = *target) {
+      w->PB_Child->setTextVisible(false);
+      ShowProgressBar(max, w->PB_Child, w->sbStatusBar, 0, true);
+    }
   };
   // Long work moves the bar at each of its turns, where the window's timers are held: the
   // clock panels are brought up to date with it, so they go on showing the time.
-  h.setProgressValue = [this](int value) {
-    SetProgressValue(value, PB_Child);
-    sbStatusBar->RefreshClock();
+  h.setProgressValue = [target](int value) {
+    if (frmMain* w = *target) {
+      SetProgressValue(value, w->PB_Child);
+      w->sbStatusBar->RefreshClock();
+    }
   };
-  h.setProgressCaption = [this](const QString& caption) {
-    PB_Child->setFormat(caption);
-    PB_Child->setTextVisible(!caption.isEmpty());
+  h.setProgressCaption = [target](const QString& caption) {
+    if (frmMain* w = *target) {
+      w->PB_Child->setFormat(caption);
+      w->PB_Child->setTextVisible(!caption.isEmpty());
+    }
   };
-  h.endProgressBar = [this] { EndProgressBar(PB_Child, true); };
+  h.endProgressBar = [target] {
+    if (frmMain* w = *target) EndProgressBar(w->PB_Child, true);
+  };
   h.showMessage = [](const QString& key, msg::Buttons buttons, msg::Icon icon) {
     return qv::ShowMessage(key, buttons, icon);
   };

@@ -1,6 +1,6 @@
 // The program's start as a user meets it on a fresh machine: LibreOffice installed without
-// desktop entries counts as a spreadsheet program, and a second start while a copy runs says
-// on the terminal why it ends.
+// desktop entries counts as a spreadsheet program, and a second start while a copy runs brings
+// that copy to the front (or says on the terminal that it does not answer) and ends.
 #include <QtTest>
 
 #include "app/Wiring.h"
@@ -99,9 +99,39 @@ class ProgramStartTest : public qv::test::QtStateTest {
     }
   }
 
-  // A second start while a copy runs (here: the lock of a running copy held) ends with 0 and
-  // says so on the terminal, since the running copy may be on another display.
-  void aSecondStartSaysWhyItEnds() {
+  // A second start while a copy runs brings that copy's window to the front and ends with 0,
+  // saying on the terminal what it did (the copy that runs may be on another display). Where the
+  // copy that holds the lock does not answer, the start ends with 1 and says so.
+  void aSecondStartBringsTheRunningCopyToTheFront() {
+    AppFixture app;
+    QVERIFY(app.ok());
+    responder::ScopedResponder r;
+    auto running = StartMainWindow(app, frmMain::LoadResult::Running, QString(), nullptr,
+                                   [](frmMain& w) { WireMainWindow(w); });
+    QWidget other;
+    other.show();
+    running->showMinimized();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(env);
+    second.start(AppFixture::binDir() + "/Quorvel", {"/a", app.appDir()});
+    // This copy's window turns while the second start runs, as the running program's does.
+    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 60000);
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    const QString said = QString::fromUtf8(second.readAllStandardError());
+    QVERIFY2(said.contains("Quorvel is already running for this user: its window was brought to the front"),
+             qPrintable(said));
+    QCOMPARE(second.readAllStandardOutput(), QByteArray());
+    QTRY_VERIFY(running->isActiveWindow());
+    QVERIFY(!running->isMinimized());
+    ExitMainWindow(running, r);
+  }
+
+  void aSecondStartSaysWhenTheRunningCopyDoesNotAnswer() {
     AppFixture app;
     QVERIFY(app.ok());
     instance::SingleInstance running(QStringLiteral("Quorvel"));
@@ -113,10 +143,9 @@ class ProgramStartTest : public qv::test::QtStateTest {
     second.start(AppFixture::binDir() + "/Quorvel", {"/a", app.appDir()});
     QVERIFY(second.waitForFinished(60000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(second.exitCode(), 1);
     const QString said = QString::fromUtf8(second.readAllStandardError());
-    QVERIFY2(said.contains("Quorvel is already running for this user"), qPrintable(said));
-    QCOMPARE(second.readAllStandardOutput(), QByteArray());
+    QVERIFY2(said.contains("Quorvel is already running for this user but does not answer"), qPrintable(said));
   }
 };
 

@@ -1,6 +1,8 @@
 // The program started as a user starts it where things go wrong around it: a working folder it
 // cannot write, a damaged settings file, and a desktop without a program for web pages.
 #include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -100,6 +102,28 @@ class StartAndHelpTest : public qv::test::QtStateTest {
     w->mnu_Help_Click(3);
     QCOMPARE(r.Shown().size(), 1);
     QVERIFY2(r.Shown()[0].text.contains(SettingsRef().sHelpdeskLink.trimmed()), qPrintable(r.Shown()[0].text));
+    test::ExitMainWindow(w, r);
+  }
+
+  // On a desktop with no program to open documents at all, the program's own window is the way
+  // the help is shown, as intended: nothing is logged as a failure, by the program or by Qt.
+  void helpOnADesktopWithoutAnyLauncherIsShownWithoutAWarning() {
+    QTemporaryDir emptyPath;
+    const QByteArray path = qgetenv("PATH"), browser = qgetenv("BROWSER");
+    const auto restore = qScopeGuard([&] {
+      qputenv("PATH", path);
+      if (!browser.isNull()) qputenv("BROWSER", browser);
+    });
+    qputenv("PATH", emptyPath.path().toUtf8());
+    qunsetenv("BROWSER");
+    responder::ScopedResponder r;
+    auto w = test::StartMainWindow(*app_);
+    QTest::failOnWarning(QRegularExpression("Unable to detect|^Error \\d+ in OpenDocument"));
+    w->mnu_Help_Click(0);
+    auto* viewer = w->findChild<frmDocumentViewer*>();
+    QVERIFY(viewer && viewer->isVisible());
+    QCOMPARE(viewer->txtPage->source().toLocalFile(), fs::ResolvePath(app_->appDir() + "/Help/Manual English en.htm"));
+    QVERIFY(r.Shown().isEmpty());
     test::ExitMainWindow(w, r);
   }
 };

@@ -1,12 +1,14 @@
 // The banner's step buttons pressed with the keyboard alone in the real main window on the sample
 // database: the step opens and the keyboard goes on into it, to its first list or grid, drawn
 // with the focus, rather than staying on the banner; and after another database is opened from
-// a step, the keyboard is in the new indicator step.
+// a step or chosen in the address bar, the keyboard is in the new indicator step.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QtTest>
 
@@ -95,6 +97,51 @@ class StepButtonKeysTest : public qv::test::QtMainWindowTest {
     QCOMPARE(r.ShownKeys(), QStringList{"mnuFileOpen"});
     QVERIFY(App().sDatabasePath.endsWith("Other.mdb"));
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus && w->LoadedChild("frmIndicators")->isAncestorOf(focus) && qobject_cast<QAbstractItemView*>(focus),
+             qPrintable(QString("the keyboard is on %1").arg(focus ? focus->objectName() : "nothing")));
+    ExitMainWindow(w, r);
+  }
+
+  // A database chosen in the address bar with the keyboard (its name typed and Return, the Go
+  // button, an entry of the list): the keyboard goes on into the indicator step, not to the
+  // toolbar.
+  void choosingADatabaseInTheAddressBarPutsTheKeyboardInTheIndicatorStep_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("typed, Return") << "return";
+    QTest::newRow("Go, Space") << "go";
+    QTest::newRow("list entry") << "list";
+  }
+  void choosingADatabaseInTheAddressBarPutsTheKeyboardInTheIndicatorStep() {
+    QFETCH(QString, how);
+    responder::ScopedResponder r;
+    QVERIFY(QFile::copy(app_->sampleDatabase(), app_->dataDir() + "/Other.mdb"));
+    auto w = StartMainWindow(*app_);
+    w->resize(900, 640);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QComboBox* box = AddressBox(*w);
+    box->setFocus(Qt::TabFocusReason);
+    if (how == "list") {
+      // Down moves to the next entry of the list, which opens it.
+      const int other = box->findText("Other.mdb", Qt::MatchEndsWith);
+      QVERIFY(other >= 0);
+      while (box->currentIndex() != other)
+        QTest::keyClick(box, box->currentIndex() < other ? Qt::Key_Down : Qt::Key_Up);
+    } else {
+      box->lineEdit()->selectAll();
+      QTest::keyClicks(box->lineEdit(), "Other");
+      if (how == "return") {
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+      } else {
+        QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("picGo"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+      }
+    }
+    QTRY_VERIFY(App().sDatabasePath.endsWith("Other.mdb"));
+    QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
+    QVERIFY(r.ShownKeys().isEmpty());
     QWidget* focus = QApplication::focusWidget();
     QVERIFY2(focus && w->LoadedChild("frmIndicators")->isAncestorOf(focus) && qobject_cast<QAbstractItemView*>(focus),
              qPrintable(QString("the keyboard is on %1").arg(focus ? focus->objectName() : "nothing")));

@@ -194,13 +194,49 @@ class frmMainTest : public qv::test::QtStateTest {
     }
   }
 
-  void aSecondCopyEndsSilently() {
+  // A second copy shows nothing of its own and ends: it asks the copy that runs to come to the
+  // front, minimised or behind another window as it may be; a copy that does not answer is said
+  // to be so.
+  void aSecondCopyBringsTheRunningOneToTheFront() {
     responder::ScopedResponder r;
-    instance::SingleInstance first("Quorvel");
-    QVERIFY(first.IsFirst());
-    auto w = Start(frmMain::LoadResult::EndSilently);
+    auto first = Start();
+    QWidget other;
+    other.show();
+    first->showMinimized();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    auto second = std::make_unique<frmMain>();
+    QCOMPARE(second->MDIForm_Load("/a " + app_->appDir()), frmMain::LoadResult::EndRunningCopyShown);
+    QVERIFY(!second->isVisible());
+    QTRY_VERIFY(first->isActiveWindow());
+    QVERIFY(!first->isMinimized());
     QVERIFY(r.ShownKeys().isEmpty());
-    QVERIFY(!w->isVisible());
+    second.reset();
+    Exit(first, r);
+    r.Clear();
+    // A lock held by a copy that does not listen.
+    instance::SingleInstance silent("Quorvel");
+    QVERIFY(silent.IsFirst());
+    auto third = Start(frmMain::LoadResult::EndRunningCopyUnreachable);
+    QVERIFY(r.ShownKeys().isEmpty());
+    QVERIFY(!third->isVisible());
+  }
+
+  // Without a recorded database the start opens the sample; where the sample is not installed
+  // the user is told so, by its path, and the box shows that no database is open.
+  void aMissingSampleDatabaseIsTold() {
+    const QString sample = app_->sampleDatabase();
+    QVERIFY(QFile::remove(sample));
+    responder::ScopedResponder r;
+    auto w = Start();
+    const QString told = GetString("SAMPLE DATABASE MISSING").arg(QDir::toNativeSeparators(sample));
+    QVERIFY(told.contains(QDir::toNativeSeparators(sample)));
+    QCOMPARE(r.ShownKeys(), QStringList{told});
+    QCOMPARE(r.Shown()[0].details.value("icon").toInt(), int(msg::kInformation));
+    QVERIFY(!App().bDatabaseReady);
+    QCOMPARE(test::AddressBox(*w)->currentText(), SettingsRef().sDefaultDatabase);
+    QCOMPARE(w->ActiveChildName(), QString("frmSplash"));
+    Exit(w, r);
   }
 
   void startsOnTheSampleDatabase() {
@@ -458,7 +494,7 @@ class frmMainTest : public qv::test::QtStateTest {
     } cases[] = {
         {"sample", {}, "frmIndicators", true, true},
         {bad, {"316"}, "frmSplash", false, true},  // a refused file changes nothing else
-        {"Missing", {"025"}, "frmSplash", false, false},
+        {"Missing", {"025"}, "frmSplash", false, true},  // nor does a name that is no file
     };
     for (const Case& c : cases) {
       ResetApp();
@@ -506,6 +542,32 @@ class frmMainTest : public qv::test::QtStateTest {
     QTest::keyClick(test::AddressBox(*w), Qt::Key_Return);
     QCOMPARE(r.ShownKeys(), QStringList{"025"});
     QCOMPARE(test::AddressBox(*w)->currentText(), Prefix() + "Sample.mdb");
+    Exit(w, r);
+  }
+
+  // A Go on a name that is no file is refused with "025" and changes nothing: the database that
+  // is open stays open, on the step the user was in, with its selection, and the box names it.
+  void aGoOnAMissingFileKeepsTheOpenDatabaseAndItsSelection() {
+    responder::ScopedResponder r;
+    auto w = Start();
+    test::AddressBox(*w)->setEditText("sample");
+    QTest::keyClick(test::AddressBox(*w)->lineEdit(), Qt::Key_Return);
+    QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
+    const QString open = App().sDatabasePath;
+    QVERIFY(cnQuorSel().Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel) "
+                                "SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel FROM Area LIMIT 3"));
+    for (const QString& typed : {QString("Missing"), app_->path("Missing.mdb")}) {
+      r.Clear();
+      test::AddressBox(*w)->setEditText(typed);
+      QTest::mouseClick(test::Child<QToolButton>(*w, "picGo"), Qt::LeftButton);
+      QCOMPARE(r.ShownKeys(), QStringList{"025"});
+      QCOMPARE(App().sDatabasePath, open);
+      QVERIFY(App().bDatabaseReady);
+      QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
+      QVERIFY(test::Child<QLabel>(*w, "picBanner1")->isVisible());
+      QCOMPARE(cnQuorSel().Scalar("SELECT COUNT(*) FROM _SelArea").toInt(), 3);
+      QCOMPARE(test::AddressBox(*w)->currentText(), Prefix() + "Sample.mdb");
+    }
     Exit(w, r);
   }
 

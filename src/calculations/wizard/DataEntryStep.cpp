@@ -245,13 +245,15 @@ bool BuildDatabase(frmCalculates& wizard) {
     ReportFailure(told);
     return false;
   }
+  // Rows left out as they should be are told, and noted in the log with their names; they are no
+  // error of the program.
   if (!report.skipped.isEmpty()) {
-    ReportFailure({Error(kErrInvalidArgument, report.skipped.join(QLatin1Char('\n'))), QStringLiteral("Write_New_File"),
-                   QStringLiteral("CALC ROWS SKIPPED"), msg::kInformation});
+    TellNotice({Error(kErrInvalidArgument, report.skipped.join(QLatin1Char('\n'))), QStringLiteral("Write_New_File"),
+                QStringLiteral("CALC ROWS SKIPPED"), msg::kInformation});
   }
   if (!report.viewSkipped.isEmpty()) {
-    ReportFailure({Error(kErrInvalidArgument, report.viewSkipped.join(QLatin1Char('\n'))), QStringLiteral("Copy_Data"),
-                   QStringLiteral("CALC VIEW ROWS SKIPPED"), msg::kInformation});
+    TellNotice({Error(kErrInvalidArgument, report.viewSkipped.join(QLatin1Char('\n'))), QStringLiteral("Copy_Data"),
+                QStringLiteral("CALC VIEW ROWS SKIPPED"), msg::kInformation});
   }
   view->SetWorkbook(nullptr);
   const QString entryFile = wb->Path();

@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QSvgRenderer>
 
+#include <unistd.h>
+
 #include <utility>
 
 #include "platform/instance/Instance.h"
@@ -96,6 +98,30 @@ frmProgress::frmProgress(const QString& word) {
   cancel_->hide();
   connect(cancel_, &QPushButton::clicked, this, &frmProgress::CancelClicked);
   connect(&server_, &QLocalServer::newConnection, this, &frmProgress::OnConnection);
+}
+
+frmProgress::~frmProgress() {
+  // The connections end while the window is whole: each says so as it goes (the server deletes
+  // them after the window's members are gone), and nothing of the window may answer then.
+  starterWatch_.stop();
+  server_.close();
+  for (QLocalSocket* s : server_.findChildren<QLocalSocket*>()) {
+    s->disconnect();
+    s->abort();
+  }
+  cancellable_.clear();
+}
+
+void frmProgress::CloseWhenStarterEnds() {
+  starter_ = getppid();
+  // Started by no program (or by the system's first process): nobody to follow.
+  if (starter_ <= 1) return;
+  connect(&starterWatch_, &QTimer::timeout, this, [this] {
+    if (getppid() == starter_) return;
+    starterWatch_.stop();
+    close();
+  });
+  starterWatch_.start(250);
 }
 
 bool frmProgress::Listen() {

@@ -10,6 +10,10 @@
 // the main program's language): the window then shows a button with that caption, and a click
 // answers "cancel" to every connection that asked for it. Without such a request there is no
 // button.
+//
+// The program that started the window is its one client: when that program ends without asking
+// (it crashed, or was killed), the window closes on its own, so it never stays on the screen,
+// nor holds its lock, for a program that is gone.
 #pragma once
 
 #include <QList>
@@ -46,10 +50,15 @@ class frmProgress : public QWidget {
 
   // `word` is written in the title bar of the picture ("Retrieving" in English).
   explicit frmProgress(const QString& word = QStringLiteral("Retrieving"));
+  ~frmProgress() override;
 
   // Listens for close requests on the socket named after the caption. False when the socket
   // cannot be opened; the window then closes only by other means.
   bool Listen();
+
+  // Closes the window once the program that started this one has ended (this process is then
+  // handed to another parent). Nothing is watched when no program started it.
+  void CloseWhenStarterEnds();
 
   // Puts the window into, or takes it out of, the always-on-top band without moving it.
   void MakeTopMost();
@@ -83,6 +92,9 @@ class frmProgress : public QWidget {
   ProgressAnimation* swf_ = nullptr;
   QPushButton* cancel_ = nullptr;
   QLocalServer server_;
+  // Looks now and then whether the starting program still runs.
+  QTimer starterWatch_;
+  qint64 starter_ = 0;
   // The connections of work that can be stopped.
   QList<QPointer<QLocalSocket>> cancellable_;
 };

@@ -1,6 +1,8 @@
 // Progress: the wait window the main program shows during long work.
 //
-// At most one copy runs per user: a second copy ends at once without a window. The command
+// At most one copy runs per user: a second copy ends at once without a window. The window closes,
+// and the program ends, on the main program's request, or by itself when the program that
+// started it has ended without asking. The command
 // line ("/h" and "/w" with numbers from the main program) is read but changes nothing. The word in
 // the window follows the interface language the program's preferences name.
 #include <QApplication>
@@ -27,6 +29,7 @@ int main(int argc, char* argv[]) {
   QObject::connect(&window, &qv::frmProgress::Closed, &app, &QCoreApplication::quit);
   window.MakeTopMost();
   window.Listen();
+  window.CloseWhenStarterEnds();
   QApplication::restoreOverrideCursor();
 
   window.CentreOnScreen();

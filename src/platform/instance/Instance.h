@@ -8,9 +8,13 @@
 // programs a folder of their own.
 #pragma once
 
+#include <QByteArray>
+#include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
+class QLocalServer;
 class QLockFile;
 
 namespace qv::instance {
@@ -41,5 +45,26 @@ class SingleInstance {
 // Connects to the socket `name` and sends `request` (one line). True when a program was
 // listening and took the request.
 bool SendRequest(const QString& name, const QByteArray& request, int timeoutMs = 1000);
+
+// Listens on the socket `name` (only the holder of its single-instance lock should) and hands
+// each line another program sends (SendRequest), without its line end, to `received`, on this
+// thread. A line sent just before its sender went is still handed on.
+class RequestListener : public QObject {
+ public:
+  RequestListener(const QString& name, std::function<void(const QByteArray& request)> received,
+                  QObject* parent = nullptr);
+  ~RequestListener() override;
+  RequestListener(const RequestListener&) = delete;
+  RequestListener& operator=(const RequestListener&) = delete;
+
+  // False when the socket could not be opened.
+  bool Listening() const;
+
+ private:
+  void Accept();
+
+  std::function<void(const QByteArray&)> received_;
+  QLocalServer* server_;
+};
 
 }  // namespace qv::instance

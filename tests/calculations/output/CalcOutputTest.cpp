@@ -1270,6 +1270,8 @@ class CalcOutputTest : public qv::test::QtStateTest {
   // is asked for and the wizard stays. Corrected and saved with the data view, the view's rows
   // without a value are told as rows of the data view, not of the sheet.
   void aSheetWithNothingWritableIsRefused() {
+    // Rows left out as they should be are told in a box, not logged as an error.
+    QTest::failOnWarning(QRegularExpression("^Error \\d+ in (Copy_Data|Write_New_File)"));
     test::DataViewFixture fx;
     QVERIFY(fx.ok());
     QVERIFY(fx.Select(kFirstTwoSeries, "1 = 1", "1 = 1"));

@@ -1,16 +1,22 @@
 // The wait window itself: its caption and frame, the word in its title bar in the interface
-// language, the centred animation, closing on request, the stop button of work that asks for one.
+// language, the centred animation, closing on request, the stop button of work that asks for one;
+// the program closing cleanly with its connections open, and by itself when the program that
+// started it dies.
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLocalSocket>
 #include <QPainter>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 #include "companions/progress/WaitWords.h"
 #include "companions/progress/frmProgress.h"
@@ -51,6 +57,31 @@ int StripDifference(const QImage& a, const QImage& b) {
 // scrambled.
 QString ProductSetting(const QString& path, const QString& key) {
   return qv::ini::ReadINI(qv::LoadSettingsFile(path, QStringLiteral("test")).profile, QStringLiteral("Product"), key);
+}
+
+// The wait-window program as built, or empty (the test then skips).
+QString WaitProgram() {
+  const QString program = qEnvironmentVariable("QUORVEL_BIN_DIR") + "/Progress";
+  return QFile::exists(program) ? program : QString();
+}
+
+bool Alive(qint64 pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0; }
+
+// A connection of work that can be stopped, as the main program makes it, to the window that
+// listens now.
+bool ConnectStoppableWork(QLocalSocket& work) {
+  work.connectToServer(qv::instance::SocketPath("Progress"));
+  if (!work.waitForConnected(5000)) return false;
+  work.write("cancellable &Stop\n");
+  return work.waitForBytesWritten(5000);
+}
+
+// What the sanitizers say of a program's run; empty when they found nothing.
+QString SanitizerReport(const QByteArray& stderrText) {
+  const QString text = QString::fromLocal8Bit(stderrText);
+  for (const char* mark : {"AddressSanitizer", "runtime error:", "LeakSanitizer", "Segmentation fault"})
+    if (text.contains(QLatin1String(mark))) return text;
+  return {};
 }
 
 }  // namespace
@@ -189,6 +220,81 @@ class frmProgressTest : public QObject {
     work.disconnectFromServer();
     QTRY_VERIFY(!w.CancelButton()->isVisible());
     QVERIFY(w.isVisible());
+  }
+
+  // The window closed and destroyed while work still holds its connections (the one that asked
+  // for the stop button, and the one that asked it to close): the connections end with it, and
+  // nothing of the half-destroyed window answers their end.
+  void closingWithItsConnectionsOpenEndsThem() {
+    auto w = std::make_unique<qv::frmProgress>();
+    QVERIFY(w->Listen());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QLocalSocket work, closer;
+    QVERIFY(ConnectStoppableWork(work));
+    QTRY_VERIFY(w->CancelButton()->isVisible());
+    QSignalSpy closed(w.get(), &qv::frmProgress::Closed);
+    closer.connectToServer(qv::instance::SocketPath("Progress"));
+    QVERIFY(closer.waitForConnected(2000));
+    closer.write("close\n");
+    QVERIFY(closer.waitForBytesWritten(2000));
+    QTRY_COMPARE(closed.count(), 1);
+    QCOMPARE(work.state(), QLocalSocket::ConnectedState);
+    w.reset();
+    QTRY_COMPARE(work.state(), QLocalSocket::UnconnectedState);
+    QTRY_COMPARE(closer.state(), QLocalSocket::UnconnectedState);
+  }
+
+  // The program itself, as the main program runs it: work that can be stopped is connected when
+  // the close request comes; the program ends at once, cleanly, and takes its lock with it.
+  void theProgramClosesCleanlyWhileWorkIsConnected() {
+    const QString program = WaitProgram();
+    if (program.isEmpty()) QSKIP("the wait-window program is not built");
+    QProcess p;
+    p.start(program, {"/h", "3000", "/w", "3000"});
+    QVERIFY(p.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(qv::instance::SocketPath("Progress")), 10000);
+    QLocalSocket work;
+    QVERIFY(ConnectStoppableWork(work));
+    QVERIFY(qv::instance::SendRequest("Progress", "close"));
+    QVERIFY2(p.waitForFinished(20000), "the wait window did not end after close");
+    const QString report = SanitizerReport(p.readAllStandardError());
+    QVERIFY2(report.isEmpty(), qPrintable(report));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(!QFile::exists(qv::instance::RuntimeFolder() + "/Progress.lock"));
+  }
+
+  // The program that started the window dies (killed) while the window shows, with its stoppable
+  // work connected: the window closes by itself, its program ends and gives up its lock and its
+  // socket, and a new wait window may start.
+  void theWindowClosesWhenTheProgramThatStartedItDies() {
+    const QString program = WaitProgram();
+    if (program.isEmpty()) QSKIP("the wait-window program is not built");
+    // The starting program: a shell that starts the window, says its process number and waits.
+    QProcess starter;
+    starter.start("/bin/sh", {"-c", "\"$0\" /h 3000 /w 3000 & echo $!; wait", program});
+    QVERIFY(starter.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(starter.canReadLine(), 10000);
+    const qint64 window = starter.readLine().trimmed().toLongLong();
+    QVERIFY(Alive(window));
+    // A window that stays is not left for the next test.
+    const auto gone = qScopeGuard([window] {
+      if (Alive(window)) ::kill(static_cast<pid_t>(window), SIGKILL);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(qv::instance::SocketPath("Progress")), 10000);
+    QLocalSocket work;
+    QVERIFY(ConnectStoppableWork(work));
+    // Still there a while later: only the starter's end closes it.
+    QTest::qWait(600);
+    QCOMPARE(work.state(), QLocalSocket::ConnectedState);
+    starter.kill();
+    QVERIFY(starter.waitForFinished(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(work.state(), QLocalSocket::UnconnectedState, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(qv::instance::RuntimeFolder() + "/Progress.lock"), 10000);
+    QVERIFY(!qv::instance::SendRequest("Progress", "close", 500));
+    qv::instance::SingleInstance next("Progress");
+    QVERIFY(next.IsFirst());
   }
 
   void opensCentredOnTheScreen() {

@@ -47,6 +47,7 @@ class MessagesTest : public qv::test::QtStateTest {
   void errorsShowOnlyWhenForcedOnceSuppressed();
   void componentFailuresReachTheErrorBox();
   void aFailureIsRecordedLoggedAndShownInOneCall();
+  void aNoticeIsShownAndNotedButIsNoError();
   void frenchWindowThenEnglish();
   void buttonsAnswerToAltAndALetter_data();
   void buttonsAnswerToAltAndALetter();
@@ -398,6 +399,32 @@ void MessagesTest::aFailureIsRecordedLoggedAndShownInOneCall() {
   QCOMPARE(r.Shown()[0].text, QString("Cannot write the file"));
   QCOMPARE(ErrorCount(), 1);
   QCOMPARE(LastError().procedure, QString("ctlWord"));
+}
+
+void MessagesTest::aNoticeIsShownAndNotedButIsNoError() {
+  // Told in its box as a failure is, with its icon and the words it is given; noted in the log as
+  // a notice, never as an error, and not recorded as one.
+  BindErrorDisplay();
+  ClearLastError();
+  ScopedResponder r;
+  const QString path = "/app/Data/Sample.mdb";
+  const QString text = GetString("SAMPLE DATABASE MISSING").arg(path);
+  QVERIFY(text.contains(path));
+  QString drawn;
+  r.QueueAction(text, [&](QWidget* box) {
+    if (auto* label = box->findChild<QLabel*>("lblText")) drawn = label->text();
+    if (auto* ok = box->findChild<QPushButton*>("cmdButton0")) ok->click();
+    return QVariant();
+  });
+  QTest::failOnWarning(QRegularExpression("."));
+  QTest::ignoreMessage(QtInfoMsg, "Notice in MDIForm_Load: No file at /app/Data/Sample.mdb");
+  Failure notice(Error(53, "No file at " + path), "MDIForm_Load", "SAMPLE DATABASE MISSING", msg::kInformation);
+  notice.args = QStringList{path};
+  TellNotice(notice);
+  QCOMPARE(r.ShownKeys(), QStringList{text});
+  QCOMPARE(drawn, text);
+  QCOMPARE(r.Shown()[0].details.value("icon").toInt(), int(msg::kInformation));
+  QCOMPARE(ErrorCount(), 0);
 }
 
 void MessagesTest::frenchWindowThenEnglish() {

@@ -133,10 +133,10 @@ class AddressBarTest : public qv::test::QtStateTest {
         << data + "/Sample.mdb" << false << QStringList{"open " + data + "/Sample.mdb", "message 316"};
     // Typed text always gets ".mdb"; other callers may hand over any name.
     QTest::newRow("not a database name: 025 only") << "direct:notes.txt" << true << QStringList{"message 025"};
-    QStringList missing{"message 025"};
-    missing << kReset << "banner 0"
-            << "start page";
-    QTest::newRow("missing file: 025, reset, start page") << "/nowhere/Gone.mdb" << true << missing;
+    // A file that is not there is refused as a wrong name is: the open database keeps its
+    // selection and its steps.
+    QTest::newRow("missing file: 025 only") << "/nowhere/Gone.mdb" << true << QStringList{"message 025"};
+    QTest::newRow("missing data-folder name: 025 only") << "Gone" << true << QStringList{"message 025"};
   }
   void refusedFiles() {
     QComboBox box;
@@ -154,9 +154,8 @@ class AddressBarTest : public qv::test::QtStateTest {
       QTest::keyClick(box.lineEdit(), Qt::Key_Enter);
     }
     QTEST(host.calls, "calls");
-    const bool reset = host.calls.contains("start page");
-    QCOMPARE(App().bDatabaseReady, !reset);
-    QCOMPARE(NavigationStateRef().sNavigationHistory.size(), reset ? 1 : 2);
+    QVERIFY(App().bDatabaseReady);
+    QCOMPARE(NavigationStateRef().sNavigationHistory.size(), 2);
   }
 
   void languageMissingOffersTheMismatchWindow() {

@@ -676,15 +676,16 @@ class StartPageTest : public qv::test::QtStateTest {
     QCOMPARE(r.ShownKeys(), QStringList{"025"});
     QCOMPARE(box.currentText(), AddressForm("Sample.mdb"));
 
-    // A missing file: "025", the reset, the start page.
+    // A missing file: "025" and nothing else changes, the selection included.
     calls.clear();
     r.Clear();
     for (int i = 0; i < 6; ++i) r.Queue("*", "OK");
     box.setEditText(fx->path("nowhere/Gone.mdb"));
     QTest::keyClick(box.lineEdit(), Qt::Key_Return);
     QCOMPARE(r.ShownKeys(), QStringList{"025"});
-    QVERIFY(calls.contains("start page"));
-    QVERIFY(!App().bDatabaseReady);
+    QCOMPARE(calls, QStringList());
+    QVERIFY(App().bDatabaseReady);
+    QCOMPARE(cnQuorSel().Scalar("SELECT COUNT(*) FROM _SelArea").toInt(), 1);
     QCOMPARE(box.currentText(), AddressForm("Sample.mdb"));  // still the open one
     {
       WindowHooks hooks = WindowHooksRef();
