@@ -60,7 +60,8 @@ bool frmGALMain::ShowPPT() {
     // A presentation that cannot be opened is said so, rather than slides going elsewhere.
     if (!opened.ok()) {
       oPresentation.reset();
-      ReportFailure({opened.error(), QStringLiteral("ShowPPT"), QStringLiteral("GALLERY PPT OPEN FAILED")});
+      ReportFailure({opened.error(), QStringLiteral("ShowPPT"), QStringLiteral("GALLERY PPT OPEN FAILED"),
+                     msg::kExclamation, opened.error().description});
       return false;
     }
     oPresentation = std::move(opened).value();
@@ -87,7 +88,8 @@ void frmGALMain::InsertSlide_PasteClipboard() {
     return;
   }
   if (const Error e = oPresentation->AppendPictureSlide(clipboard_.image, clipboard_.naturalSize); !e.ok())
-    ReportFailure({e, QStringLiteral("InsertSlide_PasteClipboard"), QStringLiteral("GALLERY SLIDE NOT ADDED")});
+    ReportFailure({e, QStringLiteral("InsertSlide_PasteClipboard"), QStringLiteral("GALLERY SLIDE NOT ADDED"),
+                   msg::kExclamation, e.description});
   ShowSlides();
   PicPPT->setCurrentRow(PicPPT->count() - 1);
   clipboard_ = {};
@@ -128,14 +130,16 @@ bool frmGALMain::QuitPPT(bool mayKeepOpen) {
     QString path = oPresentation->Path();
     if (path.isEmpty())
       path =
-          AskSaveFileName(QStringLiteral("frmGALMain.SavePresentation"), this, windowTitle(),
+          AskSaveFileName(QStringLiteral("frmGALMain.SavePresentation"), this,
+                          GetStringOr(QStringLiteral("GALLERY PPT SAVE TITLE"), QStringLiteral("Save the slide presentation")),
                           PrefsRef().sGalleryCustomFolder, QStringLiteral("*.pptx (*.pptx)"), QStringLiteral(".pptx"));
     if (path.isEmpty() && mayKeepOpen &&
         ShowMessage(QStringLiteral("GALLERY PPT DISCARD"), msg::kYesNo, msg::kQuestion) != msg::kYes)
       return false;
     if (!path.isEmpty()) {
       if (const Error e = oPresentation->Save(path); !e.ok()) {
-        ReportFailure({e, QStringLiteral("QuitPPT"), QStringLiteral("GALLERY PPT SAVE FAILED")});
+        ReportFailure({e, QStringLiteral("QuitPPT"), QStringLiteral("GALLERY PPT SAVE FAILED"), msg::kExclamation,
+                       e.description});
         if (mayKeepOpen) return false;
       }
     }
