@@ -549,9 +549,11 @@ SheetView::SheetView(QWidget* parent) : QWidget(parent) {
   printButton_->setAutoRaise(true);
   printButton_->hide();
   connect(printButton_, &QToolButton::clicked, this, &SheetView::PrintRequested);
-  auto* printKey = new QShortcut(QKeySequence::Print, this);
-  printKey->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(printKey, &QShortcut::activated, this, [this] {
+  // Only while the command shows, so that a host window's own Ctrl+P is not made ambiguous.
+  printKey_ = new QShortcut(QKeySequence::Print, this);
+  printKey_->setContext(Qt::WidgetWithChildrenShortcut);
+  printKey_->setEnabled(false);
+  connect(printKey_, &QShortcut::activated, this, [this] {
     if (printButton_->isVisible()) emit PrintRequested();
   });
   tr->addWidget(tabs_, 1);
@@ -654,6 +656,7 @@ void SheetView::SetTabsVisible(bool on) { tabRow_->setVisible(on); }
 
 void SheetView::SetPrintCommand(bool visible, const QString& tip) {
   printButton_->setVisible(visible);
+  printKey_->setEnabled(visible);
   printButton_->setToolTip(tip);
   printButton_->setAccessibleName(tip);
   if (printButton_->icon().isNull()) printButton_->setText(tip);  // no icon theme: show the word
