@@ -946,6 +946,40 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     }
   }
 
+  // The window at its first size: once the slide pane takes half of it, the list keeps the width
+  // it had beside a workbook pane at its least width: the window grows to hold them, as far as
+  // the screen allows (where it does not, the list takes what the workbook pane leaves).
+  void theListKeepsItsWidthBesideTheSlidePane() {
+    WindowFixture f;
+    QVERIFY(f.ok);
+    // Answers the window's boxes for as long as it lives.
+    responder::ScopedResponder r;
+    frmGALMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const int before = w.picPresentationList->width();
+    const int windowBefore = w.width();
+    QVERIFY(before > 150);
+    Click(w, "Under-five mortality - Table");
+    r.QueueAction("frmGalPPT", [](QWidget* d) {
+      QTest::mouseClick(static_cast<frmGalPPT*>(d)->cmdOK, Qt::LeftButton);
+      return QVariant();
+    });
+    QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+    QVERIFY(w.SlidePaneOpen());
+    QTRY_VERIFY(w.framePPT->isVisible());
+    const QRect screen = w.screen()->availableGeometry();
+    QVERIFY(screen.contains(w.geometry()));
+    QVERIFY2(w.width() > windowBefore, qPrintable(QString("%1 px wide, as before").arg(w.width())));
+    const int room = w.SSSplitter1->width() - w.SSSplitter1->handleWidth() - w.PicExcel->minimumSizeHint().width();
+    QVERIFY2(w.picPresentationList->width() >= std::min(before, room) - 1,
+             qPrintable(QString("the list %1 px wide, %2 before").arg(w.picPresentationList->width()).arg(before)));
+    QVERIFY(w.PicExcel->width() >= w.PicExcel->minimumSizeHint().width());
+    QVERIFY(w.framePPT->geometry().right() <= w.width());
+    r.Queue("frmGALMain.SavePresentation", QString());
+    r.Queue("GALLERY PPT DISCARD", "Yes");
+  }
+
   // The slide pane: nothing without a shown item; a cancelled picker pastes nothing and closes
   // the pane; copies append one slide each; closing saves a new presentation under the chosen
   // name; a presentation that cannot be opened is said so; a failed save keeps the pane open.
