@@ -356,7 +356,8 @@ void frmGALMain::ShowXLS(const QString& path) {
   if (!opened.ok()) {
     // A damaged item is said so rather than left as an empty pane.
     PicExcel->SetWorkbook(nullptr);
-    ReportFailure({opened.error(), QStringLiteral("ShowXLS"), QStringLiteral("GALLERY ITEM DAMAGED")});
+    ReportFailure({opened.error(), QStringLiteral("ShowXLS"), QStringLiteral("GALLERY ITEM DAMAGED"),
+                   msg::kExclamation, opened.error().description});
     return;
   }
   wb->SetModified(false);
@@ -371,7 +372,8 @@ bool frmGALMain::CloseShownWorkbook() {
   PicExcel->SetWorkbook(nullptr);
   // Items are shown read-only: only a workbook changed here would be written back.
   if (const qv::Error e = x.oExcelApp->Close(wb, wb && wb->Modified()); !e.ok()) {
-    ReportFailure({e, QStringLiteral("CloseShownWorkbook"), QStringLiteral("GALLERY ITEM NOT CLOSED")});
+    ReportFailure({e, QStringLiteral("CloseShownWorkbook"), QStringLiteral("GALLERY ITEM NOT CLOSED"),
+                   msg::kExclamation, e.description});
     PicExcel->SetWorkbook(wb);
     return false;
   }
@@ -397,12 +399,14 @@ void frmGALMain::cmdDelete_Click() {
           break;
         }
     }
-    // An item whose file stays is still listed; the user is told in one box, and the reason for
-    // each is recorded and logged with it.
+    // An item whose file stays is still listed; the user is told in one box, with the reason for
+    // each, which is recorded and logged with it.
     if (!kept.isEmpty()) {
       lstPresentations->show();
-      ReportFailure({Error(kErrPathFileAccess, reasons.join(QLatin1Char('\n')), QStringLiteral("DeleteGalleryItem")),
-                     QStringLiteral("DeleteGalleryItem"), QStringLiteral("GALLERY DELETE FAILED")});
+      const QString why = reasons.join(QLatin1Char('\n'));
+      ReportFailure({Error(kErrPathFileAccess, why, QStringLiteral("DeleteGalleryItem")),
+                     QStringLiteral("DeleteGalleryItem"), QStringLiteral("GALLERY DELETE FAILED"), msg::kExclamation,
+                     why});
     }
   }
   lstPresentations->show();
@@ -451,6 +455,9 @@ void frmGALMain::lstPresentations_DblClick() {
   if (!fs::DirExists(folder)) return;
   // The item shown belongs to the folder left behind.
   ForgetShownItem();
+  // On purpose the sub-folder is only listed, never made the gallery folder: the wizards save
+  // into the gallery folder, and looking into a sub-folder must not move where they save (only
+  // "..." chooses another gallery folder).
   ShowFolder(folder);
 }
 
@@ -462,7 +469,9 @@ void frmGALMain::cmdBrowse_Click() {
 
 void frmGALMain::cmdBrowseUp_Click() {
   ForgetShownItem();
-  // Never above the gallery folder: what lies outside it is not the gallery's to list or delete.
+  // On purpose never above the gallery folder: Delete removes the files of the folder listed,
+  // and what lies outside the gallery (the user's other files) is not the gallery's to list or
+  // delete. "..." reaches any other folder, and makes it the gallery folder.
   const QString folder = fs::ResolvePath(sShownFolder);
   if (FolderKey(folder) == FolderKey(PrefsRef().sGalleryCustomFolder)) return;
   QDir dir(folder);

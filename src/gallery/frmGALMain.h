@@ -123,6 +123,10 @@ class frmGALMain : public QDialog {
   void ShowFolder(const QString& folder);
   // Ends the slide pane before the window closes; false when the user keeps it open.
   bool MayClose();
+  // Before the slide pane takes half the window: room for the list (`listWidth` wide) and the
+  // workbook pane, and the list keeping that width once the panes are laid out.
+  void MakeRoomForSlidePane(int listWidth);
+  void KeepListWidth(int listWidth);
 
   int iItemCount = 0;
   int iShownIndex = 0;

@@ -3,18 +3,24 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPainter>
+#include <QScreen>
+#include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"
 #include "core/State.h"
+#include "core/Twips.h"
 #include "gallery/frmGALMain.h"
 #include "gallery/frmGalPPT.h"
 #include "platform/slides/Presentation.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
 #include "ui/SaveFileNames.h"
+#include "ui/WizardPreview.h"
 
 namespace qv {
 
@@ -23,8 +29,11 @@ void frmGALMain::cmdCopyToPPT_Click(int index) {
     const ExcelInstance& x = Excel();
     if (!x.oExcelApp || x.oExcelApp->Count() == 0) return;
     if (!bPPTOpen) {
+      const int listWidth = picPresentationList->width();
+      MakeRoomForSlidePane(listWidth);
       bPPTOpen = true;
       ArrangeGalleryControls();
+      KeepListWidth(listWidth);
       if (!ShowPPT()) {
         SplitterFrame->hide();
         framePPT->hide();
@@ -50,6 +59,33 @@ void frmGALMain::cmdCopyToPPT_Click(int index) {
   lstPresentations->setFocus();
 }
 
+// The gallery panes get half the window while the slide pane is open: a window too narrow for
+// the list as wide as it is and the workbook pane at its least grows to hold both (as far as the
+// screen allows), rather than the list being squeezed to a sliver.
+void frmGALMain::MakeRoomForSlidePane(int listWidth) {
+  if (isMaximized() || isFullScreen()) return;
+  const int gallery = listWidth + SSSplitter1->handleWidth() + excelPane_->minimumSizeHint().width();
+  // The window's width whose half, less the margins the layout keeps, holds `gallery`.
+  const int needed = 2 * (gallery + TwipsToPx(60 + 15)) + TwipsToPx(80 + 105 + 15) + 4;
+  if (width() >= needed) return;
+  const QRect screenArea = screen() ? screen()->availableGeometry() : QRect();
+  const int wide = screenArea.isValid() ? std::min(needed, screenArea.width() - (frameGeometry().width() - width()))
+                                        : needed;
+  if (wide <= width()) return;
+  resize(wide, height());
+  // Kept on the screen: grown to the right as far as it can, then moved left.
+  if (screenArea.isValid() && frameGeometry().right() > screenArea.right())
+    move(std::max(screenArea.left(), x() - (frameGeometry().right() - screenArea.right())), y());
+}
+
+// The list keeps the width it had before the gallery panes narrowed, while the workbook pane
+// can keep its own least width.
+void frmGALMain::KeepListWidth(int listWidth) {
+  const int total = SSSplitter1->width() - SSSplitter1->handleWidth();
+  const int list = std::min(listWidth, total - excelPane_->minimumSizeHint().width());
+  if (list > picPresentationList->width()) SSSplitter1->setSizes({list, total - list});
+}
+
 bool frmGALMain::ShowPPT() {
   frmGalPPT::ShowModal(this);
   if (frmGalPPT::CancelPPT()) return false;
@@ -60,7 +96,8 @@ bool frmGALMain::ShowPPT() {
     // A presentation that cannot be opened is said so, rather than slides going elsewhere.
     if (!opened.ok()) {
       oPresentation.reset();
-      ReportFailure({opened.error(), QStringLiteral("ShowPPT"), QStringLiteral("GALLERY PPT OPEN FAILED")});
+      ReportFailure({opened.error(), QStringLiteral("ShowPPT"), QStringLiteral("GALLERY PPT OPEN FAILED"),
+                     msg::kExclamation, opened.error().description});
       return false;
     }
     oPresentation = std::move(opened).value();
@@ -87,7 +124,8 @@ void frmGALMain::InsertSlide_PasteClipboard() {
     return;
   }
   if (const Error e = oPresentation->AppendPictureSlide(clipboard_.image, clipboard_.naturalSize); !e.ok())
-    ReportFailure({e, QStringLiteral("InsertSlide_PasteClipboard"), QStringLiteral("GALLERY SLIDE NOT ADDED")});
+    ReportFailure({e, QStringLiteral("InsertSlide_PasteClipboard"), QStringLiteral("GALLERY SLIDE NOT ADDED"),
+                   msg::kExclamation, e.description});
   ShowSlides();
   PicPPT->setCurrentRow(PicPPT->count() - 1);
   clipboard_ = {};
@@ -128,14 +166,16 @@ bool frmGALMain::QuitPPT(bool mayKeepOpen) {
     QString path = oPresentation->Path();
     if (path.isEmpty())
       path =
-          AskSaveFileName(QStringLiteral("frmGALMain.SavePresentation"), this, windowTitle(),
+          AskSaveFileName(QStringLiteral("frmGALMain.SavePresentation"), this,
+                          GetStringOr(QStringLiteral("GALLERY PPT SAVE TITLE"), QStringLiteral("Save the slide presentation")),
                           PrefsRef().sGalleryCustomFolder, QStringLiteral("*.pptx (*.pptx)"), QStringLiteral(".pptx"));
     if (path.isEmpty() && mayKeepOpen &&
         ShowMessage(QStringLiteral("GALLERY PPT DISCARD"), msg::kYesNo, msg::kQuestion) != msg::kYes)
       return false;
     if (!path.isEmpty()) {
       if (const Error e = oPresentation->Save(path); !e.ok()) {
-        ReportFailure({e, QStringLiteral("QuitPPT"), QStringLiteral("GALLERY PPT SAVE FAILED")});
+        ReportFailure({e, QStringLiteral("QuitPPT"), QStringLiteral("GALLERY PPT SAVE FAILED"), msg::kExclamation,
+                       e.description});
         if (mayKeepOpen) return false;
       }
     }

@@ -88,6 +88,10 @@ frmGalPPT::frmGalPPT(QWidget* parent) : QDialog(parent) {
   connect(optNew, &QRadioButton::clicked, this, &frmGalPPT::optNew_Click);
   connect(optOpen, &QRadioButton::clicked, this, &frmGalPPT::optOpen_Click);
   connect(cmdBrowse, &QPushButton::clicked, this, &frmGalPPT::cmdBrowse_Click);
+  // A path typed into the box is a choice as much as one browsed to: OK follows it.
+  connect(txtFileName, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (optOpen->isChecked()) cmdOK->setEnabled(!text.trimmed().isEmpty());
+  });
   connect(cmdOK, &QPushButton::clicked, this, &frmGalPPT::cmdOK_Click);
   connect(CmdCancel, &QPushButton::clicked, this, &frmGalPPT::CmdCancel_Click);
   // A close other than with OK counts as Cancel, so the previous use's answer never stands.
@@ -138,6 +142,12 @@ void frmGalPPT::cmdBrowse_Click() {
 }
 
 void frmGalPPT::cmdOK_Click() {
+  // The existing presentation is the one the box names now, typed or browsed to.
+  if (optOpen->isChecked()) {
+    if (txtFileName->text().trimmed().isEmpty()) return;
+    PresentationChoiceRef().isNew = false;
+    PresentationChoiceRef().path = txtFileName->text().trimmed();
+  }
   PresentationChoiceRef().cancel = false;
   accept();
 }

@@ -201,7 +201,8 @@ void frmSaveGalleryAdvance::CmdFinish_Click() {
       error = fs::CopyFile(fs::ResolvePath(source), target, true);
   }
   if (!error.ok()) {
-    ReportFailure({error, QStringLiteral("CmdFinish_Click"), QStringLiteral("GALLERY SAVE FAILED")});
+    ReportFailure({error, QStringLiteral("CmdFinish_Click"), QStringLiteral("GALLERY SAVE FAILED"), msg::kExclamation,
+                   error.description});
     txtPresentationName->setFocus();
     return;
   }

@@ -42,6 +42,12 @@ const char* const kSheetKeys[kReportSheetCount] = {
     "Summary", "Comm_Indicator", "Comm_Unit", "Subpop", "IUS",         "Comm_Time", "AREA",       "GALLERY Map", "Goal",
     "CF",      "Institution",    "Theme",     "Right",  "Comm_Source", "Template",  "PROP DB TAB"};
 
+// A time stamp as the summary shows it: the hour without a leading zero, the minutes always in
+// two digits, joined by "h": 2004.03.05 - 14h07 (a single digit, 14h7, reads as a time cut
+// short). The same as a cell's number format, for the log sheets' dates.
+const QString kStampText = QStringLiteral("yyyy.MM.dd - H'h'mm");
+const QString kStampFormat = QStringLiteral(R"(yyyy"."mm"."dd" - "h"h"mm)");
+
 // A stored time stamp ("YYYY-MM-DD HH:MM:SS", or with a "T") as a date and time.
 QDateTime ParseStamp(const QVariant& v) {
   if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
@@ -173,9 +179,7 @@ void Builder::SummaryFirst(const QString& databasePath) {
         Open(QStringLiteral("SELECT [TimeStamp] FROM Database_Log ORDER BY DatabaseID DESC LIMIT 1"), true);
     if (rs.IsOpen() && !rs.Eof() && !rs.IsNull(0)) {
       const QDateTime dt = ParseStamp(rs.Value(0));
-      // The hour without a leading zero, the minutes always in two digits, joined by "h":
-      // 2004.03.05 - 14h07 (a single digit, 14h7, reads as a time cut short).
-      PutText(s, 5, 2, dt.isValid() ? dt.toString(QStringLiteral("yyyy.MM.dd - H'h'mm")) : rs.Value(0).toString());
+      PutText(s, 5, 2, dt.isValid() ? dt.toString(kStampText) : rs.Value(0).toString());
     }
   }
   {
@@ -570,12 +574,15 @@ void Builder::LogSheet(int number, const char* titleKey, const QString& sqlText,
     Put(s, row, 3, rs.Value(fAction));
     const QVariant stamp = rs.Value(fStamp);
     if (!stamp.isNull()) {
-      // A date and time value; a stamp that is no date stays as it is stored.
+      // A date and time value, shown as the summary shows its stamp (whatever order the
+      // user's or the spreadsheet's dates take); a stamp that is no date stays as it is stored.
       const QDateTime dt = ParseStamp(stamp);
-      if (dt.isValid())
+      if (dt.isValid()) {
         s->SetValue(row, 4, dt);
-      else
+        s->SetNumberFormat(Range::Cell(row, 4), kStampFormat);
+      } else {
         Put(s, row, 4, stamp);
+      }
     }
     Put(s, row, 5, rs.Value(fUser));
   }

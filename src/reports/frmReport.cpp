@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -12,6 +14,7 @@
 #include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "platform/error/Error.h"
+#include "platform/responder/Responder.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
 #include "ui/Messages.h"
@@ -30,19 +33,25 @@ frmReport::frmReport(std::unique_ptr<sheet::Workbook> workbook, QWidget* parent)
   view_->SetWorkbook(wb_.get());
   view_->SetCurrentSheet(0);
   // The buttons' captions carry their access keys; the save dialog's title has none.
+  cmdPrint = new QPushButton(GetString(QStringLiteral("REPORT BUTTON PRINT")), this);
+  cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
   cmdSaveAs = new QPushButton(GetString(QStringLiteral("REPORT BUTTON SAVE AS")), this);
   cmdSaveAs->setObjectName(QStringLiteral("cmdSaveAs"));
   cmdClose = new QPushButton(GetString(QStringLiteral("REPORT BUTTON CLOSE")), this);
   cmdClose->setObjectName(QStringLiteral("cmdClose"));
   // Return in the sheet is the sheet's own, never a press of a button.
-  for (QPushButton* b : {cmdSaveAs, cmdClose}) b->setAutoDefault(false);
+  for (QPushButton* b : {cmdPrint, cmdSaveAs, cmdClose}) b->setAutoDefault(false);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
+  buttons->addWidget(cmdPrint);
   buttons->addWidget(cmdSaveAs);
   buttons->addWidget(cmdClose);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(view_, 1);
   layout->addLayout(buttons);
+  connect(cmdPrint, &QPushButton::clicked, this, [this] { Print(); });
+  // The window is modal: the main window's printer is out of reach while it is open.
+  connect(new QShortcut(QKeySequence::Print, this), &QShortcut::activated, this, [this] { Print(); });
   connect(cmdSaveAs, &QPushButton::clicked, this, [this] { SaveAs(); });
   connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
   // Ctrl+Page Down and Ctrl+Page Up go through the sheets, as in a spreadsheet program.
@@ -75,6 +84,18 @@ bool frmReport::SaveAs() {
     return false;
   }
   wb_->SetModified(false);
+  return true;
+}
+
+bool frmReport::Print() {
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, this);
+  if (responder::Exec(QStringLiteral("frmReport.Print"), &dialog) != QDialog::Accepted) return false;
+  if (!view_->Print(&printer)) {
+    ReportFailure({Error(kErrApplication, QStringLiteral("The sheet could not be printed.")), QStringLiteral("Print"),
+                   QStringLiteral("PRINT FAILED")});
+    return false;
+  }
   return true;
 }
 

@@ -1,6 +1,6 @@
 // frmReport: the summary report's own window. It owns the report workbook, shows it in a
-// SheetView with the Summary sheet in front, and offers Save As (an .xlsx file the user names)
-// and Close. The workbook is the user's: closing it unsaved asks whether to save it first.
+// SheetView with the Summary sheet in front, and offers Print (the sheet shown, through the
+// print dialog; also Ctrl+P), Save As (an .xlsx file the user names) and Close. The workbook is the user's: closing it unsaved asks whether to save it first.
 // A dialog, so a screen reader is told it is a window of its own; it is shown without blocking.
 #pragma once
 
@@ -24,11 +24,15 @@ class frmReport : public QDialog {
 
   sheet::Workbook* Book() const { return wb_.get(); }
   sheet::SheetView* View() const { return view_; }
+  QPushButton* PrintButton() const { return cmdPrint; }
   QPushButton* SaveAsButton() const { return cmdSaveAs; }
   QPushButton* CloseButton() const { return cmdClose; }
   // Asks for a file name ("frmReport.SaveAs" for the responder) and writes the workbook there;
   // false when cancelled or when the file cannot be written (the user is told).
   bool SaveAs();
+  // Prints the sheet shown through the print dialog ("frmReport.Print" for the responder); false
+  // when cancelled or when nothing could be printed (the user is told).
+  bool Print();
   // Escape closes as Close does, asking first.
   void reject() override { close(); }
 
@@ -38,6 +42,7 @@ class frmReport : public QDialog {
  private:
   std::unique_ptr<sheet::Workbook> wb_;
   sheet::SheetView* view_ = nullptr;
+  QPushButton* cmdPrint = nullptr;
   QPushButton* cmdSaveAs = nullptr;
   QPushButton* cmdClose = nullptr;
 };

@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <algorithm>
+
 #include "GalleryFixture.h"
 #include "SampleGallery.h"
 #include "core/Language.h"
@@ -91,7 +93,15 @@ class GallerySlidesLanguageTest : public qv::test::QtStateTest {
     QVERIFY2(left.isEmpty(), qPrintable(left.join("; ")));
     r.Queue("frmGALMain.SavePresentation", QString());
     r.Queue("GALLERY PPT DISCARD", "Yes");
+    const QString galleryTitle = w.windowTitle();
     w.close();
+    // The save dialog of the slides says what it saves, in French, not the gallery's title.
+    const auto shown = r.Shown();
+    const auto save = std::find_if(shown.begin(), shown.end(),
+                                   [](const auto& s) { return s.key == "frmGALMain.SavePresentation"; });
+    QVERIFY(save != shown.end());
+    QCOMPARE(save->title, QString("Enregistrer la présentation"));
+    QVERIFY(save->title != galleryTitle);
   }
 };
 

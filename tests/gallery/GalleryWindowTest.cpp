@@ -75,6 +75,17 @@ void DoubleClick(frmGALMain& w, const QString& text) {
   QTest::mouseDClick(w.lstPresentations->viewport(), Qt::LeftButton, {}, r.center());
 }
 
+// The boxes shown by their keys: a failure box, asked by its message and the reason after it,
+// by its message's key.
+QStringList ShownKeys(const responder::ScopedResponder& r) {
+  QStringList keys = r.ShownKeys();
+  for (QString& key : keys)
+    for (const char* failure : {"GALLERY ITEM DAMAGED", "GALLERY DELETE FAILED", "GALLERY PPT OPEN FAILED",
+                                "GALLERY PPT SAVE FAILED", "GALLERY SLIDE NOT ADDED"})
+      if (key.startsWith(GetString(failure) + "\n\n")) key = failure;
+  return keys;
+}
+
 // Answers the presentation picker: an existing file, the one the browse answer names.
 QVariant OpenExisting(QWidget* widget) {
   auto* d = static_cast<frmGalPPT*>(widget);
@@ -462,7 +473,7 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     r.Queue("GALLERY ITEM DAMAGED", "OK");
     Click(w, "Broken - Table");
-    QCOMPARE(r.ShownKeys(), QStringList{"GALLERY ITEM DAMAGED"});
+    QCOMPARE(ShownKeys(r), QStringList{"GALLERY ITEM DAMAGED"});
     QVERIFY(!w.PicExcel->GetWorkbook());
 
     // A file replaced by a folder while listed cannot be deleted as an item: it stays, and says so.
@@ -475,7 +486,7 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     r.Queue("315", "Yes");
     r.Queue("GALLERY DELETE FAILED", "OK");
     QTest::keyClick(w.lstPresentations, Qt::Key_Delete);
-    QCOMPARE(r.ShownKeys(), (QStringList{"315", "GALLERY DELETE FAILED"}));
+    QCOMPARE(ShownKeys(r), (QStringList{"315", "GALLERY DELETE FAILED"}));
     QVERIFY(ListTexts(w).contains("Gone - Table"));
     QVERIFY(!ListTexts(w).contains("Other - Table"));
     QVERIFY(!QFileInfo::exists(f.gallery() + "/Other - Table.xlsx"));
@@ -495,21 +506,27 @@ class GalleryWindowTest : public qv::test::QtStateTest {
   }
 
   // Each failure of the window takes the one failure route, as the running program has it
-  // (every report reaches its box): one box, shown on the screen with its message, and the
-  // error recorded with that message under the procedure that met it, and logged.
+  // (every report reaches its box): one box, shown on the screen with its message and the
+  // reason the user can act on, and the error recorded with that message under the procedure
+  // that met it, and logged.
   void aFailureIsShownOnceRecordedAndLogged_data() {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("procedure");
-    QTest::newRow("damaged item") << "damaged" << "GALLERY ITEM DAMAGED" << "ShowXLS";
-    QTest::newRow("item kept on delete") << "delete" << "GALLERY DELETE FAILED" << "DeleteGalleryItem";
-    QTest::newRow("presentation not opened") << "open" << "GALLERY PPT OPEN FAILED" << "ShowPPT";
-    QTest::newRow("slide not added") << "slide" << "GALLERY SLIDE NOT ADDED" << "InsertSlide_PasteClipboard";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("damaged item") << "damaged" << "GALLERY ITEM DAMAGED" << "ShowXLS" << "Broken - Table.xlsx";
+    QTest::newRow("item kept on delete") << "delete" << "GALLERY DELETE FAILED" << "DeleteGalleryItem"
+                                         << "Gone - Table.xlsx";
+    QTest::newRow("presentation not opened") << "open" << "GALLERY PPT OPEN FAILED" << "ShowPPT"
+                                             << "not a presentation";
+    QTest::newRow("slide not added") << "slide" << "GALLERY SLIDE NOT ADDED" << "InsertSlide_PasteClipboard"
+                                     << "no slide layout";
   }
   void aFailureIsShownOnceRecordedAndLogged() {
     QFETCH(QString, failure);
     QFETCH(QString, key);
     QFETCH(QString, procedure);
+    QFETCH(QString, reason);
     WindowFixture f;
     QVERIFY(f.ok);
     QVERIFY(f.Write(f.gallery() + "/Broken - Table.xlsx", "not a workbook"));
@@ -563,8 +580,11 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     if (failure == "open" || failure == "slide") QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
     QStringList boxes = r.ShownKeys();
     for (const char* asked : {"315", "frmGalPPT", "frmGalPPT.Browse"}) boxes.removeAll(asked);
-    QCOMPARE(boxes, QStringList{key});
-    QVERIFY2(onScreen.contains(GetString(key)), qPrintable(onScreen.join(" | ")));
+    // One box, asked by its text: the message, then the reason.
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].startsWith(GetString(key) + "\n\n"), qPrintable(boxes[0]));
+    QVERIFY2(onScreen.join('\n').contains(GetString(key)), qPrintable(onScreen.join(" | ")));
+    QVERIFY2(onScreen.join('\n').contains(reason), qPrintable(onScreen.join(" | ")));
     const QString fault = failures.RecordedOnce(procedure, key);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     if (failure == "slide") QCOMPARE(w.CurrentPresentation()->SlideCount(), 1);
@@ -735,7 +755,7 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     r.QueueAction("frmGalPPT", OpenExisting);
     r.Queue("GALLERY PPT OPEN FAILED", "OK");
     QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
-    QVERIFY(r.ShownKeys().contains("GALLERY PPT OPEN FAILED"));
+    QVERIFY(ShownKeys(r).contains("GALLERY PPT OPEN FAILED"));
     QVERIFY(!w.SlidePaneOpen());
     QCOMPARE(f.Read(doubled), twice);
 
@@ -877,6 +897,26 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     QVERIFY(newAgain);
     QVERIFY(frmGalPPT::CancelPPT());
     QCOMPARE(frmGalPPT::GetPPTFileName(), existing);
+    // A path typed into the box, without browsing, is taken by OK.
+    const QString typed = f.app.path("Typed.pptx");
+    bool okWhenEmpty = true, okWhenTyped = false;
+    r.QueueAction("frmGalPPT", [&](QWidget* w) {
+      auto* d = static_cast<frmGalPPT*>(w);
+      QTest::mouseClick(d->optOpen, Qt::LeftButton, {}, QPoint(5, 5));
+      d->txtFileName->selectAll();
+      QTest::keyClick(d->txtFileName, Qt::Key_Delete);
+      okWhenEmpty = d->cmdOK->isEnabled();
+      QTest::keyClicks(d->txtFileName, typed);
+      okWhenTyped = d->cmdOK->isEnabled();
+      QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+      return QVariant();
+    });
+    frmGalPPT::ShowModal(nullptr);
+    QVERIFY(!okWhenEmpty);
+    QVERIFY(okWhenTyped);
+    QVERIFY(!frmGalPPT::CancelPPT());
+    QVERIFY(!frmGalPPT::NewPPT());
+    QCOMPARE(frmGalPPT::GetPPTFileName(), typed);
   }
 
   // The slide picker's and the folder chooser's titles are in the interface language.
@@ -904,6 +944,40 @@ class GalleryWindowTest : public qv::test::QtStateTest {
       QTest::mouseClick(w.cmdBrowse, Qt::LeftButton);
       QCOMPARE(r.Shown().last().title, QString::fromUtf8(folder));
     }
+  }
+
+  // The window at its first size: once the slide pane takes half of it, the list keeps the width
+  // it had beside a workbook pane at its least width: the window grows to hold them, as far as
+  // the screen allows (where it does not, the list takes what the workbook pane leaves).
+  void theListKeepsItsWidthBesideTheSlidePane() {
+    WindowFixture f;
+    QVERIFY(f.ok);
+    // Answers the window's boxes for as long as it lives.
+    responder::ScopedResponder r;
+    frmGALMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const int before = w.picPresentationList->width();
+    const int windowBefore = w.width();
+    QVERIFY(before > 150);
+    Click(w, "Under-five mortality - Table");
+    r.QueueAction("frmGalPPT", [](QWidget* d) {
+      QTest::mouseClick(static_cast<frmGalPPT*>(d)->cmdOK, Qt::LeftButton);
+      return QVariant();
+    });
+    QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+    QVERIFY(w.SlidePaneOpen());
+    QTRY_VERIFY(w.framePPT->isVisible());
+    const QRect screen = w.screen()->availableGeometry();
+    QVERIFY(screen.contains(w.geometry()));
+    QVERIFY2(w.width() > windowBefore, qPrintable(QString("%1 px wide, as before").arg(w.width())));
+    const int room = w.SSSplitter1->width() - w.SSSplitter1->handleWidth() - w.PicExcel->minimumSizeHint().width();
+    QVERIFY2(w.picPresentationList->width() >= std::min(before, room) - 1,
+             qPrintable(QString("the list %1 px wide, %2 before").arg(w.picPresentationList->width()).arg(before)));
+    QVERIFY(w.PicExcel->width() >= w.PicExcel->minimumSizeHint().width());
+    QVERIFY(w.framePPT->geometry().right() <= w.width());
+    r.Queue("frmGALMain.SavePresentation", QString());
+    r.Queue("GALLERY PPT DISCARD", "Yes");
   }
 
   // The slide pane: nothing without a shown item; a cancelled picker pastes nothing and closes
@@ -979,7 +1053,7 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     r.QueueAction("frmGalPPT", OpenExisting);
     r.Queue("GALLERY PPT OPEN FAILED", "OK");
     QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
-    QVERIFY(r.ShownKeys().contains("GALLERY PPT OPEN FAILED"));
+    QVERIFY(ShownKeys(r).contains("GALLERY PPT OPEN FAILED"));
     QVERIFY(!w.SlidePaneOpen());
     QCOMPARE(f.Read(f.app.path("Broken.pptx")), QByteArray("not a presentation"));
   }

@@ -3,6 +3,8 @@
 // the ways it closes (Save, Back, Cancel and the close box), and its access keys and the slides
 // picker's in both languages.
 #include <QAccessible>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 #include <QtTest>
 
 #include "GalleryFixture.h"
+#include "core/Language.h"
 #include "core/State.h"
 #include "gallery/frmGalPPT.h"
 #include "gallery/frmSaveGalleryAdvance.h"
@@ -31,7 +34,8 @@ namespace {
 struct SaveRun {
   int status = -1;
   bool savedAndClosed = false;
-  QStringList shown;
+  QStringList shown;  // a failure box by its key, its reason in `reasons`
+  QStringList reasons;
   bool nameHasFocus = false;
 };
 
@@ -53,6 +57,13 @@ SaveRun SaveAs(const QString& type, const QString& name, const QList<QPair<QStri
   run.status = frmSaveGalleryAdvance::ShowForWizard(nullptr, handOff);
   run.shown = r.ShownKeys();
   run.shown.removeAll("frmSaveGalleryAdvance");
+  // A failure box is asked by its text: the message, a blank line, the reason.
+  const QString failed = GetString("GALLERY SAVE FAILED") + "\n\n";
+  for (QString& shown : run.shown)
+    if (shown.startsWith(failed)) {
+      run.reasons << shown.mid(failed.size());
+      shown = "GALLERY SAVE FAILED";
+    }
   return run;
 }
 
@@ -148,11 +159,29 @@ class SaveGalleryDialogTest : public qv::test::QtStateTest {
       run = SaveAs(type, name, answers);
     }
     QCOMPARE(run.shown, shown);
+    // A failure says why, in the box.
+    QCOMPARE(run.reasons.size(), int(shown.count("GALLERY SAVE FAILED")));
+    for (const QString& reason : run.reasons) QVERIFY(!reason.trimmed().isEmpty());
     QCOMPARE(run.status, status);
     QCOMPARE(run.savedAndClosed, status == 1);
     QCOMPARE(f.Read(f.gallery() + "/" + file), content);
     // Nothing else is left in the gallery: no pending file, no second item.
     QCOMPARE(f.Files(), content == "<missing>" ? QStringList() : QStringList{file});
+  }
+
+  // A gallery that cannot take the item (as a folder the program may not write in, or a folder
+  // standing where the item's file would go) says why in the failure box, and keeps what it had.
+  void aSaveThatFailsSaysWhy() {
+    GalleryFixture f;
+    QVERIFY(f.ok);
+    QVERIFY(f.Write(App().sTempPath + "/work.xlsx", "new"));
+    QVERIFY(QDir(f.gallery()).mkdir("Population - Table.xlsx"));
+    const SaveRun run = SaveAs("T", "Population", {{"285", "Yes"}});
+    QCOMPARE(run.shown, (QStringList{"285", "GALLERY SAVE FAILED"}));
+    QCOMPARE(run.reasons.size(), 1);
+    QVERIFY2(run.reasons[0].contains("Population - Table.xlsx is a folder"), qPrintable(run.reasons[0]));
+    QVERIFY(!run.savedAndClosed);
+    QVERIFY(QFileInfo(f.gallery() + "/Population - Table.xlsx").isDir());
   }
 
   // By the keyboard, in English and in French: each label's access key takes the focus to its

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,9 @@
 #include <QScreen>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -67,6 +71,41 @@ QList<frmReport*> ReportWindows() {
   return found;
 }
 
+
+// The database log's time stamps as plain SQL reads them from `path`, in the log's order.
+QStringList LoggedStamps(const QString& path) {
+  QStringList stamps;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT TimeStamp FROM Database_Log ORDER BY DatabaseID", -1, &st, nullptr) == SQLITE_OK)
+      while (sqlite3_step(st) == SQLITE_ROW)
+        stamps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return stamps;
+}
+
+// A stored stamp as the summary shows it: "2026.03.02 - 14h05".
+QString AsTheSummaryShows(const QString& stamp) {
+  return QDateTime::fromString(stamp, "yyyy-MM-dd HH:mm:ss").toString("yyyy.MM.dd - H'h'mm");
+}
+
+// Answers the print dialog: the pages go to `pdf`.
+responder::Action PrintTo(const QString& pdf) {
+  return [pdf](QWidget* d) {
+    static_cast<QPrintDialog*>(d)->printer()->setOutputFileName(pdf);
+    return QVariant(int(QDialog::Accepted));
+  };
+}
+
+QString PdfText(const QString& pdf) {
+  QProcess p;
+  p.start("pdftotext", {"-layout", pdf, "-"});
+  p.waitForFinished(60000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
 
 QStringList ExpectedNames() {
   QStringList names;
@@ -470,6 +509,41 @@ class frmReportTest : public qv::test::QtStateTest {
     test::ExitMainWindow(w, r);
   }
 
+  // The report's window prints the sheet shown, by its button and by Ctrl+P (the window is
+  // modal: the main window's printer is out of reach), and its database log shows each time
+  // stamp as the summary shows its own, whatever order the spreadsheet gives dates.
+  void theReportPrintsAndItsLogReadsItsDatesAsTheSummary() {
+    responder::ScopedResponder r;
+    auto w = test::StartMainWindow(*app_);
+    test::Menu(*w, "mnuDBSummReport")->trigger();
+    QCOMPARE(ReportWindows().size(), 1);
+    frmReport* report = ReportWindows().first();
+    const QStringList stamps = LoggedStamps(App().sDatabasePath);
+    QVERIFY(stamps.size() >= 2);
+    const sheet::Sheet* log = report->Book()->SheetAt(kReportSheetCount - 1);
+    for (int i = 0; i < stamps.size(); ++i) QCOMPARE(log->DisplayText(5 + i, 4), AsTheSummaryShows(stamps[i]));
+    QCOMPARE(report->Book()->SheetAt(0)->DisplayText(5, 2), AsTheSummaryShows(stamps.last()));
+
+    QVERIFY(report->PrintButton()->isVisible());
+    QCOMPARE(report->PrintButton()->text(), GetString("REPORT BUTTON PRINT"));
+    const QString summaryPdf = app_->path("summary.pdf");
+    r.QueueAction("frmReport.Print", PrintTo(summaryPdf));
+    QTest::mouseClick(report->PrintButton(), Qt::LeftButton);
+    QVERIFY(PdfText(summaryPdf).contains(GetString("DbSumRep")));
+    report->View()->SetCurrentSheet(kReportSheetCount - 1);
+    const QString logPdf = app_->path("log.pdf");
+    r.QueueAction("frmReport.Print", PrintTo(logPdf));
+    report->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(report));
+    report->View()->setFocus();
+    QTest::keySequence(report->View()->focusWidget(), QKeySequence::Print);
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmReport.Print", "frmReport.Print"}));
+    const QString printed = PdfText(logPdf);
+    for (const QString& stamp : stamps) QVERIFY2(printed.contains(AsTheSummaryShows(stamp)), qPrintable(printed));
+    report->Book()->SetModified(false);
+    test::ExitMainWindow(w, r);
+  }
+
   // Save As writes the report; LibreOffice reads sixteen sheets of the same names, and the
   // area codes as text with their leading zeros. A saved report closes without asking.
   void theSavedReportOpensInLibreOffice() {
@@ -493,6 +567,7 @@ class frmReportTest : public qv::test::QtStateTest {
     QXmlStreamReader xml(&fods);
     QStringList names;
     QStringList areaCodes;  // column B of the area sheet, from row 5
+    QString firstStamp;     // D5 of the database log
     int row = 0, col = 0;
     while (!xml.atEnd()) {
       xml.readNext();
@@ -512,6 +587,8 @@ class frmReportTest : public qv::test::QtStateTest {
         const int repeat = a.value("table:number-columns-repeated").toInt();
         if (names.size() == 7 && row >= 5 && col == 2 && a.value("office:value-type") == u"string")
           areaCodes << xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        else if (names.size() == kReportSheetCount && row == 5 && col == 4)
+          firstStamp = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
         if (repeat > 1) col += repeat - 1;
       }
     }
@@ -520,6 +597,8 @@ class frmReportTest : public qv::test::QtStateTest {
     QVERIFY(areaCodes.size() > 3);
     QCOMPARE(areaCodes.first(), QString("001"));
     QVERIFY(areaCodes.contains("001001"));
+    // The log's dates as the summary shows its stamp, in LibreOffice too.
+    QCOMPARE(firstStamp, AsTheSummaryShows(LoggedStamps(App().sDatabasePath).value(0)));
 
     QTest::mouseClick(report->CloseButton(), Qt::LeftButton);
     QTRY_COMPARE(ReportWindows().size(), 0);

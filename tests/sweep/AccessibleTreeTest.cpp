@@ -8,10 +8,15 @@
 // In French, a name heard (of any part shown, a workbook's sheet tabs included) that is English
 // with a French text of its own fails too.
 //
+// A sheet shown in a window (a preview, the gallery, the summary report) is read as a table of
+// its cells with the text each shows; a sheet view that tells none fails.
+//
 // Run under a display and a session bus with Qt's bridge on (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
 // and QUORVEL_ATSPI_LISTING naming tools/atspi-listing.py, each window is also listed as the
 // desktop's accessibility bus shows it to a screen reader, and what the tool flags is a fault.
+#include <QAbstractScrollArea>
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEventLoop>
@@ -30,6 +35,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sheet/Workbook.h"
+#include "platform/sheetview/SheetView.h"
 #include "support/EnglishLeft.h"
 #include "support/StateReset.h"
 #include "sweep/SweepStart.h"
@@ -121,10 +128,57 @@ QStringList EnglishHeard(const Listing& listing, const test::EnglishTable& engli
   return found;
 }
 
+// The first table below `iface`, as a screen reader finds it.
+QAccessibleTableInterface* FindTable(QAccessibleInterface* iface, int depth = 0) {
+  if (!iface || !iface->isValid() || depth > 20) return nullptr;
+  if (iface->role() == QAccessible::Table && iface->tableInterface()) return iface->tableInterface();
+  for (int i = 0; i < iface->childCount(); ++i)
+    if (QAccessibleTableInterface* table = FindTable(iface->child(i), depth + 1)) return table;
+  return nullptr;
+}
+
+// Each sheet view shown with a sheet of cells must tell them as a table: its first text cell is
+// read with its text, at its row and column.
+QStringList SheetViewFaults(QWidget* window) {
+  QStringList faults;
+  for (auto* view : window->findChildren<sheet::SheetView*>()) {
+    const sheet::Sheet* s = view->Current();
+    if (!view->isVisible() || !s || s->IsChartSheet()) continue;
+    int row = 0, col = 0;
+    QString text;
+    for (const auto& [key, cell] : s->Cells())
+      if (cell.value.IsText() && !cell.value.text.trimmed().isEmpty()) {
+        row = sheet::Sheet::KeyRow(key);
+        col = sheet::Sheet::KeyCol(key);
+        text = cell.value.text;
+        break;
+      }
+    if (text.isEmpty()) continue;
+    const QString who = QStringLiteral("sheet view ") + view->objectName();
+    QAccessibleTableInterface* table = FindTable(QAccessible::queryAccessibleInterface(view));
+    QAccessibleInterface* cell = table ? table->cellAt(row - 1, col - 1) : nullptr;
+    if (!table)
+      faults << who + QStringLiteral(": its cells are not told as a table");
+    else if (!cell || cell->text(QAccessible::Name) != text)
+      faults << who + QStringLiteral(": cell %1 is not told as \"%2\"").arg(sheet::Address(row, col, false), text);
+  }
+  return faults;
+}
+
 Listing ListWindow(QWidget* window) {
   Listing listing;
   ListTree(QAccessible::queryAccessibleInterface(window), &listing);
+  listing.faults << SheetViewFaults(window);
   return listing;
+}
+
+// Stands in, while set, for a sheet view that tells a screen reader nothing of its cells (a
+// plain area), so the listing's check can be shown to find one.
+bool hideSheetCells = false;
+QAccessibleInterface* HiddenSheetCells(const QString&, QObject* object) {
+  auto* area = qobject_cast<QAbstractScrollArea*>(object);
+  if (!hideSheetCells || !area || !qobject_cast<sheet::SheetView*>(area->parentWidget())) return nullptr;
+  return new QAccessibleWidget(area, QAccessible::Client);
 }
 
 // The window as the accessibility bus lists it (see the top of this file): the tool's lines, and
@@ -207,6 +261,35 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
     const Listing planted = ListWindow(&window);
     QCOMPARE(planted.faults, (QStringList{"PageTab \"\": no name", "Button cmdPicture: no name",
                                           "Button cmdInternal: named by its object name"}));
+  }
+
+  // A sheet view shown with cells is read as a table; one that tells nothing of them is found.
+  void theListingFindsSheetCellsNotTold() {
+    // The factory installed last is asked first: after the views' own, made with the first view.
+    delete new sheet::SheetView;
+    QAccessible::installFactory(&HiddenSheetCells);
+    sheet::Workbook wb;
+    sheet::Sheet* s = wb.AddSheet("Summary").value();
+    s->SetValue(3, 2, "Database");
+    s->SetValue(3, 3, 12.5);
+    for (const bool hidden : {false, true}) {
+      hideSheetCells = hidden;
+      QDialog window;
+      window.setWindowTitle("Quorvel");
+      auto* layout = new QVBoxLayout(&window);
+      auto* view = new sheet::SheetView(&window);
+      view->setObjectName("preview");
+      view->SetWorkbook(&wb);
+      layout->addWidget(view);
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      const Listing listing = ListWindow(&window);
+      if (hidden)
+        QCOMPARE(listing.faults, QStringList{"sheet view preview: its cells are not told as a table"});
+      else
+        QCOMPARE(listing.faults, QStringList());
+    }
+    hideSheetCells = false;
   }
 
   // Each tool bar of the main window has, at its end, the button listing the commands it has no

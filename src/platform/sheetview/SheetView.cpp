@@ -4,18 +4,22 @@
 #include "platform/sheetview/SheetRender.h"
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTabBar>
@@ -26,7 +30,9 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "platform/fs/PendingFile.h"
@@ -52,7 +58,10 @@ class SheetCanvas : public QAbstractScrollArea {
 
   // Rows are measured lazily: those drawn (and the rows above them) at once, the rest a slice
   // per turn of the event loop, so a sheet of many rows never holds the window.
+  ~SheetCanvas() override { ForgetAccessibleCells(false); }
+
   void Relayout() {
+    ForgetAccessibleCells(true);
     const Sheet* s = view_->Current();
     if (!s || s->IsChartSheet()) {
       layout_ = SheetLayout();
@@ -73,6 +82,45 @@ class SheetCanvas : public QAbstractScrollArea {
     if (row <= layout_.MeasuredRows()) return;
     if (layout_.MeasureRows(row)) slices_.stop();
     AfterMeasure();
+  }
+
+  // What a screen reader is told of the cells: a table of the rows and columns the sheet uses
+  // (see SheetTableAccessible below), one interface per cell asked for, kept until the layout
+  // changes.
+  const SheetView* View() const { return view_; }
+  Range AccessibleExtent() const {
+    const Sheet* s = view_->Current();
+    if (!s || s->IsChartSheet()) return {1, 1, 0, 0};
+    if (!accessibleExtent_) accessibleExtent_ = ContentExtent(*s, true);
+    return *accessibleExtent_;
+  }
+  QAccessibleInterface* AccessibleCell(int row, int col) const;
+  // `tell`: a screen reader listening hears that the table changed as a whole.
+  void ForgetAccessibleCells(bool tell) {
+    for (const QAccessible::Id id : std::as_const(accessibleCells_)) QAccessible::deleteAccessibleInterface(id);
+    accessibleCells_.clear();
+    accessibleExtent_.reset();
+    if (tell && QAccessible::isActive()) {
+      QAccessibleTableModelChangeEvent reset(this, QAccessibleTableModelChangeEvent::ModelReset);
+      QAccessible::updateAccessibility(&reset);
+    }
+  }
+  // The text a cell shows, booleans in the view's words.
+  QString ShownText(int row, int col) const {
+    const Sheet* s = view_->Current();
+    if (!s || s->IsChartSheet() || !s->Find(row, col)) return {};
+    s->Book().EnsureCalculated();
+    return ShownValue(s->GetValue(row, col), s->StyleAt(row, col).numberFormat, view_->words_);
+  }
+  // Tells a screen reader which cell now has the keyboard.
+  void AnnounceCurrentCell() {
+    if (!QAccessible::isActive() || !hasFocus()) return;
+    const Range extent = AccessibleExtent();
+    const CellRef cur = view_->cell_;
+    if (cur.row > extent.row2 || cur.col > extent.col2) return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild((cur.row - 1) * extent.col2 + cur.col - 1);
+    QAccessible::updateAccessibility(&focus);
   }
 
   double Scale() const { return view_->zoom_ * 96.0 / 72.0; }
@@ -303,9 +351,164 @@ class SheetCanvas : public QAbstractScrollArea {
   SheetLayout layout_;
   int extentCols_ = 1;
   QTimer slices_;
+  mutable std::optional<Range> accessibleExtent_;
+  mutable QHash<qint64, QAccessible::Id> accessibleCells_;
 };
 
+namespace {
+
+// One cell as a screen reader is told of it: its text, its row and column in the table.
+class SheetCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+ public:
+  SheetCellAccessible(SheetCanvas* canvas, int row, int col) : canvas_(canvas), row_(row), col_(col) {}
+
+  bool isValid() const override {
+    if (!canvas_) return false;
+    const Range extent = canvas_->AccessibleExtent();
+    return row_ <= extent.row2 && col_ <= extent.col2;
+  }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return canvas_ ? canvas_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return table(); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text t) const override {
+    if (!isValid()) return {};
+    if (t == QAccessible::Name || t == QAccessible::Value) return canvas_->ShownText(row_, col_);
+    if (t == QAccessible::Description) return Address(row_, col_, false);
+    return {};
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    if (!isValid()) return {};
+    const QRect r = canvas_->CellPixels(row_, col_);
+    return QRect(canvas_->viewport()->mapToGlobal(r.topLeft()), r.size());
+  }
+  QAccessible::Role role() const override { return QAccessible::Cell; }
+  QAccessible::State state() const override {
+    QAccessible::State st;
+    if (!isValid()) return st;
+    st.selectable = true;
+    st.focusable = true;
+    st.selected = isSelected();
+    st.focused = st.selected && canvas_->hasFocus();
+    st.readOnly = !canvas_->View()->Editable();
+    const QRect r = canvas_->CellPixels(row_, col_);
+    if (!canvas_->isVisible() || !canvas_->viewport()->rect().intersects(r)) st.offscreen = true;
+    return st;
+  }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    return t == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
+  }
+
+  bool isSelected() const override {
+    const CellRef cur = canvas_ ? canvas_->View()->CurrentCell() : CellRef{};
+    return cur.row == row_ && cur.col == col_;
+  }
+  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override { return col_ - 1; }
+  int rowIndex() const override { return row_ - 1; }
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+  QAccessibleInterface* table() const override {
+    return canvas_ ? QAccessible::queryAccessibleInterface(canvas_.data()) : nullptr;
+  }
+
+ private:
+  QPointer<SheetCanvas> canvas_;
+  int row_, col_;
+};
+
+// The cells as a table: the rows and columns the sheet uses, each cell with the text it shows
+// (a chart sheet has none). The scroll bars and the drawing surface are not told of: the
+// table is what the user reads and moves through.
+class SheetTableAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+ public:
+  explicit SheetTableAccessible(SheetCanvas* canvas) : QAccessibleWidget(canvas, QAccessible::Table) {}
+
+  SheetCanvas* Canvas() const { return static_cast<SheetCanvas*>(widget()); }
+
+  int childCount() const override { return rowCount() * columnCount(); }
+  QAccessibleInterface* child(int index) const override {
+    const int cols = columnCount();
+    if (index < 0 || cols == 0 || index >= childCount()) return nullptr;
+    return cellAt(index / cols, index % cols);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (!child || child->role() != QAccessible::Cell) return -1;
+    const auto* cell = const_cast<QAccessibleInterface*>(child)->tableCellInterface();
+    if (!cell || cell->table() != this) return -1;
+    return cell->rowIndex() * columnCount() + cell->columnIndex();
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    const QPoint at = Canvas()->viewport()->mapFromGlobal(QPoint(x, y));
+    const Range extent = Canvas()->AccessibleExtent();
+    for (int row = 1; row <= extent.row2; ++row)
+      for (int col = 1; col <= extent.col2; ++col)
+        if (Canvas()->CellPixels(row, col).contains(at)) return cellAt(row - 1, col - 1);
+    return nullptr;
+  }
+  QAccessibleInterface* focusChild() const override {
+    const CellRef cur = Canvas()->View()->CurrentCell();
+    return Canvas()->hasFocus() ? cellAt(cur.row - 1, cur.col - 1) : nullptr;
+  }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+
+  QAccessibleInterface* caption() const override { return nullptr; }
+  QAccessibleInterface* summary() const override { return nullptr; }
+  QAccessibleInterface* cellAt(int row, int column) const override {
+    if (row < 0 || column < 0 || row >= rowCount() || column >= columnCount()) return nullptr;
+    return Canvas()->AccessibleCell(row + 1, column + 1);
+  }
+  int selectedCellCount() const override { return selectedCells().size(); }
+  QList<QAccessibleInterface*> selectedCells() const override {
+    const CellRef cur = Canvas()->View()->CurrentCell();
+    QAccessibleInterface* cell = cellAt(cur.row - 1, cur.col - 1);
+    return cell ? QList<QAccessibleInterface*>{cell} : QList<QAccessibleInterface*>{};
+  }
+  // Columns and rows are told as the headings show them: "B", "7".
+  QString columnDescription(int column) const override { return ColumnLetters(column + 1); }
+  QString rowDescription(int row) const override { return QString::number(row + 1); }
+  int selectedColumnCount() const override { return 0; }
+  int selectedRowCount() const override { return 0; }
+  int columnCount() const override { return std::max(0, Canvas()->AccessibleExtent().col2); }
+  int rowCount() const override { return std::max(0, Canvas()->AccessibleExtent().row2); }
+  QList<int> selectedColumns() const override { return {}; }
+  QList<int> selectedRows() const override { return {}; }
+  bool isColumnSelected(int) const override { return false; }
+  bool isRowSelected(int) const override { return false; }
+  bool selectRow(int) override { return false; }
+  bool selectColumn(int) override { return false; }
+  bool unselectRow(int) override { return false; }
+  bool unselectColumn(int) override { return false; }
+  void modelChange(QAccessibleTableModelChangeEvent*) override {}
+};
+
+QAccessibleInterface* SheetAccessibleFactory(const QString&, QObject* object) {
+  if (auto* canvas = dynamic_cast<SheetCanvas*>(object)) return new SheetTableAccessible(canvas);
+  return nullptr;
+}
+
+}  // namespace
+
+QAccessibleInterface* SheetCanvas::AccessibleCell(int row, int col) const {
+  const qint64 key = (qint64(row) << 32) | quint32(col);
+  if (const auto it = accessibleCells_.constFind(key); it != accessibleCells_.cend())
+    return QAccessible::accessibleInterface(*it);
+  auto* cell = new SheetCellAccessible(const_cast<SheetCanvas*>(this), row, col);
+  accessibleCells_.insert(key, QAccessible::registerAccessibleInterface(cell));
+  return cell;
+}
+
 SheetView::SheetView(QWidget* parent) : QWidget(parent) {
+  static const bool accessible = (QAccessible::installFactory(&SheetAccessibleFactory), true);
+  Q_UNUSED(accessible);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
@@ -346,9 +549,11 @@ SheetView::SheetView(QWidget* parent) : QWidget(parent) {
   printButton_->setAutoRaise(true);
   printButton_->hide();
   connect(printButton_, &QToolButton::clicked, this, &SheetView::PrintRequested);
-  auto* printKey = new QShortcut(QKeySequence::Print, this);
-  printKey->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(printKey, &QShortcut::activated, this, [this] {
+  // Only while the command shows, so that a host window's own Ctrl+P is not made ambiguous.
+  printKey_ = new QShortcut(QKeySequence::Print, this);
+  printKey_->setContext(Qt::WidgetWithChildrenShortcut);
+  printKey_->setEnabled(false);
+  connect(printKey_, &QShortcut::activated, this, [this] {
     if (printButton_->isVisible()) emit PrintRequested();
   });
   tr->addWidget(tabs_, 1);
@@ -451,6 +656,7 @@ void SheetView::SetTabsVisible(bool on) { tabRow_->setVisible(on); }
 
 void SheetView::SetPrintCommand(bool visible, const QString& tip) {
   printButton_->setVisible(visible);
+  printKey_->setEnabled(visible);
   printButton_->setToolTip(tip);
   printButton_->setAccessibleName(tip);
   if (printButton_->icon().isNull()) printButton_->setText(tip);  // no icon theme: show the word
@@ -464,6 +670,7 @@ void SheetView::SetCurrentCell(int row, int col) {
   canvas_->EnsureVisible(cell_.row, cell_.col);
   UpdateBars();
   canvas_->viewport()->update();
+  canvas_->AnnounceCurrentCell();
 }
 
 void SheetView::SetBooleanWords(const BooleanWords& words) {

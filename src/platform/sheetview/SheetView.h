@@ -17,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPrinter;
+class QShortcut;
 class QTabBar;
 class QToolButton;
 
@@ -123,6 +124,7 @@ class SheetView : public QWidget {
   QLineEdit* editor_ = nullptr;
   QWidget* tabRow_ = nullptr;
   QToolButton* printButton_ = nullptr;
+  QShortcut* printKey_ = nullptr;
 };
 
 // Prints one sheet to a printer: page size, orientation, margins, fit-to-page, the left header

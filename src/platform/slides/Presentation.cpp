@@ -93,8 +93,11 @@ struct Relationship {
   QString id, type, target;
 };
 
-QList<Relationship> ReadRelationships(const QByteArray* xml) {
+// The relationships of a part as far as they can be read; *whole tells whether the part read to
+// its end (a part that stops being XML hides the entries after that point from the reader).
+QList<Relationship> ReadRelationships(const QByteArray* xml, bool* whole = nullptr) {
   QList<Relationship> rels;
+  if (whole) *whole = true;
   if (!xml) return rels;
   QXmlStreamReader r(*xml);
   while (!r.atEnd()) {
@@ -105,7 +108,17 @@ QList<Relationship> ReadRelationships(const QByteArray* xml) {
                    a.value(QLatin1String("Target")).toString()});
     }
   }
+  if (whole) *whole = !r.hasError();
   return rels;
+}
+
+// The numbers `pattern` (one captured group of digits) finds in `text`.
+void CollectNumbers(const QRegularExpression& pattern, const QString& text, QSet<qint64>* into) {
+  for (auto it = pattern.globalMatch(text); it.hasNext();) {
+    bool ok = false;
+    const qint64 n = it.next().captured(1).toLongLong(&ok);
+    if (ok) into->insert(n);
+  }
 }
 
 // Inserts `text` just before the closing tag of the document's root element.
@@ -119,12 +132,21 @@ bool InsertBeforeRootEnd(QByteArray& xml, const QByteArray& text) {
   return true;
 }
 
-// A free relationship id ("rId7") among `rels`.
-QString FreeRelId(const QList<Relationship>& rels) {
-  int n = 1;
+// A relationship id ("rId7") that none of `rels` has and whose number follows "rId" nowhere in
+// `texts`: an entry the reader could not make out, or a reference to a relationship that is
+// gone, keeps its id from being given to the new slide.
+QString FreeRelId(const QList<Relationship>& rels, const QList<const QByteArray*>& texts) {
+  static const QRegularExpression mentioned(QStringLiteral("rId(\\d{1,12})"), QRegularExpression::CaseInsensitiveOption);
+  QSet<qint64> taken;
+  for (const QByteArray* text : texts)
+    if (text) CollectNumbers(mentioned, QString::fromUtf8(*text), &taken);
+  for (const Relationship& rel : rels) CollectNumbers(mentioned, rel.id, &taken);
+  qint64 n = 1;
   for (;;) {
     const QString id = QStringLiteral("rId%1").arg(n);
-    if (std::none_of(rels.begin(), rels.end(), [&](const Relationship& x) { return x.id == id; })) return id;
+    if (!taken.contains(n) &&
+        std::none_of(rels.begin(), rels.end(), [&](const Relationship& x) { return x.id == id; }))
+      return id;
     ++n;
   }
 }
@@ -462,11 +484,34 @@ Error Presentation::AppendPictureSlide(const QImage& image, QSizeF naturalSize) 
     if (!image.save(&buffer, "PNG")) return Error(kErrApplication, QStringLiteral("the picture cannot be stored"));
   }
 
+  // The new parts take names that no part has and that nothing in the package refers to: a
+  // slide still listed whose part is missing, or a picture a slide shows that is gone, would
+  // otherwise become the new slide or picture. Relationships are read as text as well, so an
+  // entry the reader cannot make out counts too.
+  QSet<qint64> slideNumbers, imageNumbers;
+  {
+    static const QRegularExpression slideName(QStringLiteral("slide(\\d{1,9})\\.xml"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression imageName(QStringLiteral("image(\\d{1,9})\\.png"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const auto collect = [&](const QString& text) {
+      CollectNumbers(slideName, text, &slideNumbers);
+      CollectNumbers(imageName, text, &imageNumbers);
+    };
+    for (const PackagePart& part : parts_) {
+      collect(part.name);
+      const bool refers = part.name.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive) ||
+                          part.name.compare(QLatin1String("[Content_Types].xml"), Qt::CaseInsensitive) == 0;
+      if (!refers || part.entry >= 0) continue;
+      collect(QString::fromUtf8(part.data));
+      for (const Relationship& rel : ReadRelationships(&part.data)) collect(rel.target);
+    }
+  }
   int n = 1;
-  while (Find(QStringLiteral("ppt/slides/slide%1.xml").arg(n))) ++n;
+  while (slideNumbers.contains(n) || Find(QStringLiteral("ppt/slides/slide%1.xml").arg(n))) ++n;
   const QString slidePart = QStringLiteral("ppt/slides/slide%1.xml").arg(n);
   int k = 1;
-  while (Find(QStringLiteral("ppt/media/image%1.png").arg(k))) ++k;
+  while (imageNumbers.contains(k) || Find(QStringLiteral("ppt/media/image%1.png").arg(k))) ++k;
   const QString imagePart = QStringLiteral("ppt/media/image%1.png").arg(k);
 
   // Natural size, scaled down to fit and centred.
@@ -496,7 +541,13 @@ Error Presentation::AppendPictureSlide(const QImage& image, QSizeF naturalSize) 
   // The presentation's relationship to the slide.
   const QString presRelsPart = RelsOf(mainPart_);
   QByteArray presRels = Part(presRelsPart) ? *Part(presRelsPart) : QByteArray();
-  const QString relId = FreeRelId(ReadRelationships(&presRels));
+  bool relsWhole = true;
+  const QList<Relationship> presentationRels = ReadRelationships(&presRels, &relsWhole);
+  // Past a point where the relationships stop being XML the reader sees no entry: the new
+  // slide's would be lost there, and so would the slides listed after it.
+  if (!relsWhole)
+    return Error(kErrInvalidFileFormat, QStringLiteral("the presentation's relationships cannot be read"));
+  const QString relId = FreeRelId(presentationRels, {&presRels, Part(mainPart_)});
   if (presRels.isEmpty())
     presRels = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"></Relationships>)";
@@ -545,7 +596,7 @@ Error Presentation::AppendPictureSlide(const QImage& image, QSizeF naturalSize) 
             r.name() != QLatin1String("handoutMasterIdLst") && r.name() != QLatin1String("sldIdLst"))
           insertAt = main.lastIndexOf(QLatin1Char('<'), r.characterOffset() - 1);
         if (r.name() == QLatin1String("sldId")) {
-          const qint64 id = r.attributes().value(QLatin1String("id")).toLongLong();
+          const qint64 id = r.attributes().value(QLatin1String("id")).trimmed().toLongLong();
           usedIds.insert(id);
           maxId = std::max(maxId, id);
         }
@@ -606,6 +657,8 @@ Error Presentation::AppendPictureSlide(const QImage& image, QSizeF naturalSize) 
           r.attributes().value(QLatin1String("Extension")).compare(QLatin1String("png"), Qt::CaseInsensitive) == 0)
         hasPng = true;
     }
+    if (r.hasError())
+      return Error(kErrInvalidFileFormat, QStringLiteral("the package's content types cannot be read"));
   }
   QByteArray addTypes;
   if (!hasPng) addTypes += R"(<Default Extension="png" ContentType="image/png"/>)";
@@ -808,6 +861,16 @@ Error Presentation::ReadBack(const QString& written) const {
     if (!same) why = QStringLiteral("its parts differ");
   }
   zip_discard(zip);
+  // The same parts must also list the same slides, in order, when opened again.
+  if (why.isEmpty()) {
+    const Result<std::unique_ptr<Presentation>> again = Open(written, limits_);
+    if (!again.ok())
+      why = again.error().description;
+    else if (again.value()->SlideCount() != SlideCount())
+      why = QStringLiteral("it opens with %1 slides, not %2").arg(again.value()->SlideCount()).arg(SlideCount());
+    else if (again.value()->slideParts_ != slideParts_)
+      why = QStringLiteral("its slides open as other parts");
+  }
   return why.isEmpty() ? Error() : refused(why);
 }
 

@@ -16,8 +16,11 @@
 // stay compressed in the file's bytes, from which saving copies them as they are. Appending a
 // slide writes the slide list back with one entry for each slide it has, and is refused when
 // the package would then pass a limit it is opened with, so what is saved always opens again.
-// Saving writes the whole package to a pending file beside the target, read back and renamed
-// into place only when complete, so a failed save leaves the existing file as it was.
+// The new slide's part, picture, relationship and slide id take names and numbers that nothing
+// in the package uses or refers to, whether the reader made sense of that entry or not; a
+// presentation whose relationships stop being XML part-way takes no slide. Saving writes the
+// whole package to a pending file beside the target, read back (its slide list included) and
+// renamed into place only when complete, so a failed save leaves the existing file as it was.
 #pragma once
 
 #include <QByteArray>
@@ -85,7 +88,7 @@ class Presentation {
   // Writes the package to `path` (a pending file renamed into place); Path() becomes `path`.
   // The written file is read back before it takes the place of an existing one. The error when
   // the package cannot be assembled (1004), the file not written (75) or what was written does
-  // not read back as this presentation (321).
+  // not read back as this presentation, part for part and slide for slide (321).
   Error Save(const QString& path);
   // The package's bytes as Save would write them, or the error (1004) when they cannot be assembled.
   Result<QByteArray> ToData() const;

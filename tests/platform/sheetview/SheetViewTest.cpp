@@ -455,6 +455,77 @@ class SheetViewTest : public QObject {
     }
   }
 
+  // A screen reader reads the cells as a table: as many rows and columns as the sheet uses,
+  // each cell with the text it shows (numbers in their format, booleans in the view's words),
+  // its row and column, and the current cell as the one selected and given the focus. A chart
+  // sheet has no cells to read; a sheet switched to is read afresh.
+  void screenReadersReadTheCellsAsATable() {
+    Workbook wb;
+    Sheet* s = wb.AddSheet("Summary").value();
+    s->SetValue(1, 1, "Area");
+    s->SetValue(1, 3, "Value");
+    s->SetValue(2, 1, "Νέα Άργος");
+    s->SetValue(2, 3, 1234.5);
+    s->SetNumberFormat(Range::Cell(2, 3), "#,##0.00");
+    s->SetValue(4, 2, true);
+    QVERIFY(wb.AddChartSheet(Chart{}, "Chart").ok());
+    Sheet* other = wb.AddSheet("Other").value();
+    other->SetValue(1, 1, "only");
+    wb.SetActiveSheet(0);
+    SheetView view;
+    view.SetBooleanWords({"VRAI", "FAUX"});
+    auto* canvas = ShowEditable(view, wb, {500, 300});
+    QVERIFY(canvas);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(canvas);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Table);
+    QCOMPARE(iface->text(QAccessible::Name), QString("Sheet cells"));
+    QAccessibleTableInterface* table = iface->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 4);
+    QCOMPARE(table->columnCount(), 3);
+    QCOMPARE(iface->childCount(), 12);
+    const struct {
+      int row, col;
+      const char* text;
+    } cells[] = {{0, 0, "Area"}, {0, 2, "Value"}, {1, 0, "Νέα Άργος"}, {1, 2, "1,234.50"}, {3, 1, "VRAI"}, {2, 2, ""}};
+    for (const auto& c : cells) {
+      QAccessibleInterface* cell = table->cellAt(c.row, c.col);
+      QVERIFY(cell);
+      QCOMPARE(cell->role(), QAccessible::Cell);
+      QCOMPARE(cell->text(QAccessible::Name), QString::fromUtf8(c.text));
+      QCOMPARE(cell->tableCellInterface()->rowIndex(), c.row);
+      QCOMPARE(cell->tableCellInterface()->columnIndex(), c.col);
+      QCOMPARE(cell->parent(), iface);
+      QCOMPARE(iface->indexOfChild(cell), c.row * 3 + c.col);
+      QCOMPARE(iface->child(c.row * 3 + c.col), cell);
+    }
+    QCOMPARE(table->columnDescription(1), QString("B"));
+    QCOMPARE(table->rowDescription(3), QString("4"));
+    // The current cell, moved by the keyboard, is the selected one and has the focus.
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_Down);
+    QTest::keyClick(canvas, Qt::Key_Right);
+    QTest::keyClick(canvas, Qt::Key_Right);
+    QCOMPARE(table->selectedCellCount(), 1);
+    QAccessibleInterface* current = table->selectedCells().front();
+    QCOMPARE(current->text(QAccessible::Name), QString("1,234.50"));
+    QVERIFY(current->state().focused);
+    QCOMPARE(iface->focusChild(), current);
+    QVERIFY(!table->cellAt(0, 0)->state().selected);
+    // What a cell shows changes with what is typed into it.
+    QVERIFY(view.TypeIntoCell(2, 3, "=1+1").ok());
+    QCOMPARE(table->cellAt(1, 2)->text(QAccessible::Name), QString("2.00"));
+
+    view.SetCurrentSheet(1);
+    QCOMPARE(iface->childCount(), 0);
+    QVERIFY(!table->cellAt(0, 0));
+    view.SetCurrentSheet(2);
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->columnCount(), 1);
+    QCOMPARE(table->cellAt(0, 0)->text(QAccessible::Name), QString("only"));
+  }
+
   void printsToPdf() {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("poppler-utils not installed");
     QTemporaryDir dir;

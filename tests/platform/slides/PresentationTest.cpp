@@ -451,6 +451,93 @@ TEST(Presentation, SlideIdsAndSizesStayInRange) {
   ASSERT_TRUE(largest.value()->AppendPictureSlide(Filled(10, 10, Qt::blue)).ok());
 }
 
+// A slide appended to a package that refers to what it lacks, or whose relationships a reader
+// cannot make out past some point, either goes where nothing else points and the saved file
+// opens, in this class and in Impress, with every slide it had and the new one, each with its
+// own picture; or the slide is refused and the file stays as it was.
+TEST(Presentation, NewSlidesTakeNoNameOrIdThePackageRefersTo) {
+  auto two = Presentation::New();
+  for (const QColor c : {QColor(Qt::red), QColor(Qt::green)}) ASSERT_TRUE(two->AppendPictureSlide(Filled(40, 30, c)).ok());
+  const QByteArray ours = two->ToData().value();
+  const QByteArray rels = PartOf(ours, "ppt/_rels/presentation.xml.rels");
+  const int cut = rels.indexOf("/>", rels.indexOf("slides/slide1.xml"));
+  ASSERT_GT(cut, 0);
+  const auto without = [&](const QStringList& gone, const QList<QPair<QString, QByteArray>>& changed = {}) {
+    QList<QPair<QString, QByteArray>> parts;
+    for (const auto& [n, d] : qv::sheet::test::ZipParts(ours))
+      if (!gone.contains(n)) parts << qMakePair(n, d);
+    for (const auto& [n, d] : changed)
+      for (auto& part : parts)
+        if (part.first == n) part.second = d;
+    return qv::sheet::test::MakeZip(parts, true);
+  };
+  const struct {
+    const char* what;
+    QByteArray file;
+    int slidesRead;  // as opened
+    QStringList taken;  // names the new slide and picture must not take
+    int picturesAfter;  // slides showing a picture once saved
+  } cases[] = {
+      {"a listed slide whose part is missing",
+       without({"ppt/slides/slide2.xml", "ppt/slides/_rels/slide2.xml.rels"}),
+       1,
+       {"ppt/slides/slide2.xml"},
+       2},
+      {"a picture a slide shows that is missing", without({"ppt/media/image2.png"}), 2, {"ppt/media/image2.png"}, 2},
+      // The relationship of the first slide no longer closes: a reader sees none after it.
+      {"relationships that stop being XML",
+       without({}, {{"ppt/_rels/presentation.xml.rels", QByteArray(rels).remove(cut + 1, 1)}}),
+       0,
+       {},
+       -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Deck.pptx");
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.file);
+    }
+    auto opened = Presentation::Open(path);
+    ASSERT_TRUE(opened.ok()) << opened.error().description.toStdString();
+    auto p = std::move(opened).value();
+    ASSERT_EQ(p->SlideCount(), c.slidesRead);
+    const qv::Error appended = p->AppendPictureSlide(Filled(40, 30, Qt::blue));
+    if (c.picturesAfter < 0) {
+      EXPECT_EQ(appended.code, qv::kErrInvalidFileFormat) << appended.description.toStdString();
+      EXPECT_EQ(p->SlideCount(), c.slidesRead);
+      EXPECT_FALSE(p->IsModified());
+      continue;
+    }
+    ASSERT_TRUE(appended.ok()) << appended.description.toStdString();
+    const auto newSlide = p->Slides().back();
+    ASSERT_EQ(newSlide.pictures.size(), 1);
+    for (const QString& name : c.taken) {
+      EXPECT_NE(newSlide.part.compare(name, Qt::CaseInsensitive), 0) << "the slide took " << name.toStdString();
+      EXPECT_NE(newSlide.pictures[0].imagePart.compare(name, Qt::CaseInsensitive), 0)
+          << "the picture took " << name.toStdString();
+    }
+    const qv::Error saved = p->Save(path);
+    ASSERT_TRUE(saved.ok()) << saved.description.toStdString();
+    auto reopened = Presentation::Open(path);
+    ASSERT_TRUE(reopened.ok()) << reopened.error().description.toStdString();
+    const auto slides = reopened.value()->Slides();
+    ASSERT_EQ(slides.size(), c.slidesRead + 1);
+    int showing = 0;
+    for (const auto& slide : slides)
+      for (const auto& picture : slide.pictures) showing += !QImage::fromData(picture.imageData).isNull();
+    EXPECT_EQ(showing, c.picturesAfter);
+    EXPECT_EQ(QImage::fromData(slides.back().pictures[0].imageData).pixelColor(1, 1), QColor(Qt::blue));
+    const auto judged = qv::slides::test::JudgeWithImpress(path);
+    ASSERT_TRUE(judged.error.isEmpty()) << judged.error.toStdString();
+    EXPECT_EQ(judged.pages, c.slidesRead + 1);
+    ASSERT_FALSE(judged.imagesPerPage.isEmpty());
+    EXPECT_EQ(judged.imagesPerPage.back(), 1);
+  }
+}
+
 // A part not read as XML (a picture, a film) is checked as it streams by and stays compressed:
 // a small file whose film expands to 64 megabytes opens, takes a slide and is saved holding
 // a few megabytes at most (see HeapPeak.h), and the film is written back whole, as small as it
