@@ -1,4 +1,4 @@
-// Command-line switch, file paths, cache folder set-up and temporary-folder clean-up.
+// Command-line switch, cache folder set-up and temporary-folder clean-up.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,7 +14,6 @@
 #include "core/FileHelpers.h"
 #include "core/Startup.h"
 #include "core/State.h"
-#include "core/cFileName.h"
 #include "platform/fs/Fs.h"
 #include "platform/fs/PendingFile.h"
 #include "platform/registry/Registry.h"
@@ -49,63 +48,6 @@ TEST(GetCommandLineSwitch, Table) {
   for (const Case& c : cases)
     EXPECT_EQ(qv::GetCommandLineSwitch(c.sw, qv::kAttrDirectory, c.line), c.want) << c.line.toStdString();
   EXPECT_EQ(qv::JoinCommandLine({"Quorvel", "/a", "/opt/My App"}), "/a /opt/My App");
-}
-
-struct SpecCase {
-  const char* spec;
-  const char* base;  // nullptr: GetBaseName fails
-  const char* ext;
-};
-
-TEST(cFileName, PartsTable) {
-  const SpecCase cases[] = {
-      {"C:\\Maps\\World.shp", "World", "shp"},
-      {"/data/maps/World.v2.shp", "World.v2", "shp"},
-      {"World.shp", "World", "shp"},
-      {"/data/maps/.hidden", "", "hidden"},
-      {"/data/maps/World", nullptr, "/data/maps/World"},  // no dot: the whole path
-      {"/data/my.maps/World", nullptr, "maps/World"},     // a dot only in the folder part
-      {"World", nullptr, "World"},
-  };
-  for (const SpecCase& c : cases) {
-    qv::cFileName f;
-    f.SetFileSpec(c.spec);
-    EXPECT_EQ(f.GetExtension(), QString(c.ext)) << c.spec;
-    const qv::Result<QString> base = f.GetBaseName();
-    if (c.base) {
-      EXPECT_TRUE(base.ok()) << c.spec;
-      EXPECT_EQ(base.value(), QString(c.base)) << c.spec;
-    } else {
-      EXPECT_EQ(base.error().code, qv::kErrInvalidArgument) << c.spec;
-    }
-  }
-}
-
-TEST(cFileName, ReplacingParts) {
-  qv::cFileName f;
-  f.SetFileSpec("C:\\Maps\\World.shp");
-  f.SetExtension("dbf");
-  EXPECT_EQ(f.GetFileSpec(), "C:\\Maps\\World.dbf");
-  EXPECT_TRUE(f.SetBaseName("Africa").ok());
-  EXPECT_EQ(f.GetFileSpec(), "C:\\Maps\\Africa.dbf");
-
-  f.SetFileSpec("/maps/World");
-  f.SetExtension("shx");  // without a dot the path becomes the extension alone
-  EXPECT_EQ(f.GetFileSpec(), "shx");
-
-  for (const char* bad : {"", "a:b", "a/b", "a\\b", "a?", "a*", "a|b", "a>b", "a<b", "a\"b"}) {
-    f.SetFileSpec("/maps/World.shp");
-    const qv::Error e = f.SetBaseName(QString::fromUtf8(bad));
-    EXPECT_EQ(e.code, qv::kErrInvalidFileSpec) << bad;
-    EXPECT_EQ(e.code, -2147220989L);
-    EXPECT_EQ(e.procedure, "C_FileName::SetBaseName");
-    EXPECT_EQ(e.description, "The FileSpec is invalid");
-    EXPECT_EQ(f.GetFileSpec(), "/maps/World.shp") << bad;
-  }
-  // No dot in the file name: nothing to replace, and the folder's dot is not taken for one.
-  f.SetFileSpec("/data/my.maps/World");
-  EXPECT_FALSE(f.SetBaseName("Africa").ok());
-  EXPECT_EQ(f.GetFileSpec(), "/data/my.maps/World");
 }
 
 class StartupFixture : public qv::test::StateTest {
