@@ -67,7 +67,9 @@ set(bound_by_app
     core/ErrorReport.h
     core/FatalMessage.h
     ui/Messages.h
-    ui/StepWindow.h)
+    ui/StepWindow.h
+    # The save dialogs' refusal box, which the windows' layer binds as it is loaded.
+    platform/responder/Responder.h)
 
 # The libraries of each family, by path prefix below src/ (the longest prefix that matches names
 # a file's library), each with its rank: a library includes its own files and siblings of a lower

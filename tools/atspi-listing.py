@@ -278,17 +278,20 @@ def main():
     signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # a listing piped into head ends quietly
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--state", default="/tmp/atspi-listing", help="folder of the session's env file")
+    # --state is taken after the command too, as the usage shows it; given there, it wins.
+    state = argparse.ArgumentParser(add_help=False)
+    state.add_argument("--state", default=argparse.SUPPRESS, help="folder of the session's env file")
     sub = parser.add_subparsers(dest="what", required=True)
-    s = sub.add_parser("start", help="start a display, a bus and the program")
+    s = sub.add_parser("start", parents=[state], help="start a display, a bus and the program")
     s.add_argument("--display", default=os.environ.get("DISPLAY", ":99"))
     s.add_argument("command", nargs=argparse.REMAINDER)
-    li = sub.add_parser("list", help="list the open windows' controls")
+    li = sub.add_parser("list", parents=[state], help="list the open windows' controls")
     li.add_argument("--app", default=None)
     li.add_argument("--pid", type=int, default=0)
     li.add_argument("--window", default="")
     li.add_argument("--hidden", action="store_true")
     li.add_argument("--wait", type=int, default=10, help="seconds to wait for the program on the bus")
-    sub.add_parser("stop", help="end what start started")
+    sub.add_parser("stop", parents=[state], help="end what start started")
     args = parser.parse_args()
     if args.what == "start":
         if args.command and args.command[0] == "--":

@@ -378,7 +378,8 @@ bool InValidFile(const QString& path) {
   sql::Recordset rs = cn->Query(QStringLiteral("SELECT LanguageCode FROM [Language] WHERE LanguageDefault <> 0"));
   if (!rs.IsOpen()) {
     // A database without a Language table is one failure, told by the message alone: the
-    // engine's words are recorded and logged, not shown in a box of their own.
+    // engine's words are recorded and logged, not shown in a box of their own, which would tell
+    // the same failure twice, first by an error number the user cannot act on.
     if (cn->LastError().code == sql::ErrorCode::TableNotFound) return Invalid(path, cn->LastError());
     return Invalid(path);
   }

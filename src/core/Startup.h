@@ -21,13 +21,33 @@ QString GetCommandLineSwitch(const QString& sw, int attributes, const QString& c
 QString GetCommandLineSwitch(const QString& sw, int attributes);
 QString JoinCommandLine(const QStringList& arguments);  // arguments after the program name
 
-// QUORVEL_CACHE_ROOT, else $XDG_CACHE_HOME/Quorvel/QuorvelCache; always ends with "/".
-QString CacheRoot();
+// The user's folder (what the program calls its cache folder: preferences, selections,
+// favourites, saved databases) is kept with the user's data, which desktop cleaners leave alone;
+// only its work files (Temp) go where caches go, since they are made again at every start.
+// QUORVEL_CACHE_ROOT names one root for both.
 
-// Sets up the cache folder "<root><PRODUCT NAME> <PRODUCT VERSION>" with Temp, Data and
-// Favorites, and copies Pref.ini, UserSelections.mdb and QuorSel.mdb from the application's
-// Bin/Template when missing. Existing files are never replaced. Sets sCachePath, sTempPath and
-// sCacheDataPath. Each failing step is reported silently and the next one runs.
+// The root of the user's folder: QUORVEL_CACHE_ROOT, else $XDG_DATA_HOME/Quorvel; always ends
+// with "/".
+QString CacheRoot();
+// The root of the work files: QUORVEL_CACHE_ROOT, else $XDG_CACHE_HOME/Quorvel/QuorvelCache (where
+// earlier versions kept the whole folder); always ends with "/".
+QString WorkRoot();
+
+// Moves what earlier versions kept in `oldRoot` ("<oldRoot><product folder>/...") to the same
+// place under `newRoot`, leaving each product folder's Temp where it is. Nothing is replaced: a
+// file whose name is taken under `newRoot` arrives as "<name> (2).<ext>" (or the next free
+// number), and a folder that is there already receives the content of its old namesake. An
+// entry that cannot be moved stays where it was and is reported (silently, as the start-up's
+// steps are). Answers the number of files and folders moved; 0 when the roots are one folder or
+// nothing but work files is left, as after the first start.
+int MoveOldCacheFolders(const QString& oldRoot, const QString& newRoot);
+
+// Sets up the cache folder "<CacheRoot><PRODUCT NAME> <PRODUCT VERSION>" with Data and
+// Favorites, and its work folder Temp under the same name in WorkRoot (what an earlier version
+// left under WorkRoot is moved first, MoveOldCacheFolders), and copies Pref.ini,
+// UserSelections.mdb and QuorSel.mdb from the application's Bin/Template when missing. Existing
+// files are never replaced. Sets sCachePath, sTempPath and sCacheDataPath. Each failing step is
+// reported silently and the next one runs.
 void LocalizeApp();
 
 // The first folder of the cache that is not there or may not be written after LocalizeApp: the
@@ -36,16 +56,16 @@ QString UnusableCacheFolder();
 // The words that tell the user so, naming the folder.
 QString UnusableCacheText(const QString& folder);
 
-// The journal of pending writes, "PendingWrites.journal" in the cache root.
+// The journal of pending writes, "PendingWrites.journal" in the work root.
 QString PendingWriteJournal();
-// Makes the cache root and has every pending write of this process entered in the journal
+// Makes the work root and has every pending write of this process entered in the journal
 // (fs::SetPendingJournal), so a write killed in any folder is found at the next start.
 void UsePendingWriteJournal();
 
 // Removes the pending files that writes killed in an earlier run left behind: those the journal
 // names, wherever they were written (fs::RemoveJournalledPendingFiles), and those in the folders
-// the program writes (fs::RemoveLeftPendingFiles): the application folder, the cache root, the
-// registry file's folder and the gallery folder with its sub-folders. Files being written right
+// the program writes (fs::RemoveLeftPendingFiles): the application folder, the cache and work
+// roots, the registry file's folder and the gallery folder with its sub-folders. Files being written right
 // now stay. Answers the number removed.
 int RemoveUnfinishedWrites();
 

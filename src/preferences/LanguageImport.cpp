@@ -15,6 +15,7 @@ namespace qv {
 
 LanguageImport PlanLanguageImport(const QString& source, const QString& languageFolder) {
   LanguageImport plan;
+  plan.messageKey = QStringLiteral("PROP IMPORT INVALID");
   plan.source = fs::NormalizePath(source);
   const QFileInfo info(plan.source);
   const QString folder = fs::NormalizePath(languageFolder);
@@ -28,6 +29,7 @@ LanguageImport PlanLanguageImport(const QString& source, const QString& language
     plan.error =
         Error(kErrInvalidArgument,
               QStringLiteral("%1 is not named as a language database (QV_<language> [<code>].mdb).").arg(name));
+    plan.messageKey = QStringLiteral("PROP IMPORT NOT NAMED");
     return plan;
   }
   const QString targetName = name.left(bracket + 1) + QStringLiteral(".mdb");
@@ -45,9 +47,13 @@ LanguageImport PlanLanguageImport(const QString& source, const QString& language
     return plan;
   }
   sql::Recordset rs = cn->Query(QStringLiteral("SELECT LangID FROM LangMaster WHERE LangCode = ?"), {plan.code});
-  if (!rs.IsOpen() || rs.Eof())
+  if (!rs.IsOpen() || rs.Eof()) {
     plan.error =
         Error(kErrInvalidFileFormat, QStringLiteral("%1 does not describe the language %2.").arg(name, plan.code));
+    // A language database all the same, only not of the language its name gives: the user is
+    // told that, not that it is none.
+    plan.messageKey = QStringLiteral("PROP IMPORT NO LANGUAGE ROW");
+  }
   return plan;
 }
 

@@ -19,6 +19,7 @@ struct LanguageImport {
   QString code;                   // the language code its name gives ("Spanish [es]")
   bool alreadyInstalled = false;  // the file lies in the language folder already: nothing to do
   qv::Error error;                // why the file cannot be imported; empty when it can
+  QString messageKey;             // the message that tells the user why, with the error
 };
 
 // Decides where `source` goes in `languageFolder` and whether it is a language database.

@@ -140,7 +140,7 @@ void frmProperties::cmdImport_Click() {
   const LanguageImport import = PlanLanguageImport(chosen, languageFolder);
   if (import.alreadyInstalled) return;
   if (!import.error.ok()) {
-    ReportFailure({import.error, QStringLiteral("cmdImport_Click"), QStringLiteral("PROP IMPORT INVALID")});
+    ReportFailure({import.error, QStringLiteral("cmdImport_Click"), import.messageKey});
     return;
   }
   if (fs::FileExists(import.target) && ShowMessage(QStringLiteral("285"), msg::kYesNo, msg::kQuestion) != msg::kYes)

@@ -147,21 +147,23 @@ void frmMain::mnuFileSaveAs_Click() {
   request.details.insert(QStringLiteral("filter"), filters.join(QStringLiteral(";;")));
   // The answer is the chosen file and the filter it was chosen with (1 to 3); an empty answer
   // is a cancel.
-  const QVariant answer = responder::Ask(request, [&]() -> QVariant {
-    QFileDialog dialog(this, request.title, request.text);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(filters);
-    // The dialog adds the chosen type's extension itself, so it asks before replacing the
-    // file of that full name.
-    dialog.setDefaultSuffix(QString::fromLatin1(kSuffix[0]));
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &filters](const QString& filter) {
-      const qsizetype i = filters.indexOf(filter);
-      if (i >= 0 && i < 3) dialog.setDefaultSuffix(QString::fromLatin1(kSuffix[i]));
-    });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return QVariantList{dialog.selectedFiles().first(),
-                        static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
-  });
+  const QVariant answer = responder::AskSaveDialog(
+      request, this,
+      [&filters](QFileDialog& dialog) {
+        dialog.setNameFilters(filters);
+        // The dialog adds the chosen type's extension itself, so it asks before replacing the
+        // file of that full name.
+        dialog.setDefaultSuffix(QString::fromLatin1(kSuffix[0]));
+        connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &filters](const QString& filter) {
+          const qsizetype i = filters.indexOf(filter);
+          if (i >= 0 && i < 3) dialog.setDefaultSuffix(QString::fromLatin1(kSuffix[i]));
+        });
+      },
+      [&filters](QFileDialog& dialog) -> QVariant {
+        if (dialog.selectedFiles().isEmpty()) return {};
+        return QVariantList{dialog.selectedFiles().first(),
+                            static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
+      });
   QString fileName;
   int filterIndex = 0;
   if (answer.typeId() == QMetaType::QVariantList) {

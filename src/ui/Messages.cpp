@@ -280,9 +280,17 @@ void ShowFailure(const Failure& failure) {
   ShowMessage(text, msg::kOK, failure.icon, QString(), false);
 }
 
+// A save dialog refusing a name typed with quotes says so in the program's box and language.
+void BindSaveDialogBox() {
+  responder::BindQuotedNameRefusal([](QWidget*) {
+    ShowMessage(QString::fromLatin1(responder::kQuotedNameKey), msg::kOK, msg::kExclamation);
+  });
+}
+
 // Every program that links this layer shows failures in its boxes, whatever it binds at start.
 const bool g_failureBoxBound = [] {
   BindFailureBox(&ShowFailure);
+  BindSaveDialogBox();
   return true;
 }();
 
@@ -321,6 +329,7 @@ void ShowFatalBox(const QString& messageKey, const QString& text) {
 void BindMessageBoxes() {
   (void)g_failureBoxBound;
   BindFailureBox(&ShowFailure);
+  BindSaveDialogBox();
   SetMessageRoutine(
       [](const QString& key, msg::Buttons buttons, msg::Icon icon) { return ShowMessage(key, buttons, icon); });
   SetFatalBox([](const QString& key, const QString& text) { ShowFatalBox(key, text); });

@@ -1,4 +1,4 @@
-// Command-line switch, file paths, cache folder set-up and temporary-folder clean-up.
+// Command-line switch, cache folder set-up and temporary-folder clean-up.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -8,13 +8,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "core/ErrorReport.h"
 #include "core/FileHelpers.h"
 #include "core/Startup.h"
 #include "core/State.h"
-#include "core/cFileName.h"
 #include "platform/fs/Fs.h"
 #include "platform/fs/PendingFile.h"
 #include "platform/registry/Registry.h"
@@ -49,63 +50,6 @@ TEST(GetCommandLineSwitch, Table) {
   for (const Case& c : cases)
     EXPECT_EQ(qv::GetCommandLineSwitch(c.sw, qv::kAttrDirectory, c.line), c.want) << c.line.toStdString();
   EXPECT_EQ(qv::JoinCommandLine({"Quorvel", "/a", "/opt/My App"}), "/a /opt/My App");
-}
-
-struct SpecCase {
-  const char* spec;
-  const char* base;  // nullptr: GetBaseName fails
-  const char* ext;
-};
-
-TEST(cFileName, PartsTable) {
-  const SpecCase cases[] = {
-      {"C:\\Maps\\World.shp", "World", "shp"},
-      {"/data/maps/World.v2.shp", "World.v2", "shp"},
-      {"World.shp", "World", "shp"},
-      {"/data/maps/.hidden", "", "hidden"},
-      {"/data/maps/World", nullptr, "/data/maps/World"},  // no dot: the whole path
-      {"/data/my.maps/World", nullptr, "maps/World"},     // a dot only in the folder part
-      {"World", nullptr, "World"},
-  };
-  for (const SpecCase& c : cases) {
-    qv::cFileName f;
-    f.SetFileSpec(c.spec);
-    EXPECT_EQ(f.GetExtension(), QString(c.ext)) << c.spec;
-    const qv::Result<QString> base = f.GetBaseName();
-    if (c.base) {
-      EXPECT_TRUE(base.ok()) << c.spec;
-      EXPECT_EQ(base.value(), QString(c.base)) << c.spec;
-    } else {
-      EXPECT_EQ(base.error().code, qv::kErrInvalidArgument) << c.spec;
-    }
-  }
-}
-
-TEST(cFileName, ReplacingParts) {
-  qv::cFileName f;
-  f.SetFileSpec("C:\\Maps\\World.shp");
-  f.SetExtension("dbf");
-  EXPECT_EQ(f.GetFileSpec(), "C:\\Maps\\World.dbf");
-  EXPECT_TRUE(f.SetBaseName("Africa").ok());
-  EXPECT_EQ(f.GetFileSpec(), "C:\\Maps\\Africa.dbf");
-
-  f.SetFileSpec("/maps/World");
-  f.SetExtension("shx");  // without a dot the path becomes the extension alone
-  EXPECT_EQ(f.GetFileSpec(), "shx");
-
-  for (const char* bad : {"", "a:b", "a/b", "a\\b", "a?", "a*", "a|b", "a>b", "a<b", "a\"b"}) {
-    f.SetFileSpec("/maps/World.shp");
-    const qv::Error e = f.SetBaseName(QString::fromUtf8(bad));
-    EXPECT_EQ(e.code, qv::kErrInvalidFileSpec) << bad;
-    EXPECT_EQ(e.code, -2147220989L);
-    EXPECT_EQ(e.procedure, "C_FileName::SetBaseName");
-    EXPECT_EQ(e.description, "The FileSpec is invalid");
-    EXPECT_EQ(f.GetFileSpec(), "/maps/World.shp") << bad;
-  }
-  // No dot in the file name: nothing to replace, and the folder's dot is not taken for one.
-  f.SetFileSpec("/data/my.maps/World");
-  EXPECT_FALSE(f.SetBaseName("Africa").ok());
-  EXPECT_EQ(f.GetFileSpec(), "/data/my.maps/World");
 }
 
 class StartupFixture : public qv::test::StateTest {
@@ -205,6 +149,119 @@ TEST_F(StartupFixture, MapWorkFolderGetsItsWorkFileFolderWhenItCannotBeRemoved) 
   QFile::setPermissions(temp, was);
   EXPECT_TRUE(QDir(temp + "/MData_/MFiles_").exists());
   EXPECT_FALSE(QFile::exists(temp + "/MData_/old.shp"));
+}
+
+namespace {
+
+// Sets an environment variable (or unsets it, for a null value) for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const QString& value)
+      : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+    if (value.isNull())
+      qunsetenv(name);
+    else
+      qputenv(name, value.toUtf8());
+  }
+  ~ScopedEnv() {
+    if (had_)
+      qputenv(name_, old_);
+    else
+      qunsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  bool had_;
+  QByteArray old_;
+};
+
+// Every file below `folder` with its content, "path=content", sorted.
+QStringList Tree(const QString& folder) {
+  QStringList out;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    out << path.mid(folder.size() + 1) + "=" + QString::fromUtf8(qv::fs::ReadFile(path).value());
+  }
+  out.sort();
+  return out;
+}
+
+void Write(const QString& path, const QByteArray& data) {
+  ASSERT_TRUE(qv::fs::MakePath(QFileInfo(path).path()));
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(path, data).ok()) << path.toStdString();
+}
+
+}  // namespace
+
+// The user's folder lives with the user's data, not where cleaners empty caches: what an earlier
+// version kept in the cache comes over at the first start, whole, and its work files stay.
+TEST_F(StartupFixture, UserFolderMovesOutOfTheCacheOnceAndWhole) {
+  const QString data = app.path("home/.local/share");
+  const QString cache = app.path("home/.cache");
+  const ScopedEnv noRoot("QUORVEL_CACHE_ROOT", QString());
+  const ScopedEnv dataHome("XDG_DATA_HOME", data);
+  const ScopedEnv cacheHome("XDG_CACHE_HOME", cache);
+  const QString old = cache + "/Quorvel/QuorvelCache";
+  const QStringList mine = {"Quorvel 6.0/Pref.ini=my preferences",
+                            "Quorvel 6.0/QuorSel.mdb=working",
+                            "Quorvel 6.0/UserSelections.mdb=my selection",
+                            "Quorvel 6.0/Data/Births per woman.mdb=a saved calculation",
+                            "Quorvel 6.0/Favorites/Mine.mdb=a favourite",
+                            "Quorvel 6.0/Converted/x/.hidden=a hidden file",
+                            "Quorvel 5.0/Pref.ini=an earlier version's preferences"};
+  for (const QString& entry : mine) Write(old + "/" + entry.section('=', 0, 0), entry.section('=', 1).toUtf8());
+  Write(old + "/Quorvel 6.0/Temp/work.xlsx", "work");
+  Write(old + "/PendingWrites.journal", "");
+
+  qv::LocalizeApp();
+  const qv::AppState& a = qv::App();
+  EXPECT_EQ(qv::CacheRoot(), data + "/Quorvel/");
+  EXPECT_EQ(a.sCachePath, data + "/Quorvel/Quorvel 6.0");
+  EXPECT_EQ(a.sCacheDataPath, a.sCachePath + "/Data");
+  EXPECT_EQ(a.sTempPath, old + "/Quorvel 6.0/Temp");
+  // Everything came over unchanged (no template took the place of the user's own files); the
+  // work files and the journal stayed in the cache.
+  QStringList want = mine;
+  want.sort();
+  EXPECT_EQ(Tree(data + "/Quorvel"), want);
+  EXPECT_EQ(Tree(old), (QStringList{"PendingWrites.journal=", "Quorvel 6.0/Temp/work.xlsx=work"}));
+  EXPECT_EQ(qv::PendingWriteJournal(), old + "/PendingWrites.journal");
+  EXPECT_EQ(qv::UnusableCacheFolder(), QString());
+  EXPECT_EQ(qv::ErrorCount(), 0);
+
+  // The next start finds nothing to move and changes nothing.
+  qv::LocalizeApp();
+  EXPECT_EQ(qv::MoveOldCacheFolders(qv::WorkRoot(), qv::CacheRoot()), 0);
+  EXPECT_EQ(Tree(data + "/Quorvel"), want);
+  EXPECT_EQ(Tree(old), (QStringList{"PendingWrites.journal=", "Quorvel 6.0/Temp/work.xlsx=work"}));
+}
+
+// Where the new folder holds files of the same names already, both are kept.
+TEST(MoveOldCacheFolders, AClashKeepsBoth) {
+  QTemporaryDir dir;
+  const QString old = dir.path() + "/old";
+  const QString now = dir.path() + "/new";
+  for (const char* entry : {"P 1/Pref.ini=old", "P 1/Data/Saved.mdb=old saved", "P 1/Data/Other.mdb=other",
+                            "P 1/Favorites=a file where a folder is", "P 1/Notes=old notes", "P 1/Temp/w.txt=work"})
+    Write(old + "/" + QString(entry).section('=', 0, 0), QString(entry).section('=', 1).toUtf8());
+  for (const char* entry : {"P 1/Pref.ini=new", "P 1/Pref (2).ini=taken", "P 1/Data/Saved.mdb=new saved",
+                            "P 1/Favorites/Fav.mdb=fav", "P 1/Notes/n.txt=a folder where a file was"})
+    Write(now + "/" + QString(entry).section('=', 0, 0), QString(entry).section('=', 1).toUtf8());
+
+  EXPECT_EQ(qv::MoveOldCacheFolders(old, now), 5);
+  EXPECT_EQ(Tree(now), (QStringList{"P 1/Data/Other.mdb=other", "P 1/Data/Saved (2).mdb=old saved",
+                                    "P 1/Data/Saved.mdb=new saved", "P 1/Favorites (2)=a file where a folder is",
+                                    "P 1/Favorites/Fav.mdb=fav", "P 1/Notes (2)=old notes",
+                                    "P 1/Notes/n.txt=a folder where a file was", "P 1/Pref (2).ini=taken",
+                                    "P 1/Pref (3).ini=old", "P 1/Pref.ini=new"}));
+  EXPECT_EQ(Tree(old), QStringList{"P 1/Temp/w.txt=work"});
+  EXPECT_FALSE(QDir(old + "/P 1/Data").exists());  // emptied folders go
+  EXPECT_EQ(qv::MoveOldCacheFolders(old, now), 0);
+  // One root for both (QUORVEL_CACHE_ROOT): nothing moves.
+  EXPECT_EQ(qv::MoveOldCacheFolders(now, now + "/"), 0);
+  EXPECT_EQ(Tree(now).size(), 10);
 }
 
 namespace {

@@ -1051,6 +1051,7 @@ class frmPropertiesTest : public qv::test::QtStateTest {
       bogus.write("not a database");
     }
     const QString wrongCode = copyAs("QV_German [de].mdb", "Dutch [nl]");
+    const QString unnamed = copyAs("Spanish.mdb", "Spanish [es]");
 
     auto folderFiles = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
     const QString installed = folder + "/QV_Spanish [es].mdb";
@@ -1065,7 +1066,8 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     const Case cases[] = {
         {"a file of the language folder itself", english, {}, {}, Unchanged},
         {"not a database", notALanguage, {}, {"PROP IMPORT INVALID"}, Unchanged},
-        {"a database of another language than its name", wrongCode, {}, {"PROP IMPORT INVALID"}, Unchanged},
+        {"a database of another language than its name", wrongCode, {}, {"PROP IMPORT NO LANGUAGE ROW"}, Unchanged},
+        {"a language database not named as one", unnamed, {}, {"PROP IMPORT NOT NAMED"}, Unchanged},
         {"a new language, installed under the name up to its ]", spanish, {}, {}, Installed},
         {"the same name again, replacing refused", spanish, "No", {"285"}, Unchanged},
         {"the same name again, replacing accepted", spanish, "Yes", {"285"}, Installed},
@@ -1085,8 +1087,13 @@ class frmPropertiesTest : public qv::test::QtStateTest {
       r.Queue("cmdImport", c.chosen);
       if (!c.answer.isEmpty()) r.Queue("285", c.answer);
       r.Queue("PROP IMPORT INVALID", "OK");
+      r.Queue("PROP IMPORT NO LANGUAGE ROW", "OK");
+      r.Queue("PROP IMPORT NOT NAMED", "OK");
       Click(d, 1, ui.cmdImport);
       QVERIFY2(r.ShownKeys().mid(1) == c.shown, c.name);
+      // The box says why, in the interface language.
+      if (c.shown.value(0).startsWith("PROP IMPORT"))
+        QVERIFY2(r.Shown().last().text == GetString(c.shown.value(0)) && !r.Shown().last().text.isEmpty(), c.name);
       if (c.outcome == Unchanged) {
         QVERIFY2(folderFiles() == filesBefore, c.name);
         QVERIFY2(Bytes(installed) == installedBefore, c.name);

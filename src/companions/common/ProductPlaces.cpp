@@ -48,13 +48,22 @@ bool HoldsProgram(const QString& folder) {
   return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-QString ProductCacheRoot() {
+namespace {
+
+// QUORVEL_CACHE_ROOT, else the standard folder `location` followed by `below`.
+QString Root(QStandardPaths::StandardLocation location, const QString& below) {
   QString root = qEnvironmentVariable("QUORVEL_CACHE_ROOT");
-  if (root.isEmpty())
-    root = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-           QStringLiteral("/Quorvel/QuorvelCache");
+  if (root.isEmpty()) root = QStandardPaths::writableLocation(location) + below;
   root.replace(QLatin1Char('\\'), QLatin1Char('/'));
   return QDir::cleanPath(root);
+}
+
+}  // namespace
+
+QString ProductCacheRoot() { return Root(QStandardPaths::GenericDataLocation, QStringLiteral("/Quorvel")); }
+
+QString ProductWorkRoot() {
+  return Root(QStandardPaths::GenericCacheLocation, QStringLiteral("/Quorvel/QuorvelCache"));
 }
 
 }  // namespace qv::companions

@@ -1,7 +1,7 @@
 // The places a Quorvel installation leaves on the machine, as both companion programs find them:
 // the installation records in the registry (the key
 // "Software\Microsoft\Windows\CurrentVersion\Uninstall\<name>" with its value "Install Location"),
-// the program file that shows a folder holds the product, and the product's cache root.
+// the program file that shows a folder holds the product, and the roots of the product's folders.
 #pragma once
 
 #include <QString>
@@ -23,7 +23,12 @@ inline constexpr char kProgramFileName[] = "Quorvel";
 // Whether `folder` holds the program as a real file (not a symbolic link).
 bool HoldsProgram(const QString& folder);
 
-// The cache root of the program: QUORVEL_CACHE_ROOT, else $XDG_CACHE_HOME/Quorvel/QuorvelCache.
+// The roots of the program's folders, as the program finds them (core/Startup.h): the root of
+// the users' folders (the program's cache folders, with their preferences, selections and saved
+// databases), QUORVEL_CACHE_ROOT, else $XDG_DATA_HOME/Quorvel; and the root of their work files
+// (Temp), QUORVEL_CACHE_ROOT, else $XDG_CACHE_HOME/Quorvel/QuorvelCache, where earlier versions
+// kept the whole folder.
 QString ProductCacheRoot();
+QString ProductWorkRoot();
 
 }  // namespace qv::companions

@@ -226,9 +226,10 @@ QStringList InstallationFolders() {
     const QString folder = QFileInfo(c).canonicalFilePath();
     if (!folder.isEmpty() && FolderRefusal(folder).isEmpty() && HoldsProgram(folder)) folders << folder;
   }
-  if (const QString cache = QFileInfo(ProductCacheRoot()).canonicalFilePath();
-      !cache.isEmpty() && FolderRefusal(cache).isEmpty())
-    folders << cache;
+  for (const QString& root : {ProductCacheRoot(), ProductWorkRoot()})
+    if (const QString cache = QFileInfo(root).canonicalFilePath();
+        !cache.isEmpty() && FolderRefusal(cache).isEmpty() && !folders.contains(cache))
+      folders << cache;
   return folders;
 }
 

@@ -39,7 +39,7 @@ struct GrantReport {
 // every folder that lies neither among the user's own folders (inside the home folder, outside
 // its hidden folders, where programs keep their settings and keys) nor inside a folder of the
 // installation: a recorded installation folder or the folder of this program, each only when it
-// holds the program Quorvel, or the product's cache root.
+// holds the program Quorvel, or the roots of the product's cache and work folders.
 QString GrantRefusal(const QString& path, QString* folder);
 
 // Walks the canonical `folder` and grants as above.

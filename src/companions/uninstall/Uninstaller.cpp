@@ -47,6 +47,8 @@ QString Uninstaller::SettingsKey(const QString& name) { return QStringLiteral("S
 
 QString Uninstaller::CacheRoot() { return ProductCacheRoot(); }
 
+QString Uninstaller::WorkRoot() { return ProductWorkRoot(); }
+
 QStringList Uninstaller::LauncherFolders() {
   QStringList folders{QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)};
   folders << QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
@@ -94,9 +96,16 @@ void Uninstaller::RemoveInstallFolder() {
 }
 
 void Uninstaller::RemoveCacheFolder() {
-  const QString root = CacheRoot();
+  RemoveProductFolder(CacheRoot(), QStringLiteral("the cache folder"));
+  // Its work files, kept apart unless one root holds both; an earlier version kept the whole
+  // cache folder there.
+  if (QDir::cleanPath(WorkRoot()) != QDir::cleanPath(CacheRoot()))
+    RemoveProductFolder(WorkRoot(), QStringLiteral("the work folder"));
+}
+
+void Uninstaller::RemoveProductFolder(const QString& root, const QString& kind) {
   const QString path = root + QLatin1Char('/') + name_;
-  const QString what = QStringLiteral("the cache folder %1").arg(path);
+  const QString what = QStringLiteral("%1 %2").arg(kind, path);
   struct stat st {};
   if (!LStat(path, &st)) {
     if (errno != ENOENT) report_.failed << QStringLiteral("%1: %2").arg(what, Reason(errno));
@@ -119,7 +128,7 @@ void Uninstaller::RemoveCacheFolder() {
   const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
   QString why = FolderRefusal(folder);
   if (why.isEmpty() && (canonicalRoot.isEmpty() || folder != canonicalRoot + QLatin1Char('/') + name_))
-    why = QStringLiteral("is not inside the cache folder %1").arg(root);
+    why = QStringLiteral("is not inside the folder %1").arg(root);
   if (!why.isEmpty()) {
     report_.failed << QStringLiteral("%1: it %2; it was left as it is").arg(what, why);
     return;

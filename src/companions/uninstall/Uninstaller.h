@@ -4,14 +4,15 @@
 // platform/registry; the installation record is the key
 // "Software\Microsoft\Windows\CurrentVersion\Uninstall\<name>" with its value "Install Location";
 // the product's settings are the key "Software\QUORVEL\<name>"; the cache folder is
-// "<cache root>/<name>" (the cache root of the program: QUORVEL_CACHE_ROOT, else
+// "<cache root>/<name>" and its work folder "<work root>/<name>" (the program's roots,
+// ProductPlaces.h: QUORVEL_CACHE_ROOT for both, else $XDG_DATA_HOME/Quorvel and
 // $XDG_CACHE_HOME/Quorvel/QuorvelCache); the shortcuts are "<name>.desktop" launchers on the
 // user's desktop and in every applications folder of the XDG data folders, the user's first.
 //
 // Only what can be shown to be the product's is removed: the recorded folder only when it is a
 // real folder (not a symbolic link) that holds the program "Quorvel" and is none of the folders
 // FolderChecks refuses (root, home and what holds it, system and standard folders); the cache
-// folder only below the cache root. No symbolic link is followed out of a tree. Everything
+// and work folders only directly below their roots. No symbolic link is followed out of a tree. Everything
 // removed and everything that stayed, with the reason, goes into the report.
 #pragma once
 
@@ -47,11 +48,14 @@ class Uninstaller {
   static QString InstallRecordKey(const QString& name);
   static QString SettingsKey(const QString& name);
   static QString CacheRoot();
+  static QString WorkRoot();
   static QStringList LauncherFolders();
   // The file whose presence shows that a folder holds the product.
   static QString ProgramFileName() { return QString::fromLatin1(kProgramFileName); }
 
  private:
+  // Removes "<root>/<name>", called `kind` in the report.
+  void RemoveProductFolder(const QString& root, const QString& kind);
   void RemoveKey(const QString& key, const QString& what);
 
   QString name_;

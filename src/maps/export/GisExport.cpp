@@ -160,9 +160,9 @@ ExportOutcome cmdExport_Click(QWidget* owner, const ExportSources& sources) {
   ask.text = GetSpecialFolderPath();
   const QString filter = GetStringOr(QStringLiteral("MAP PROJECT FILTER"), QStringLiteral("Project (*.apr)"));
   ask.details.insert(QStringLiteral("filter"), filter);
-  const QString chosen = responder::Ask(ask, [&] {
-                           return QVariant(QFileDialog::getSaveFileName(owner, ask.title, ask.text, filter, nullptr,
-                                                                        QFileDialog::DontConfirmOverwrite));
+  const QString chosen = responder::AskSaveDialog(ask, owner, [&filter](QFileDialog& dialog) {
+                           dialog.setNameFilter(filter);
+                           dialog.setOption(QFileDialog::DontConfirmOverwrite);
                          }).toString();
   if (chosen.isEmpty()) return ExportOutcome::Cancelled;
   return ExportProject(chosen, sources);

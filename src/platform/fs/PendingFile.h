@@ -91,7 +91,7 @@ bool IsPendingName(const QString& fileName);
 // files that are gone. Links are never followed. Answers the number of files removed.
 int RemoveLeftPendingFiles(const QString& folder, int depth);
 
-// The journal of pending writes: a file, kept where the start-up looks (the cache folder), that
+// The journal of pending writes: a file, kept where the start-up looks (the work folder), that
 // names every pending file and every second name a PendingFileSet keeps, with the process that
 // made it, from the moment it is made until it is committed or removed. A write killed in any
 // folder (one the user chose included) is found there at the next start. Without a journal set

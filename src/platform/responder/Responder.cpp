@@ -7,6 +7,8 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QHash>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <deque>
 
@@ -120,12 +122,82 @@ QStringList GetOpenFileNames(const QString& key, QWidget* parent, const QString&
   return v.toStringList();
 }
 
+namespace {
+
+std::function<void(QWidget*)>& QuotedNameRefusal() {
+  static std::function<void(QWidget*)> tell;
+  return tell;
+}
+
+void TellQuotedName(QWidget* dialog) {
+  if (const auto& tell = QuotedNameRefusal()) return tell(dialog);
+  Request r;
+  r.kind = QStringLiteral("message");
+  r.key = QString::fromLatin1(kQuotedNameKey);
+  r.title = dialog->windowTitle();
+  r.text = QStringLiteral(
+      "Please type the file name without double quotes (\"): the dialog would take the part between "
+      "them for a name of its own and save the file elsewhere.");
+  r.buttons = QStringList{QStringLiteral("OK")};
+  Ask(r, [&] {
+    QMessageBox::warning(dialog, r.title, r.text);
+    return QVariant();
+  });
+}
+
+class SaveFileDialog : public QFileDialog {
+ public:
+  SaveFileDialog(QWidget* parent, const QString& caption, const QString& dir)
+      : QFileDialog(parent, caption, dir) {
+    setAcceptMode(QFileDialog::AcceptSave);
+    setFileMode(QFileDialog::AnyFile);
+  }
+
+  void accept() override {
+    // Qt's own dialog: its name box. A desktop's dialog has none and takes the name as typed.
+    if (const auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name && name->text().contains(QLatin1Char('"'))) {
+      TellQuotedName(this);
+      return;
+    }
+    QFileDialog::accept();
+  }
+};
+
+}  // namespace
+
+QVariant AskSaveDialog(const Request& request, QWidget* parent, const std::function<void(QFileDialog&)>& setUp,
+                       const std::function<QVariant(QFileDialog&)>& read) {
+  const auto run = [&](const Action& action) -> QVariant {
+    SaveFileDialog dialog(parent, request.title, request.text);
+    if (setUp) setUp(dialog);
+    if (action) {
+      const QVariant v = action(&dialog);
+      if (v.isValid()) return v;
+    } else {
+      dialog.exec();
+    }
+    if (dialog.result() != QDialog::Accepted) return {};
+    if (read) return read(dialog);
+    return dialog.selectedFiles().value(0);
+  };
+  if (!Injecting()) return run({});
+  std::optional<Answer> a = Take(request);
+  if (!a) return {};
+  return a->action ? run(a->action) : a->value;
+}
+
 QString GetSaveFileName(const QString& key, QWidget* parent, const QString& caption, const QString& dir,
-                        const QString& filter) {
-  return Ask(FileRequest(QStringLiteral("save-file"), key, caption, dir, filter),
-             [&] { return QVariant(QFileDialog::getSaveFileName(parent, caption, dir, filter)); })
+                        const QString& filter, bool confirmOverwrite) {
+  return AskSaveDialog(FileRequest(QStringLiteral("save-file"), key, caption, dir, filter), parent,
+                       [&](QFileDialog& dialog) {
+                         if (!filter.isEmpty()) dialog.setNameFilter(filter);
+                         dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
+                       })
       .toString();
 }
+
+void BindQuotedNameRefusal(std::function<void(QWidget* dialog)> tell) { QuotedNameRefusal() = std::move(tell); }
 
 QString GetExistingDirectory(const QString& key, QWidget* parent, const QString& caption, const QString& dir) {
   return Ask(FileRequest(QStringLiteral("folder"), key, caption, dir, QString()),

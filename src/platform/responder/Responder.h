@@ -32,6 +32,7 @@
 #include <optional>
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 namespace qv::responder {
@@ -81,8 +82,26 @@ QString GetOpenFileName(const QString& key, QWidget* parent, const QString& capt
                         const QString& filter = QString());
 QStringList GetOpenFileNames(const QString& key, QWidget* parent, const QString& caption,
                              const QString& dir = QString(), const QString& filter = QString());
+// Every save dialog of the program is the one below (Qt's own file dialog where the desktop
+// offers none). That dialog takes a name typed with double quotes for a list of names, each
+// quoted part a name of its own ('My map "q".apr' becomes "q.apr"), and would write the file
+// elsewhere without a word: this one refuses such a name, stays open and tells the user. A test's
+// action receives the real dialog (not yet shown) and may type into it.
+//
+// The chosen file; `confirmOverwrite` false leaves an existing file to the caller.
 QString GetSaveFileName(const QString& key, QWidget* parent, const QString& caption, const QString& dir = QString(),
-                        const QString& filter = QString());
+                        const QString& filter = QString(), bool confirmOverwrite = true);
+// The same for a caller that sets the dialog up itself (`setUp`: name filters, default suffix,
+// options) and reads more than the file once the user accepted it (`read`; by default the
+// chosen file). `request` is what is recorded and answered (kind "save-file", its key, title,
+// start folder in its text); a value answer comes back as it is.
+QVariant AskSaveDialog(const Request& request, QWidget* parent, const std::function<void(QFileDialog&)>& setUp,
+                       const std::function<QVariant(QFileDialog&)>& read = {});
+// How the save dialog tells that it refused a name: bound once by the program, so that the box
+// speaks the interface language; unbound, a warning box in English asked under the key
+// kQuotedNameKey. An empty function unbinds it.
+void BindQuotedNameRefusal(std::function<void(QWidget* dialog)> tell);
+inline constexpr char kQuotedNameKey[] = "SAVE NAME QUOTE";
 QString GetExistingDirectory(const QString& key, QWidget* parent, const QString& caption,
                              const QString& dir = QString());
 // The font dialog opens on the face `initial` is drawn in, by the names the dialog lists (the

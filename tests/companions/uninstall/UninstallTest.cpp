@@ -154,6 +154,28 @@ class UninstallTest : public QObject {
       QVERIFY2(text.contains(part), qPrintable(text));
   }
 
+  // Without one root named for both, the user's folder (with the user's data) and its work
+  // folder (with the caches) go, each only for this product.
+  void removesTheCacheFolderAndItsWorkFolder() {
+    SetEnv("QUORVEL_CACHE_ROOT", QString());
+    const QString data = home + "/.local/share/Quorvel";
+    const QString work = home + "/.cache/Quorvel/QuorvelCache";
+    for (const QString& root : {data, work}) {
+      MakeFile(root + "/" + kName + "/Data/Saved.mdb");
+      MakeFile(root + "/Survey 20/Pref.ini");
+    }
+    QString text;
+    QCOMPARE(RunUninstall(kName, &text), 0);
+    for (const QString& root : {data, work}) {
+      QVERIFY2(!QFileInfo::exists(root + "/" + kName), qPrintable(root));
+      QVERIFY2(QFileInfo::exists(root + "/Survey 20/Pref.ini"), qPrintable(root));
+    }
+    for (const QString& part : {"the cache folder " + data + "/" + kName, "the work folder " + work + "/" + kName})
+      QVERIFY2(text.contains(part), qPrintable(text));
+    // The root named by QUORVEL_CACHE_ROOT in the other tests is not these.
+    QVERIFY(QFileInfo::exists(cacheRoot + "/" + kName));
+  }
+
   void forgedOrUnprovableRecordsAreRefused_data() {
     QTest::addColumn<QString>("recorded");  // "%T" is the temporary root
     QTest::addColumn<QString>("told");

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -24,6 +25,7 @@ class ResponderTest : public QObject {
   void unqueuedBoxIsRecordedAndCancels();
   void execTakesValueOrDrivesTheRealDialog();
   void commonDialogsReturnQueuedValues();
+  void saveDialogRefusesAQuotedNameInEnglishUnbound();
   void fontDialogKeepsTheFontAsDrawn_data();
   void fontDialogKeepsTheFontAsDrawn();
 };
@@ -101,6 +103,34 @@ void ResponderTest::commonDialogsReturnQueuedValues() {
   QVERIFY(!GetColor("colour", nullptr, Qt::red).has_value());  // nothing queued: cancelled
   QCOMPARE(r.Shown().at(0).details.value("filter").toString(), QString("*.mdb"));
   QCOMPARE(r.Shown().at(0).kind, QString("open-file"));
+}
+
+// With no box bound (the editor control alone), the save dialog's refusal is a warning box of
+// its own, in English, over the dialog that stays open.
+void ResponderTest::saveDialogRefusesAQuotedNameInEnglishUnbound() {
+  QTemporaryDir folder;
+  ScopedResponder r;
+  r.Queue(kQuotedNameKey, "OK");
+  bool stayedOpen = false;
+  r.QueueAction("save", [&](QWidget* w) {
+    auto* edit = w ? w->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+    if (!edit) return QVariant();
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w)) return QVariant();
+    QTest::keyClicks(edit, "Notes \"q\".htm");
+    QTest::keyClick(edit, Qt::Key_Return);
+    stayedOpen = w->isVisible();
+    edit->clear();
+    QTest::keyClicks(edit, "Notes q.htm");
+    QTest::keyClick(edit, Qt::Key_Return);
+    return QVariant();
+  });
+  QCOMPARE(GetSaveFileName("save", nullptr, "Export", folder.path(), "Web page (*.htm)"),
+           folder.path() + "/Notes q.htm");
+  QVERIFY(stayedOpen);
+  QCOMPARE(r.ShownKeys(), (QStringList{"save", kQuotedNameKey}));
+  QCOMPARE(r.Shown().at(1).title, QString("Export"));
+  QVERIFY(r.Shown().at(1).text.startsWith("Please type the file name without double quotes"));
 }
 
 // The real font dialog, accepted as it opens: the bold font given comes back bold and upright
