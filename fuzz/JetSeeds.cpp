@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -19,11 +20,30 @@ struct Seed {
   std::size_t extra;  // bytes past the last whole page
 };
 
+// The header's fields after the version byte are stored RC4-masked with a fixed key; storing the
+// mask itself makes them read as zeros (no password, no page encryption).
+void MaskHeader(char* header, std::size_t length) {
+  const std::uint8_t key[] = {0xC7, 0xDA, 0x39, 0x6B};
+  std::uint8_t state[256];
+  for (int i = 0; i < 256; ++i) state[i] = static_cast<std::uint8_t>(i);
+  for (int i = 0, j = 0; i < 256; ++i) {
+    j = (j + state[i] + key[i % 4]) & 0xFF;
+    std::swap(state[i], state[j]);
+  }
+  for (std::size_t n = 0, i = 0, j = 0; n < length; ++n) {
+    i = (i + 1) & 0xFF;
+    j = (j + state[i]) & 0xFF;
+    std::swap(state[i], state[j]);
+    header[n] = static_cast<char>(header[n] ^ state[(state[i] + state[j]) & 0xFF]);
+  }
+}
+
 std::vector<char> Build(const Seed& s) {
   std::vector<char> bytes(s.pageSize * s.pages + s.extra, 0);
   bytes[1] = 0x01;  // page 0 is the header page
   std::memcpy(&bytes[4], s.signature, 15);
   bytes[0x14] = static_cast<char>(s.version);
+  MaskHeader(&bytes[0x18], s.version == 0 ? 126 : 128);
   if (s.pages > 1) {
     bytes[s.pageSize] = 0x01;  // a data page
     bytes[s.pageSize + 1] = 0x01;
