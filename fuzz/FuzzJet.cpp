@@ -9,6 +9,8 @@
 // therefore moved, once, into memory shared with the children forked afterwards, so what the
 // child reaches counts for the input. libmdb itself is not instrumented; what is explored is our
 // code on both sides of the fork. Seeds are small Jet-like files written by JetSeeds.cpp.
+// Each input still costs a fork: about 7 inputs a second on a busy 8-core machine, against 3
+// for the former entry on a 600 KB file (whose child's coverage was lost).
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
