@@ -166,6 +166,10 @@ class IndicatorStepMainWindowTest : public qv::test::QtStateTest {
                                        .arg(label->visibleRegion().boundingRect().height())
                                        .arg(label->height())));
         const QRect at(label->mapTo(step, QPoint(0, 0)), label->size());
+        QVERIFY2(label->parentWidget()->rect().contains(label->geometry()),
+                 qPrintable(name + QString(": the bar is %1 pixels high, the label ends at %2")
+                                       .arg(label->parentWidget()->height())
+                                       .arg(label->geometry().bottom() + 1)));
         QVERIFY2(step->rect().contains(at), qPrintable(name));
         QVERIFY2(!at.intersects(previous), qPrintable(name));
         QVERIFY2(at.bottom() < step->SSSplitter1->y(), qPrintable(name));
