@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QDirIterator>
+#include <QFont>
 #include <QFile>
 #include <QPointer>
 #include <QProgressBar>
@@ -260,6 +261,17 @@ void frmMain::SetFormFont() {
     f.setPointSize(SettingsRef().iDefaultFontSize);
   cmbAddress->setFont(f);
   SizeStatusPanels();
+  // The step buttons draw their names in the interface font (setTheFont leaves pictures alone);
+  // the buttons take the size the names need.
+  for (QLabel* b : picBannerButtons) {
+    QFont stepFont = b->font();
+    if (!PrefsRef().sFontName.trimmed().isEmpty()) stepFont.setFamily(PrefsRef().sFontName);
+    if (PrefsRef().iFontSize > 0) stepFont.setPointSize(PrefsRef().iFontSize);
+    stepFont.setItalic(PrefsRef().iFontStyle == 1 || PrefsRef().iFontStyle == 3);
+    stepFont.setBold(PrefsRef().iFontStyle == 2 || PrefsRef().iFontStyle == 3);
+    b->setFont(stepFont);
+  }
+  LayoutStepButtons();
 }
 
 void frmMain::Form_Activate() {

@@ -48,6 +48,8 @@ const std::pair<int, const char*> kToolbarCaptionKeys[3] = {
 const char* const kToolbarTipKeys[10] = {"Comm_Back",  "TLB_FORWARD",   "TLB_STOP",    "TLB_REFRESH", "TLB_HOME",
                                          "TLB_SEARCH", "TLB_FAVORITES", "TLB_HISTORY", "TLB_MAIL",    "PRINT BUTTON"};
 const char* const kStepTipKeys[4] = {"Comm_Indicator", "Comm_Time", "AREA", "DATA OPTION"};
+// The names the step buttons show.
+const char* const kStepCaptionKeys[4] = {"STEP_INDICATORS", "STEP_TIME", "STEP_AREAS", "STEP_DATA"};
 
 }  // namespace
 
@@ -221,10 +223,14 @@ void frmMain::SetToolTipsForOtherControls() {
   for (QToolBar* bar : {picToolBar, frmAddressBar})
     if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
       more->setAccessibleName(moreText.isEmpty() ? QStringLiteral("More commands") : moreText);
-  // The step buttons show their names as pictures; tips only help in other languages.
-  for (int i = 0; i < 4; ++i)
-    picBannerButtons[static_cast<size_t>(i)]->setAccessibleName(
-        WithoutAccessKeys(SetCaption(QString::fromLatin1(kStepTipKeys[i]))));
+  // The step buttons show their names in the interface language; tips only help in other
+  // languages.
+  for (int i = 0; i < 4; ++i) {
+    QLabel* step = picBannerButtons[static_cast<size_t>(i)];
+    step->setAccessibleName(WithoutAccessKeys(SetCaption(QString::fromLatin1(kStepTipKeys[i]))));
+    step->setText(WithoutAccessKeys(SetCaption(QString::fromLatin1(kStepCaptionKeys[i]))));
+  }
+  LayoutStepButtons();
   if (a.bUseCustomControls) {
     oToolbarTips = newTips();
     for (QToolButton* b : Toolbar1) oToolbarTips->AddTool(b, b->property("Tag").toString());

@@ -32,6 +32,7 @@
 #include "platform/fs/Fs.h"
 #include "shell/Activatable.h"
 #include "shell/StartPageHooks.h"
+#include "shell/StepButton.h"
 #include "shell/StepWindows.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
@@ -162,7 +163,7 @@ void frmMain::CreateWindowParts() {
   picBanner1->setMouseTracking(true);
   picBanner1->installEventFilter(this);
   for (int i = 0; i < 4; ++i) {
-    auto* b = new QLabel(picBanner1);
+    auto* b = new StepButton(picBanner1);
     b->setObjectName(QStringLiteral("picBannerButtons_%1").arg(i));
     b->setMouseTracking(true);
     b->setCursor(Qt::PointingHandCursor);
@@ -397,18 +398,25 @@ void frmMain::SetBannerVisible(bool visible) { picBanner1->setVisible(visible); 
 
 void frmMain::SetStepButtonPicture(int step, const QString& fileName) {
   if (step < 0 || step > 3) return;
-  QLabel* b = picBannerButtons[static_cast<size_t>(step)];
+  auto* b = static_cast<StepButton*>(picBannerButtons[static_cast<size_t>(step)]);
   b->setProperty("picture", fileName);
   const QPixmap pm = LoadPicture(fileName);
   if (pm.isNull()) return;
-  b->setPixmap(pm);
-  b->resize(pm.size());
+  b->SetPicture(pm);
 }
 
 void frmMain::LayoutStepButtons() {
-  int left = T(2910);
+  // Each button as large as its name needs in the interface font; the banner grows to hold the
+  // tallest, and the row starts further left where the window is too narrow for it.
+  int height = T(390), total = -T(15);
   for (QLabel* b : picBannerButtons) {
-    b->setGeometry(left, T(30), b->width(), T(390));
+    height = qMax(height, b->sizeHint().height());
+    total += b->sizeHint().width() + T(15);
+  }
+  picBanner1->setFixedHeight(T(30) + height + 4);
+  int left = qMax(0, qMin(T(2910), picBanner1->width() - total - 2));
+  for (QLabel* b : picBannerButtons) {
+    b->setGeometry(left, T(30), b->sizeHint().width(), height);
     left += b->width() + T(15);
   }
 }
@@ -477,6 +485,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == picBanner1) {
     if (move) picBanner_MouseMove();
+    // A narrower window may move the step buttons left.
+    if (t == QEvent::Resize) LayoutStepButtons();
     return false;
   }
   for (int i = 0; i < 4; ++i) {

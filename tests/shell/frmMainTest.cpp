@@ -10,12 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
+#include <QRegion>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -954,6 +956,69 @@ class frmMainTest : public qv::test::QtStateTest {
       QVERIFY(bar->Panel(1)->width() > width / 3);
     }
     Exit(w, r);
+  }
+
+  // The step buttons show the steps' names in the interface font the user chose, in the
+  // interface language: at the default size and at 20 pt bold each name fits whole inside its
+  // button, the button stands whole inside the banner and the window, and no two overlap.
+  void theStepButtonsShowTheirNamesInTheInterfaceFont() {
+    struct Case {
+      const char* language;
+      int size, style;
+      QStringList names;
+    } cases[] = {
+        {"English [en]", 8, 0, {"Indicators", "Time Periods", "Areas", "Data"}},
+        {"English [en]", 20, 2, {"Indicators", "Time Periods", "Areas", "Data"}},
+        {"French [fr]", 8, 0, {"Indicateurs", "Périodes", "Zones", "Données"}},
+        {"French [fr]", 20, 2, {"Indicateurs", "Périodes", "Zones", "Données"}},
+    };
+    responder::ScopedResponder r;
+    if (App().sCachePath.isEmpty()) {  // the preferences file's folder is known once started
+      auto first = Start();
+      Exit(first, r);
+    }
+    for (const Case& c : cases) {
+      App().sLanguageCode = c.language;
+      QVERIFY(WritePrefINIFile().ok());
+      auto w = Start();
+      QVERIFY(OpenIndicatorsFromHome());
+      PrefsRef().iFontSize = static_cast<std::int16_t>(c.size);
+      PrefsRef().iFontStyle = static_cast<std::int16_t>(c.style);
+      w->SetFormFont();
+      QLabel* banner = test::Child<QLabel>(*w, "picBanner1");
+      for (const int width : {1000, 800}) {
+        w->resize(width, 600);
+        QCoreApplication::processEvents();
+        QRect previous;
+        for (int step = 0; step < 4; ++step) {
+          QLabel* b = test::StepButton(*w, size_t(step));
+          const QString name = QString("%1, %2 pt, step %3, %4 pixels").arg(c.language).arg(c.size).arg(step).arg(width);
+          QCOMPARE(b->text(), c.names[step]);
+          QCOMPARE(b->font().pointSize(), c.size);
+          QCOMPARE(b->font().bold(), c.style == 2);
+          // The name's whole width and height in the font the button draws with.
+          const QFontMetrics fm(b->font());
+          QVERIFY2(b->width() >= fm.horizontalAdvance(b->text()) + 8 && b->height() >= fm.height(),
+                   qPrintable(name + QString(": %1x%2 for a name of %3x%4")
+                                         .arg(b->width()).arg(b->height())
+                                         .arg(fm.horizontalAdvance(b->text())).arg(fm.height())));
+          // Drawn whole: not cut by the banner or the window.
+          QVERIFY2(b->isVisible() && b->visibleRegion().contains(b->rect()),
+                   qPrintable(name + QString(": drawn %1 of %2")
+                                         .arg(QString::number(b->visibleRegion().boundingRect().width()) + "x" +
+                                              QString::number(b->visibleRegion().boundingRect().height()))
+                                         .arg(QString::number(b->width()) + "x" + QString::number(b->height()))));
+          QVERIFY2(banner->rect().contains(b->geometry()), qPrintable(name));
+          QVERIFY2(!b->geometry().intersects(previous), qPrintable(name));
+          previous = b->geometry();
+        }
+      }
+      Exit(w, r);
+    }
+    App().sLanguageCode = "English [en]";
+    PrefsRef().iFontSize = 8;
+    PrefsRef().iFontStyle = 0;
+    QVERIFY(WritePrefINIFile().ok());
   }
 
   void soundRepeatsAndPanelFourMutes() {

@@ -6,7 +6,7 @@
 // make it:
 //   <file>  theme  <path under the icon theme>  <width>x<height>  <effect>
 //   <file>  svg    <file of the svg folder>     <width>x<height>  <effect>
-//   <file>  step   <label>                      <state: normal, hover, down>
+//   <file>  step   <label, sizing the tab>      <state: normal, hover, down>
 // Effects: normal, disabled (grey and faded), hover (lighter), down (darker, shifted by one
 // pixel), tint=#rrggbb (a one-colour symbolic icon in that colour). The file's extension chooses the format: .gif (one
 // transparent colour), .jpg (on white), .ico, .png. "name=value" arguments rename outputs whose manifest name is
@@ -97,7 +97,8 @@ QImage ApplyEffect(QImage img, const QString& effect) {
   return img;
 }
 
-// A step button: a rounded tab with the step's name, 26 pixels high, as wide as its text.
+// A step button: a rounded tab 26 pixels high, as wide as the step's name in a 13-pixel bold
+// face. The name itself is not drawn: the program draws it over the tab in the interface font.
 QImage StepButton(const QString& label, const QString& state) {
   QFont font(QStringLiteral("Liberation Sans"));
   font.setPixelSize(13);
@@ -105,7 +106,6 @@ QImage StepButton(const QString& label, const QString& state) {
   const int width = qCeil(QFontMetricsF(font).horizontalAdvance(label)) + 28;
   const QString fill = state == "down" ? "#1c71d8" : state == "hover" ? "#cfe3fb" : "#f4f6f8";
   const QString stroke = state == "down" ? "#1a5fb4" : "#8d99a6";
-  const QString text = state == "down" ? "#ffffff" : "#1f2d3a";
   const QString svg =
       QStringLiteral(
           "<svg xmlns='http://www.w3.org/2000/svg' width='%1' height='26'>"
@@ -119,12 +119,7 @@ QImage StepButton(const QString& label, const QString& state) {
           .arg(width - 1)
           .arg(fill, stroke)
           .arg(width - 3);
-  QImage img = RenderSvg(svg.toUtf8(), QSize(width, 26));
-  QPainter p(&img);
-  p.setFont(font);
-  p.setPen(QColor(text));
-  p.drawText(QRect(0, 0, width, 26), Qt::AlignCenter, label);
-  return img;
+  return RenderSvg(svg.toUtf8(), QSize(width, 26));
 }
 
 bool Write(const QImage& img, const QString& path, QString* error) {

@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QSplitter>
 
+#include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <utility>
 
@@ -300,7 +302,11 @@ void frmIndicators::NameControls() {
   cmdSelectedIcon->setAccessibleName(named(sort, cmdSelected));
 }
 
-void frmIndicators::ResizeIndicatorLables() { LayoutOptionLabels(); }
+void frmIndicators::ResizeIndicatorLables() {
+  // A new font changes the bar's height, and so where the panes start.
+  LayoutPanes();
+  LayoutSelectionsPane();
+}
 
 void frmIndicators::SetOptionBack(int index, const QStringList& colour) {
   if (index < 0 || index > 6) return;
@@ -328,16 +334,18 @@ void frmIndicators::Form_Resize() {
   const bool updates = updatesEnabled();
   setUpdatesEnabled(false);
   LayoutPanes();
-  LayoutOptionLabels();
   LayoutSelectionsPane();
   setUpdatesEnabled(updates);
 }
 
 void frmIndicators::LayoutPanes() {
   const int w = TwipsWidth(this), h = TwipsHeight(this);
+  // The option bar is as tall as its rows of labels need; the panes start below it.
   Place(picIndicatorOptionsContainer, -30, -30, w, 465);
+  LayoutOptionLabels();
+  const int below = TwipsHeight(picIndicatorOptionsContainer) - 465;
   // The step's area already leaves the main window's status bar out.
-  Place(SSSplitter1, -10, 480, w, h - 650);
+  Place(SSSplitter1, -10, 480 + below, w, h - 650 - below);
   const int pane = SSSplitter1->width() / 3;
   SSSplitter1->setSizes({pane, pane, SSSplitter1->width() - 2 * pane});
 }
@@ -360,8 +368,13 @@ QString GetOptionCaption(const QString& name) {
 void frmIndicators::LayoutOptionLabels() {
   QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   const int gap = screen && screen->geometry().width() <= 640 ? 200 : 300;
+  // The labels run in rows across the bar, each as large as its caption in its font: a label
+  // that would pass the bar's right edge starts the next row (a large font), and the bar grows
+  // to hold every row, so no caption is cut.
+  const int right = TwipsWidth(picIndicatorOptionsContainer) - 30;
+  int rowHeight = 225;
+  std::array<bool, 7> shown{};
   for (QFrame* line : Line1) line->hide();
-  int x = gap;
   for (int i = 0; i < 7; ++i) {
     QLabel* label = lblIndicatorOptions[static_cast<size_t>(i)];
     label->hide();
@@ -373,18 +386,36 @@ void frmIndicators::LayoutOptionLabels() {
     static_cast<ui::TabLabel*>(label)->SetCaption(
         GetOptionCaption(SettingsRef().sIndicatorTabs[static_cast<size_t>(i)][1]));
     label->adjustSize();
-    // Top 90 twips down in the bar (whose own top is 30 above the window).
-    const int height = std::max(225, PxToTwips(label->sizeHint().height()));
-    Place(label, x, 90 + 30 - 30, PxToTwips(label->sizeHint().width()), height);
+    shown[static_cast<size_t>(i)] = true;
+    rowHeight = std::max(rowHeight, PxToTwips(label->sizeHint().height()));
+  }
+  // Top 90 twips down in the bar (whose own top is 30 above the window).
+  int x = gap, top = 90;
+  QFrame* lastLine = nullptr;
+  for (int i = 0; i < 7; ++i) {
+    QLabel* label = lblIndicatorOptions[static_cast<size_t>(i)];
+    if (!shown[static_cast<size_t>(i)]) continue;
+    const int width = PxToTwips(label->sizeHint().width());
+    if (x > gap && x + width > right) {
+      // The separator that closed the full row goes with it.
+      if (lastLine) lastLine->hide();
+      x = gap;
+      top += rowHeight + 60;
+    }
+    Place(label, x, top, width, rowHeight);
     label->show();
     x += TwipsWidth(label) + gap;
+    lastLine = nullptr;
     if (i < 6) {
       QFrame* line = Line1[static_cast<size_t>(i)];
-      Place(line, x, 90, 15, height);
+      Place(line, x, top, 15, rowHeight);
       line->show();
+      lastLine = line;
       x += 15 + gap;
     }
   }
+  Place(picIndicatorOptionsContainer, -30, -30, TwipsWidth(picIndicatorOptionsContainer),
+        std::max(465, top + rowHeight + 90));
 }
 
 void frmIndicators::LayoutSelectionsPane() {

@@ -3,8 +3,11 @@
 // the design's query gives in every data-exists and list mode, and a selection made in one run
 // is shown again by the next run of the program.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
+#include <QRegion>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
 
@@ -103,6 +106,85 @@ class IndicatorStepMainWindowTest : public qv::test::QtStateTest {
     }
     // The status bar of the main window tells the node chosen.
     QCOMPARE(test::StatusBar(*w)->PanelText(1), step->TV_Rights->Nodes().Text(step->TV_Rights->Nodes().KeyAt(2)));
+    answers.Queue("034", "Yes");
+    QVERIFY(w->close());
+  }
+
+  // The row of classification tabs shows every caption whole in the interface font, at the
+  // default size and at 20 pt bold (in more than one row where one cannot hold them), in
+  // English and French, in a wide and a narrow main window; the panes start below the row and
+  // the row keeps its one Tab stop.
+  void theClassificationTabsShowTheirCaptionsWhole_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("style");
+    for (const char* language : {"English [en]", "French [fr]"}) {
+      QTest::addRow("%s, default", language) << QString(language) << 8 << 0;
+      QTest::addRow("%s, 20 pt bold", language) << QString(language) << 20 << 2;
+    }
+  }
+  void theClassificationTabsShowTheirCaptionsWhole() {
+    QFETCH(QString, language);
+    QFETCH(int, size);
+    QFETCH(int, style);
+    ResetApp();
+    AppFixture app;
+    QVERIFY(app.ok());
+    responder::ScopedResponder answers;
+    auto w = StartProgram(app);
+    QVERIFY(w);
+    frmIndicators* step = IndicatorStep(*w);
+    QVERIFY(step);
+    for (int i = 0; i < 7; ++i) PrefsRef().sIndicatorTabPrefs[static_cast<size_t>(i)][0] = "True";
+    App().sLanguageCode = language;
+    ReadTranslateFile();
+    PrefsRef().iFontSize = static_cast<std::int16_t>(size);
+    PrefsRef().iFontStyle = static_cast<std::int16_t>(style);
+    w->SetFormFont();
+    step->ApplySettings(false);
+    for (const int width : {1100, 800}) {
+      w->resize(width, 700);
+      QCoreApplication::processEvents();
+      const QString where = QString("%1 pixels wide").arg(width);
+      int shown = 0;
+      QRect previous;
+      for (QLabel* label : step->lblIndicatorOptions) {
+        if (!label->isVisible()) continue;
+        ++shown;
+        const QString name = QString("\"%1\", %2").arg(label->text(), where);
+        QVERIFY2(!label->text().isEmpty(), qPrintable(name));
+        QCOMPARE(label->font().pointSize(), size);
+        QCOMPARE(label->font().bold(), style == 2);
+        // The caption's whole width and height in the font the label draws with, inside the
+        // part of the label that is drawn (not cut by the bar, the window or a pane).
+        const QFontMetrics fm(label->font());
+        const QRect caption(label->contentsRect().topLeft(),
+                            QSize(fm.horizontalAdvance(label->text()), fm.height()));
+        QVERIFY2(label->contentsRect().contains(caption), qPrintable(name));
+        QVERIFY2(label->visibleRegion().contains(label->rect()),
+                 qPrintable(name + QString(": drawn %1 of %2 pixels high")
+                                       .arg(label->visibleRegion().boundingRect().height())
+                                       .arg(label->height())));
+        const QRect at(label->mapTo(step, QPoint(0, 0)), label->size());
+        QVERIFY2(label->parentWidget()->rect().contains(label->geometry()),
+                 qPrintable(name + QString(": the bar is %1 pixels high, the label ends at %2")
+                                       .arg(label->parentWidget()->height())
+                                       .arg(label->geometry().bottom() + 1)));
+        QVERIFY2(step->rect().contains(at), qPrintable(name));
+        QVERIFY2(!at.intersects(previous), qPrintable(name));
+        QVERIFY2(at.bottom() < step->SSSplitter1->y(), qPrintable(name));
+        previous = at;
+      }
+      QCOMPARE(shown, 7);
+    }
+    // One Tab stop, the tab shown; Right moves it on to the next tab.
+    const size_t shownTab = static_cast<size_t>(step->mCurrentIndOptionSelected), nextTab = (shownTab + 1) % 7;
+    QCOMPARE(int(step->lblIndicatorOptions[shownTab]->focusPolicy() & Qt::TabFocus), int(Qt::TabFocus));
+    QTest::keyClick(step->lblIndicatorOptions[shownTab], Qt::Key_Right);
+    QCOMPARE(int(step->lblIndicatorOptions[nextTab]->focusPolicy() & Qt::TabFocus), int(Qt::TabFocus));
+    QCOMPARE(int(step->lblIndicatorOptions[shownTab]->focusPolicy() & Qt::TabFocus), 0);
+    App().sLanguageCode = "English [en]";  // the closing question is answered in English
+    ReadTranslateFile();
     answers.Queue("034", "Yes");
     QVERIFY(w->close());
   }
