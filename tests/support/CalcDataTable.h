@@ -8,6 +8,7 @@ inline constexpr const char* kCalcDataTableSql =
     "CREATE TABLE _Data (IndicatorGId TEXT COLLATE NOCASE, Indicator TEXT COLLATE NOCASE, UnitGId TEXT COLLATE NOCASE,"
     " Unit TEXT COLLATE NOCASE, SubpopGId TEXT COLLATE NOCASE, Subpop TEXT COLLATE NOCASE,"
     " TimePeriod TEXT COLLATE NOCASE, AreaId TEXT COLLATE NOCASE, AreaName TEXT COLLATE NOCASE,"
-    " Source TEXT COLLATE NOCASE, RecommendedSource INTEGER NOT NULL DEFAULT 0, DataValue REAL);";
+    " Source TEXT COLLATE NOCASE, RecommendedSource INTEGER NOT NULL DEFAULT 0, DataValue REAL, SourceNId INTEGER,"
+    " FootnoteNId INTEGER);";
 
 }  // namespace qv::test

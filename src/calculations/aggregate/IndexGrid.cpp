@@ -7,10 +7,39 @@
 #include "platform/sql/Recordset.h"
 
 #include <QHash>
+#include <QPair>
+#include <QStringList>
 
 #include <cmath>
 
 namespace qv::calc {
+
+namespace {
+
+// The source `nid`'s identifier: its SourceGId, or its number where it has none (asked once each).
+QString SourceIdentifier(sql::Connection& cn, qint64 nid, QHash<qint64, QString>& known) {
+  const auto it = known.constFind(nid);
+  if (it != known.cend()) return *it;
+  const QString gid = cn.Scalar(QStringLiteral("SELECT SourceGId FROM Source WHERE SourceNId = ?"), {nid})
+                          .toString()
+                          .trimmed();
+  return *known.insert(nid, gid.isEmpty() ? QString::number(nid) : gid);
+}
+
+// `c` with each source named like another of its point followed by its identifier, so the log
+// tells apart the one taken and the one left out.
+IndexSourceChoice NamedApart(sql::Connection& cn, IndexSourceChoice c, QHash<qint64, QString>& known) {
+  QStringList names{c.takenSource};
+  for (const QPair<QString, QString>& other : c.others) names << other.first;
+  const auto named = [&](const QString& name, qint64 nid) {
+    return names.count(name) > 1 ? QStringLiteral("%1 (%2)").arg(name, SourceIdentifier(cn, nid, known)) : name;
+  };
+  c.takenSource = named(names[0], c.takenSourceNId);
+  for (int i = 0; i < c.others.size(); ++i) c.others[i].first = named(names[i + 1], c.otherSourceNIds.value(i));
+  return c;
+}
+
+}  // namespace
 
 IndexGridStatus ShowIndex(sql::Connection& cn, const QList<IndexInput>& inputs, bool showSubgroups,
                           const QString& scaleMin, const QString& scaleMax, IndexGrid* grid, QString* error) {
@@ -60,6 +89,7 @@ IndexGridStatus ShowIndex(sql::Connection& cn, const QList<IndexInput>& inputs, 
     g.areas << a;
   }
 
+  QHash<qint64, QString> identifiers;  // of the sources named in the log, by number
   for (const IndexColumn& c : g.columns) {
     QString condition = QStringLiteral("[Indicator] = ?");
     QVariantList params{c.indicator};
@@ -71,7 +101,8 @@ IndexGridStatus ShowIndex(sql::Connection& cn, const QList<IndexInput>& inputs, 
     QList<bool> found(g.areas.size(), false);
     QList<IndexSourceChoice> taken(g.areas.size());
     sql::Recordset rs = cn.Query(
-        QStringLiteral("SELECT TRIM(AreaId), DataValue, Source, TimePeriod FROM CalcTempNew2 WHERE %1 ORDER BY rowid")
+        QStringLiteral("SELECT TRIM(AreaId), DataValue, Source, TimePeriod, SourceNId FROM CalcTempNew2 WHERE %1 "
+                       "ORDER BY rowid")
             .arg(condition),
         params);
     if (!rs.IsOpen()) {
@@ -84,12 +115,13 @@ IndexGridStatus ShowIndex(sql::Connection& cn, const QList<IndexInput>& inputs, 
       found[r] = true;
       values[r] = sql::vb::CStr(rs.Value(1).toDouble());
       taken[r] = {g.areas[r].areaId, g.areas[r].areaName, c.heading, rs.Value(3).toString(), rs.Value(2).toString(),
-                  values[r], {}};
+                  values[r], {}, rs.Value(4).toLongLong(), {}};
     }
     // Every value of the data view at the point each area's value was taken from: where there
     // are several, the log says which was taken.
     sql::Recordset all = cn.Query(
-        QStringLiteral("SELECT DISTINCT TRIM(K.AreaId), D.rowid, D.Source, D.DataValue FROM CalcTempNew2 K JOIN _Data D "
+        QStringLiteral("SELECT DISTINCT TRIM(K.AreaId), D.rowid, D.Source, D.DataValue, D.SourceNId FROM CalcTempNew2 K "
+                       "JOIN _Data D "
                        "ON D.AreaId = K.AreaId AND D.[Indicator] = K.[Indicator] AND D.Subpop = K.Subpop AND "
                        "D.TimePeriod = K.TimePeriod WHERE %1 AND D.DataValue IS NOT NULL ORDER BY 2")
             .arg(QString(condition).replace(QStringLiteral("[Indicator]"), QStringLiteral("K.[Indicator]"))
@@ -104,13 +136,16 @@ IndexGridStatus ShowIndex(sql::Connection& cn, const QList<IndexInput>& inputs, 
       const int r = rowOf.value(all.Value(0).toString().toCaseFolded(), -1);
       if (r < 0 || !found[r]) continue;
       const QString source = all.Value(2).toString(), value = sql::vb::CStr(all.Value(3).toDouble());
-      if (!met[r] && source == taken[r].takenSource && value == taken[r].takenValue)
+      const qint64 sourceNId = all.Value(4).toLongLong();
+      if (!met[r] && sourceNId == taken[r].takenSourceNId && value == taken[r].takenValue) {
         met[r] = true;
-      else
+      } else {
         taken[r].others.append({source, value});
+        taken[r].otherSourceNIds.append(sourceNId);
+      }
     }
     for (int r = 0; r < g.areas.size(); ++r)
-      if (found[r] && !taken[r].others.isEmpty()) g.choices << taken[r];
+      if (found[r] && !taken[r].others.isEmpty()) g.choices << NamedApart(cn, taken[r], identifiers);
     const QVariant mean = cn.Scalar(QStringLiteral("SELECT AVG(DataValue) FROM CalcTempNew2 WHERE %1").arg(condition), params);
     const QString marked = QStringLiteral("M") + (mean.isNull() ? QString() : sql::vb::CStr(mean.toDouble()));
     for (int r = 0; r < g.areas.size(); ++r) g.areas[r].values << (found[r] ? values[r] : marked);

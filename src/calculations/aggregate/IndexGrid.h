@@ -44,10 +44,13 @@ struct IndexArea {
 // A point where several sources give a value at an area's latest period of one column: the
 // value the index takes and those it leaves out. The latest values take the source whose name
 // comes last (as text, without case); of sources of one name, the first row of the data view.
+// A source named as another of the point is named with its identifier too, so the two differ.
 struct IndexSourceChoice {
   QString areaId, areaName, heading, period;
   QString takenSource, takenValue;
   QList<QPair<QString, QString>> others;  // each left out: its source and value
+  qint64 takenSourceNId = 0;
+  QList<qint64> otherSourceNIds;  // of each left out, in order
 };
 
 struct IndexGrid {

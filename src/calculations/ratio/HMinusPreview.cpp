@@ -28,6 +28,11 @@ CalcRun FillStep4ForHMINUS(const CalcInput& input, const ProgressSink& progress)
   run.procedure = procedure;
   const QString indicator = input.elements.isEmpty() ? QString() : input.elements.first().indicator;
   const QString decimals = input.decimals;
+  // Each value makes a result: two of one point from sources of one name would give the new
+  // indicator that point twice.
+  if (const QString namesake = NamesakeValuesAtAnyPoint(*input.working, {{indicator, QString()}});
+      !namesake.isEmpty())
+    return PreviewRefused(namesake);
   LogWorkbook log(QStringLiteral("HMINUS"), QStringLiteral("100 Minus"), PlaceOf(input));
   sheet::Sheet& res = log.Result();
   progress(10);

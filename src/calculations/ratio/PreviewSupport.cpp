@@ -25,12 +25,34 @@ CalcRun PreviewFailed(const qv::Error& error, const QString& procedure) {
   return run;
 }
 
-QString NamesakeValues(sql::Connection& cn, const QList<CalcElement>& elements, const QString& rowCondition) {
-  // Only a database with two sources of one name can hold such a point: its source list is
-  // read, not the rows.
+namespace {
+
+// Whether the database has two sources of one name: only then can a point hold such values. Its
+// source list is read, not the rows.
+bool HasNamesakeSources(sql::Connection& cn) {
   sql::Recordset named =
       cn.Query(QStringLiteral("SELECT 1 FROM Source GROUP BY Source HAVING COUNT(*) > 1 LIMIT 1"));
-  if (named.IsOpen() && named.Eof()) return QString();
+  return !(named.IsOpen() && named.Eof());
+}
+
+// The message refusing the point `rs` stands on: its columns AreaId, AreaName, [Indicator],
+// Subpop, TimePeriod, Source and the values joined by "|"; empty when there is no row.
+QString NamesakeMessage(sql::Recordset& rs) {
+  if (!rs.IsOpen() || rs.Eof()) return QString();
+  QStringList values;
+  for (const QString& v : rs.Value(6).toString().split(QLatin1Char('|')))
+    values << sql::vb::CStr(v.toDouble());
+  const QString point = QStringList{rs.Value(1).toString(), rs.Value(4).toString(), rs.Value(2).toString(),
+                                    rs.Value(3).toString()}
+                            .join(QStringLiteral(", "));
+  return GetString(QStringLiteral("CALC NAMESAKE SOURCES"))
+      .arg(rs.Value(5).toString(), point, values.join(QStringLiteral(", ")));
+}
+
+}  // namespace
+
+QString NamesakeValues(sql::Connection& cn, const QList<CalcElement>& elements, const QString& rowCondition) {
+  if (!HasNamesakeSources(cn)) return QString();
   QVariantList params;
   const QString where = ElementCondition(QStringLiteral("d"), elements, &params);
   // The rows the latest values keep (latest period, then greatest source, then greatest unit):
@@ -45,15 +67,23 @@ QString NamesakeValues(sql::Connection& cn, const QList<CalcElement>& elements, 
                      "BY d.AreaId LIMIT 1")
           .arg(where, rowCondition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + rowCondition),
       params);
-  if (!rs.IsOpen() || rs.Eof()) return QString();
-  QStringList values;
-  for (const QString& v : rs.Value(6).toString().split(QLatin1Char('|')))
-    values << sql::vb::CStr(v.toDouble());
-  const QString point = QStringList{rs.Value(1).toString(), rs.Value(4).toString(), rs.Value(2).toString(),
-                                    rs.Value(3).toString()}
-                            .join(QStringLiteral(", "));
-  return GetString(QStringLiteral("CALC NAMESAKE SOURCES"))
-      .arg(rs.Value(5).toString(), point, values.join(QStringLiteral(", ")));
+  return NamesakeMessage(rs);
+}
+
+QString NamesakeValuesAtAnyPoint(sql::Connection& cn, const QList<CalcElement>& elements) {
+  if (!HasNamesakeSources(cn)) return QString();
+  QVariantList params;
+  const QString where = ElementCondition(QStringLiteral("d"), elements, &params);
+  // Rows of one area, series, period and source name in one unit come from sources of one name
+  // (a source gives a series one value at a point).
+  sql::Recordset rs = cn.Query(
+      QStringLiteral("SELECT d.AreaId, d.AreaName, d.[Indicator], d.Subpop, d.TimePeriod, d.Source, "
+                     "group_concat(d.DataValue, '|') FROM _Data d WHERE %1 AND d.DataValue IS NOT NULL GROUP BY "
+                     "d.AreaId, d.[Indicator], d.Subpop, d.TimePeriod, d.Source, d.Unit HAVING COUNT(*) > 1 ORDER BY "
+                     "d.AreaId, d.TimePeriod LIMIT 1")
+          .arg(where),
+      params);
+  return NamesakeMessage(rs);
 }
 
 CalcRun PreviewRefused(const QString& text) {

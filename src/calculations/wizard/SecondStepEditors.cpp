@@ -300,6 +300,8 @@ class FactorsEditor : public SecondStepEditor {
     rtbTUnit = new QLineEdit(PicTUNIT_Step2);
     rtbTUnit->setObjectName(QStringLiteral("rtbTUnit"));
     lblTUnit->setBuddy(rtbTUnit);
+    // A unit typed, even the one offered, is the user's own from then on.
+    QObject::connect(rtbTUnit, &QLineEdit::textEdited, rtbTUnit, [this] { offered_.clear(); });
     grdUnit = new QTableWidget(0, 2, PicTUNIT_Step2);
     grdUnit->setObjectName(QStringLiteral("grdUnit"));
     grdUnit->verticalHeader()->hide();
@@ -340,7 +342,10 @@ class FactorsEditor : public SecondStepEditor {
     grdUnit->setAccessibleName(GetString(QStringLiteral("TRANSFORM TARGET CONVERSION")));
     rtbTUnit->setAccessibleName(Plain(lblTUnit->text()));
   }
-  void ListsRefilled() override { rtbTUnit->clear(); }
+  void ListsRefilled() override {
+    rtbTUnit->clear();
+    offered_.clear();
+  }
   void Leaving(int from) override {
     if (from == 0) refill_ = true;
   }
@@ -353,8 +358,13 @@ class FactorsEditor : public SecondStepEditor {
     const QString source = chosen.elements.isEmpty() ? QString() : chosen.elements.first().indicator;
     const QStringList units = SourceUnits(*chosen.working, source, ShownLiteral());
     // The first unit is offered as the target until one is typed: with its factor 1 the others
-    // are brought into it (a factor other than 1 into it is refused when the step is left).
-    if (rtbTUnit->text().trimmed().isEmpty() && !units.isEmpty()) rtbTUnit->setText(units.first());
+    // are brought into it (a factor other than 1 into it is refused when the step is left). An
+    // offered unit follows the indicator chosen since; one the user typed is kept.
+    const QString shown = rtbTUnit->text();
+    if (shown.trimmed().isEmpty() || (!offered_.isEmpty() && shown == offered_)) {
+      offered_ = units.value(0);
+      rtbTUnit->setText(offered_);
+    }
     for (const QString& unit : units) {
       const int r = grdUnit->rowCount();
       grdUnit->insertRow(r);
@@ -399,6 +409,7 @@ class FactorsEditor : public SecondStepEditor {
   QLineEdit* rtbTUnit = nullptr;
   QTableWidget* grdUnit = nullptr;
   bool refill_ = false;
+  QString offered_;  // the unit put in the target box and not typed over since; empty when none
 };
 
 // ---- The subtotal: the levels -----------------------------------------------------------------

@@ -719,6 +719,95 @@ class CalcOutputTest : public qv::test::QtStateTest {
     qv::test::UnbindWizards();
   }
 
+  // The target unit offered (the first unit of the data) follows a change of indicator made
+  // with Back; one the user typed stays. By mouse and keys: population (thousands), a unit typed
+  // and kept over the maternal mortality ratio, the box emptied, population again, then the
+  // ratio: its own unit is offered, shown on the Save-As step and written with factor 1, no
+  // value under "Thousands".
+  void theOfferedTargetUnitFollowsTheIndicator() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(fx.Select("IUS.IUSNId IN (22, 25)", "1 = 1", "1 = 1"));
+    qv::test::UnbindWizards();
+    InstallSubsystemWindows();
+    auto data = std::make_unique<frmData>();
+    const QString sample = fx.fx.app.sampleDatabase();
+    const QString population = "Total population", ratio = "Maternal mortality ratio";
+    const auto unitOf = [&](int ius) {
+      return Sqlite3(sample, QString("SELECT Unit FROM Unit_en WHERE UnitGId = (SELECT UnitGId FROM "
+                                     "Indicator_Unit_Subpop WHERE IUSNId = %1)")
+                                 .arg(ius));
+    };
+    const QString thousands = unitOf(22), perBirths = unitOf(25);
+    QVERIFY(!thousands.isEmpty() && !perBirths.isEmpty() && thousands != perBirths);
+    const QString target = fx.fx.app.path("Followed.mdb");
+    const QString subgroup = Sqlite3(sample, "SELECT Subpop FROM Subpop_en WHERE SubpopGId = (SELECT SubpopGId FROM "
+                                             "Indicator_Unit_Subpop WHERE IUSNId = 25)");
+    responder::ScopedResponder r;
+    // Named as the ratio's own series: written so all the same.
+    r.Queue(GetString("CALC ENTRY SOURCE NAME").arg(ratio + ", " + perBirths + ", " + subgroup), "Yes");
+    r.Queue("BuildDatabase", target);
+    QStringList shown;
+    bool written = false;
+    QVERIFY(test::OpenCalcWizard(data.get(), 4, r, [&](frmCalculates& c) {
+      c.show();
+      c.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&c));
+      auto* box = Child<QLineEdit>(&c, "rtbTUnit");
+      const auto press = [&](const char* button) { QTest::mouseClick(Child<QPushButton>(&c, button), Qt::LeftButton); };
+      const auto pickAndGoOn = [&](const QString& indicator) {
+        if (c.ShownStep() == 1) press("CmdBack");
+        ui::KeyedListView* list = Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0");
+        for (int i = 1; i <= list->Items().Count(); ++i)
+          if (list->Items().Text(i) == indicator) {
+            const QPoint at = list->visualRect(list->model()->index(i - 1, 0)).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+          }
+        press("CmdNext");
+        shown << QString("%1: %2").arg(c.ShownStep()).arg(box->text());
+      };
+      const auto typeIntoBox = [&](const QString& text) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+          QTest::keyClick(box, Qt::Key_Delete);
+        else
+          QTest::keyClicks(box, text);
+      };
+      pickAndGoOn(population);
+      typeIntoBox("Millions");
+      pickAndGoOn(ratio);
+      typeIntoBox(QString());
+      pickAndGoOn(population);
+      pickAndGoOn(ratio);
+      // Factor 1 for the ratio's one unit, typed, then on to the sheet and Finish.
+      auto* grid = Child<QTableWidget>(&c, "grdUnit");
+      QCOMPARE(grid->rowCount(), 1);
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0, 1)).center());
+      QLineEdit* editor = nullptr;
+      for (QLineEdit* e : grid->findChildren<QLineEdit*>("txtFillUnit"))
+        if (e->isVisible()) editor = e;
+      QVERIFY(editor);
+      QTest::keyClicks(editor, "1");
+      press("CmdNext");  // the factor typed is kept as the focus leaves it
+      QCOMPARE(c.ShownStep(), 2);
+      shown << "unit: " + Child<QLineEdit>(&c, "txtUnit")->text();
+      Child<QLineEdit>(&c, "txtDecimals")->setText("2");
+      press("CmdNext");
+      press("CmdNext");
+      QCOMPARE(c.ShownStep(), 4);
+      press("CmdFinish");
+      written = !c.isVisible();
+    }));
+    QCOMPARE(shown, (QStringList{"1: " + thousands, "1: Millions", "1: " + thousands, "1: " + perBirths,
+                                 "unit: " + perBirths}));
+    QVERIFY2(written, qPrintable(r.ShownKeys().join(" | ")));
+    QCOMPARE(OutputRows(target, ratio, perBirths), SampleRows(sample, "D.IUSNId = 25", "printf('%.2f', D.Datavalue)"));
+    QCOMPARE(OutputRows(target, ratio, thousands), QStringList());
+    qv::test::UnbindWizards();
+  }
+
   // The open database is never the output, by any path to its file; a failure leaves no file.
   void refusesTheOpenDatabaseAndLeavesNothingOnFailure() {
     test::DataViewFixture fx;

@@ -763,8 +763,10 @@ class CalcUnevenTest : public qv::test::QtStateTest {
   // Two sources of one name with values at one point (Νέα Άργος, 2010, population, Total: 2,222
   // and 1,111), its latest (its later value left out here): no kind loses or merges one of them
   // without a word. Per cent, the formula and the subtotal (where the area has nothing below it),
-  // which would add them, refuse with a message naming the source, the point and both values;
-  // 100 minus keeps both rows apart; the composite index takes one and its log says which.
+  // which would add them, and 100 minus and the unit transformation, which would write the point
+  // twice, refuse before the preview with a message naming the source, the point and both
+  // values; the composite index takes one and its log says which, each source with its
+  // identifier.
   void namesakeSourcesAreNeverMergedSilently() {
     const QString pair =
         "UPDATE Data SET Datavalue = CASE SourceNId WHEN 3 THEN 2222 ELSE 1111 END WHERE IUSNId = 6 AND AreaNId = "
@@ -772,7 +774,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
         "WHERE TimePeriod = '2010'); DELETE FROM Data WHERE IUSNId = 6 AND AreaNId = (SELECT AreaNId FROM Area_en "
         "WHERE AreaID = 'sudel1') AND TimePeriodNId = (SELECT TimePeriodNId FROM TimePeriod WHERE TimePeriod = '2012')";
     const QString source = "Global_Population Census Round 2010";
-    for (const int type : {0, 2, 1, 3, 5}) {
+    for (const int type : {0, 2, 1, 4, 3, 5}) {
       // The subtotal adds an area's own value only where nothing below it has one: its pair
       // without the areas below it.
       Uneven u("IUS.IUSNId IN (4, 5, 6)",
@@ -809,6 +811,11 @@ class CalcUnevenTest : public qv::test::QtStateTest {
               Child<QPlainTextEdit>(&c, "txtFormula")->setPlainText("{" + kPop + "  ~  Total} / 2");
             } else if (type == 1 || type == 5) {
               DoubleClickItem(available, ItemOf(available, kPop, QString()));
+            } else if (type == 4) {
+              DoubleClickItem(available, ItemOf(available, kPop, QString()));
+              Child<QPushButton>(&c, "CmdNext")->click();
+              auto* factors = Child<QTableWidget>(&c, "grdUnit");
+              for (int f = 0; f < factors->rowCount(); ++f) factors->item(f, 1)->setText("1");
             } else {
               QTest::mouseClick(Child<QCheckBox>(&c, "chkShowSubpop"), Qt::LeftButton);
               DoubleClickItem(available, ItemOf(available, kPop, "Total"));
@@ -837,15 +844,11 @@ class CalcUnevenTest : public qv::test::QtStateTest {
           [](frmCalculates& c) {
             if (c.isVisible()) c.CloseWizard(0);
           }));
-      if (type == 0 || type == 2 || type == 5) {
+      if (type != 3) {
         // Refused before the preview, the user told why.
         QVERIFY2(step < 3, qPrintable(QString::number(type)));
         QVERIFY2(told.contains(source) && told.contains("2222") && told.contains("1111") && told.contains("2010"),
                  qPrintable(told));
-      } else if (type == 1) {
-        QCOMPARE(step, 4);
-        entries.sort();
-        QCOMPARE(entries, (QStringList{source + "|-1011.00", source + "|-2122.00"}));
       } else {
         QCOMPARE(step, 4);
         // The first in the data view is taken; the other is named in the log.
@@ -854,9 +857,12 @@ class CalcUnevenTest : public qv::test::QtStateTest {
                                   "TimePeriod = '2010' ORDER BY rowid")
                                   .value(0);
         const bool twoFirst = first.toDouble() == 2222;
-        const QString expected = QStringList{kPop + " ~ Total", "2010", source, twoFirst ? "2222" : "1111", source,
-                                             twoFirst ? "1111" : "2222"}
-                                     .join('|');
+        // Each named with its identifier, as the shape above pairs them with their values.
+        const QString two = source + " (SRC_CEN2010)", one = source + " (SRC_CEN2010_KOV)";
+        const QString expected =
+            QStringList{kPop + " ~ Total", "2010", twoFirst ? two : one, twoFirst ? "2222" : "1111", twoFirst ? one : two,
+                        twoFirst ? "1111" : "2222"}
+                .join('|');
         QCOMPARE(entries, QStringList{expected});
       }
     }
