@@ -143,6 +143,31 @@ inline QString Fingerprint(QWidget* window) {
 
 // The pictures and labels of `window` that react to a mouse press (the window shows something
 // else after it) and that the keyboard focus cannot reach.
+// A control of a row that is one Tab stop, as a row of tabs is: the arrow keys reach it from
+// the sibling of its kind that holds the row's stop. The focus goes back where it was.
+inline bool ReachedByArrows(QWidget* w) {
+  QWidget* parent = w->parentWidget();
+  if (!parent) return false;
+  QWidget* before = QApplication::focusWidget();
+  bool reached = false;
+  for (QWidget* stop : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (reached) break;
+    if (stop == w || !(stop->focusPolicy() & Qt::TabFocus) || !Showing(stop) ||
+        stop->metaObject() != w->metaObject())
+      continue;
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left}) {
+      stop->setFocus(Qt::TabFocusReason);
+      for (int i = 0; i < 16 && !reached && QApplication::focusWidget(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        reached = QApplication::focusWidget() == w;
+      }
+      if (reached) break;
+    }
+  }
+  if (before) before->setFocus(Qt::OtherFocusReason);
+  return reached;
+}
+
 inline QList<QWidget*> MouseOnlyControls(QWidget* window) {
   QList<QWidget*> candidates;
   for (QWidget* w : window->findChildren<QWidget*>()) {
@@ -157,7 +182,7 @@ inline QList<QWidget*> MouseOnlyControls(QWidget* window) {
   }
   QList<QWidget*> found;
   for (QWidget* w : candidates) {
-    if (!Showing(w) || !window->isVisible()) continue;
+    if (!Showing(w) || !window->isVisible() || ReachedByArrows(w)) continue;
     const QString before = Fingerprint(window);
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
     if (!window->isVisible()) {

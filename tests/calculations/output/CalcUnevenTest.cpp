@@ -215,6 +215,14 @@ QList<KindCase> Cases() {
   };
 }
 
+// Takes the second value from the one point where Uneven's two same-named sources both give one
+// (Νέα Άργος, 2010, population): the kinds refuse that point, which
+// namesakeSourcesAreNeverMergedSilently shows; the tests below write everything else.
+const QString kWithoutNamesakeClash =
+    "UPDATE Data SET Datavalue = NULL WHERE SourceNId IN (SELECT SourceNId FROM Source_en WHERE SourceGId = "
+    "'SRC_CEN2010_KOV') AND AreaNId IN (SELECT AreaNId FROM Area_en WHERE AreaID = 'sudel1') AND TimePeriodNId IN "
+    "(SELECT TimePeriodNId FROM TimePeriod WHERE TimePeriod = '2010')";
+
 struct Uneven {
   test::DataViewFixture fx;
   std::unique_ptr<frmData> data;
@@ -349,7 +357,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
     QTemporaryDir logs;
     QVERIFY(logs.isValid());
     for (const KindCase& k : Cases()) {
-      Uneven u(k.series);
+      Uneven u(k.series, kWithoutNamesakeClash);
       QVERIFY(u.data);
       const QString target = u.fx.fx.app.path(k.indicator + ".mdb");
       responder::ScopedResponder r;
@@ -443,7 +451,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
     QFETCH(QString, series);
     QFETCH(QString, gid);
     QFETCH(QString, indicator);
-    Uneven u(series);
+    Uneven u(series, kWithoutNamesakeClash);
     QVERIFY(u.data);
     // The shape: two sources of one name, both with data in the view.
     if (gid == "IN_POP")
