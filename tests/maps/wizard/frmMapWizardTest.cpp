@@ -57,6 +57,7 @@
 #include "platform/sheetview/SheetView.h"
 #include "platform/sql/ReadWorker.h"
 #include "platform/sql/Recordset.h"
+#include "support/MapMarkKeys.h"
 #include "support/SlowWorkerData.h"
 #include "support/StateReset.h"
 #include "ui/GalleryDialog.h"
@@ -832,21 +833,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
         code = r.value("AREAID").toString().trimmed();
       }
     QVERIFY(!shape.isNull());
-    const mapcontrol::MapRect e = ctl.Map1->extent();
-    const mapcontrol::MapPoint centre = ctl.Map1->toMapPoint(mark.x() * 15.0, mark.y() * 15.0);
-    int right = 0, up = 0;
-    bool found = false;
-    for (int reach = 0; reach <= 12 && !found; ++reach)
-      for (int x = -reach; x <= reach && !found; ++x)
-        for (int y = -reach; y <= reach && !found; ++y)
-          if (std::max(std::abs(x), std::abs(y)) == reach &&
-              shape.contains({centre.x + x * e.width() / 8, centre.y + y * e.height() / 8})) {
-            right = x, up = y;
-            found = true;
-          }
-    QVERIFY(found);
-    for (int i = 0; i < std::abs(right); ++i) test::Press(right > 0 ? Qt::Key_Right : Qt::Key_Left);
-    for (int i = 0; i < std::abs(up); ++i) test::Press(up > 0 ? Qt::Key_Up : Qt::Key_Down);
+    QVERIFY(test::ArrowMarkOnto(*ctl.Map1, shape, mark));
     QTest::qWait(50);  // the redraw the new view scheduled
     ctl.Map1->finishDrawing();
     QVERIFY(shape.contains(ctl.Map1->toMapPoint(mark.x() * 15.0, mark.y() * 15.0)));

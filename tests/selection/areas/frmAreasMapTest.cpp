@@ -18,6 +18,7 @@
 #include "platform/mapcontrol/ShapefileReader.h"
 #include "selection/areas/AreaMapFiles.h"
 #include "support/KeyboardWalk.h"
+#include "support/MapMarkKeys.h"
 #include "support/StateReset.h"
 #include "ui/Messages.h"
 #include "maps/layers/MapWorkingCopy.h"
@@ -141,21 +142,7 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     for (mapcontrol::Recordset r = layer->records(); !r.eof(); r.moveNext())
       if (r.value("AREAID").toString().trimmed() == "002001") marenka = r.shape();
     QVERIFY(!marenka.isNull());
-    const mapcontrol::MapRect e = w.AreaMap->extent();
-    const mapcontrol::MapPoint centre = w.AreaMap->toMapPoint(mark.x() * 15.0, mark.y() * 15.0);
-    int right = 0, up = 0;
-    bool found = false;
-    for (int reach = 0; reach <= 12 && !found; ++reach)
-      for (int x = -reach; x <= reach && !found; ++x)
-        for (int y = -reach; y <= reach && !found; ++y)
-          if (std::max(std::abs(x), std::abs(y)) == reach &&
-              marenka.contains({centre.x + x * e.width() / 8, centre.y + y * e.height() / 8})) {
-            right = x, up = y;
-            found = true;
-          }
-    QVERIFY(found);
-    for (int i = 0; i < std::abs(right); ++i) test::Press(right > 0 ? Qt::Key_Right : Qt::Key_Left);
-    for (int i = 0; i < std::abs(up); ++i) test::Press(up > 0 ? Qt::Key_Up : Qt::Key_Down);
+    QVERIFY(test::ArrowMarkOnto(*w.AreaMap, marenka, mark));
     WaitForDrawing(w);
     const mapcontrol::MapPoint under = w.AreaMap->toMapPoint(mark.x() * 15.0, mark.y() * 15.0);
     QVERIFY(marenka.contains(under));
