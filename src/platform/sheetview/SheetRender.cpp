@@ -1188,11 +1188,20 @@ struct ChartPlacement {
   QList<PlacedText> texts;  // the title and a radar's spoke labels
   QList<ChartLegendEntry> legend;
   QRectF plot;
+  QSizeF legendBlock;         // the legend's size
+  bool titleWrapped = false;  // the title stands on more than one line
   bool fits = true;
 };
 
+// How far the title and legend may reach: less than their usual share where the plot would
+// otherwise be left too little room.
+struct TextLimits {
+  double legendRoom = -1;     // the legend's height above or below the plot, width beside it (-1: its share)
+  bool titleOneLine = false;  // the title on one line, cut where it is longer
+};
+
 ChartPlacement PlaceChart(const Chart& c, const QList<QStringList>& labels, const QFont& font, const QString& format,
-                          const QSize& size, const QPaintDevice* device) {
+                          const QSize& size, const QPaintDevice* device, const TextLimits& limits) {
   ChartPlacement out;
   const int n = int(labels.size());
   const QFontMetricsF fm(font, device);
@@ -1208,12 +1217,15 @@ ChartPlacement PlaceChart(const Chart& c, const QList<QStringList>& labels, cons
     const QRectF room(pad, pad, size.width() - 2 * pad, 1e6);
     QRectF need = tfm.boundingRect(room, int(Qt::AlignHCenter | Qt::TextWordWrap), title);
     PlacedText t{title, QRectF(), int(Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap), false, -2};
-    if (need.width() > room.width() + 0.5 || need.height() > size.height() / 4.0) {
-      // No more than a quarter of the chart: one line, cut.
+    const bool wraps = need.height() > tfm.height() + 0.5;
+    if (need.width() > room.width() + 0.5 || need.height() > size.height() / 4.0 || (wraps && limits.titleOneLine)) {
+      // No more than a quarter of the chart (or a line where the plot needs the room): one line, cut.
       out.fits = false;
       t.text = tfm.elidedText(title, Qt::ElideRight, room.width());
       t.flags = int(Qt::AlignHCenter | Qt::AlignTop);
       need = QRectF(0, 0, room.width(), tfm.height());
+    } else {
+      out.titleWrapped = wraps;
     }
     t.box = QRectF(pad, pad, room.width(), need.height());
     out.texts << t;
@@ -1223,10 +1235,17 @@ ChartPlacement PlaceChart(const Chart& c, const QList<QStringList>& labels, cons
   out.legend = LegendEntries(c, labels);
   if (!out.legend.isEmpty()) {
     const bool side = c.legend == LegendPosition::Left || c.legend == LegendPosition::Right;
-    const QSizeF room = side ? QSizeF(size.width() * 0.45, size.height() - margins.top() - pad)
-                             : QSizeF(size.width() - 2 * pad, size.height() * 0.35);
+    QSizeF room = side ? QSizeF(size.width() * 0.45, size.height() - margins.top() - pad)
+                       : QSizeF(size.width() - 2 * pad, size.height() * 0.35);
+    if (limits.legendRoom >= 0) {
+      if (side)
+        room.setWidth(std::min(room.width(), limits.legendRoom));
+      else
+        room.setHeight(std::min(room.height(), limits.legendRoom));
+    }
     QSizeF block;
     out.fits = LayOutLegend(out.legend, fm, side, room, &block) && out.fits;
+    out.legendBlock = block;
     QPointF at;
     switch (c.legend) {
       case LegendPosition::Left:
@@ -1359,7 +1378,36 @@ QImage RenderChart(const Workbook& wb, const Chart& c, const QSize& pixels, Char
   // Laid out at the size given (in 96-dpi pixels, `ratio` picture pixels each): texts keep their
   // point size and the plot takes the room they leave, as a spreadsheet draws a chart.
   const QSize laid = (QSizeF(size) / ratio).toSize().expandedTo(QSize(10, 10));
-  ChartPlacement placed = PlaceChart(c, labels, font, ChartValuesFormat(wb, c), laid, &probe);
+  const QString format = ChartValuesFormat(wb, c);
+  TextLimits limits;
+  ChartPlacement placed = PlaceChart(c, labels, font, format, laid, &probe, limits);
+  // The plot keeps at least a quarter of the picture's height and width where the texts allow:
+  // where the title and legend leave it less, the legend gives up rows (beside the plot, width
+  // and then columns), then the title its lines past the first. Each pass takes room from one
+  // of them or stops.
+  const bool sideLegend = c.legend == LegendPosition::Left || c.legend == LegendPosition::Right;
+  for (int pass = 0; pass < 8; ++pass) {
+    const double shortDown = laid.height() * 0.25 - placed.plot.height();
+    const double shortAcross = laid.width() * 0.25 - placed.plot.width();
+    const double lacking = sideLegend ? shortAcross : shortDown;
+    if (lacking > 0 && !placed.legend.isEmpty()) {
+      const double extent = sideLegend ? placed.legendBlock.width() : placed.legendBlock.height();
+      TextLimits less = limits;
+      less.legendRoom = std::max(0.0, extent - lacking);
+      ChartPlacement next = PlaceChart(c, labels, font, format, laid, &probe, less);
+      if ((sideLegend ? next.legendBlock.width() : next.legendBlock.height()) < extent - 0.5) {
+        limits = less;
+        placed = std::move(next);
+        continue;
+      }
+    }
+    if (shortDown > 0 && placed.titleWrapped && !limits.titleOneLine) {
+      limits.titleOneLine = true;
+      placed = PlaceChart(c, labels, font, format, laid, &probe, limits);
+      continue;
+    }
+    break;
+  }
   QImage img(size, QImage::Format_ARGB32_Premultiplied);
   if (img.isNull()) return img;
   // Fonts are sized for 96 dpi; the painter's scale makes them `ratio` times as sharp.

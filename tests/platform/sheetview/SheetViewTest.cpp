@@ -714,7 +714,7 @@ class SheetViewTest : public QObject {
     for (int k = 0; k < 12; ++k)
       s->SetValue(1, 3 + k, QString("Deaths of children under five, per thousand, survey %1").arg(k + 1));
     Chart base;
-    base.title = "Under-five mortality in two countries";
+    base.title = "Under-five mortality in two countries, by survey";
     base.series = SeriesFromRange(*s, {1, 1, 11, 14}, true, 2);
     s->AddChart(base);
     RefreshChartCaches(*wb);
