@@ -46,9 +46,9 @@ void frmData::SetCaptions() {
     l->SetCaption(SetCaption(QString::fromLatin1(keys[i])));
     l->adjustSize();
   }
-  // The grids are named by their pages' captions.
-  DataGrid->setAccessibleName(lblDataOptions[0]->text());
-  DataStats->setAccessibleName(lblDataOptions[1]->text());
+  // The grids are named apart from their pages' tabs.
+  DataGrid->setAccessibleName(GetStringOr(QStringLiteral("DATA GRID NAME"), QStringLiteral("Data grid")));
+  DataStats->setAccessibleName(GetStringOr(QStringLiteral("STAT GRID NAME"), QStringLiteral("Statistics grid")));
   chkFilters->setText(GetString(QStringLiteral("MOST RECENT DATA")));
   chkFilters->adjustSize();
   chkFilters->setToolTip(GetString(QStringLiteral("Filters")));
@@ -84,7 +84,7 @@ void frmData::SetCaptionsForOtherFormControls() {
     const int named = qMin(int(h.keys.size()), h.list->Items().ColumnCount());
     h.list->setAccessibleName(named > 0 ? h.list->Items().ColumnText(named) : QString());
   }
-  lstCalculate->setAccessibleName(lblDataOptions[6]->text());
+  lstCalculate->setAccessibleName(GetStringOr(QStringLiteral("CALC KIND LIST"), QStringLiteral("Calculation kinds")));
 }
 
 void frmData::ArrangeDataOptions() {

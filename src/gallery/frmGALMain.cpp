@@ -238,7 +238,8 @@ void frmGALMain::InitGalleryWindow() {
   if (SettingsRef().iDefaultFontSize > 0) listFont.setPointSize(SettingsRef().iDefaultFontSize);
   lstPresentations->setFont(listFont);
   lstPresentations->setAccessibleName(SSPanelPresentations->text());
-  txtPresFolder->setAccessibleName(SSPanelPresentations->text());
+  // The folder box apart from the list of the presentations in it.
+  txtPresFolder->setAccessibleName(GetStringOr(QStringLiteral("GALLERY FOLDER NAME"), QStringLiteral("Presentations folder")));
   PicPPT->setAccessibleName(GetStringOr(QStringLiteral("GALLERY SLIDES"), QStringLiteral("Slides")));
   SetToolTipParam();
   StartExcel(true);

@@ -78,7 +78,9 @@ frmGalPPT::frmGalPPT(QWidget* parent) : QDialog(parent) {
   for (QAbstractButton* b : {static_cast<QAbstractButton*>(optNew), static_cast<QAbstractButton*>(optOpen),
                              static_cast<QAbstractButton*>(cmdOK), static_cast<QAbstractButton*>(CmdCancel)})
     b->setAccessibleName(b->text().remove(QLatin1Char('&')));
-  txtFileName->setAccessibleName(optOpen->accessibleName());
+  // The file's box apart from the choice it belongs to.
+  txtFileName->setAccessibleName(
+      GetStringOr(QStringLiteral("GALLERY EXISTING PPT FILE"), QStringLiteral("File of the existing presentation")));
   tips_ = AttachDialogTips(this, {{cmdOK, cmdOK->text()}, {CmdCancel, CmdCancel->text()}});
   // Return takes the choice, from the choices and the name alike; the browse button is pressed
   // by its own keys only.

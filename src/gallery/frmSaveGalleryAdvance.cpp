@@ -105,7 +105,9 @@ void frmSaveGalleryAdvance::Form_Load() {
        {std::tuple{CmdCancel, "WIZARD CANCEL", "&Cancel"}, std::tuple{CmdBack, "WIZARD BACK", "< &Back"},
         std::tuple{CmdNext, "WIZARD NEXT", "&Next >"}, std::tuple{CmdFinish, "WIZARD FINISH", "&Save"}}) {
     button->setText(GetStringOr(QLatin1String(key), QLatin1String(english)));
-    button->setAccessibleName(QString(button->text()).remove(QLatin1Char('&')));
+    // Heard as every wizard's: "Back", not "< Back".
+    button->setAccessibleName(
+        QString(button->text()).remove(QLatin1Char('&')).remove(QLatin1Char('<')).remove(QLatin1Char('>')).trimmed());
   }
   lblGalleryLocation->setBuddy(txtGallLocation);
   lblPresentationName->setBuddy(txtPresentationName);

@@ -17,6 +17,7 @@
 #include "core/AddressShortcut.h"
 #include "core/ErrorReport.h"
 #include "core/HelpFiles.h"
+#include "core/Language.h"
 #include "core/MainWindowLink.h"
 #include "core/Navigation.h"
 #include "core/State.h"
@@ -340,6 +341,8 @@ void frmSplash::SetFormCaptions() {
     label->adjustSize();
   }
   for (int i = 0; i < 4; ++i) picIndicators[i]->setAccessibleName(lblPicCaption[i]->text());
+  // Apart from the tool bar's Search button, which a screen reader hears in the same window.
+  lbl_FP_Data[0]->setAccessibleName(GetStringOr(QStringLiteral("START SEARCH LINK"), QStringLiteral("Search the open database")));
   chkShowOnStartup->setAccessibleName(lblShowOnStartUp->text());
   lblProductSubtitle->setText(SetCaption(QStringLiteral("START PAGE SUBTITLE")));
   lblProductSubtitle->setAccessibleName(lblProductSubtitle->text());

@@ -265,10 +265,11 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
   }
 
   // The presentation pictures are buttons reached by Tab, named by their captions, that a screen
-  // reader can press; the grids are named by their pages' captions.
+  // reader can press; the grids are named apart from their pages' tabs.
   void picturesAndGridsAreNamedAndReached() {
-    QCOMPARE(DataGridOf(*data_)->accessibleName(), DataOptionOf(*data_, 0)->text());
-    QCOMPARE(DataStatsOf(*data_)->accessibleName(), DataOptionOf(*data_, 1)->text());
+    QCOMPARE(DataGridOf(*data_)->accessibleName(), GetString("DATA GRID NAME"));
+    QCOMPARE(DataStatsOf(*data_)->accessibleName(), GetString("STAT GRID NAME"));
+    QVERIFY(DataGridOf(*data_)->accessibleName() != DataOptionOf(*data_, 0)->text());
     QVERIFY(!DataGridOf(*data_)->accessibleName().isEmpty());
     DataGridOf(*data_)->setFocus();
     Press(Qt::Key_PageDown, Qt::ControlModifier);

@@ -1,5 +1,6 @@
 #include "support/StateReset.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "core/ErrorReport.h"
@@ -24,6 +25,10 @@ bool ResetProcessState(QString* why) {
 }
 
 void QtStateTest::init() {
+  // Warnings of a view asked to edit a cell it cannot edit, or of an accessibility event naming a
+  // cell its table does not have, are faults of the window: the test that causes one fails.
+  QTest::failOnWarning(QRegularExpression(QStringLiteral("^edit: editing failed")));
+  QTest::failOnWarning(QRegularExpression(QStringLiteral("^QAccessibleTable::child: Invalid index")));
   QString why;
   if (!ResetProcessState(&why)) QFAIL(qPrintable(why));
 }

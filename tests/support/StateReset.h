@@ -4,7 +4,8 @@
 //
 // GoogleTest fixtures derive from StateTest; Qt Test classes derive from QtStateTest, whose
 // init() runs before every test function (a class with its own init() calls QtStateTest::init()
-// first).
+// first); a test function that makes an item view warn of a failed edit or of an invalid
+// accessible cell fails.
 #pragma once
 
 #include <QObject>

@@ -5,6 +5,8 @@
 // control a user acts on. A control without a name, named by its internal object name or by
 // dots only ("..."), fails.
 // The lists, trees and tables are controls themselves; their rows and cells are their data.
+// Two controls of one window with one name fail, and so does a wizard's Back or Next spelt
+// otherwise than in another window.
 // In French, a name heard (of any part shown, a workbook's sheet tabs included) that is English
 // with a French text of its own fails too.
 //
@@ -23,8 +25,10 @@
 #include <QFile>
 #include <QIcon>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
@@ -80,6 +84,7 @@ bool HoldsData(QAccessible::Role role) {
 
 struct Listing {
   QStringList lines;   // "<role> \"<name>\"", one a control
+  QStringList names;   // the name of each control, as heard
   QStringList faults;  // "<role> <object name or name>: <what>"
   QList<std::pair<QString, QString>> heard;  // (role, name) of every part shown with a name
 };
@@ -105,6 +110,7 @@ void ListTree(QAccessibleInterface* iface, Listing* out, int depth = 0) {
     const bool ownObject = object && QAccessible::queryAccessibleInterface(const_cast<QObject*>(object)) == iface;
     const QString objectName = ownObject ? object->objectName() : QString();
     out->lines << QStringLiteral("%1 \"%2\"").arg(roleName, name);
+    if (!name.isEmpty()) out->names << name;
     const QString who = roleName + QLatin1Char(' ') + (objectName.isEmpty() ? QLatin1Char('"') + name + QLatin1Char('"') : objectName);
     if (name.isEmpty())
       out->faults << who + QStringLiteral(": no name");
@@ -165,10 +171,23 @@ QStringList SheetViewFaults(QWidget* window) {
   return faults;
 }
 
+// Two controls of one window a screen reader names alike cannot be told apart by ear (two
+// "Refresh" buttons, a tab and a list both "Selected").
+QStringList SharedNames(const QStringList& names) {
+  QStringList shared;
+  for (int i = 0; i < names.size(); ++i)
+    if (names.indexOf(names[i]) < i && !shared.contains(names[i])) shared << names[i];
+  QStringList faults;
+  for (const QString& name : shared)
+    faults << QStringLiteral("\"%1\": %2 controls of this name").arg(name).arg(names.count(name));
+  return faults;
+}
+
 Listing ListWindow(QWidget* window) {
   Listing listing;
   ListTree(QAccessible::queryAccessibleInterface(window), &listing);
   listing.faults << SheetViewFaults(window);
+  listing.faults << SharedNames(listing.names);
   return listing;
 }
 
@@ -226,8 +245,8 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
 
  private slots:
 
-  // A picture button without a name, one named by its object name and a page tab without a
-  // caption are each found, wherever the tree holds them; named, they pass.
+  // A picture button without a name, one named by its object name, a page tab without a caption
+  // and a button named as a tab are each found, wherever the tree holds them; named, they pass.
   void theListingFindsUnnamedControls() {
     QDialog window;
     window.setWindowTitle("Quorvel");
@@ -253,14 +272,19 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
     auto* internal = new QPushButton("x", &window);
     internal->setObjectName("cmdInternal");
     internal->setAccessibleName("cmdInternal");
+    auto* twin = new QPushButton("General", &window);
+    twin->setObjectName("cmdGeneral");
     layout->addWidget(picture);
     layout->addWidget(internal);
+    layout->addWidget(twin);
     tabs->addTab(QString());
     picture->show();
     internal->show();
+    twin->show();
     const Listing planted = ListWindow(&window);
     QCOMPARE(planted.faults, (QStringList{"PageTab \"\": no name", "Button cmdPicture: no name",
-                                          "Button cmdInternal: named by its object name"}));
+                                          "Button cmdInternal: named by its object name",
+                                          "\"General\": 2 controls of this name"}));
   }
 
   // A sheet view shown with cells is read as a table; one that tells nothing of them is found.
@@ -366,8 +390,15 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
     QStringList faults;
     int controls = 0;
     const QString busTool = qEnvironmentVariable("QUORVEL_ATSPI_LISTING");
+    // Each wizard's Back and Next, as shown and as heard: one spelling in every window.
+    QMap<QString, QSet<QString>> spellings;
     Walk walk(*s.main, s.answers, [&](const QString& place, QWidget* window) {
       if (!window->isVisible()) window->show();
+      for (const char* name : {"CmdBack", "CmdNext"})
+        for (QPushButton* b : window->findChildren<QPushButton*>(QLatin1String(name)))
+          if (b->isVisible())
+            spellings[QLatin1String(name)] << QStringLiteral("shown \"%1\", heard \"%2\"").arg(
+                                                  b->text(), QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name));
       const Listing listing = ListWindow(window);
       controls += int(listing.lines.size());
       qInfo().noquote() << place + ":" << listing.lines.join(", ");
@@ -383,6 +414,12 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
     const QStringList unreached = Unreached(walk, places, expected);
     QVERIFY2(unreached.isEmpty(), qPrintable("not reached: " + unreached.join(", ")));
     QVERIFY(controls > 0);
+    for (auto it = spellings.cbegin(); it != spellings.cend(); ++it)
+      if (it.value().size() > 1)
+        faults << QStringLiteral("%1 spelt %2 ways: %3")
+                      .arg(it.key())
+                      .arg(it.value().size())
+                      .arg(QStringList(it.value().cbegin(), it.value().cend()).join(QLatin1String("; ")));
     faults.removeDuplicates();
     for (const QString& fault : faults) qInfo().noquote() << "FAULT" << fault;
     QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " faults, listed above"));

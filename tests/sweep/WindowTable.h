@@ -197,6 +197,16 @@ const std::vector<Place>& Places() {
          k.main.picBannerButtons_MouseDown(2, Qt::LeftButton);
          if (k.main.ActiveChildName() == "frmAreas") k.ShowMain("areas step");
        }},
+      {"areas step map",
+       [](Walk& k) {
+         // The Map tab, clicked as a user clicks it; then the Name tab again for the places after.
+         auto* map = k.main.findChild<QWidget*>("lblAreaOptions_1");
+         auto* name = k.main.findChild<QWidget*>("lblAreaOptions_0");
+         if (!map || !name || !map->isVisible()) return;
+         QTest::mouseClick(map, Qt::LeftButton);
+         k.ShowMain("areas step map");
+         QTest::mouseClick(name, Qt::LeftButton);
+       }},
       {"auto select",
        [](Walk& k) {
          k.Dialog("frmAutoSelect", "auto select", [] {
@@ -352,7 +362,7 @@ const std::vector<Place>& Places() {
 
 // Every place the walk must reach, with its steps and pages.
 [[maybe_unused]] QStringList AllPlaces() {
-  QStringList all{"start page", "indicators step", "time step", "areas step", "auto select", "search"};
+  QStringList all{"start page", "indicators step", "time step", "areas step", "areas step map", "auto select", "search"};
   for (int page = 0; page < 8; ++page) all << QStringLiteral("data view page %1").arg(page);
   for (int step = 1; step <= 3; ++step)
     all << QStringLiteral("table wizard step %1").arg(step) << QStringLiteral("graph wizard step %1").arg(step);

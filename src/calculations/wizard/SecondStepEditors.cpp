@@ -116,8 +116,9 @@ class WeightCellEditor : public QStyledItemDelegate {
         const int to = down ? row + 1 : row - 1;
         if (to < 0 || to >= grid_->rowCount()) return true;  // the text is written; the editor stays
         emit closeEditor(box, QAbstractItemDelegate::NoHint);
+        // The grid opens the cell's editor as its current cell changes (its edit triggers);
+        // asking for it again would fail.
         grid_->setCurrentCell(to, 1);
-        grid_->editItem(grid_->item(to, 1));
         return true;
       }
     }

@@ -445,8 +445,8 @@ void frmCalculates::Initialize() {
 
   // The wizards' own Cancel, with its access key.
   SetCaption(QStringLiteral("WIZARD CANCEL"), cmdNavigators[0]);
-  SetCaption(QStringLiteral("CALC BACK"), cmdNavigators[1]);
-  SetCaption(QStringLiteral("CALC NEXT"), cmdNavigators[2]);
+  SetCaption(QStringLiteral("WIZARD BACK"), cmdNavigators[1]);
+  SetCaption(QStringLiteral("WIZARD NEXT"), cmdNavigators[2]);
   SetCaption(QStringLiteral("CALC FINISH"), cmdNavigators[3]);
   const std::pair<QLabel*, const char*> labels[] = {
       {lblSector, "CALC LABEL SECTOR"},   {lblClass, "CALC LABEL CLASS"},     {lblIndicator, "CALC LABEL INDICATOR"},

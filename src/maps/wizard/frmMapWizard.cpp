@@ -618,7 +618,7 @@ void frmMapWizard::SetWizardCaptions() {
   framLabels->setTitle(GetString(QStringLiteral("MAP LABELS")));
   // The commands' captions in the user's language.
   const std::pair<QPushButton*, const char*> captions[] = {
-      {CmdCancel, "MAP CANCEL"}, {CmdBack, "MAP BACK"},   {CmdNext, "MAP NEXT"},
+      {CmdCancel, "MAP CANCEL"}, {CmdBack, "WIZARD BACK"}, {CmdNext, "WIZARD NEXT"},
       {CmdFinish, "MAP FINISH"}, {cmdAdvField, "cmdAdvField"}, {SSCmdCustomize, "SSCmdCustomize"}};
   for (const auto& [button, key] : captions) button->setText(Text(QString::fromLatin1(key)));
   NameControls();

@@ -224,8 +224,8 @@ void frmGraphWizard::SetControlCaptions() {
   CmdSave->setText(GetString(QStringLiteral("GRAPH Save")));
   CmdLoad->setText(GetString(QStringLiteral("GRAPH Load")));
   CmdFinish->setText(GetString(QStringLiteral("GRAPH Finish")));
-  CmdNext->setText(GetString(QStringLiteral("GRAPH Next")));
-  CmdBack->setText(GetString(QStringLiteral("GRAPH Back")));
+  CmdNext->setText(GetString(QStringLiteral("WIZARD NEXT")));
+  CmdBack->setText(GetString(QStringLiteral("WIZARD BACK")));
   CmdCancel->setText(GetString(QStringLiteral("GRAPH Cancel")));
   for (QPushButton* b : {CmdFinish, CmdNext, CmdBack, CmdCancel}) b->setAccessibleName(b->text().remove(QLatin1Char('&')));
 }

@@ -111,6 +111,8 @@ void frmTableWizard::BuildControls() {
   CmdLoad = DialogButton(picLoadSettings, QStringLiteral("CmdLoad"),
                          GetStringOr(QStringLiteral("WIZARD LOAD LAYOUT"), QStringLiteral("&Load...")),
                          TwipsRect(2595, 0, 1230, 345));
+  // Apart from the wizard's own Save.
+  CmdSave->setAccessibleName(GetStringOr(QStringLiteral("LAYOUT SAVE TITLE"), QStringLiteral("Save Layout")));
   connect(CmdReset, &QPushButton::clicked, this, [this] { LoadDefaultLayout(); });
   connect(CmdSave, &QPushButton::clicked, this, &frmTableWizard::CmdSave_Click);
   connect(CmdLoad, &QPushButton::clicked, this, &frmTableWizard::CmdLoad_Click);

@@ -491,7 +491,7 @@ void frmAreas::SetFontCaption() {
   cmdSelections->setText(GetString(QStringLiteral("AREA")));
   cmdAvailable->setText(GetString(QStringLiteral("AVAILABLE")));
   cmdSelected->setText(GetString(QStringLiteral("SELECTED")));
-  static const char* const tips[] = {"Full Extent", "Zoom In", "Zoom Out", "Pan", "TLB_REFRESH", "Label"};
+  static const char* const tips[] = {"Full Extent", "Zoom In", "Zoom Out", "Pan", "AREA MAP REFRESH", "Label"};
   for (size_t i = 0; i < CmdToolBar.size(); ++i) {
     const QString tip = GetString(QString::fromLatin1(tips[i]));
     // The tip object shows the tip; a plain one beside it would show it twice.
@@ -501,9 +501,10 @@ void frmAreas::SetFontCaption() {
   cmdSelections->setAccessibleName(cmdSelections->text());
   cmdAvailable->setAccessibleName(cmdAvailable->text());
   cmdSelected->setAccessibleName(cmdSelected->text());
-  lstAvailable1->setAccessibleName(cmdAvailable->text());
-  lstSelected1->setAccessibleName(cmdSelected->text());
-  TV_Areas->setAccessibleName(cmdSelections->text());
+  // The lists and the tree say what they hold, apart from the headings and the Areas step button.
+  lstAvailable1->setAccessibleName(GetStringOr(QStringLiteral("AREA AVAILABLE LIST"), QStringLiteral("Available areas")));
+  lstSelected1->setAccessibleName(GetStringOr(QStringLiteral("AREA SELECTED LIST"), QStringLiteral("Selected areas")));
+  TV_Areas->setAccessibleName(GetStringOr(QStringLiteral("AREA TREE LIST"), QStringLiteral("Area tree")));
   AreaMap->setAccessibleName(GetString(QStringLiteral("GALLERY Map")));
 }
 
@@ -515,7 +516,7 @@ void frmAreas::SetToolTipParam() {
   cmdAllFilter->setAccessibleName(QStringLiteral("%1 (%2)").arg(autoSelect, cmdSelections->text()));
   cmdAvlFilter->setAccessibleName(QStringLiteral("%1 (%2)").arg(autoSelect, cmdAvailable->text()));
   QList<DialogTip> tips{{cmdAllFilter, autoSelect}, {cmdAvlFilter, autoSelect}};
-  static const char* const keys[] = {"Full Extent", "Zoom In", "Zoom Out", "Pan", "TLB_REFRESH", "Label"};
+  static const char* const keys[] = {"Full Extent", "Zoom In", "Zoom Out", "Pan", "AREA MAP REFRESH", "Label"};
   for (size_t i = 0; i < CmdToolBar.size(); ++i) tips << DialogTip{CmdToolBar[i], GetString(QString::fromLatin1(keys[i]))};
   for (const DialogTip& t : tips) t.control->setProperty("Tag", t.text);
   // The window works without its tips: a failure is reported (silently after start-up).

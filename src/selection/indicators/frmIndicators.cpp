@@ -283,23 +283,30 @@ void frmIndicators::SetCaptions() {
 }
 
 void frmIndicators::NameControls() {
-  // The trees by their classifications' captions, the lists by their panes' headings, the
-  // picture buttons by what they do and the heading of their pane.
+  // The trees by their classifications' captions, the lists by what they list, the picture
+  // buttons by what they do and the heading of their pane: each apart from the classification's
+  // tab and the panes' headings, which a screen reader hears too.
   for (int option : {0, 1, 3, 4, 5, 6})
-    if (ui::KeyedTreeView* tree = TreeOf(option))
-      tree->setAccessibleName(lblIndicatorOptions[static_cast<size_t>(option)]->text());
+    if (ui::KeyedTreeView* tree = TreeOf(option)) NameTree(tree, option);
   const auto plain = [](QString text) { return text.remove(QLatin1Char('&')).trimmed(); };
   const QString autoSelect = plain(SetCaption(QStringLiteral("Auto Select")));
   const QString sort = plain(SetCaption(QStringLiteral("Sort")));
   const auto named = [&plain](const QString& what, const QPushButton* pane) {
     return QStringLiteral("%1 (%2)").arg(what, plain(pane->text()));
   };
-  lstAvailable->setAccessibleName(plain(cmdAvailable->text()));
-  lstSelected->setAccessibleName(plain(cmdSelected->text()));
+  lstAvailable->setAccessibleName(GetStringOr(QStringLiteral("IND AVAILABLE LIST"), QStringLiteral("Available indicators")));
+  lstSelected->setAccessibleName(GetStringOr(QStringLiteral("IND SELECTED LIST"), QStringLiteral("Selected indicators")));
+  cmdSelections->setAccessibleName(
+      GetStringOr(QStringLiteral("IND TREE HEADING"), QStringLiteral("Classification: %1")).arg(plain(cmdSelections->text())));
   cmdAllFilter->setAccessibleName(named(autoSelect, cmdSelections));
   cmdAvlFilter->setAccessibleName(named(autoSelect, cmdAvailable));
   cmdAvailableIcon->setAccessibleName(named(sort, cmdAvailable));
   cmdSelectedIcon->setAccessibleName(named(sort, cmdSelected));
+}
+
+void frmIndicators::NameTree(QWidget* tree, int option) const {
+  tree->setAccessibleName(GetStringOr(QStringLiteral("IND TREE LIST"), QStringLiteral("Indicators by %1"))
+                              .arg(lblIndicatorOptions[static_cast<size_t>(option)]->text()));
 }
 
 void frmIndicators::ResizeIndicatorLables() {

@@ -88,6 +88,8 @@ class frmIndicators : public QWidget, public IStepWindow {
   void SetCaptions();
   // Accessible names from the captions: the trees and the picture buttons.
   void NameControls();
+  // Names a classification's tree apart from its tab: "Indicators by Goal".
+  void NameTree(QWidget* tree, int option) const;
   void ResizeIndicatorLables();
   // Preferences were applied: the option of INDICATOR_OPEN_WITH shows its root again, captions,
   // option bar, trees and tips follow; a changed list mode empties the selection.

@@ -81,7 +81,7 @@ ui::KeyedTreeView* frmIndicators::MakeTree(int option) {
   SetTreeImages(tree);
   SetTheTreeView(tree);
   ConnectTree(tree, option);
-  tree->setAccessibleName(lblIndicatorOptions[static_cast<size_t>(option)]->text());
+  NameTree(tree, option);
   QWidget::setTabOrder(cmdAllFilter, tree);
   lstSelected->SetDropSources(DropSources());
   LayoutClassificationViews();

@@ -854,8 +854,8 @@ class frmCalculatesTest : public qv::test::QtStateTest {
         }
       }
       QCOMPARE(Child<QPushButton>(&c, "CmdFinish")->accessibleName(), GetString("CALC FINISH").remove('&'));
-      QCOMPARE(Child<QPushButton>(&c, "CmdBack")->accessibleName(), GetString("CALC BACK").remove('&').remove('<').trimmed());
-      QCOMPARE(Child<QPushButton>(&c, "CmdNext")->accessibleName(), GetString("CALC NEXT").remove('&').remove('>').trimmed());
+      QCOMPARE(Child<QPushButton>(&c, "CmdBack")->accessibleName(), GetString("WIZARD BACK").remove('&').remove('<').trimmed());
+      QCOMPARE(Child<QPushButton>(&c, "CmdNext")->accessibleName(), GetString("WIZARD NEXT").remove('&').remove('>').trimmed());
     }));
     QCOMPARE(seen, expected);
     unnamed.removeDuplicates();

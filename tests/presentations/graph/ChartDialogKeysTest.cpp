@@ -73,7 +73,7 @@ class ChartDialogKeysTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok());
     qv::test::UseTextLanguage(language);
     QMap<QString, QStringList> owners;
-    for (const char* key : {"GRAPH Reset", "GRAPH Save", "GRAPH Load", "GRAPH Finish", "GRAPH Next", "GRAPH Back",
+    for (const char* key : {"GRAPH Reset", "GRAPH Save", "GRAPH Load", "GRAPH Finish", "WIZARD NEXT", "WIZARD BACK",
                             "GRAPH Cancel"}) {
       const QString caption = GetString(QString::fromLatin1(key));
       const QString mark = QKeySequence::mnemonic(caption).toString();

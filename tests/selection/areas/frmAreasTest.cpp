@@ -692,7 +692,7 @@ class frmAreasTest : public qv::test::QtStateTest {
       QVERIFY(!autoSelect.isEmpty());
       QCOMPARE(w.ToolTip()->ToolText(w.cmdAllFilter), autoSelect);
       QCOMPARE(w.ToolTip()->ToolText(w.cmdAvlFilter), autoSelect);
-      const char* const keys[] = {"Full Extent", "Zoom In", "Zoom Out", "Pan", "TLB_REFRESH", "Label"};
+      const char* const keys[] = {"Full Extent", "Zoom In", "Zoom Out", "Pan", "AREA MAP REFRESH", "Label"};
       for (size_t i = 0; i < w.CmdToolBar.size(); ++i) {
         QVERIFY(!GetString(keys[i]).isEmpty());
         QCOMPARE(w.ToolTip()->ToolText(w.CmdToolBar[i]), GetString(keys[i]));

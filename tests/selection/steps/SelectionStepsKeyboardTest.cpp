@@ -171,7 +171,9 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
                                                       ind->cmdAvlFilter, ind->cmdAvailableIcon, ind->cmdSelectedIcon})
       if (const QString p = NameProblem(c); !p.isEmpty()) problems << p;
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
-    QCOMPARE(sectors->accessibleName(), sectorTab->text());
+    // Named by its classification, apart from the tab of that name.
+    QCOMPARE(sectors->accessibleName(), GetString("IND TREE LIST").arg(sectorTab->text()));
+    QVERIFY(sectors->accessibleName() != sectorTab->text());
 
     // The row of tabs is one Tab stop, the tab shown: Shift+Tab from where the step put the
     // focus reaches the Sector tab, and Tab or Shift+Tab from it leaves the row. Right moves to
