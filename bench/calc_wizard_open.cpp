@@ -20,7 +20,7 @@
 #include "BenchSupport.h"
 #include "CalcBench.h"
 #include "StepBench.h"
-#include "calculations/work/CalcState.h"
+#include "calculations/ground/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "core/State.h"

@@ -23,8 +23,8 @@
 
 #include "BenchSupport.h"
 #include "StepBench.h"
-#include "calculations/aggregate/LatestValues.h"
-#include "calculations/aggregate/SubtotalRollup.h"
+#include "calculations/ground/LatestValues.h"
+#include "calculations/kinds/SubtotalRollup.h"
 #include "core/Database.h"
 
 namespace {

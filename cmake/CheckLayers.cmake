@@ -36,7 +36,7 @@ set(interfaces
     # The gallery window, as the main menu, the start page and the data view open it.
     gallery/GalleryWindow.h
     # The calculation kinds' declarations, as the data view lists the kinds.
-    calculations/kinds/CalcKinds.h)
+    calculations/ground/CalcKinds.h)
 
 # The seams a subsystem (or the core, or the windows' common layer) asks through for itself, which
 # only its own folder, the layers above it, and src/app include: each declares Bind<Name>, bound by
@@ -54,7 +54,7 @@ set(bound_by_app
     dataview/DataViewRequery.h
     dataview/DataViewWizards.h
     editor/EditorHooks.h
-    calculations/kinds/CalcKinds.h
+    calculations/kinds/KindMakers.h
     presentations/table/TableWizardHooks.h
     selection/indicators/IndicatorStepHooks.h
     shell/DesktopHooks.h
@@ -87,9 +87,7 @@ set(family_libraries
     "presentations/layouts/|layouts|0" "presentations/graph/|graph|1" "presentations/table/|table|1"
     "maps/classify/|classify|0" "maps/layers/|layers|0" "maps/display/|display|1" "maps/export/|export|2"
     "maps/wizard/|mapwizard|3"
-    "calculations/work/|calc_work|0" "calculations/output/|calc_output|1" "calculations/ratio/|calc_ratio|2"
-    "calculations/aggregate/|calc_aggregate|3" "calculations/kinds/|calc_kinds|4"
-    "calculations/wizard/|calc_wizard|5")
+    "calculations/ground/|calc_ground|0" "calculations/kinds/|calc_kinds|1" "calculations/wizard/|calc_wizard|2")
 
 # The library and rank of the file at `path` (below src/); empty outside every family.
 function(library_of path out_library out_rank)

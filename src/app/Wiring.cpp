@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <utility>
 
-#include "calculations/work/CalcState.h"
+#include "calculations/ground/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/ErrorReport.h"
 #include "core/FatalMessage.h"

@@ -31,7 +31,7 @@
 #include "core/Navigation.h"
 #include "core/State.h"
 #include "core/Twips.h"
-#include "calculations/kinds/CalcKinds.h"
+#include "calculations/ground/CalcKinds.h"
 #include "dataview/DataViewState.h"
 #include "gallery/GalleryWindow.h"
 #include "platform/sql/Error.h"

@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QPointer>
 
-#include "calculations/kinds/CalcKinds.h"
+#include "calculations/ground/CalcKinds.h"
 #include "core/Database.h"
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "calculations/work/CalcData.h"
+#include "calculations/ground/CalcData.h"
 #include "core/SelectionData.h"
 #include "dataview/DataViewFixture.h"
 #include "dataview/frmData.h"

@@ -11,7 +11,7 @@
 #include <QTextEdit>
 
 #include "app/Wiring.h"
-#include "calculations/work/CalcState.h"
+#include "calculations/ground/CalcState.h"
 #include "core/Database.h"
 #include "core/HelpFiles.h"
 #include "core/MetadataPage.h"

@@ -31,7 +31,7 @@
 #include <memory>
 
 #include "app/Wiring.h"
-#include "calculations/work/CalcState.h"
+#include "calculations/ground/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "core/Language.h"

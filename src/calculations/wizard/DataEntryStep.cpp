@@ -9,11 +9,11 @@
 
 #include <algorithm>
 
-#include "calculations/output/BuildDatabase.h"
-#include "calculations/output/DataEntrySheet.h"
-#include "calculations/work/CalcKind.h"
-#include "calculations/work/CalcState.h"
-#include "calculations/work/KindSteps.h"
+#include "calculations/ground/BuildDatabase.h"
+#include "calculations/ground/DataEntrySheet.h"
+#include "calculations/ground/CalcKind.h"
+#include "calculations/ground/CalcState.h"
+#include "calculations/ground/KindSteps.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "core/Language.h"

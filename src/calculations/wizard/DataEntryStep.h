@@ -3,7 +3,7 @@
 // its saved log at Calc().sCalcLogFile. The data entry workbook is written to
 // Calc().sCalcOutputFile and shown, editable, in the wizard's picXLSContainer through the shared
 // spreadsheet host. Finish reads that workbook back, asks for the output file and writes the new
-// database (calculations/output/BuildDatabase.h).
+// database (calculations/ground/BuildDatabase.h).
 #pragma once
 
 namespace qv::sheet {

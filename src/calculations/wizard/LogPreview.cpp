@@ -2,8 +2,8 @@
 // and may be writing its file on a worker thread meanwhile.
 #include "calculations/wizard/LogPreview.h"
 
-#include "calculations/ratio/LogWorkbook.h"
-#include "calculations/work/CalcState.h"
+#include "calculations/ground/LogWorkbook.h"
+#include "calculations/ground/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/ErrorReport.h"
 #include "platform/sheet/Workbook.h"

@@ -20,12 +20,12 @@
 
 #include <utility>
 
-#include "calculations/aggregate/TransformUnit.h"
+#include "calculations/kinds/TransformUnit.h"
 #include "calculations/wizard/NumberKeys.h"
 #include "calculations/wizard/frmCalculates.h"
-#include "calculations/work/CalcState.h"
-#include "calculations/work/StepChecks.h"
-#include "calculations/work/StepDefaults.h"
+#include "calculations/ground/CalcState.h"
+#include "calculations/ground/StepChecks.h"
+#include "calculations/ground/StepDefaults.h"
 #include "core/Database.h"
 #include "core/Language.h"
 #include "core/Twips.h"

@@ -11,10 +11,10 @@
 #include <functional>
 #include <memory>
 
-#include "calculations/work/CalcKind.h"
-#include "calculations/work/CalcKindDecl.h"
-#include "calculations/work/KindSteps.h"
-#include "calculations/work/StepDefaults.h"
+#include "calculations/ground/CalcKind.h"
+#include "calculations/ground/CalcKindDecl.h"
+#include "calculations/ground/KindSteps.h"
+#include "calculations/ground/StepDefaults.h"
 
 class QWidget;
 

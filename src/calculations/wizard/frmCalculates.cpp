@@ -26,13 +26,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "calculations/work/CalcData.h"
-#include "calculations/work/CalcKind.h"
+#include "calculations/ground/CalcData.h"
+#include "calculations/ground/CalcKind.h"
 #include "calculations/wizard/SecondStepEditors.h"
-#include "calculations/work/CalcState.h"
+#include "calculations/ground/CalcState.h"
 #include "calculations/wizard/DataEntryStep.h"
-#include "calculations/kinds/CalcKinds.h"
-#include "calculations/work/KindSteps.h"
+#include "calculations/ground/CalcKinds.h"
+#include "calculations/kinds/KindMakers.h"
+#include "calculations/ground/KindSteps.h"
 #include "calculations/wizard/LogPreview.h"
 #include "calculations/wizard/NumberKeys.h"
 #include "components/tooltip/clsToolTip.h"

@@ -17,9 +17,9 @@
 #include <future>
 #include <memory>
 
-#include "calculations/work/CalcKindDecl.h"
-#include "calculations/work/StepChecks.h"
-#include "calculations/work/StepDefaults.h"
+#include "calculations/ground/CalcKindDecl.h"
+#include "calculations/ground/StepChecks.h"
+#include "calculations/ground/StepDefaults.h"
 #include "core/SelectionData.h"
 #include "ui/WizardFrame.h"
 

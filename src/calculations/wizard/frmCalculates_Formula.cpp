@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QTextCursor>
 
-#include "calculations/work/StepChecks.h"
-#include "calculations/work/StepDefaults.h"
+#include "calculations/ground/StepChecks.h"
+#include "calculations/ground/StepDefaults.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "ui/Hourglass.h"

@@ -4,9 +4,9 @@
 #include <QDateTime>
 #include <QLineEdit>
 
-#include "calculations/ratio/LogWorkbook.h"
-#include "calculations/work/CalcKind.h"
-#include "calculations/work/CalcState.h"
+#include "calculations/ground/LogWorkbook.h"
+#include "calculations/ground/CalcKind.h"
+#include "calculations/ground/CalcState.h"
 #include "calculations/wizard/LogPreview.h"
 #include "calculations/wizard/SecondStepEditors.h"
 #include "calculations/wizard/frmCalculates.h"

@@ -9,10 +9,10 @@
 
 #include <utility>
 
-#include "calculations/aggregate/TransformUnit.h"
+#include "calculations/kinds/TransformUnit.h"
 #include "calculations/wizard/SecondStepEditors.h"
 #include "calculations/wizard/frmCalculates.h"
-#include "calculations/work/StepDefaults.h"
+#include "calculations/ground/StepDefaults.h"
 #include "core/Database.h"
 #include "platform/sql/Connection.h"
 #include "ui/KeyedListView.h"

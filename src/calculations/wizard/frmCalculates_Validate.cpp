@@ -6,9 +6,9 @@
 #include <QLineEdit>
 
 #include "calculations/wizard/SecondStepEditors.h"
-#include "calculations/work/CalcKind.h"
-#include "calculations/work/KindSteps.h"
-#include "calculations/work/StepChecks.h"
+#include "calculations/ground/CalcKind.h"
+#include "calculations/ground/KindSteps.h"
+#include "calculations/ground/StepChecks.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "platform/sql/Connection.h"

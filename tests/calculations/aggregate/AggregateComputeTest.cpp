@@ -11,12 +11,12 @@
 
 #include <cmath>
 
-#include "calculations/aggregate/AggregateLogs.h"
-#include "calculations/aggregate/LatestValues.h"
-#include "calculations/aggregate/SubtotalRollup.h"
-#include "calculations/ratio/LogWorkbook.h"
-#include "calculations/ratio/PreviewSupport.h"
-#include "calculations/work/CalcState.h"
+#include "calculations/kinds/AggregateLogs.h"
+#include "calculations/ground/LatestValues.h"
+#include "calculations/kinds/SubtotalRollup.h"
+#include "calculations/ground/LogWorkbook.h"
+#include "calculations/kinds/PreviewSupport.h"
+#include "calculations/ground/CalcState.h"
 #include "core/Language.h"
 #include "core/State.h"
 #include "platform/sheet/Formula.h"

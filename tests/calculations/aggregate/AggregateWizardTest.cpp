@@ -14,10 +14,10 @@
 #include <optional>
 
 #include "app/Wiring.h"
-#include "calculations/output/CalcNumbers.h"
+#include "calculations/ground/CalcNumbers.h"
 #include "calculations/wizard/DataEntryStep.h"
-#include "calculations/work/CalcKind.h"
-#include "calculations/work/CalcState.h"
+#include "calculations/ground/CalcKind.h"
+#include "calculations/ground/CalcState.h"
 #include "calculations/OpenCalcWizard.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "dataview/DataViewFixture.h"

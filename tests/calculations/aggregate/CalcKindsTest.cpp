@@ -8,13 +8,13 @@
 
 #include <functional>
 
-#include "calculations/aggregate/AggregateKinds.h"
-#include "calculations/ratio/RatioKinds.h"
-#include "calculations/work/CalcData.h"
-#include "calculations/work/CalcKind.h"
-#include "calculations/kinds/CalcKinds.h"
-#include "calculations/kinds/CalcKinds.h"
-#include "calculations/work/CalcState.h"
+#include "calculations/kinds/AggregateKinds.h"
+#include "calculations/kinds/RatioKinds.h"
+#include "calculations/ground/CalcData.h"
+#include "calculations/ground/CalcKind.h"
+#include "calculations/ground/CalcKinds.h"
+#include "calculations/kinds/KindMakers.h"
+#include "calculations/ground/CalcState.h"
 #include "core/Database.h"
 #include "dataview/DataViewFixture.h"
 #include "support/StateReset.h"

@@ -26,7 +26,7 @@
 
 #include "app/Wiring.h"
 #include "calculations/OpenCalcWizard.h"
-#include "calculations/work/CalcState.h"
+#include "calculations/ground/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "dataview/DataViewFixture.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "calculations/ratio/PercentInputs.h"
+#include "calculations/kinds/PercentInputs.h"
 #include "platform/sql/Connection.h"
 
 using namespace qv;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "calculations/ratio/PreviewSupport.h"
+#include "calculations/kinds/PreviewSupport.h"
 #include "platform/sheet/Workbook.h"
 #include "support/StateReset.h"
 

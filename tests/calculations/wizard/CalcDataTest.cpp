@@ -2,7 +2,7 @@
 // its filter, and a refill that lands whole or not at all.
 #include <QtTest>
 
-#include "calculations/work/CalcData.h"
+#include "calculations/ground/CalcData.h"
 #include "core/SelectionData.h"
 #include "dataview/DataViewFixture.h"
 #include "support/StateReset.h"

@@ -2,8 +2,8 @@
 // and where the check stopped, with no window.
 #include <gtest/gtest.h>
 
-#include "calculations/kinds/CalcKinds.h"
-#include "calculations/work/KindSteps.h"
+#include "calculations/ground/CalcKinds.h"
+#include "calculations/ground/KindSteps.h"
 
 using namespace qv::calc;
 

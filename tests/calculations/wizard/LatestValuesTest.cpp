@@ -13,7 +13,7 @@
 
 #include <sqlite3.h>
 
-#include "calculations/work/LatestValues.h"
+#include "calculations/ground/LatestValues.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
 

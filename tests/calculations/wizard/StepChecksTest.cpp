@@ -4,8 +4,8 @@
 // operands put their text and the next insertion. Tables of cases.
 #include <gtest/gtest.h>
 
-#include "calculations/kinds/CalcKinds.h"
-#include "calculations/work/StepChecks.h"
+#include "calculations/ground/CalcKinds.h"
+#include "calculations/ground/StepChecks.h"
 #include "support/StateTest.h"
 
 using namespace qv;

@@ -4,8 +4,8 @@
 
 #include <QTemporaryDir>
 
-#include "calculations/kinds/CalcKinds.h"
-#include "calculations/work/StepDefaults.h"
+#include "calculations/ground/CalcKinds.h"
+#include "calculations/ground/StepDefaults.h"
 #include "core/Language.h"
 #include "platform/sql/Connection.h"
 #include "support/CalcDataTable.h"

@@ -35,9 +35,10 @@
 #include <numeric>
 
 #include "app/Wiring.h"
-#include "calculations/work/CalcKind.h"
-#include "calculations/kinds/CalcKinds.h"
-#include "calculations/work/CalcState.h"
+#include "calculations/ground/CalcKind.h"
+#include "calculations/ground/CalcKinds.h"
+#include "calculations/kinds/KindMakers.h"
+#include "calculations/ground/CalcState.h"
 #include "calculations/OpenCalcWizard.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"

@@ -1,0 +1,89 @@
+#include "calculations/ground/BuildDatabase.h"
+
+#include <sys/stat.h>
+
+#include <QFileInfo>
+
+#include "core/DataExists.h"
+#include "core/Database.h"
+#include "core/State.h"
+#include "core/WindowHooks.h"
+#include "platform/fs/Fs.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/PendingDatabase.h"
+#include "platform/sql/Recordset.h"
+#include "platform/sql/Transaction.h"
+
+namespace qv::calc {
+
+bool IsSameFile(const QString& a, const QString& b) {
+  if (a.trimmed().isEmpty() || b.trimmed().isEmpty()) return false;
+  const QString ra = fs::ResolvePath(a), rb = fs::ResolvePath(b);
+  const QString ca = QFileInfo(ra).canonicalFilePath(), cb = QFileInfo(rb).canonicalFilePath();
+  if (!ca.isEmpty() && ca.compare(cb, Qt::CaseInsensitive) == 0) return true;
+  struct stat sa {}, sb {};
+  if (::stat(QFile::encodeName(ra).constData(), &sa) != 0 || ::stat(QFile::encodeName(rb).constData(), &sb) != 0)
+    return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+QString OpenDatabaseFile() {
+  const QString path = App().sDatabasePath;
+  if (path.trimmed().isEmpty()) return QString();
+  const QString file = fs::ResolvePath(path);
+  if (sql::IsSQLiteFile(file)) return file;
+  // A Jet file is read through its converted copy, the file the working database attaches
+  // for the table Data.
+  sql::Recordset files = cnQuorSel().Query(QStringLiteral("SELECT name, file FROM pragma_database_list"));
+  for (; files.IsOpen() && !files.Eof(); files.MoveNext()) {
+    const QString schema = files.Value(0).toString();
+    if (schema == QLatin1String("main") || schema == QLatin1String("temp")) continue;
+    const QVariant holds = cnQuorSel().Scalar(
+        QStringLiteral("SELECT count(*) FROM pragma_table_list WHERE schema = ? AND name = 'Data' COLLATE NOCASE"), {schema});
+    if (holds.toInt() > 0) return files.Value(1).toString();
+  }
+  return QString();
+}
+
+Error WriteOutputDatabase(const OutputRequest& request, WriteReport* report) {
+  const QString open = App().sDatabasePath;
+  if (IsSameFile(request.target, open) || IsSameFile(request.target, request.source))
+    return Error(kErrPermissionDenied, QStringLiteral("%1 is the open database; the output must be another file.").arg(request.target));
+  // Settings name the template as Windows did, without regard to case.
+  const QString source = fs::ResolvePath(request.source);
+  if (!QFileInfo(source).isFile())
+    return Error(kErrFileNotFound, QStringLiteral("The database %1 to start from is missing.").arg(request.source));
+
+  sql::PendingDatabase out(request.target);
+  if (Error e = out.CreateFrom(source); !e.ok()) return e;
+  sql::Connection& cn = out.Cn();
+  WriteReport local;
+  WriteReport* r = report ? report : &local;
+  {
+    sql::Transaction all(cn);
+    if (!all.IsOpen()) return sql::StepFailure(cn.LastError());
+    if (Error e = Write_New_File(cn, request.entry, request.working, request.language, r); !e.ok()) return e;
+    if (r->rowsWritten == 0)
+      return Error(kErrNothingToWrite, QStringLiteral("No row of the data entry spreadsheet could be written.\n") +
+                                           r->skipped.join(QLatin1Char('\n')));
+    if (request.midWrite) request.midWrite();
+    CallShowProgressBar(100);
+    CallSetProgressValue(50);
+    const bool flagged = UpdateDataExistsFlags(cn, [&cn](const QString& sql) { return cn.Execute(sql); });
+    CallEndProgressBar();
+    if (!flagged)
+      return Error(sql::ErrorCode::Generic, QStringLiteral("The DataExists flags of %1 could not be set.").arg(request.target));
+    if (!all.Commit()) return sql::StepFailure(cn.LastError());
+  }
+  // The copy still holds the pages of what it emptied (the open database's data, or what the
+  // template carried): the new database keeps only what it holds.
+  if (!cn.Execute(QStringLiteral("VACUUM"))) return sql::StepFailure(cn.LastError());
+  out.Close();
+  // The program's own check of an indicator database, on the file as it will be.
+  if (InValidFile(out.Path()))
+    return Error(kErrInvalidFileFormat, QStringLiteral("The new database %1 is not a valid indicator database.").arg(request.target));
+  if (Error e = out.Commit(); !e.ok()) return e;
+  return {};
+}
+
+}  // namespace qv::calc

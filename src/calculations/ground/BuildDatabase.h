@@ -1,0 +1,48 @@
+// The output database of a calculation, written whole or not at all.
+//
+// The output starts as a copy of the open database (its data then replaced by the new
+// indicator's rows) or of the empty template (with "Save with Data View", the data view copied
+// in first), made through SQLite into a pending file beside the target. The writer, the
+// DataExists upkeep and the program's own validation of an indicator database all run on the
+// pending file; only when every one of them succeeds is it compacted (the copy's emptied pages
+// dropped) and renamed onto the target, in one step.
+// A failure at any point, a killed program included, leaves the target as it was and the source
+// untouched; the open database is never the target, by any path to the same file.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+#include "calculations/ground/OutputWriter.h"
+
+namespace qv::calc {
+
+struct OutputRequest {
+  QString target;             // the file the user chose
+  QString source;             // the SQLite file to start from: the open database's, or the template
+  sql::Connection* working = nullptr;  // the working database, for "Save with Data View"; null otherwise
+  CalcEntry entry;
+  OutputLanguage language;
+  std::function<void()> midWrite;  // tests: called once the writer is half-way
+};
+
+// True when the two paths name one file: names without case, links followed, or the same
+// device and inode (a hard link).
+bool IsSameFile(const QString& a, const QString& b);
+
+// The SQLite file that holds the open database: the database itself, or the copy a Jet file was
+// converted into. Empty when none is open.
+QString OpenDatabaseFile();
+
+// The error when no row of the data entry spreadsheet could be written: nothing is kept.
+inline constexpr long kErrNothingToWrite = 3021;
+
+// Writes the output database of `request`. Errors: kErrPermissionDenied when the target is the
+// open database; kErrNothingToWrite when no row of the sheet was written (a database without
+// the new indicator's data is not made); kErrDataPointTaken when a row would give a data point
+// a second value; kErrInvalidFileFormat when the result is not a valid indicator database;
+// otherwise those of the copy, the writer, the upkeep or the commit.
+Error WriteOutputDatabase(const OutputRequest& request, WriteReport* report);
+
+}  // namespace qv::calc

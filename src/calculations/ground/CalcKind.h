@@ -1,0 +1,135 @@
+// The six calculation kinds, apart from any window: each takes a plain input value (CalcInput:
+// the selection's rows in the working database's _Data and the settings the user gave) and a
+// progress sink, and gives back its log workbook and its result rows (CalcRun), as a processing
+// algorithm takes its parameters and feedback. The wizard only gathers the input, shows what a
+// kind gives back and writes the data entry spreadsheet and the new database from it. The kinds
+// stand below the wizard, which makes the one the user chose from its declaration
+// (calculations/ground/CalcKinds.h).
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "calculations/ground/CalcState.h"
+#include "calculations/ground/LatestValues.h"
+#include "platform/error/Error.h"
+#include "platform/sheet/Workbook.h"
+
+namespace qv::sql {
+class Connection;
+}
+
+namespace qv::calc {
+
+// The names the new indicator is saved under.
+struct CalcNames {
+  QString sector, className, indicator, unit, subgroup;
+};
+
+// A composite index's weight of one chosen row, as typed, and its direction (high is good).
+struct IndexWeight {
+  QString weight;
+  bool high = true;
+};
+
+// A unit of the source indicator and its conversion factor, as typed.
+struct UnitFactorText {
+  QString unit, factor;
+};
+
+// What a calculation computes from. Names are as the lists show them (kinds trim where they
+// compare); texts typed by the user are as typed.
+struct CalcInput {
+  sql::Connection* working = nullptr;  // the working database, whose _Data holds the selection's rows
+  QList<CalcElement> elements;         // the chosen rows: numerators, or the source indicator(s)
+  QList<CalcElement> denominators;     // per cent: the denominators
+  bool withSubgroups = false;          // the chosen rows name their subgroups
+  QList<CalcElement> available;        // formula: the operands offered, in the list's order
+  QString formula;                     // formula: as typed
+  QList<IndexWeight> weights;          // composite index: one per chosen row
+  QString scaleMin, scaleMax;          // composite index: the scale
+  QString targetUnit;                  // unit transformation: the new unit
+  QList<UnitFactorText> factors;       // unit transformation: one per unit of the data
+  int dataLevel = 0;                   // subtotal: the level of the data's areas
+  QList<bool> levelTicked, levelEnabled;  // subtotal: the ten levels' boxes
+  QString decimals;                    // as typed
+  CalcNames names;                     // the Save-As step
+  CalcNames source;                    // subtotal: the source's sector, class and name, which it keeps
+  QString resultUnit;                  // the unit the last preview gave its rows (CalcRun::resultUnit)
+  QString stamp;                       // the calculation's time stamp, which its log carries
+  QString outputFolder;                // where its log and data entry spreadsheet are written
+};
+
+// Where a kind reports how far it has come, 0 to 100.
+class ProgressSink {
+ public:
+  ProgressSink() = default;
+  explicit ProgressSink(std::function<void(int)> report) : report_(std::move(report)) {}
+  void operator()(int percent) const {
+    if (report_) report_(percent);
+  }
+
+ private:
+  std::function<void(int)> report_;
+};
+
+// Why a calculation could not be made: the message the user is shown (a language key), and the
+// error behind it, reported under `procedure` when there is one.
+struct CalcFailure {
+  QString message;
+  bool exclamation = false;  // the message's icon: exclamation, else information
+  qv::Error error;
+  QString procedure;
+  bool literal = false;  // `message` is the text itself, not a key
+};
+
+// What a preview gives back: its log workbook (unsaved; null when the kind writes none) with
+// the language key of its title and its word in the file name, and one row per result. The
+// values of the rows are provisional until the data entry step settles them from the saved log.
+struct CalcRun {
+  bool ok = false;
+  QString procedure;  // the preview's name, under which a failure to save its log is reported
+  std::unique_ptr<sheet::Workbook> log;
+  QString logKey, logWord;
+  // The log shows at once while its file is written on a worker thread; otherwise it is
+  // written first and shown only once written.
+  bool writeWhileShown = false;
+  std::vector<CalcLogRow> rows;
+  // The unit of the rows when the kind decides it (the subtotal: its source's), else empty.
+  QString resultUnit;
+  // The subtotal: the area-code length of the lowest level ticked (3 a level); -1 for a kind
+  // that has none.
+  int levelCodeLength = -1;
+  CalcFailure failure;
+};
+
+// The names the data entry spreadsheet shows, and those its file is named by.
+struct DataEntryNames {
+  CalcNames header;
+  QString fileIndicator, fileUnit;
+};
+
+class ICalculationKind {
+ public:
+  virtual ~ICalculationKind() = default;
+  // Computes the preview from `input` (the preview step).
+  virtual CalcRun Preview(const CalcInput& input, const ProgressSink& progress) = 0;
+  // Whether the data entry step settles the rows from the saved log (else it takes them as the
+  // preview left them, or from the kind's own work tables).
+  virtual bool ReadsLog() const { return true; }
+  // The data entry step's rows: `rows` (the preview's) settled from `log` (the saved log, when
+  // ReadsLog) and *decimals set to the decimals the log holds. An error when they cannot be read.
+  virtual qv::Error DataEntryRows(const CalcInput& input, const sheet::Workbook* log, std::vector<CalcLogRow>& rows,
+                                  QString* decimals) = 0;
+  // The names of the data entry spreadsheet: by default those of the Save-As step.
+  virtual DataEntryNames EntryNames(const CalcInput& input) const {
+    return {input.names, input.names.indicator, input.names.unit};
+  }
+  // The user went Back from step `fromStep` (3 or 4): the kind drops what that step left.
+  virtual void Back(int fromStep) { (void)fromStep; }
+};
+
+}  // namespace qv::calc

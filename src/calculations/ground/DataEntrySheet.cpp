@@ -1,0 +1,134 @@
+#include "calculations/ground/DataEntrySheet.h"
+
+#include "calculations/ground/CalcNumbers.h"
+#include "core/ExcelHelpers.h"
+#include "core/Language.h"
+#include "core/State.h"
+#include "platform/fs/Fs.h"
+#include "platform/sheet/Workbook.h"
+
+namespace qv::calc {
+
+QString CleanFileName(const QString& text) {
+  QString out = text;
+  for (const QChar c : QStringLiteral("\\/:*?\"<>|")) out.replace(c, QLatin1Char('_'));
+  return out;
+}
+
+std::unique_ptr<sheet::Workbook> BuildDataEntryWorkbook(const std::vector<CalcLogRow>& rows,
+                                                         const DataEntryHeader& header) {
+  auto wb = std::make_unique<sheet::Workbook>();
+  // The sheet is read back as the first sheet, never by its name: named in the user's language.
+  sheet::Sheet* s = wb->AddSheet(GetStringOr(QStringLiteral("SHEET DATA ENTRY"), QStringLiteral("Sheet1"))).value();
+  wb->SetActiveSheet(0);
+  const AppState& a = App();
+  const auto label = [&](int row, int col, const char* key) { s->SetRawValue(row, col, sheet::Value::Str(GetString(QLatin1String(key)))); };
+  label(1, 1, "Data Entry Spreadsheet");
+  label(3, 1, "Comm_Sector");
+  label(4, 1, "Comm_Class");
+  label(5, 1, "Comm_Indicator");
+  label(7, 1, "Comm_Unit");
+  const char* const headings[6] = {"Comm_Time", "Comm_Area Id", "Comm_Area Name", "Comm_Datavalue", "Subpop", "Comm_Source"};
+  for (int c = 0; c < 6; ++c) label(9, c + 1, headings[c]);
+
+  const int first = kDataEntryFirstRow;
+  const int last = first + std::max<int>(0, static_cast<int>(rows.size()) - 1);
+  const sheet::Range top{1, 1, 9, 6};
+  const sheet::Range block{first, 1, last, 6};
+  const auto column = [&](int col) { return sheet::Range{first, col, last, col}; };
+  if (!PrefsRef().sFontName.isEmpty()) {
+    s->SetFontName(top, PrefsRef().sFontName);
+    s->SetFontName(block, PrefsRef().sFontName);
+  }
+  if (PrefsRef().iFontSize > 0) {
+    s->SetFontSize(top, PrefsRef().iFontSize);
+    s->SetFontSize(block, PrefsRef().iFontSize);
+  }
+  const bool english = a.sLanguageCode.compare(SettingsRef().sEnglishColumn, Qt::CaseInsensitive) == 0;
+  const bool defaultSize = !english && SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0;
+  QList<int> defaultFontColumns{1, 4};
+  if (!english) defaultFontColumns << 2 << 6;
+  for (int col : defaultFontColumns) {
+    if (!SettingsRef().sDefaultFont.isEmpty()) s->SetFontName(column(col), SettingsRef().sDefaultFont);
+    if (defaultSize) s->SetFontSize(column(col), SettingsRef().iDefaultFontSize);
+  }
+  s->SetHAlign(block, sheet::HAlign::General);
+  // Periods and area IDs are identifiers: text before anything is written.
+  s->SetNumberFormat(column(1), QStringLiteral("@"));
+  s->SetNumberFormat(column(2), QStringLiteral("@"));
+
+  const auto text = [&](int row, int col, const QString& value) {
+    if (!value.isEmpty()) s->SetRawValue(row, col, sheet::Value::Str(value));
+  };
+  text(3, 2, header.sector);
+  text(4, 2, header.className);
+  text(5, 2, header.indicator);
+  text(7, 2, header.unit);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const CalcLogRow& r = rows[i];
+    const int row = first + static_cast<int>(i);
+    text(row, 1, r.timePeriod);
+    text(row, 2, r.areaId);
+    text(row, 3, r.areaName);
+    if (const std::optional<double> v = ReadCalcNumber(r.value)) {
+      s->SetRawValue(row, 4, sheet::Value::Num(*v));
+      const int n = DecimalsShown(r.value);
+      if (n > 0) s->SetNumberFormat(sheet::Range::Cell(row, 4), QStringLiteral("0.") + QString(n, QLatin1Char('0')));
+    } else {
+      text(row, 4, r.value);
+    }
+    text(row, 5, r.subgroup);
+    text(row, 6, r.source);
+  }
+  s->AutoFitAllColumns();
+  wb->SetModified(false);
+  return wb;
+}
+
+Error Fill_VALUES_IN_EXCEL(const std::vector<CalcLogRow>& rows, const DataEntryHeader& header,
+                           const QString& fileIndicator, const QString& fileUnit, const QString& folder,
+                           QString* path) {
+  const QString base = QStringLiteral("Data_") + CleanFileName(fileIndicator.trimmed()) + QLatin1Char('_') +
+                       CleanFileName(fileUnit.trimmed());
+  if (!fs::MakePath(folder))
+    return Error(kErrPathNotFound, QStringLiteral("The folder %1 cannot be created.").arg(folder));
+  const QString name = GetUniqueXlsName(base, folder);
+  if (name.isEmpty())
+    return Error(kErrPathFileAccess, QStringLiteral("No free file name for %1 is left in %2.").arg(base, folder));
+  const QString file = fs::NormalizePath(folder) + QLatin1Char('/') + name;
+  std::unique_ptr<sheet::Workbook> wb = BuildDataEntryWorkbook(rows, header);
+  if (Error e = wb->SaveAs(file); !e.ok()) return e;
+  *path = file;
+  return {};
+}
+
+CalcEntry ReadDataEntrySheet(const sheet::Sheet& sheet) {
+  CalcEntry entry;
+  const auto value = [&](int row, int col) {
+    const sheet::Value v = sheet.GetValue(row, col);
+    switch (v.kind) {
+      case sheet::Value::Kind::Number: return QVariant(v.number);
+      case sheet::Value::Kind::Boolean: return QVariant(v.number != 0);
+      case sheet::Value::Kind::Empty: return QVariant();
+      default: return QVariant(v.text);
+    }
+  };
+  entry.sector = value(3, 2);
+  entry.className = value(4, 2);
+  entry.indicator = value(5, 2);
+  entry.unit = value(7, 2);
+  // The last row holding anything, in any column.
+  int last = 0;
+  for (const auto& [key, cell] : sheet.Cells()) {
+    const int row = sheet::Sheet::KeyRow(key);
+    if (row > last && (cell.HasFormula() || !sheet.GetValue(row, sheet::Sheet::KeyCol(key)).IsEmpty())) last = row;
+  }
+  for (int row = kDataEntryFirstRow; row <= last; ++row) {
+    QVector<QVariant> r(6);
+    for (int c = 0; c < 6; ++c) r[c] = value(row, c + 1);
+    entry.data << r;
+  }
+  return entry;
+}
+
+}  // namespace qv::calc

@@ -1,0 +1,250 @@
+#include "calculations/kinds/AggregateKinds.h"
+
+#include <QHash>
+
+#include "calculations/kinds/AggregateLogs.h"
+#include "calculations/ground/LatestValues.h"
+#include "calculations/kinds/SubtotalRollup.h"
+#include "calculations/ground/LogReaders.h"
+#include "calculations/ground/LogWorkbook.h"
+#include "calculations/kinds/PreviewSupport.h"
+#include "calculations/ground/CalcKind.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Recordset.h"
+
+namespace qv::calc {
+
+namespace {
+
+// A preview that failed, telling the user `key`.
+CalcRun Failed(const char* key) {
+  CalcRun run;
+  run.failure.message = QLatin1String(key);
+  run.failure.exclamation = true;
+  return run;
+}
+
+// What the three kinds share: a log written whole before it shows.
+class AggregateKind : public ICalculationKind {
+ public:
+  explicit AggregateKind(const AggregateLogKind& kind) : kind_(kind) {}
+
+ protected:
+  // The run of this kind's log `wb`, with `rows`.
+  CalcRun LogOf(std::unique_ptr<sheet::Workbook> wb, std::vector<CalcLogRow> rows = {}) const {
+    CalcRun run;
+    run.ok = true;
+    run.log = std::move(wb);
+    run.logKey = QLatin1String(kind_.key);
+    run.logWord = QLatin1String(kind_.word);
+    run.rows = std::move(rows);
+    return run;
+  }
+
+ private:
+  AggregateLogKind kind_;
+};
+
+class TransformKind : public AggregateKind {
+ public:
+  TransformKind() : AggregateKind(kTransformLog) {}
+  // The rows as the preview left them.
+  bool ReadsLog() const override { return false; }
+  qv::Error DataEntryRows(const CalcInput&, const sheet::Workbook*, std::vector<CalcLogRow>&, QString*) override {
+    return {};
+  }
+  CalcRun Preview(const CalcInput& in, const ProgressSink& progress) override {
+    QList<QPair<QString, QString>> grid;
+    for (const UnitFactorText& f : in.factors) grid.append({f.unit, f.factor});
+    int bad = -1;
+    const std::optional<QList<UnitFactor>> factors = ReadFactors(grid, &bad);
+    if (!factors) return Failed("CALC FACTOR NOT NUMBER");
+    sql::Connection& cn = *in.working;
+    const QString source = in.elements.isEmpty() ? QString() : in.elements.first().indicator;
+    const QString indicator = source.trimmed();
+    // Every value is converted into the one target unit: two of one point from sources of one
+    // name would give it that point twice.
+    if (const QString namesake = NamesakeValuesAtAnyPoint(cn, {{indicator, QString()}}); !namesake.isEmpty())
+      return PreviewRefused(namesake);
+    progress(10);
+    if (!BuildTUnitWiz(cn, indicator, *factors)) return Failed("CALC PREVIEW FAILED");
+    TransformLog log;
+    log.indicator = source;
+    log.targetUnit = in.targetUnit;
+    log.decimals = in.decimals;
+    log.rows = ReadTUnitWiz(cn);
+    log.inputs = ReadInputRows(cn,
+                               QStringLiteral("SELECT AreaId, AreaName, [Indicator], Subpop, TimePeriod, DataValue, Unit, "
+                                              "Source FROM _Data WHERE [Indicator] = ? ORDER BY TRIM(AreaId), rowid"),
+                               {indicator});
+    progress(40);
+    std::vector<CalcLogRow> rows;
+    std::unique_ptr<sheet::Workbook> wb = BuildTransformLog(log, &rows, PlaceOf(in));
+    progress(80);
+    return LogOf(std::move(wb), std::move(rows));
+  }
+};
+
+class SubtotalKind : public AggregateKind {
+ public:
+  SubtotalKind() : AggregateKind(kSubtotalLog) {}
+  // The rows of SubWiz at the ticked levels, as stored.
+  bool ReadsLog() const override { return false; }
+  qv::Error DataEntryRows(const CalcInput& in, const sheet::Workbook*, std::vector<CalcLogRow>& rows,
+                          QString*) override {
+    QList<int> levels;
+    for (int k = 0; k < in.levelTicked.size() && k < in.levelEnabled.size(); ++k) {
+      if (!in.levelEnabled[k]) break;
+      if (in.levelTicked[k]) levels << k + 1;
+    }
+    QString why;
+    if (!SubtotalRows(*in.working, levels, &rows, &why)) return qv::Error(sql::ErrorCode::TableNotFound, why);
+    return {};
+  }
+  // The subtotal keeps its source's sector, class and name, and the unit its rows have.
+  DataEntryNames EntryNames(const CalcInput& in) const override {
+    return {{in.source.sector, in.source.className, in.source.indicator, in.resultUnit, QString()},
+            in.elements.isEmpty() ? in.source.indicator : in.elements.first().indicator,
+            in.resultUnit};
+  }
+  CalcRun Preview(const CalcInput& in, const ProgressSink& progress) override {
+    sql::Connection& cn = *in.working;
+    const QString source = in.elements.isEmpty() ? QString() : in.elements.first().indicator;
+    SubtotalRun run;
+    run.indicator = source.trimmed();
+    run.dataLevel = in.dataLevel;
+    const QList<bool>& ticked = in.levelTicked;
+    const QList<bool>& enabled = in.levelEnabled;
+    run.topLevel = SubtotalTopLevel(ticked, run.dataLevel);
+
+    QStringList subgroups;
+    sql::Recordset rs = cn.Query(
+        QStringLiteral("SELECT DISTINCT TRIM(Subpop) FROM _Data WHERE [Indicator] = ? ORDER BY 1"), {run.indicator});
+    for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) subgroups << rs.Value(0).toString();
+    // An area counted with its own value (one with no value below it, under a parent) whose
+    // latest point has two values from sources of one name would add both into its parent.
+    if (const QString namesake = NamesakeValues(
+            cn, {{run.indicator, QString()}},
+            QStringLiteral("length(d.AreaId) > 3 AND NOT EXISTS (SELECT 1 FROM _Data c WHERE c.[Indicator] = "
+                           "d.[Indicator] AND c.Subpop = d.Subpop AND c.DataValue IS NOT NULL AND length(c.AreaId) > "
+                           "length(d.AreaId) AND substr(c.AreaId, 1, length(d.AreaId)) = d.AreaId)"));
+        !namesake.isEmpty())
+      return PreviewRefused(namesake);
+    SubtotalOutcome outcome;
+    progress(10);
+    // A parent code missing from the area table passes its children's values on to the levels
+    // above it, but has no row of its own: the new database could not hold it, so the preview
+    // shows only what Finish writes.
+    const bool ok = CreateLatestValueTables(cn, {run.indicator}, subgroups) && BuildSubWiz(cn, run, &outcome) &&
+                    cn.Execute(QStringLiteral("DELETE FROM SubWiz WHERE NOT EXISTS (SELECT 1 FROM Area AS A WHERE "
+                                              "A.AreaId = SubWiz.AreaId COLLATE NOCASE)"));
+    progress(55);
+    SubtotalLog log;
+    if (ok) {
+      log.indicator = source;
+      log.subgroups = subgroups;
+      log.rows = ReadSubtotalRows(cn, SubtotalLevelLengths(ticked, enabled));
+      log.inputs = ReadInputRows(cn, QStringLiteral("SELECT AreaId, AreaName, [Indicator], Subpop, TimePeriod, DataValue, "
+                                                    "Unit, Source FROM CalcTempNew2 ORDER BY TRIM(AreaId), rowid"));
+    }
+    DropCalcTempTables(cn);
+    if (!ok) {
+      CalcRun failed = Failed("CALC PREVIEW FAILED");
+      failed.levelCodeLength = 3 * run.topLevel;
+      return failed;
+    }
+    std::unique_ptr<sheet::Workbook> wb = BuildSubtotalLog(log, PlaceOf(in));
+    progress(85);
+    CalcRun done = LogOf(std::move(wb));
+    done.resultUnit = outcome.unit;
+    done.levelCodeLength = 3 * run.topLevel;
+    return done;
+  }
+};
+
+class IndexKind : public AggregateKind {
+ public:
+  IndexKind() : AggregateKind(kIndexLog) {}
+  // Each result row takes the index of the log row of its own area code (the column after the
+  // index), so areas of the same name keep their own results.
+  qv::Error DataEntryRows(const CalcInput&, const sheet::Workbook* log, std::vector<CalcLogRow>& rows,
+                          QString* decimals) override {
+    LogBlock block;
+    block.firstRow = kIndexFirstRow;
+    block.rows = areas_;
+    block.lastCol = columns_ + 1;
+    block.valueCol = columns_;
+    block.keys = {{columns_ + 1, 1}};
+    block.decimalsRow = 7;
+    block.decimalsCol = 5;
+    if (log) ReadLogValues(*log, block, rows, decimals);
+    return {};
+  }
+  CalcRun Preview(const CalcInput& input, const ProgressSink& progress) override {
+    const bool two = input.withSubgroups;
+    QStringList indicators, subgroups;
+    QList<IndexInput> inputs;
+    for (int i = 0; i < input.elements.size(); ++i) {
+      IndexInput in;
+      in.indicator = input.elements[i].indicator.trimmed();
+      in.subgroup = two ? input.elements[i].subgroup.trimmed() : QString();
+      // A row the weights grid does not hold has no weight and no direction.
+      in.high = i < input.weights.size() && input.weights[i].high;
+      if (i < input.weights.size()) in.weightText = input.weights[i].weight;
+      indicators << in.indicator;
+      if (two) subgroups << in.subgroup;
+      inputs << in;
+    }
+    sql::Connection& cn = *input.working;
+    CompositeLog log;
+    log.decimals = input.decimals;
+    IndexGridStatus status = IndexGridStatus::DatabaseError;
+    progress(10);
+    if (CreateLatestValueTables(cn, indicators, subgroups))
+      status = ShowIndex(cn, inputs, two, input.scaleMin, input.scaleMax, &log.grid);
+    if (status == IndexGridStatus::Ok)
+      log.inputs = ReadInputRows(cn, QStringLiteral("SELECT AreaId, AreaName, [Indicator], Subpop, TimePeriod, DataValue, "
+                                                    "Unit, Source FROM CalcTempNew2 ORDER BY TRIM(AreaId), rowid"));
+    // Each area's index is filed under the latest period of its values, with that value's source.
+    QHash<QString, QPair<QString, QString>> firstOf;
+    sql::Recordset rs = cn.Query(QStringLiteral("SELECT TRIM(AreaId), TimePeriod, Source FROM CalcTempNew2 ORDER BY rowid"));
+    for (; status == IndexGridStatus::Ok && rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
+      QPair<QString, QString>& filed = firstOf[rs.Value(0).toString()];
+      TakeLatestPeriod(rs.Value(1).toString(), rs.Value(2).toString(), &filed.first, &filed.second);
+    }
+    DropCalcTempTables(cn);
+    if (status == IndexGridStatus::ZeroWeights) return Failed("CALC WEIGHTS ZERO");
+    if (status != IndexGridStatus::Ok) return Failed("CALC PREVIEW FAILED");
+    progress(35);
+    std::unique_ptr<sheet::Workbook> wb = BuildIndexLog(log, PlaceOf(input));
+    progress(85);
+    // Each area's index as the log computes it, matched by the area's code.
+    wb->EnsureCalculated();
+    const sheet::Sheet& sh = *wb->SheetAt(0);
+    const int c = IndexColumnCount(log.grid);
+    std::vector<CalcLogRow> rows;
+    for (int a = 0; a < log.grid.areas.size(); ++a) {
+      const IndexArea& area = log.grid.areas[a];
+      const QPair<QString, QString> first = firstOf.value(area.areaId);
+      rows.push_back({first.first, area.areaId, area.areaName, sh.DisplayText(kIndexFirstRow + a, c),
+                      input.names.subgroup, first.second});
+    }
+    areas_ = int(log.grid.areas.size());
+    columns_ = c;
+    return LogOf(std::move(wb), std::move(rows));
+  }
+
+ private:
+  int areas_ = 0;
+  int columns_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<ICalculationKind> MakeTransformKind() { return std::make_unique<TransformKind>(); }
+
+std::unique_ptr<ICalculationKind> MakeSubtotalKind() { return std::make_unique<SubtotalKind>(); }
+
+std::unique_ptr<ICalculationKind> MakeIndexKind() { return std::make_unique<IndexKind>(); }
+
+}  // namespace qv::calc

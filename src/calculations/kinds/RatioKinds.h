@@ -1,0 +1,33 @@
+// The previews of the per cent, 100 minus and formula calculations, and the calculation kinds
+// made of them, whose makers the table of kinds (calculations/ground/CalcKinds.h) declares.
+//
+// Each preview computes from the input's _Data and settings and writes the log workbook
+// (LogWorkbook.h) with formulas that carry their values, one result row per result. A preview
+// that fails says so in its run (message "012" with the error behind it). The data entry step
+// reads the saved log back at the cells below (calculations/output).
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "calculations/ground/CalcKind.h"
+
+namespace qv::calc {
+
+CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, const ProgressSink& progress);
+CalcRun FillStep4ForHMINUS(const CalcInput& input, const ProgressSink& progress);
+CalcRun FillStep4ForFORMULA(const CalcInput& input, const ProgressSink& progress);
+
+// Cells of the result sheets the data entry step reads back.
+inline constexpr int kDecimalRow = 7, kDecimalCol = 2;
+inline constexpr int kPercentFirstRow = 13;  // per cent: one row per area, the result in column n + d + 5
+inline constexpr int kHMinusFirstRow = 11;   // 100 minus: one row per data value, the result in D
+inline constexpr int kFormulaNoResultRow = 8;  // per cent and formula: B8 counts the areas left without a result
+inline constexpr int kFormulaFirstRow = 12;  // formula: one row per area, the result in column T + 3
+
+// The three kinds, each made anew for one opening of the wizard.
+std::unique_ptr<ICalculationKind> MakePercentKind();
+std::unique_ptr<ICalculationKind> MakeHMinusKind();
+std::unique_ptr<ICalculationKind> MakeFormulaKind();
+
+}  // namespace qv::calc
