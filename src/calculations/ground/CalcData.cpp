@@ -37,4 +37,13 @@ QByteArray DataViewKey(sql::Connection& cn, const DataFilter& filter) {
   return digest.result();
 }
 
+QHash<qint64, QString> NamesakeSourceIds(sql::Connection& cn) {
+  QHash<qint64, QString> ids;
+  sql::Recordset rs = cn.Query(QStringLiteral(
+      "SELECT SourceNId, SourceGId FROM Source WHERE Source IN (SELECT Source FROM Source GROUP BY Source HAVING "
+      "COUNT(*) > 1)"));
+  for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) ids.insert(rs.Value(0).toLongLong(), rs.Value(1).toString());
+  return ids;
+}
+
 }  // namespace qv::calc

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 namespace qv {
@@ -27,5 +28,9 @@ bool CreateDataTable(sql::Connection& cn, const DataFilter& filter, QString* err
 // areas and periods. _Data holds the view's rows while the digest it was made under is the
 // current one.
 QByteArray DataViewKey(sql::Connection& cn, const DataFilter& filter);
+
+// The identifiers (SourceGId) of the sources of the open database that share their name with
+// another, by SourceNId; empty when no two sources share a name, or when Source cannot be read.
+QHash<qint64, QString> NamesakeSourceIds(sql::Connection& cn);
 
 }  // namespace qv::calc

@@ -21,6 +21,9 @@ struct CalcLogRow {
   QString value;
   QString subgroup;
   QString source;
+  // The source's identifier (SourceGId) where another source of the database shares its name,
+  // so the row keeps its own source on the way to the new database; empty otherwise.
+  QString sourceId = {};
 };
 
 struct CalcState {

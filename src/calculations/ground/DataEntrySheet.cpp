@@ -7,6 +7,8 @@
 #include "platform/fs/Fs.h"
 #include "platform/sheet/Workbook.h"
 
+#include <algorithm>
+
 namespace qv::calc {
 
 QString CleanFileName(const QString& text) {
@@ -28,13 +30,17 @@ std::unique_ptr<sheet::Workbook> BuildDataEntryWorkbook(const std::vector<CalcLo
   label(4, 1, "Comm_Class");
   label(5, 1, "Comm_Indicator");
   label(7, 1, "Comm_Unit");
-  const char* const headings[6] = {"Comm_Time", "Comm_Area Id", "Comm_Area Name", "Comm_Datavalue", "Subpop", "Comm_Source"};
-  for (int c = 0; c < 6; ++c) label(9, c + 1, headings[c]);
+  // Two sources of one name: a seventh column names each row's source by its identifier.
+  const bool sourceIds = std::any_of(rows.cbegin(), rows.cend(), [](const CalcLogRow& r) { return !r.sourceId.isEmpty(); });
+  const int columns = sourceIds ? 7 : 6;
+  const char* const headings[7] = {"Comm_Time", "Comm_Area Id", "Comm_Area Name", "Comm_Datavalue", "Subpop",
+                                   "Comm_Source", "CALC SOURCE ID"};
+  for (int c = 0; c < columns; ++c) label(9, c + 1, headings[c]);
 
   const int first = kDataEntryFirstRow;
   const int last = first + std::max<int>(0, static_cast<int>(rows.size()) - 1);
-  const sheet::Range top{1, 1, 9, 6};
-  const sheet::Range block{first, 1, last, 6};
+  const sheet::Range top{1, 1, 9, columns};
+  const sheet::Range block{first, 1, last, columns};
   const auto column = [&](int col) { return sheet::Range{first, col, last, col}; };
   if (!PrefsRef().sFontName.isEmpty()) {
     s->SetFontName(top, PrefsRef().sFontName);
@@ -79,6 +85,7 @@ std::unique_ptr<sheet::Workbook> BuildDataEntryWorkbook(const std::vector<CalcLo
     }
     text(row, 5, r.subgroup);
     text(row, 6, r.source);
+    text(row, 7, r.sourceId);
   }
   s->AutoFitAllColumns();
   wb->SetModified(false);
@@ -124,8 +131,8 @@ CalcEntry ReadDataEntrySheet(const sheet::Sheet& sheet) {
     if (row > last && (cell.HasFormula() || !sheet.GetValue(row, sheet::Sheet::KeyCol(key)).IsEmpty())) last = row;
   }
   for (int row = kDataEntryFirstRow; row <= last; ++row) {
-    QVector<QVariant> r(6);
-    for (int c = 0; c < 6; ++c) r[c] = value(row, c + 1);
+    QVector<QVariant> r(7);
+    for (int c = 0; c < 7; ++c) r[c] = value(row, c + 1);
     entry.data << r;
   }
   return entry;

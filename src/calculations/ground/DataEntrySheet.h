@@ -4,7 +4,8 @@
 // Layout of its first (active) sheet, rows and columns from 1:
 //   A1 the title; A3/B3 sector, A4/B4 class, A5/B5 indicator, A7/B7 unit (label, value);
 //   A9:F9 the headings; from row 11 one row per result: time period, area ID, area name, value,
-//   subgroup, source. Time periods and area IDs are text cells ("@"), so "2000" or "004" stay
+//   subgroup, source, and, where two sources of the data share a name, G the source's
+//   identifier (its heading in G9; the column is left out otherwise). Time periods and area IDs are text cells ("@"), so "2000" or "004" stay
 //   as written; values are number cells formatted to the decimals the result shows.
 #pragma once
 
@@ -34,8 +35,8 @@ struct DataEntryHeader {
   QString unit;
 };
 
-// What Finish reads back from the sheet: B3, B4, B5, B7 and the block A11:F(last row), one
-// vector of six values a row, as the cells hold them. The last row is the last row of the
+// What Finish reads back from the sheet: B3, B4, B5, B7 and the block A11:G(last row), one
+// vector of seven values a row, as the cells hold them. The last row is the last row of the
 // sheet holding anything in any column (a value typed in column H below the rows counts); no
 // row above 11 is ever read.
 struct CalcEntry {

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 
+#include "calculations/ground/CalcData.h"
 #include "calculations/ground/CalcNumbers.h"
 #include "core/DataExists.h"
 #include "platform/sql/Connection.h"
@@ -136,9 +137,11 @@ class Finder {
 QString Cell(const QVector<QVariant>& row, int col) { return col < row.size() ? CleanName(row[col]) : QString(); }
 
 // A data point of the new indicator by its names, compared as the output database compares
-// them (without case).
-QString PointKey(const QString& period, const QString& areaId, const QString& subgroup, const QString& source) {
-  return QStringList{period, areaId, subgroup, source}.join(QChar(0)).toLower();
+// them (without case); a source named by its identifier too (two sources of one name) is a
+// source of its own.
+QString PointKey(const QString& period, const QString& areaId, const QString& subgroup, const QString& source,
+                 const QString& sourceId) {
+  return QStringList{period, areaId, subgroup, source, sourceId}.join(QChar(0)).toLower();
 }
 
 }  // namespace
@@ -155,6 +158,7 @@ std::optional<EntryRow> ReadEntryRow(const QVector<QVariant>& row, QString* why)
   // A subgroup name is kept to 64 characters, cut before it is looked up, so it is found again.
   r.subgroup = Cell(row, 4).left(64).trimmed();
   r.source = Cell(row, 5);
+  r.sourceId = Cell(row, 6);
   const std::optional<double> value = row.size() > 3 ? ReadCalcNumber(row[3]) : std::nullopt;
   if (!value) {
     // A blank value is an area the calculation gave no result (a formula over missing data, a
@@ -182,7 +186,7 @@ std::optional<EntryClash> FindEntryClash(const CalcEntry& entry, sql::Connection
   for (const QVector<QVariant>& cells : entry.data) {
     const std::optional<EntryRow> row = ReadEntryRow(cells);
     if (!row) continue;
-    const QString key = PointKey(row->period, row->areaId, row->subgroup, row->source);
+    const QString key = PointKey(row->period, row->areaId, row->subgroup, row->source, row->sourceId);
     if (sheet.contains(key)) return EntryClash{false, DataPointText(entry, *row)};
     sheet.insert(key, rows.size());
     rows << *row;
@@ -191,13 +195,15 @@ std::optional<EntryClash> FindEntryClash(const CalcEntry& entry, sql::Connection
   // The rows of the data view that the copy writes (those with a value) under the indicator and
   // unit names the writer then finds again in the copy.
   sql::Recordset rs = working->Query(
-      QStringLiteral("SELECT TimePeriod, AreaId, Subpop, Source, DataValue FROM _Data WHERE [Indicator] = ? COLLATE "
-                     "NOCASE AND Unit = ? COLLATE NOCASE"),
+      QStringLiteral("SELECT TimePeriod, AreaId, Subpop, Source, DataValue, SourceNId FROM _Data WHERE [Indicator] = ? "
+                     "COLLATE NOCASE AND Unit = ? COLLATE NOCASE"),
       {CleanName(entry.indicator), CleanName(entry.unit)});
+  const QHash<qint64, QString> namesakes = NamesakeSourceIds(*working);
   for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
     if (!ReadCalcNumber(rs.Value(4), QLocale::c())) continue;
     const auto it = sheet.constFind(PointKey(CleanName(rs.Value(0)), CleanName(rs.Value(1)),
-                                             CleanName(rs.Value(2)).left(64).trimmed(), CleanName(rs.Value(3))));
+                                             CleanName(rs.Value(2)).left(64).trimmed(), CleanName(rs.Value(3)),
+                                             namesakes.value(rs.Value(5).toLongLong())));
     if (it != sheet.cend()) return EntryClash{true, DataPointText(entry, rows[*it])};
   }
   return std::nullopt;
@@ -359,7 +365,8 @@ Error Write_New_File(sql::Connection& out, const CalcEntry& entry, sql::Connecti
       continue;
     }
     const EntryRow& row = *read;
-    const QString &period = row.period, &areaId = row.areaId, &subgroup = row.subgroup, &source = row.source;
+    const QString &period = row.period, &areaId = row.areaId, &subgroup = row.subgroup, &source = row.source,
+                  &sourceId = row.sourceId;
     // The area must be one of the output's: a row is never written for no area.
     const std::optional<qint64> areaNId = areas.Get(
         db, areaId, QStringLiteral("SELECT AreaNId FROM %1 WHERE AreaID = ?").arg(T("Area", sfx)),
@@ -405,8 +412,13 @@ Error Write_New_File(sql::Connection& out, const CalcEntry& entry, sql::Connecti
         },
         {*indicatorGId, *unitGId, *subpopGId});
     if (!iusNId) return db.LastError();
+    // A source named by its identifier too is found by it (the data view's copy keeps each of
+    // two sources of one name), else by its name.
     const std::optional<qint64> sourceNId = sources.Get(
-        db, source, QStringLiteral("SELECT SourceNId FROM %1 WHERE Source = ? ORDER BY SourceNId").arg(T("Source", sfx)),
+        db, sourceId.isEmpty() ? source : source + QChar(0) + sourceId,
+        sourceId.isEmpty()
+            ? QStringLiteral("SELECT SourceNId FROM %1 WHERE Source = ? ORDER BY SourceNId").arg(T("Source", sfx))
+            : QStringLiteral("SELECT SourceNId FROM %1 WHERE SourceGId = ?").arg(T("Source", sfx)),
         [&]() -> std::optional<qint64> {
           // A source's region is the part of its name before the first "_"; none without one.
           qint64 regionNId = 0;
@@ -428,7 +440,8 @@ Error Write_New_File(sql::Connection& out, const CalcEntry& entry, sql::Connecti
             regionNId = *r;
           }
           const std::optional<qint64> nid = db.NewNId(QStringLiteral("Source") + sfx, QStringLiteral("SourceNId"));
-          const std::optional<QString> gid = nid ? db.NewGId() : std::nullopt;
+          const std::optional<QString> gid =
+              !nid ? std::nullopt : sourceId.isEmpty() ? db.NewGId() : std::optional<QString>(sourceId);
           if (!gid ||
               !db.Exec(QStringLiteral("INSERT INTO %1 (SourceGId, SourceNId, RegionNId, Source, Info, DataExists) "
                                       "VALUES (?, ?, ?, ?, NULL, 1)")
@@ -440,7 +453,8 @@ Error Write_New_File(sql::Connection& out, const CalcEntry& entry, sql::Connecti
                           {*gid, *nid, regionNId, source, 1}))
             return std::nullopt;
           return nid;
-        });
+        },
+        sourceId.isEmpty() ? QVariantList{} : QVariantList{sourceId});
     if (!sourceNId) return db.LastError();
     if (!links.contains({*iusNId, *sourceNId})) {
       if (!db.Exec(QStringLiteral("INSERT INTO Indicator_Source (IUSNId, SourceNId, RecommendedSource) SELECT ?1, ?2, 0 "

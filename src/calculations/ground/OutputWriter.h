@@ -48,6 +48,7 @@ struct EntryRow {
   QString areaId;
   QString subgroup;
   QString source;
+  QString sourceId;  // the source's identifier, where the sheet names it (two sources of one name)
   double value = 0;
 };
 

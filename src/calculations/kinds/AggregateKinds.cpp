@@ -62,10 +62,6 @@ class TransformKind : public AggregateKind {
     sql::Connection& cn = *in.working;
     const QString source = in.elements.isEmpty() ? QString() : in.elements.first().indicator;
     const QString indicator = source.trimmed();
-    // Every value is converted into the one target unit: two of one point from sources of one
-    // name would give it that point twice.
-    if (const QString namesake = NamesakeValuesAtAnyPoint(cn, {{indicator, QString()}}); !namesake.isEmpty())
-      return PreviewRefused(namesake);
     progress(10);
     if (!BuildTUnitWiz(cn, indicator, *factors)) return Failed("CALC PREVIEW FAILED");
     TransformLog log;

@@ -6,6 +6,7 @@
 // H source. A row whose value is empty has no result. Inputs sheet: from row 11 one block per
 // area in area-code order: C indicator, D subgroup, E period, F value, G unit, H source, I the
 // result as text.
+#include "calculations/ground/CalcData.h"
 #include "calculations/ground/CalcNumbers.h"
 #include "calculations/ground/LogWorkbook.h"
 #include "calculations/kinds/PreviewSupport.h"
@@ -18,6 +19,8 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace qv::calc {
@@ -28,11 +31,9 @@ CalcRun FillStep4ForHMINUS(const CalcInput& input, const ProgressSink& progress)
   run.procedure = procedure;
   const QString indicator = input.elements.isEmpty() ? QString() : input.elements.first().indicator;
   const QString decimals = input.decimals;
-  // Each value makes a result: two of one point from sources of one name would give the new
-  // indicator that point twice.
-  if (const QString namesake = NamesakeValuesAtAnyPoint(*input.working, {{indicator, QString()}});
-      !namesake.isEmpty())
-    return PreviewRefused(namesake);
+  // Each value makes a result under its own source: two of one point from sources of one name
+  // stay two, each row naming its source's identifier.
+  const QHash<qint64, QString> namesakes = NamesakeSourceIds(*input.working);
   LogWorkbook log(QStringLiteral("HMINUS"), QStringLiteral("100 Minus"), PlaceOf(input));
   sheet::Sheet& res = log.Result();
   progress(10);
@@ -51,7 +52,7 @@ CalcRun FillStep4ForHMINUS(const CalcInput& input, const ProgressSink& progress)
 
   sql::Connection& cn = *input.working;
   const sql::Recordset rs = cn.Query(
-      QStringLiteral("SELECT AreaId, AreaName, DataValue, Subpop, TimePeriod, [Unit], [Source] FROM _Data "
+      QStringLiteral("SELECT AreaId, AreaName, DataValue, Subpop, TimePeriod, [Unit], [Source], SourceNId FROM _Data "
                      "WHERE [Indicator] = ? ORDER BY AreaId"),
       {indicator});
   if (!rs.IsOpen()) return PreviewFailed(cn.LastError(), procedure);
@@ -86,7 +87,7 @@ CalcRun FillStep4ForHMINUS(const CalcInput& input, const ProgressSink& progress)
     for (int c = 3; c < 7; ++c)
       if (!walk.Value(c).isNull()) res.SetRawValue(r, c + 2, sheet::Value::Str(walk.Value(c).toString()));
     run.rows.push_back({walk.Value(4).toString(), area, name, result, walk.Value(3).toString(),
-                               walk.Value(6).toString()});
+                        walk.Value(6).toString(), namesakes.value(walk.Value(7).toLongLong())});
     if (blocks.isEmpty() || blocks.last().areaId != area) blocks.append({area, name, {}});
     blocks.last().rows.append({indicator, walk.Value(3), walk.Value(4), value, walk.Value(5), walk.Value(6),
                                result.isEmpty() ? QVariant() : QVariant(result)});

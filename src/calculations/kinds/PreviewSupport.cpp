@@ -1,5 +1,6 @@
 #include "calculations/kinds/PreviewSupport.h"
 
+#include "calculations/ground/CalcData.h"
 #include "calculations/ground/LogWorkbook.h"
 #include "calculations/kinds/RatioKinds.h"
 #include "calculations/ground/LatestValues.h"
@@ -27,14 +28,6 @@ CalcRun PreviewFailed(const qv::Error& error, const QString& procedure) {
 
 namespace {
 
-// Whether the database has two sources of one name: only then can a point hold such values. Its
-// source list is read, not the rows.
-bool HasNamesakeSources(sql::Connection& cn) {
-  sql::Recordset named =
-      cn.Query(QStringLiteral("SELECT 1 FROM Source GROUP BY Source HAVING COUNT(*) > 1 LIMIT 1"));
-  return !(named.IsOpen() && named.Eof());
-}
-
 // The message refusing the point `rs` stands on: its columns AreaId, AreaName, [Indicator],
 // Subpop, TimePeriod, Source and the values joined by "|"; empty when there is no row.
 QString NamesakeMessage(sql::Recordset& rs) {
@@ -52,7 +45,8 @@ QString NamesakeMessage(sql::Recordset& rs) {
 }  // namespace
 
 QString NamesakeValues(sql::Connection& cn, const QList<CalcElement>& elements, const QString& rowCondition) {
-  if (!HasNamesakeSources(cn)) return QString();
+  // Only two sources of one name can give such values: the source list is read first, not the rows.
+  if (NamesakeSourceIds(cn).isEmpty()) return QString();
   QVariantList params;
   const QString where = ElementCondition(QStringLiteral("d"), elements, &params);
   // The rows the latest values keep (latest period, then greatest source, then greatest unit):
@@ -66,22 +60,6 @@ QString NamesakeValues(sql::Connection& cn, const QList<CalcElement>& elements, 
                      "AND DataValue IS NOT NULL GROUP BY AreaId, [Indicator], Subpop HAVING COUNT(*) > 1) AS d%2 ORDER "
                      "BY d.AreaId LIMIT 1")
           .arg(where, rowCondition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + rowCondition),
-      params);
-  return NamesakeMessage(rs);
-}
-
-QString NamesakeValuesAtAnyPoint(sql::Connection& cn, const QList<CalcElement>& elements) {
-  if (!HasNamesakeSources(cn)) return QString();
-  QVariantList params;
-  const QString where = ElementCondition(QStringLiteral("d"), elements, &params);
-  // Rows of one area, series, period and source name in one unit come from sources of one name
-  // (a source gives a series one value at a point).
-  sql::Recordset rs = cn.Query(
-      QStringLiteral("SELECT d.AreaId, d.AreaName, d.[Indicator], d.Subpop, d.TimePeriod, d.Source, "
-                     "group_concat(d.DataValue, '|') FROM _Data d WHERE %1 AND d.DataValue IS NOT NULL GROUP BY "
-                     "d.AreaId, d.[Indicator], d.Subpop, d.TimePeriod, d.Source, d.Unit HAVING COUNT(*) > 1 ORDER BY "
-                     "d.AreaId, d.TimePeriod LIMIT 1")
-          .arg(where),
       params);
   return NamesakeMessage(rs);
 }

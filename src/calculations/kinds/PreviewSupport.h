@@ -35,9 +35,6 @@ CalcRun PreviewFailed(const qv::Error& error, const QString& procedure);
 // values; empty when there is none. `rowCondition`, when given, keeps only the points it holds for
 // (their AreaId, [Indicator] and Subpop as "d").
 QString NamesakeValues(sql::Connection& cn, const QList<CalcElement>& elements, const QString& rowCondition = QString());
-// The same of every point of `elements` rather than the latest alone, for the kinds that make a
-// result of each value: two results of one point and source name could not both be written.
-QString NamesakeValuesAtAnyPoint(sql::Connection& cn, const QList<CalcElement>& elements);
 // A preview refused with `text`, shown as it stands.
 CalcRun PreviewRefused(const QString& text);
 

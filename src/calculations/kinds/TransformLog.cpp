@@ -40,7 +40,7 @@ std::unique_ptr<sheet::Workbook> BuildTransformLog(const TransformLog& log, std:
     for (const TUnitRow& r : log.rows) {
       const QString converted = r.target.isNull() ? QString() : FormatToDecimals(r.target, log.decimals);
       cells.append({r.areaId, r.areaName, r.unit, r.dataValue, r.factor, converted, r.subpop, r.timePeriod, r.source});
-      if (calcLog) calcLog->push_back({r.timePeriod, r.areaId, r.areaName, converted, r.subpop, r.source});
+      if (calcLog) calcLog->push_back({r.timePeriod, r.areaId, r.areaName, converted, r.subpop, r.source, r.sourceId});
     }
     res.SetBlock(12, 1, cells);
     LogWorkbook::InterfaceFont(res, Range{12, 1, last, 8});

@@ -1,5 +1,7 @@
 #include "calculations/kinds/TransformUnit.h"
 
+#include "calculations/ground/CalcData.h"
+
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
 #include "platform/sql/SelectInto.h"
@@ -75,8 +77,10 @@ bool BuildTUnitWiz(sql::Connection& cn, const QString& indicator, const QList<Un
 QList<TUnitRow> ReadTUnitWiz(sql::Connection& cn) {
   QList<TUnitRow> rows;
   sql::Recordset rs = cn.Query(QStringLiteral(
-      "SELECT AreaId, AreaName, [Unit], DataValue, Conv_Factor, Target_Unit, Subpop, TimePeriod, [Source] "
+      "SELECT AreaId, AreaName, [Unit], DataValue, Conv_Factor, Target_Unit, Subpop, TimePeriod, [Source], SourceNId "
       "FROM TUnitWiz ORDER BY rowid"));
+  // Each converted value keeps its own source, also where two sources share a name.
+  const QHash<qint64, QString> namesakes = NamesakeSourceIds(cn);
   for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
     TUnitRow r;
     r.areaId = rs.Value(0).toString();
@@ -88,6 +92,7 @@ QList<TUnitRow> ReadTUnitWiz(sql::Connection& cn) {
     r.subpop = rs.Value(6).toString();
     r.timePeriod = rs.Value(7).toString();
     r.source = rs.Value(8).toString();
+    r.sourceId = namesakes.value(rs.Value(9).toLongLong());
     rows << r;
   }
   return rows;

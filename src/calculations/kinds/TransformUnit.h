@@ -40,6 +40,7 @@ struct TUnitRow {
   double factor = 0;
   QVariant target;     // the converted value; Null when the value is empty
   QString subpop, timePeriod, source;
+  QString sourceId = {};  // the source's identifier where another source shares its name (CalcLogRow)
 };
 
 // Makes TUnitWiz anew from the indicator's _Data rows and converts every row by its unit's

@@ -174,13 +174,6 @@ class CalcKindsTest : public qv::test::QtStateTest {
       QVERIFY(fx.Select(k.series, "1 = 1", "1 = 1"));
       sql::Connection& cn = cnQuorSel();
       QVERIFY(CreateDataTable(cn, DataFilter{}));
-      // The one point where Uneven's two same-named sources both give a value (Νέα Άργος, 2010,
-      // population) is refused by the kinds, as CalcUnevenTest shows; here each computes the rest.
-      qint64 taken = 0;
-      QVERIFY(cn.Execute("UPDATE _Data SET DataValue = NULL WHERE AreaId = 'sudel1' AND TimePeriod = '2010' AND "
-                         "Indicator = 'Population' AND Subpop = 'Total' AND DataValue = 1111",
-                         QVariantList{}, &taken));
-      QCOMPARE(taken, qint64(k.series == "IUS.IUSNId IN (4, 5, 6)" ? 1 : 0));
       Calc() = CalcState();
 
       CalcInput in;

@@ -27,6 +27,7 @@
 #include "app/Wiring.h"
 #include "calculations/OpenCalcWizard.h"
 #include "calculations/ground/CalcState.h"
+#include "calculations/ground/DataEntrySheet.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "dataview/DataViewFixture.h"
@@ -215,14 +216,6 @@ QList<KindCase> Cases() {
   };
 }
 
-// Takes the second value from the one point where Uneven's two same-named sources both give one
-// (Νέα Άργος, 2010, population): the kinds refuse that point, which
-// namesakeSourcesAreNeverMergedSilently shows; the tests below write everything else.
-const QString kWithoutNamesakeClash =
-    "UPDATE Data SET Datavalue = NULL WHERE SourceNId IN (SELECT SourceNId FROM Source_en WHERE SourceGId = "
-    "'SRC_CEN2010_KOV') AND AreaNId IN (SELECT AreaNId FROM Area_en WHERE AreaID = 'sudel1') AND TimePeriodNId IN "
-    "(SELECT TimePeriodNId FROM TimePeriod WHERE TimePeriod = '2010')";
-
 struct Uneven {
   test::DataViewFixture fx;
   std::unique_ptr<frmData> data;
@@ -357,7 +350,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
     QTemporaryDir logs;
     QVERIFY(logs.isValid());
     for (const KindCase& k : Cases()) {
-      Uneven u(k.series, kWithoutNamesakeClash);
+      Uneven u(k.series);
       QVERIFY(u.data);
       const QString target = u.fx.fx.app.path(k.indicator + ".mdb");
       responder::ScopedResponder r;
@@ -451,7 +444,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
     QFETCH(QString, series);
     QFETCH(QString, gid);
     QFETCH(QString, indicator);
-    Uneven u(series, kWithoutNamesakeClash);
+    Uneven u(series);
     QVERIFY(u.data);
     // The shape: two sources of one name, both with data in the view.
     if (gid == "IN_POP")
@@ -771,10 +764,10 @@ class CalcUnevenTest : public qv::test::QtStateTest {
   // Two sources of one name with values at one point (Νέα Άργος, 2010, population, Total: 2,222
   // and 1,111), its latest (its later value left out here): no kind loses or merges one of them
   // without a word. Per cent, the formula and the subtotal (where the area has nothing below it),
-  // which would add them, and 100 minus and the unit transformation, which would write the point
-  // twice, refuse before the preview with a message naming the source, the point and both
-  // values; the composite index takes one and its log says which, each source with its
-  // identifier.
+  // which would add them, refuse before the preview with a message naming the source, the point
+  // and both values; 100 minus and the unit transformation write both, each under its own
+  // source (named by its identifier in the data entry spreadsheet, kept in the new database);
+  // the composite index takes one and its log says which, each source with its identifier.
   void namesakeSourcesAreNeverMergedSilently() {
     const QString pair =
         "UPDATE Data SET Datavalue = CASE SourceNId WHEN 3 THEN 2222 ELSE 1111 END WHERE IUSNId = 6 AND AreaNId = "
@@ -801,10 +794,23 @@ class CalcUnevenTest : public qv::test::QtStateTest {
       QCOMPARE(Sqlite3(u.path, "SELECT count(DISTINCT Source) FROM Source_en WHERE SourceGId IN ('SRC_CEN2010', "
                                "'SRC_CEN2010_KOV')"),
                QString("1"));
+      // 100 minus and the unit transformation (by 1) write each value of the point, plain SQL says.
+      const bool each = type == 1 || type == 4;
+      const QString target = u.fx.fx.app.path("Namesakes.mdb");
+      const QString pointSql =
+          "SELECT group_concat(S.SourceGId || '=' || printf('%.2f', %1), ',') FROM (SELECT * FROM Data ORDER BY "
+          "SourceNId) D JOIN Source_en S ON S.SourceNId = D.SourceNId JOIN Area_en A ON A.AreaNId = D.AreaNId JOIN "
+          "TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId JOIN Indicator_Unit_Subpop IUS ON IUS.IUSNId = D.IUSNId "
+          "JOIN Subpop_en P ON P.SubpopGId = IUS.SubpopGId WHERE A.AreaID = 'sudel1' AND T.TimePeriod = '2010' AND "
+          "P.Subpop = 'Total' AND D.Datavalue IS NOT NULL%2";
+      const QString expectedPoint =
+          each ? Sqlite3(u.path, pointSql.arg(type == 1 ? "100 - D.Datavalue" : "D.Datavalue", " AND D.IUSNId = 6"))
+               : QString();
       responder::ScopedResponder r;
+      if (each) r.Queue("BuildDatabase", target);
       r.Queue("*", "OK");
-      QStringList entries;
-      QString told;
+      QStringList entries, sheetIds;
+      QString told, idHeading;
       int step = -1;
       QVERIFY(test::OpenCalcWizard(
           u.data.get(), type, r,
@@ -834,6 +840,18 @@ class CalcUnevenTest : public qv::test::QtStateTest {
             for (const CalcLogRow& row : Calc().vCalcLog)
               if (row.areaId == "sudel1" && row.timePeriod == "2010" && row.subgroup == "Total")
                 entries << row.source + "|" + QString::asprintf("%.2f", row.value.toDouble());
+            if (each && step == 4) {
+              // The data entry spreadsheet the user edits names each row's source by its identifier.
+              auto entry = sheet::Workbook::Open(Calc().sCalcOutputFile);
+              QVERIFY(entry.ok());
+              const sheet::Sheet& sh = *entry.value()->SheetAt(0);
+              idHeading = sh.DisplayText(9, 7);
+              for (int row = kDataEntryFirstRow; !sh.DisplayText(row, 2).isEmpty(); ++row)
+                if (sh.DisplayText(row, 2) == "sudel1" && sh.DisplayText(row, 1) == "2010" && sh.DisplayText(row, 5) == "Total")
+                  sheetIds << sh.DisplayText(row, 6) + " (" + sh.DisplayText(row, 7) + ")";
+              sheetIds.sort();
+              Child<QPushButton>(&c, "CmdFinish")->click();
+            }
             for (const responder::Request& q : r.Shown())
               if (q.kind == "message") told += q.text + "\n";
             if (type == 3) {
@@ -852,7 +870,17 @@ class CalcUnevenTest : public qv::test::QtStateTest {
           [](frmCalculates& c) {
             if (c.isVisible()) c.CloseWizard(0);
           }));
-      if (type != 3) {
+      if (each) {
+        // Both rows through Finish, each under its own source: none refused, merged or lost.
+        QCOMPARE(step, 4);
+        QVERIFY2(told.isEmpty(), qPrintable(told));
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(idHeading, GetString("CALC SOURCE ID"));
+        QCOMPARE(sheetIds, QStringList({source + " (SRC_CEN2010)", source + " (SRC_CEN2010_KOV)"}));
+        QVERIFY(QFile::exists(target));
+        QCOMPARE(Sqlite3(target, pointSql.arg("D.Datavalue", QString())), expectedPoint);
+        QVERIFY2(expectedPoint.count('=') == 2, qPrintable(expectedPoint));
+      } else if (type != 3) {
         // Refused before the preview, the user told why.
         QVERIFY2(step < 3, qPrintable(QString::number(type)));
         QVERIFY2(told.contains(source) && told.contains("2222") && told.contains("1111") && told.contains("2010"),
