@@ -11,9 +11,11 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <variant>
 #include <vector>
 
 #include "calculations/ground/CalcState.h"
+#include "calculations/ground/KindInputs.h"
 #include "calculations/ground/LatestValues.h"
 #include "platform/error/Error.h"
 #include "platform/sheet/Workbook.h"
@@ -24,43 +26,33 @@ class Connection;
 
 namespace qv::calc {
 
-// The names the new indicator is saved under.
-struct CalcNames {
-  QString sector, className, indicator, unit, subgroup;
-};
-
-// A composite index's weight of one chosen row, as typed, and its direction (high is good).
-struct IndexWeight {
-  QString weight;
-  bool high = true;
-};
-
-// A unit of the source indicator and its conversion factor, as typed.
-struct UnitFactorText {
-  QString unit, factor;
-};
-
-// What a calculation computes from. Names are as the lists show them (kinds trim where they
-// compare); texts typed by the user are as typed.
+// What a calculation computes from: what every kind takes, and the inputs of its own (typed,
+// KindInputs.h). Names are as the lists show them (kinds trim where they compare); texts typed
+// by the user are as typed.
 struct CalcInput {
   sql::Connection* working = nullptr;  // the working database, whose _Data holds the selection's rows
   QList<CalcElement> elements;         // the chosen rows: numerators, or the source indicator(s)
-  QList<CalcElement> denominators;     // per cent: the denominators
   bool withSubgroups = false;          // the chosen rows name their subgroups
-  QList<CalcElement> available;        // formula: the operands offered, in the list's order
-  QString formula;                     // formula: as typed
-  QList<IndexWeight> weights;          // composite index: one per chosen row
-  QString scaleMin, scaleMax;          // composite index: the scale
-  QString targetUnit;                  // unit transformation: the new unit
-  QList<UnitFactorText> factors;       // unit transformation: one per unit of the data
-  int dataLevel = 0;                   // subtotal: the level of the data's areas
-  QList<bool> levelTicked, levelEnabled;  // subtotal: the ten levels' boxes
   QString decimals;                    // as typed
   CalcNames names;                     // the Save-As step
-  CalcNames source;                    // subtotal: the source's sector, class and name, which it keeps
   QString resultUnit;                  // the unit the last preview gave its rows (CalcRun::resultUnit)
   QString stamp;                       // the calculation's time stamp, which its log carries
   QString outputFolder;                // where its log and data entry spreadsheet are written
+  KindInputs own;                      // the kind's own inputs, of the type it declares
+
+  // The kind's own inputs as type T: empty ones of T while another type is held.
+  template <class T>
+  const T& Own() const {
+    static const T none{};
+    const T* held = std::get_if<T>(&own);
+    return held ? *held : none;
+  }
+  // The kind's own inputs as type T, to be filled: made T (empty) when another type is held.
+  template <class T>
+  T& Own() {
+    if (!std::holds_alternative<T>(own)) own = T{};
+    return std::get<T>(own);
+  }
 };
 
 // Where a kind reports how far it has come, 0 to 100.

@@ -4,13 +4,13 @@
 // defaults here read a kind's declaration, never its number.
 #pragma once
 
+#include "calculations/ground/KindInputs.h"
+
 namespace qv::calc {
 
 struct CalcInput;
 struct StepCheck;
 
-// The editor of the second step, which the wizard shows for it.
-enum class SecondStep { None, Denominators, Weights, Factors, Levels };
 // The editor of the Save-As step: none, names made from the chosen rows, or from the formula.
 enum class SaveAsStep { None, Choices, Formula };
 // How a row of the available lists is keyed: by its indicator's and subgroup's GIds, by their
@@ -26,7 +26,9 @@ struct CalcKindDecl {
   const char* captionKey = "";   // the caption above the steps
   const char* firstStepKey = "";  // the first step's name
   const char* firstStepEnglish = "";
-  SecondStep second = SecondStep::None;  // the editor of the second step
+  // The inputs the kind takes beyond the chosen rows (&InputsOf<T>, KindInputs.h), which choose
+  // the editor of its second step; null for none.
+  KindInputs (*inputs)() = nullptr;
   const char* secondStepKey = nullptr;   // null when there is no second step
   const char* secondStepEnglish = nullptr;
   // The check of the second step, made before it is left forward; null when it has none.
@@ -49,6 +51,8 @@ struct CalcKindDecl {
   const char* suggestedName = "%1";
 
   bool HasSaveAs() const { return third != SaveAsStep::None; }
+  // The editor of the second step, as the inputs the kind takes ask for.
+  SecondStep Second() const { return inputs ? SecondStepFor(inputs()) : SecondStep::None; }
 };
 
 }  // namespace qv::calc

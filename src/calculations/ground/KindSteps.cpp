@@ -59,14 +59,15 @@ StepCheck CheckSecondStep(const CalcKindDecl& kind, const CalcInput& input) {
 StepCheck CheckWeights(const CalcInput& input) {
   StepCheck check;
   QStringList weights;
-  for (int r = 0; r < input.weights.size(); ++r) {
+  const QList<IndexWeight>& typed = input.Own<WeightsInput>().weights;
+  for (int r = 0; r < typed.size(); ++r) {
     check.row = r;
-    if (input.weights[r].weight.trimmed().isEmpty()) {
+    if (typed[r].weight.trimmed().isEmpty()) {
       check.message = QStringLiteral("102");
       check.focus = StepCheck::Focus::Weights;
       return check;
     }
-    weights << input.weights[r].weight;
+    weights << typed[r].weight;
   }
   if (!WeightsMakeHundred(weights)) {
     check.message = QStringLiteral("104");
@@ -77,7 +78,8 @@ StepCheck CheckWeights(const CalcInput& input) {
 
 StepCheck CheckFactors(const CalcInput& input) {
   StepCheck check;
-  if (input.targetUnit.trimmed().isEmpty()) {
+  const FactorsInput& factors = input.Own<FactorsInput>();
+  if (factors.targetUnit.trimmed().isEmpty()) {
     check.message = QStringLiteral("110");
     check.focus = StepCheck::Focus::TargetUnit;
     return check;
@@ -85,7 +87,7 @@ StepCheck CheckFactors(const CalcInput& input) {
   // A factor is a whole number text, "." its only decimal separator, and not 0; it reaches
   // the calculation as that number, never as text. A text that is no number is told so,
   // not asked to be other than 0.
-  for (const UnitFactorText& f : input.factors) {
+  for (const UnitFactorText& f : factors.factors) {
     bool number = false;
     const double factor = QLocale::c().toDouble(f.factor.trimmed(), &number);
     if (!number || !std::isfinite(factor)) {
@@ -102,7 +104,7 @@ StepCheck CheckFactors(const CalcInput& input) {
 
 StepCheck CheckLevels(const CalcInput& input) {
   StepCheck check;
-  for (const bool ticked : input.levelTicked)
+  for (const bool ticked : input.Own<LevelsInput>().levelTicked)
     if (ticked) return check;
   check.message = QStringLiteral("106");
   return check;

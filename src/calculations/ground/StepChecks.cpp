@@ -52,9 +52,10 @@ SaveAsCheck CheckSaveAs(const CalcKindDecl& steps, const SaveAsFields& f) {
 }
 
 QString TargetUnitClash(const CalcKindDecl& kind, const CalcInput& input) {
-  if (kind.second != SecondStep::Factors) return {};
-  const QString target = input.targetUnit.trimmed();
-  for (const UnitFactorText& row : input.factors) {
+  if (kind.Second() != SecondStep::Factors) return {};
+  const FactorsInput& factors = input.Own<FactorsInput>();
+  const QString target = factors.targetUnit.trimmed();
+  for (const UnitFactorText& row : factors.factors) {
     const QString unit = row.unit.trimmed();
     if (unit.compare(target, Qt::CaseInsensitive) != 0) continue;
     if (QLocale::c().toDouble(row.factor.trimmed()) == 1) continue;

@@ -124,7 +124,7 @@ SaveAsFields SaveAsDefaults(sql::Connection& cn, const CalcKindDecl& kind, const
       f.className = Shown(shown, rs.Value(1).toString());
     }
   }
-  const bool index = kind.second == SecondStep::Weights;
+  const bool index = kind.Second() == SecondStep::Weights;
   if (index) {
     if (f.indicator.trimmed().isEmpty()) f.indicator = GetString(QStringLiteral("LOG_INDEX"));
     if (f.unit.trimmed().isEmpty()) f.unit = GetString(QStringLiteral("LOG_INDEX"));

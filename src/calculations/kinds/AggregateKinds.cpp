@@ -55,7 +55,8 @@ class TransformKind : public AggregateKind {
   }
   CalcRun Preview(const CalcInput& in, const ProgressSink& progress) override {
     QList<QPair<QString, QString>> grid;
-    for (const UnitFactorText& f : in.factors) grid.append({f.unit, f.factor});
+    const FactorsInput& typed = in.Own<FactorsInput>();
+    for (const UnitFactorText& f : typed.factors) grid.append({f.unit, f.factor});
     int bad = -1;
     const std::optional<QList<UnitFactor>> factors = ReadFactors(grid, &bad);
     if (!factors) return Failed("CALC FACTOR NOT NUMBER");
@@ -66,7 +67,7 @@ class TransformKind : public AggregateKind {
     if (!BuildTUnitWiz(cn, indicator, *factors)) return Failed("CALC PREVIEW FAILED");
     TransformLog log;
     log.indicator = source;
-    log.targetUnit = in.targetUnit;
+    log.targetUnit = typed.targetUnit;
     log.decimals = in.decimals;
     log.rows = ReadTUnitWiz(cn);
     log.inputs = ReadInputRows(cn,
@@ -89,9 +90,10 @@ class SubtotalKind : public AggregateKind {
   qv::Error DataEntryRows(const CalcInput& in, const sheet::Workbook*, std::vector<CalcLogRow>& rows,
                           QString*) override {
     QList<int> levels;
-    for (int k = 0; k < in.levelTicked.size() && k < in.levelEnabled.size(); ++k) {
-      if (!in.levelEnabled[k]) break;
-      if (in.levelTicked[k]) levels << k + 1;
+    const LevelsInput& typed = in.Own<LevelsInput>();
+    for (int k = 0; k < typed.levelTicked.size() && k < typed.levelEnabled.size(); ++k) {
+      if (!typed.levelEnabled[k]) break;
+      if (typed.levelTicked[k]) levels << k + 1;
     }
     QString why;
     if (!SubtotalRows(*in.working, levels, &rows, &why)) return qv::Error(sql::ErrorCode::TableNotFound, why);
@@ -99,8 +101,9 @@ class SubtotalKind : public AggregateKind {
   }
   // The subtotal keeps its source's sector, class and name, and the unit its rows have.
   DataEntryNames EntryNames(const CalcInput& in) const override {
-    return {{in.source.sector, in.source.className, in.source.indicator, in.resultUnit, QString()},
-            in.elements.isEmpty() ? in.source.indicator : in.elements.first().indicator,
+    const CalcNames& source = in.Own<LevelsInput>().source;
+    return {{source.sector, source.className, source.indicator, in.resultUnit, QString()},
+            in.elements.isEmpty() ? source.indicator : in.elements.first().indicator,
             in.resultUnit};
   }
   CalcRun Preview(const CalcInput& in, const ProgressSink& progress) override {
@@ -108,9 +111,10 @@ class SubtotalKind : public AggregateKind {
     const QString source = in.elements.isEmpty() ? QString() : in.elements.first().indicator;
     SubtotalRun run;
     run.indicator = source.trimmed();
-    run.dataLevel = in.dataLevel;
-    const QList<bool>& ticked = in.levelTicked;
-    const QList<bool>& enabled = in.levelEnabled;
+    const LevelsInput& typed = in.Own<LevelsInput>();
+    run.dataLevel = typed.dataLevel;
+    const QList<bool>& ticked = typed.levelTicked;
+    const QList<bool>& enabled = typed.levelEnabled;
     run.topLevel = SubtotalTopLevel(ticked, run.dataLevel);
 
     QStringList subgroups;
@@ -178,6 +182,8 @@ class IndexKind : public AggregateKind {
   }
   CalcRun Preview(const CalcInput& input, const ProgressSink& progress) override {
     const bool two = input.withSubgroups;
+    const WeightsInput& typed = input.Own<WeightsInput>();
+    const QList<IndexWeight>& weights = typed.weights;
     QStringList indicators, subgroups;
     QList<IndexInput> inputs;
     for (int i = 0; i < input.elements.size(); ++i) {
@@ -185,8 +191,8 @@ class IndexKind : public AggregateKind {
       in.indicator = input.elements[i].indicator.trimmed();
       in.subgroup = two ? input.elements[i].subgroup.trimmed() : QString();
       // A row the weights grid does not hold has no weight and no direction.
-      in.high = i < input.weights.size() && input.weights[i].high;
-      if (i < input.weights.size()) in.weightText = input.weights[i].weight;
+      in.high = i < weights.size() && weights[i].high;
+      if (i < weights.size()) in.weightText = weights[i].weight;
       indicators << in.indicator;
       if (two) subgroups << in.subgroup;
       inputs << in;
@@ -197,7 +203,7 @@ class IndexKind : public AggregateKind {
     IndexGridStatus status = IndexGridStatus::DatabaseError;
     progress(10);
     if (CreateLatestValueTables(cn, indicators, subgroups))
-      status = ShowIndex(cn, inputs, two, input.scaleMin, input.scaleMax, &log.grid);
+      status = ShowIndex(cn, inputs, two, typed.scaleMin, typed.scaleMax, &log.grid);
     if (status == IndexGridStatus::Ok)
       log.inputs = ReadInputRows(cn, QStringLiteral("SELECT AreaId, AreaName, [Indicator], Subpop, TimePeriod, DataValue, "
                                                     "Unit, Source FROM CalcTempNew2 ORDER BY TRIM(AreaId), rowid"));

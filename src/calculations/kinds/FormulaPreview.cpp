@@ -32,7 +32,8 @@ CalcRun FillStep4ForFORMULA(const CalcInput& input, const ProgressSink& progress
   const QString procedure = QStringLiteral("FillStep4ForFORMULA");
   CalcRun run;
   run.procedure = procedure;
-  const QString text = input.formula.trimmed();
+  const FormulaInput& typed = input.Own<FormulaInput>();
+  const QString text = typed.formula.trimmed();
   const qv::Result<sheet::OperandFormula> parsed = sheet::OperandFormula::Parse(text);
   if (!parsed.ok()) return PreviewFailed(parsed.error(), procedure);
   const sheet::OperandFormula& formula = parsed.value();
@@ -41,7 +42,7 @@ CalcRun FillStep4ForFORMULA(const CalcInput& input, const ProgressSink& progress
   QList<CalcElement> used;
   QList<int> slot;  // for each used operand, its index in the formula
   std::vector<bool> taken(size_t(formula.Operands().size()), false);
-  for (const CalcElement& offered : input.available) {
+  for (const CalcElement& offered : typed.available) {
     const int k = formula.IndexOf(offered.indicator, offered.subgroup);
     if (k >= 0 && !taken[size_t(k)]) {
       used.append({offered.indicator.trimmed(), offered.subgroup.trimmed()});

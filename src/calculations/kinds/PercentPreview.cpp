@@ -40,7 +40,7 @@ CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, const ProgressSink& prog
   CalcRun run;
   run.procedure = procedure;
   const QList<CalcElement>& num = input.elements;
-  const QList<CalcElement>& den = input.denominators;
+  const QList<CalcElement>& den = input.Own<DenominatorsInput>().denominators;
   const int n = int(num.size()), d = int(den.size()), T = n + d + 5;
   const QString decimals = input.decimals;
   LogWorkbook log(QStringLiteral("PERCENT"), QStringLiteral("Per cent"), PlaceOf(input));

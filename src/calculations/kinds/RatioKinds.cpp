@@ -37,7 +37,7 @@ class RatioKind : public ICalculationKind {
 
 std::unique_ptr<ICalculationKind> MakePercentKind() {
   return std::make_unique<RatioKind>(&FillStep4ForLOG_PERCENT, [](const CalcInput& in, int rows, int) {
-    return PercentLogBlock(int(in.elements.size()), int(in.denominators.size()), rows);
+    return PercentLogBlock(int(in.elements.size()), int(in.Own<DenominatorsInput>().denominators.size()), rows);
   });
 }
 

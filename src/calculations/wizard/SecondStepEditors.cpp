@@ -83,7 +83,9 @@ class DenominatorsEditor : public SecondStepEditor {
   }
   QWidget* Page() const override { return page_; }
   bool Show(const CalcInput&) override { return chosen_->Items().Count() > 0; }
-  void Gather(CalcInput& input) const override { input.denominators = frmCalculates::ListRows(chosen_); }
+  void Gather(CalcInput& input) const override {
+    input.Own<DenominatorsInput>().denominators = frmCalculates::ListRows(chosen_);
+  }
 
  private:
   QWidget* page_;
@@ -252,8 +254,9 @@ class WeightsEditor : public SecondStepEditor {
     return true;
   }
   void Gather(CalcInput& input) const override {
+    QList<IndexWeight>& weights = input.Own<WeightsInput>().weights;
     for (int r = 0; r < grdW->rowCount(); ++r)
-      input.weights.append({GridText(grdW, r, 1), GridText(grdW, r, 3).trimmed() == QLatin1String("1")});
+      weights.append({GridText(grdW, r, 1), GridText(grdW, r, 3).trimmed() == QLatin1String("1")});
   }
   void Point(const StepCheck& check) override {
     if (check.row >= 0) grdW->setCurrentCell(check.row, 1);
@@ -377,9 +380,10 @@ class FactorsEditor : public SecondStepEditor {
     return true;
   }
   void Gather(CalcInput& input) const override {
-    input.targetUnit = rtbTUnit->text();
+    FactorsInput& typed = input.Own<FactorsInput>();
+    typed.targetUnit = rtbTUnit->text();
     for (int r = 0; r < grdUnit->rowCount(); ++r)
-      input.factors.append({GridText(grdUnit, r, 0), GridText(grdUnit, r, 1)});
+      typed.factors.append({GridText(grdUnit, r, 0), GridText(grdUnit, r, 1)});
   }
   void Point(const StepCheck& check) override {
     if (check.focus == StepCheck::Focus::TargetUnit) rtbTUnit->setFocus();
@@ -387,7 +391,7 @@ class FactorsEditor : public SecondStepEditor {
   // The target unit may not be one of the data's units whose factor is not 1: refused, with a
   // message naming the unit.
   bool Accepts(const CalcInput& input) override {
-    const QString unit = TargetUnitClash(CalcKindDecl{.second = SecondStep::Factors}, input);
+    const QString unit = TargetUnitClash(CalcKindDecl{.inputs = &InputsOf<FactorsInput>}, input);
     if (unit.isEmpty()) return true;
     ShowMessage(GetString(QStringLiteral("CALC TRANSFORM SAME UNIT")).arg(unit), msg::kOK, msg::kExclamation,
                 QString(), false);
@@ -398,7 +402,7 @@ class FactorsEditor : public SecondStepEditor {
   // The decimals that keep the converted values (0 would turn 775 thousands into 0 millions).
   QString SuggestedDecimals(const CalcInput& input) const override {
     QList<QPair<QString, QString>> grid;
-    for (const UnitFactorText& t : input.factors) grid.append({t.unit, t.factor});
+    for (const UnitFactorText& t : input.Own<FactorsInput>().factors) grid.append({t.unit, t.factor});
     const auto factors = ReadFactors(grid);
     if (!factors || input.elements.isEmpty()) return {};
     return QString::number(KeptDecimals(*input.working, input.elements.first().indicator, *factors));
@@ -467,12 +471,13 @@ class LevelsEditor : public SecondStepEditor {
     return true;
   }
   void Gather(CalcInput& input) const override {
-    input.dataLevel = txtDLevel->text().trimmed().toInt();
+    LevelsInput& typed = input.Own<LevelsInput>();
+    typed.dataLevel = txtDLevel->text().trimmed().toInt();
     for (const QCheckBox* box : chkLevel) {
-      input.levelTicked << box->isChecked();
-      input.levelEnabled << box->isEnabled();
+      typed.levelTicked << box->isChecked();
+      typed.levelEnabled << box->isEnabled();
     }
-    input.source = source_;
+    typed.source = source_;
   }
   bool Accepts(const CalcInput&) override {
     // The preview sets the area-code length of the levels it rolls up to.

@@ -144,7 +144,7 @@ void frmCalculates::ReleaseWork() {
 
 bool frmCalculates::KindHasStep(int calcType, int step) {
   if (calcType < 0 || calcType > 5 || step < 0 || step > 4) return false;
-  if (step == 1) return StepsOf(calcType).second != SecondStep::None;
+  if (step == 1) return StepsOf(calcType).Second() != SecondStep::None;
   if (step == 2) return StepsOf(calcType).HasSaveAs();
   return true;
 }
@@ -355,7 +355,7 @@ void frmCalculates::BuildSecondStep() {
   // The per cent's second pair of lists shows only as its editor's page.
   l->addWidget(PicPERCENT_Step2);
   PicPERCENT_Step2->hide();
-  second_ = MakeSecondStepEditor(steps_.second, {f, PicPERCENT_Step2, lstSelected_Step1[1],
+  second_ = MakeSecondStepEditor(steps_.Second(), {f, PicPERCENT_Step2, lstSelected_Step1[1],
                                                  [this] { focusNextPrevChild(true); },
                                                  [this] { focusNextPrevChild(false); }});
 }
@@ -703,7 +703,7 @@ void frmCalculates::DisplayStep(int step) {
                          static_cast<QWidget*>(txtScaleMax)})
         w->setVisible(steps.scale);
       FillSaveAs();
-      if (steps.unitFromTarget) txtUnit->setText(Input().targetUnit);
+      if (steps.unitFromTarget) txtUnit->setText(Input().Own<FactorsInput>().targetUnit);
       break;
     }
     case 4:

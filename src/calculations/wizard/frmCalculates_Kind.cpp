@@ -48,10 +48,19 @@ CalcInput frmCalculates::Input() const {
   in.working = &cnQuorSel();
   in.elements = ListRows(lstSelected_Step1[0]);
   in.withSubgroups = lstSelected_Step1[0]->Items().ColumnCount() >= 2;
-  in.available = ListRows(lstAvailable_Step1[0]);
-  in.formula = FormulaText();
-  in.scaleMin = txtScaleMin->text();
-  in.scaleMax = txtScaleMax->text();
+  // The inputs of the kind's own type: the formula and the index's scale from the steps the
+  // window keeps, the rest from the second step's editor below.
+  in.own = steps_.inputs ? steps_.inputs() : KindInputs();
+  if (std::holds_alternative<FormulaInput>(in.own)) {
+    FormulaInput& formula = in.Own<FormulaInput>();
+    formula.available = ListRows(lstAvailable_Step1[0]);
+    formula.formula = FormulaText();
+  }
+  if (std::holds_alternative<WeightsInput>(in.own)) {
+    WeightsInput& index = in.Own<WeightsInput>();
+    index.scaleMin = txtScaleMin->text();
+    index.scaleMax = txtScaleMax->text();
+  }
   in.decimals = txtDecimals->text();
   in.names = {cmbSector->currentText(), cmbClass->currentText(), cmbIndicator->currentText(), txtUnit->text(),
               cmbSubpop->currentText()};

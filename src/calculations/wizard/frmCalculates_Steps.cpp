@@ -54,7 +54,7 @@ void frmCalculates::FillStep3ForCalcs() {
   const CalcInput in = Input();
   const QString shownDecimals = txtDecimals->text().trimmed();
   SaveAsFields f = SaveAsDefaults(cnQuorSel(), steps_, in.elements, in.withSubgroups, SaveAsShown(), &source_,
-                                  ShownLiteral(), in.denominators);
+                                  ShownLiteral(), in.Own<DenominatorsInput>().denominators);
   // The second step may suggest the decimals that keep its values, as long as the box holds no
   // number the user chose.
   const QVariant suggested = txtDecimals->property("suggestedDecimals");

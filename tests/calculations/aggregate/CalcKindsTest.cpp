@@ -59,7 +59,7 @@ QList<KindRun> KindRuns() {
       {"PERCENT", "IUS.IUSNId IN (4, 5, 6)",
        [](CalcInput& in) {
          in.elements = {{kUnevenPop, "Urban"}};
-         in.denominators = {{kUnevenPop, "Total"}};
+         in.Own<DenominatorsInput>().denominators = {{kUnevenPop, "Total"}};
        },
        kUnevenLatest + kUnevenPair.arg(kUnevenPop, "Urban", kUnevenPop, "Total") +
            "SELECT AreaId, 'Total', printf('%.2f', ROUND(a * 100 / b, 2)) FROM V WHERE a IS NOT NULL AND COALESCE(b, 0) <> 0",
@@ -71,7 +71,7 @@ QList<KindRun> KindRuns() {
       {"PERCENT", "IUS.IUSNId IN (4, 5, 6)",
        [](CalcInput& in) {
          in.elements = {{kUnevenPop, "Urban"}, {kUnevenPop, "Rural"}};
-         in.denominators = {{kUnevenPop, "Total"}};
+         in.Own<DenominatorsInput>().denominators = {{kUnevenPop, "Total"}};
        },
        kUnevenLatest + kUnevenPair.arg(kUnevenPop, "Urban", kUnevenPop, "Total") +
            ", R AS (SELECT AreaId, SUM(DataValue) AS r FROM L WHERE Indicator = 'Population' AND Subpop = 'Rural' GROUP "
@@ -79,7 +79,12 @@ QList<KindRun> KindRuns() {
            "FROM V LEFT JOIN R ON R.AreaId = V.AreaId WHERE (a IS NOT NULL OR r IS NOT NULL) AND COALESCE(b, 0) <> 0"},
       // Women's years less men's; an area missing either has no result.
       {"FORMULA", "IUS.IUSNId IN (8, 9, 10)",
-       [](CalcInput& in) { in.formula = "{" + kUnevenLife + "  ~  Female} - {" + kUnevenLife + "  ~  Male}"; },
+       [](CalcInput& in) {
+         FormulaInput& formula = in.Own<FormulaInput>();
+         for (const QString& row : test::DataViewFixture::Rows("SELECT DISTINCT Indicator, Subpop FROM _Data"))
+           formula.available.append({row.section('|', 0, 0), row.section('|', 1)});
+         formula.formula = "{" + kUnevenLife + "  ~  Female} - {" + kUnevenLife + "  ~  Male}";
+       },
        kUnevenLatest + kUnevenPair.arg(kUnevenLife, "Female", kUnevenLife, "Male") +
            "SELECT AreaId, 'Total', printf('%.2f', ROUND(a - b, 2)) FROM V WHERE a IS NOT NULL AND b IS NOT NULL"},
       // Life expectancy upwards and mothers' deaths downwards, equally weighted: a missing value
@@ -88,9 +93,7 @@ QList<KindRun> KindRuns() {
        [](CalcInput& in) {
          in.elements = {{kUnevenLife, "Total"}, {kUnevenMothers, "Total"}};
          in.withSubgroups = true;
-         in.weights = {{"50", true}, {"50", false}};
-         in.scaleMin = "0";
-         in.scaleMax = "100";
+         in.own = WeightsInput{.weights = {{"50", true}, {"50", false}}, .scaleMin = "0", .scaleMax = "100"};
        },
        kUnevenLatest + ", E AS (SELECT AreaId, SUM(CASE WHEN Indicator = 'Life expectancy at birth' THEN DataValue END) AS a, "
                  "SUM(CASE WHEN Indicator = 'Mothers dying in childbirth' THEN DataValue END) AS b FROM L GROUP BY "
@@ -104,10 +107,11 @@ QList<KindRun> KindRuns() {
       {"TRANSFORM", "IUS.IUSNId IN (4, 5, 6)",
        [](CalcInput& in) {
          in.elements = {{kUnevenPop, ""}};
-         in.targetUnit = "Millions";
+         FactorsInput& factors = in.Own<FactorsInput>();
+         factors.targetUnit = "Millions";
          for (const QString& unit : test::DataViewFixture::Rows("SELECT DISTINCT Unit FROM _Data WHERE Indicator = "
                                                                "'Population'"))
-           in.factors.append({unit, "0.000001"});
+           factors.factors.append({unit, "0.000001"});
        },
        "SELECT AreaId, Subpop, printf('%.2f', ROUND(DataValue * 0.000001, 2)) FROM _Data WHERE Indicator = "
        "'Population' AND DataValue IS NOT NULL"},
@@ -117,10 +121,11 @@ QList<KindRun> KindRuns() {
       {"SUBTOTAL", "IUS.IUSNId IN (4, 5, 6)",
        [](CalcInput& in) {
          in.elements = {{kUnevenPop, ""}};
-         in.dataLevel = 4;
+         LevelsInput& levels = in.Own<LevelsInput>();
+         levels.dataLevel = 4;
          for (int k = 0; k < 10; ++k) {
-           in.levelTicked << (k < 3);
-           in.levelEnabled << (k < 3);
+           levels.levelTicked << (k < 3);
+           levels.levelEnabled << (k < 3);
          }
        },
        kUnevenLatest + "SELECT substr(x.AreaId, 1, 3 * v.l), x.Subpop, printf('%.2f', SUM(x.DataValue)) FROM L x, (SELECT 1 "
@@ -181,8 +186,6 @@ class CalcKindsTest : public qv::test::QtStateTest {
       in.stamp = "2026-12-15 18.00.00";
       in.decimals = "2";
       in.names = {"Social", "Derived", "New " + k.kind, "Percent", "Total"};
-      for (const QString& row : test::DataViewFixture::Rows("SELECT DISTINCT Indicator, Subpop FROM _Data"))
-        in.available.append({row.section('|', 0, 0), row.section('|', 1)});
       k.input(in);
       const CalculationKindMaker make = CalculationKindFor(k.kind);
       QVERIFY2(make, qPrintable(k.kind));
@@ -231,10 +234,8 @@ class CalcKindsTest : public qv::test::QtStateTest {
     in.working = &cn;
     in.decimals = "2";
     in.names = {"Social", "Derived", "New PERCENT", "Percent", "Total"};
-    for (const QString& row : test::DataViewFixture::Rows("SELECT DISTINCT Indicator, Subpop FROM _Data"))
-      in.available.append({row.section('|', 0, 0), row.section('|', 1)});
     in.elements = {{kUnevenLife, "Female"}};
-    in.denominators = {{kUnevenLife, "Male"}};
+    in.Own<DenominatorsInput>().denominators = {{kUnevenLife, "Male"}};
     const QString latest = kUnevenLatest +
                            ", F AS (SELECT AreaId, TimePeriod, DataValue FROM L WHERE Indicator = 'Life expectancy at "
                            "birth' AND Subpop = 'Female'), M AS (SELECT AreaId, TimePeriod, DataValue FROM L WHERE "

@@ -20,20 +20,20 @@ struct SecondStepCase {
 
 CalcInput Weights(const QStringList& weights) {
   CalcInput in;
-  for (const QString& w : weights) in.weights.append({w, true});
+  for (const QString& w : weights) in.Own<WeightsInput>().weights.append({w, true});
   return in;
 }
 
 CalcInput Factors(const QString& target, const QStringList& factors) {
   CalcInput in;
-  in.targetUnit = target;
-  for (const QString& f : factors) in.factors.append({"Number", f});
+  in.Own<FactorsInput>().targetUnit = target;
+  for (const QString& f : factors) in.Own<FactorsInput>().factors.append({"Number", f});
   return in;
 }
 
 CalcInput Levels(const QList<bool>& ticked) {
   CalcInput in;
-  in.levelTicked = ticked;
+  in.Own<LevelsInput>().levelTicked = ticked;
   return in;
 }
 
@@ -62,11 +62,12 @@ TEST(KindSteps, TheSecondStepIsCheckedFromTheInput) {
 }
 
 TEST(KindSteps, EachKindHasTheStepsItsWindowShows) {
-  // Per cent, 100 minus, formula, composite index, transform, subtotal.
+  // Per cent, 100 minus, formula, composite index, transform, subtotal: the second step is the
+  // one the inputs each kind declares ask for.
   const SecondStep second[6] = {SecondStep::Denominators, SecondStep::None, SecondStep::None,
                                 SecondStep::Weights,      SecondStep::Factors, SecondStep::Levels};
   for (int t = 0; t < 6; ++t) {
-    EXPECT_EQ(StepsOf(t).second, second[t]) << t;
+    EXPECT_EQ(StepsOf(t).Second(), second[t]) << t;
     EXPECT_EQ(StepsOf(t).secondStepKey != nullptr, second[t] != SecondStep::None) << t;
     EXPECT_EQ(StepsOf(t).HasSaveAs(), t != 5) << t;
   }

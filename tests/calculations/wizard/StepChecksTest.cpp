@@ -100,8 +100,7 @@ TEST_F(StepChecksTest, TheTargetUnitMayNotBeASourceUnitThatIsConverted) {
   };
   for (const auto& c : cases) {
     CalcInput in;
-    in.targetUnit = c.target;
-    in.factors = c.factors;
+    in.own = FactorsInput{.targetUnit = c.target, .factors = c.factors};
     EXPECT_EQ(TargetUnitClash(StepsOf(c.kind), in), c.clash) << c.what;
   }
 }

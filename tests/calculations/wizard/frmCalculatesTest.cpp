@@ -877,9 +877,9 @@ class frmCalculatesTest : public qv::test::QtStateTest {
         QCOMPARE(Child<QCheckBox>(&c, QStringLiteral("chkLevel%1").arg(i))->isEnabled(), i < level - 1);
         QCOMPARE(Child<QCheckBox>(&c, QStringLiteral("chkLevel%1").arg(i))->isChecked(), i == level - 2);
       }
-      QCOMPARE(c.Input().source.indicator, kImr);
-      QVERIFY(!c.Input().source.sector.isEmpty());
-      QVERIFY(!c.Input().source.className.isEmpty());
+      QCOMPARE(c.Input().Own<LevelsInput>().source.indicator, kImr);
+      QVERIFY(!c.Input().Own<LevelsInput>().source.sector.isEmpty());
+      QVERIFY(!c.Input().Own<LevelsInput>().source.className.isEmpty());
       // Back and forth keeps the user's ticks; another indicator starts from the default again.
       Child<QCheckBox>(&c, QStringLiteral("chkLevel%1").arg(level - 2))->setChecked(false);
       Child<QPushButton>(&c, "CmdBack")->click();
@@ -889,7 +889,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       Child<QPushButton>(&c, "CmdBack")->click();
       DoubleClickItem(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), IndexOfText(Child<qv::ui::KeyedListView>(&c, "lstAvailable_Step1_0"), kLit));
       Child<QPushButton>(&c, "CmdNext")->click();
-      QCOMPARE(c.Input().source.indicator, kLit);
+      QCOMPARE(c.Input().Own<LevelsInput>().source.indicator, kLit);
       QVERIFY(Child<QCheckBox>(&c, QStringLiteral("chkLevel%1").arg(level - 2))->isChecked());
     }));
   }
