@@ -2,6 +2,7 @@
 // shown at the preview step.
 #include <QComboBox>
 #include <QDateTime>
+#include <QFile>
 #include <QLineEdit>
 
 #include "calculations/ground/LogWorkbook.h"
@@ -70,6 +71,10 @@ CalcInput frmCalculates::Input() const {
 struct frmCalculates::PreviewMade {
   CalcInput input;
   CalcRun run;
+  // The log, written on the worker when it is written before it shows (its file is the
+  // preview's own, under its own time stamp: no earlier log is written over).
+  std::unique_ptr<LogWorkbook> log;
+  qv::Error saved;
 };
 
 sql::Connection* frmCalculates::WorkConnection() const {
@@ -98,6 +103,12 @@ bool frmCalculates::StartPreview(bool here) {
     CalcInput input = made->input;
     input.working = &cn;
     made->run = kind->Preview(input, feedback);
+    CalcRun& run = made->run;
+    if (run.ok && run.log && !run.writeWhileShown && !progress.Cancelled()) {
+      made->log = std::make_unique<LogWorkbook>(run.logKey, run.logWord, std::move(run.log),
+                                                LogPlace{input.outputFolder, input.stamp});
+      made->saved = made->log->Save();
+    }
     return progress.Cancelled() ? CalcTask::Stopped() : Error();
   };
   const auto ready = std::make_shared<bool>(false);
@@ -105,6 +116,7 @@ bool frmCalculates::StartPreview(bool here) {
     EndProgress();
     if (outcome.cancelled) {
       // Nothing of the stopped preview stays: no log written, the wizard on the step it left.
+      if (made->log && made->saved.ok()) QFile::remove(made->log->Path());
       ResumeStep(false);
       StatusBar1->SetPanelText(1, GetString(QStringLiteral("WIZARD WORK STOPPED")));
       return;
@@ -149,7 +161,16 @@ bool frmCalculates::ShowPreview() {
   const CalcInput& input = made->input;
   CalcRun& run = made->run;
   if (previousFreed.valid()) previousFreed.wait();
-  if (run.log) {
+  if (made->log) {
+    // Written on the worker: shown once written.
+    if (!made->saved.ok()) {
+      ClearLog(*this);
+      TellFailure({QStringLiteral("CALC LOG FAILED"), true, {}, QString()});
+      return false;
+    }
+    Calc().sCalcLogFile = made->log->Path();
+    ShowLog(*this, std::move(*made->log));
+  } else if (run.log) {
     LogWorkbook log(run.logKey, run.logWord, std::move(run.log), {input.outputFolder, input.stamp});
     if (run.writeWhileShown) {
       // Shown at once; the file is written meanwhile, before anything reads it.

@@ -96,18 +96,21 @@ class SlowWorker {
 
 // What a stopped command must leave as it was.
 struct Snapshot {
-  QStringList files;       // the spreadsheets folder and the new database's folder, name and size
+  QStringList files;       // the spreadsheets folder's names, the new database's folder's names and sizes
   QByteArray data;         // _Data's rows
   QStringList tables;      // the working database's own tables and views
   QByteArray openDatabase;  // the open database's file
 
   static Snapshot Take(const QString& outputFolder) {
     Snapshot s;
+    // The spreadsheets folder by names: Finish saves the data entry spreadsheet, the user's
+    // edits in it, before anything else, and keeps it whatever follows.
     for (const QString& folder : {Calc().sCalcOutputFolder, outputFolder}) {
       QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
       while (it.hasNext()) {
         it.next();
-        s.files << it.fileInfo().absoluteFilePath() + " " + QString::number(it.fileInfo().size());
+        s.files << it.fileInfo().absoluteFilePath() +
+                       (folder == outputFolder ? " " + QString::number(it.fileInfo().size()) : QString());
       }
     }
     s.files.sort();
