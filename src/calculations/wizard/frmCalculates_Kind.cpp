@@ -75,6 +75,7 @@ struct frmCalculates::PreviewMade {
   // preview's own, under its own time stamp: no earlier log is written over).
   std::unique_ptr<LogWorkbook> log;
   qv::Error saved;
+  bool writeOnWorker = false;
 };
 
 sql::Connection* frmCalculates::WorkConnection() const {
@@ -104,7 +105,7 @@ bool frmCalculates::StartPreview(bool here) {
     input.working = &cn;
     made->run = kind->Preview(input, feedback);
     CalcRun& run = made->run;
-    if (run.ok && run.log && !run.writeWhileShown && !progress.Cancelled()) {
+    if (made->writeOnWorker && run.ok && run.log && !run.writeWhileShown && !progress.Cancelled()) {
       made->log = std::make_unique<LogWorkbook>(run.logKey, run.logWord, std::move(run.log),
                                                 LogPlace{input.outputFolder, input.stamp});
       made->saved = made->log->Save();
@@ -132,6 +133,7 @@ bool frmCalculates::StartPreview(bool here) {
     ResumeStep(true);
   };
   BeginProgress(100);
+  made->writeOnWorker = !here;
   if (!here) {
     if (!task_) task_ = new CalcTask(this);
     workOnWorker_ = true;

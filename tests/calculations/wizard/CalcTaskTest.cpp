@@ -48,9 +48,8 @@ namespace {
 
 // Every statement of the worker's connection made slow (a pause every hundred steps of the
 // engine), and so every statement of each connection opened meanwhile (a pause as each starts:
-// the new database's), each pause counted, and the worker on its own thread, while it lives: a
-// stop then lands inside the statements of a preview or of Finish, as it would at a million
-// values.
+// the new database's), and the worker on its own thread, while it lives: a stop then lands
+// inside the statements of a preview or of Finish, as it would at a million values.
 class SlowWorker {
  public:
   SlowWorker() {
@@ -73,11 +72,18 @@ class SlowWorker {
   SlowWorker(const SlowWorker&) = delete;
   SlowWorker& operator=(const SlowWorker&) = delete;
   bool ok() const { return ok_; }
-  int Ticks() const { return ticks_.load(); }
+  // The worker's next pause lasts until Release: a stop pressed meanwhile lands inside the work.
+  void Hold() { hold_ = true; held_ = false; }
+  bool Held() const { return held_.load(); }
+  void Release() { hold_ = false; }
 
  private:
-  static int Tick(void* self) {
-    ++static_cast<SlowWorker*>(self)->ticks_;
+  static int Tick(void* data) {
+    auto* self = static_cast<SlowWorker*>(data);
+    if (self->hold_ && QThread::currentThread() != QCoreApplication::instance()->thread()) {
+      self->held_ = true;
+      while (self->hold_) QThread::usleep(200);
+    }
     QThread::usleep(1000);
     return 0;
   }
@@ -91,7 +97,7 @@ class SlowWorker {
   }
   static inline std::atomic<SlowWorker*> active_{nullptr};
   bool ok_ = false;
-  std::atomic<int> ticks_{0};
+  std::atomic<bool> hold_{false}, held_{false};
 };
 
 // What a stopped command must leave as it was.
@@ -211,16 +217,16 @@ void ToBeforePreview(frmCalculates& c) {
   }
 }
 
-// Presses `command`, lets the worker's slowed job get into its statements and presses Escape;
-// true once the work has ended.
+// Presses `command`, holds the worker inside its work, presses Escape, then lets the worker go
+// on; true once the work has ended.
 bool StopWithEscape(frmCalculates& c, SlowWorker& slow, QPushButton* command) {
-  const int before = slow.Ticks();
+  slow.Hold();
   command->click();
-  if (!QTest::qWaitFor([&] { return slow.Ticks() > before + 1 || !(c.StepDeferred() || c.StepWorking()); }, 20000))
-    return false;
-  if (!(c.StepDeferred() || c.StepWorking())) return false;  // ended before the stop: nothing shown of a stop
-  QTest::keyClick(&c, Qt::Key_Escape);
-  return QTest::qWaitFor([&] { return !c.StepDeferred() && !c.StepWorking(); }, 20000);
+  const bool held = QTest::qWaitFor([&] { return slow.Held(); }, 20000);
+  const bool working = c.StepDeferred() || c.StepWorking();
+  if (held && working) QTest::keyClick(&c, Qt::Key_Escape);
+  slow.Release();
+  return held && working && QTest::qWaitFor([&] { return !c.StepDeferred() && !c.StepWorking(); }, 20000);
 }
 
 }  // namespace
@@ -279,7 +285,7 @@ class CalcTaskTest : public qv::test::QtStateTest {
         SlowWorker slow;
         QVERIFY(slow.ok());
         QVERIFY2(StopWithEscape(c, slow, Child<QPushButton>(&c, "CmdNext")),
-                 qPrintable(QString("step %1, ticks %2, boxes %3").arg(c.ShownStep()).arg(slow.Ticks()).arg(r.ShownKeys().join(", "))));
+                 qPrintable(QString("step %1, boxes %2").arg(c.ShownStep()).arg(r.ShownKeys().join(", "))));
         QCOMPARE(c.ShownStep(), beforePreview);
         QVERIFY(c.isVisible());
         QCOMPARE(c.StatusBar1->PanelText(1), stopped);
@@ -299,7 +305,7 @@ class CalcTaskTest : public qv::test::QtStateTest {
         SlowWorker slow;
         QVERIFY(slow.ok());
         QVERIFY2(StopWithEscape(c, slow, Child<QPushButton>(&c, "CmdFinish")),
-                 qPrintable(QString("step %1, ticks %2, boxes %3").arg(c.ShownStep()).arg(slow.Ticks()).arg(r.ShownKeys().join(", "))));
+                 qPrintable(QString("step %1, boxes %2").arg(c.ShownStep()).arg(r.ShownKeys().join(", "))));
         QCOMPARE(c.ShownStep(), 4);
         QVERIFY(c.isVisible());
         QCOMPARE(c.StatusBar1->PanelText(1), stopped);
