@@ -1,5 +1,6 @@
 #include "calculations/ground/BuildDatabase.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <QFileInfo>
@@ -7,7 +8,6 @@
 #include "core/DataExists.h"
 #include "core/Database.h"
 #include "core/State.h"
-#include "core/WindowHooks.h"
 #include "platform/fs/Fs.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/PendingDatabase.h"
@@ -45,7 +45,23 @@ QString OpenDatabaseFile() {
   return QString();
 }
 
+namespace {
+
+// Stops the pending database's running statement once `feedback` is cancelled: SQLite asks
+// every few steps of the engine.
+int StopWhenCancelled(void* feedback) { return static_cast<CalcFeedback*>(feedback)->Cancelled() ? 1 : 0; }
+
+}  // namespace
+
 Error WriteOutputDatabase(const OutputRequest& request, WriteReport* report) {
+  sql::PendingDatabase out(request.target);
+  CalcFeedback none;
+  if (Error e = WriteOutputPending(request, out, report, none); !e.ok()) return e;
+  return CommitOutput(request, out);
+}
+
+Error WriteOutputPending(const OutputRequest& request, sql::PendingDatabase& out, WriteReport* report,
+                         CalcFeedback& feedback) {
   const QString open = App().sDatabasePath;
   if (IsSameFile(request.target, open) || IsSameFile(request.target, request.source))
     return Error(kErrPermissionDenied, QStringLiteral("%1 is the open database; the output must be another file.").arg(request.target));
@@ -54,31 +70,46 @@ Error WriteOutputDatabase(const OutputRequest& request, WriteReport* report) {
   if (!QFileInfo(source).isFile())
     return Error(kErrFileNotFound, QStringLiteral("The database %1 to start from is missing.").arg(request.source));
 
-  sql::PendingDatabase out(request.target);
   if (Error e = out.CreateFrom(source); !e.ok()) return e;
   sql::Connection& cn = out.Cn();
+  sqlite3_progress_handler(cn.Handle(), 64, &StopWhenCancelled, &feedback);
+  const auto stopped = [&request] {
+    return Error(sql::ErrorCode::Cancelled,
+                 QStringLiteral("The new database %1 was not written: the work was stopped.").arg(request.target));
+  };
+  feedback.SetProgress(10);
+  if (feedback.Cancelled()) return stopped();
   WriteReport local;
   WriteReport* r = report ? report : &local;
   {
     sql::Transaction all(cn);
     if (!all.IsOpen()) return sql::StepFailure(cn.LastError());
-    if (Error e = Write_New_File(cn, request.entry, request.working, request.language, r); !e.ok()) return e;
+    if (Error e = Write_New_File(cn, request.entry, request.working, request.language, r); !e.ok())
+      return feedback.Cancelled() ? stopped() : e;
     if (r->rowsWritten == 0)
       return Error(kErrNothingToWrite, QStringLiteral("No row of the data entry spreadsheet could be written.\n") +
                                            r->skipped.join(QLatin1Char('\n')));
     if (request.midWrite) request.midWrite();
-    CallShowProgressBar(100);
-    CallSetProgressValue(50);
+    feedback.SetProgress(50);
     const bool flagged = UpdateDataExistsFlags(cn, [&cn](const QString& sql) { return cn.Execute(sql); });
-    CallEndProgressBar();
+    if (feedback.Cancelled()) return stopped();
     if (!flagged)
       return Error(sql::ErrorCode::Generic, QStringLiteral("The DataExists flags of %1 could not be set.").arg(request.target));
-    if (!all.Commit()) return sql::StepFailure(cn.LastError());
+    if (!all.Commit()) return feedback.Cancelled() ? stopped() : sql::StepFailure(cn.LastError());
   }
+  feedback.SetProgress(70);
+  if (feedback.Cancelled()) return stopped();
   // The copy still holds the pages of what it emptied (the open database's data, or what the
   // template carried): the new database keeps only what it holds.
-  if (!cn.Execute(QStringLiteral("VACUUM"))) return sql::StepFailure(cn.LastError());
+  if (!cn.Execute(QStringLiteral("VACUUM"))) return feedback.Cancelled() ? stopped() : sql::StepFailure(cn.LastError());
+  sqlite3_progress_handler(cn.Handle(), 0, nullptr, nullptr);
   out.Close();
+  feedback.SetProgress(95);
+  if (feedback.Cancelled()) return stopped();
+  return {};
+}
+
+Error CommitOutput(const OutputRequest& request, sql::PendingDatabase& out) {
   // The program's own check of an indicator database, on the file as it will be.
   if (InValidFile(out.Path()))
     return Error(kErrInvalidFileFormat, QStringLiteral("The new database %1 is not a valid indicator database.").arg(request.target));

@@ -14,7 +14,12 @@
 
 #include <functional>
 
+#include "calculations/ground/CalcKind.h"
 #include "calculations/ground/OutputWriter.h"
+
+namespace qv::sql {
+class PendingDatabase;
+}
 
 namespace qv::calc {
 
@@ -44,5 +49,17 @@ inline constexpr long kErrNothingToWrite = 3021;
 // a second value; kErrInvalidFileFormat when the result is not a valid indicator database;
 // otherwise those of the copy, the writer, the upkeep or the commit.
 Error WriteOutputDatabase(const OutputRequest& request, WriteReport* report);
+
+// WriteOutputDatabase in its two parts, for Finish on the read worker. The first writes the
+// output into `out` (made for request.target) and closes it, leaving it pending: it shows no
+// window and uses no connection but its own and request.working, so it may run on the worker's
+// thread (request.working is then the worker's connection). `feedback` tells its progress; once
+// it is cancelled the running statement stops and the first part returns at its next check,
+// with an error. The second part, on the window's thread, checks the pending file as an
+// indicator database (a check that may tell the user) and puts it in place; a pending file
+// that is not committed is removed with `out`, leaving the target as it was.
+Error WriteOutputPending(const OutputRequest& request, sql::PendingDatabase& out, WriteReport* report,
+                         CalcFeedback& feedback);
+Error CommitOutput(const OutputRequest& request, sql::PendingDatabase& out);
 
 }  // namespace qv::calc

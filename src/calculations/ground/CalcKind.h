@@ -1,7 +1,9 @@
 // The six calculation kinds, apart from any window: each takes a plain input value (CalcInput:
 // the selection's rows in the working database's _Data and the settings the user gave) and a
-// progress sink, and gives back its log workbook and its result rows (CalcRun), as a processing
-// algorithm takes its parameters and feedback. The wizard only gathers the input, shows what a
+// feedback object (CalcFeedback: progress told, cancellation asked), and gives back its log
+// workbook and its result rows (CalcRun), as a processing algorithm takes its parameters and
+// feedback. A kind may run on any thread, with the connection its input names: it touches no
+// window, and the work tables it makes are TEMP tables of that connection. The wizard only gathers the input, shows what a
 // kind gives back and writes the data entry spreadsheet and the new database from it. The kinds
 // stand below the wizard, which makes the one the user chose from its declaration
 // (calculations/ground/CalcKinds.h).
@@ -9,7 +11,6 @@
 
 #include <QList>
 #include <QString>
-#include <functional>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -55,17 +56,17 @@ struct CalcInput {
   }
 };
 
-// Where a kind reports how far it has come, 0 to 100.
-class ProgressSink {
+// What a kind tells of its progress, and asks of its cancellation, while it computes. The
+// wizard hands one over the read worker's progress (its Cancel, Escape and the wait window's
+// button are the cancellation); a plain one tells nowhere and is never cancelled.
+class CalcFeedback {
  public:
-  ProgressSink() = default;
-  explicit ProgressSink(std::function<void(int)> report) : report_(std::move(report)) {}
-  void operator()(int percent) const {
-    if (report_) report_(percent);
-  }
-
- private:
-  std::function<void(int)> report_;
+  virtual ~CalcFeedback() = default;
+  // How far the kind has come, 0 to 100.
+  virtual void SetProgress(int percent) { (void)percent; }
+  // True once the work was stopped: the kind returns at its next check, with a run that is not
+  // ok, and what it made is thrown away. A statement running meanwhile is interrupted.
+  virtual bool Cancelled() const { return false; }
 };
 
 // Why a calculation could not be made: the message the user is shown (a language key), and the
@@ -107,8 +108,9 @@ struct DataEntryNames {
 class ICalculationKind {
  public:
   virtual ~ICalculationKind() = default;
-  // Computes the preview from `input` (the preview step).
-  virtual CalcRun Preview(const CalcInput& input, const ProgressSink& progress) = 0;
+  // Computes the preview from `input` (the preview step), telling `feedback` how far it has
+  // come and returning early, not ok, once it is cancelled.
+  virtual CalcRun Preview(const CalcInput& input, CalcFeedback& feedback) = 0;
   // Whether the data entry step settles the rows from the saved log (else it takes them as the
   // preview left them, or from the kind's own work tables).
   virtual bool ReadsLog() const { return true; }

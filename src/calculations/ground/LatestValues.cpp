@@ -25,7 +25,7 @@ qv::Error Failed(sql::Connection& cn) {
   return e;
 }
 
-// Drops each of `names` that exists in the working database, as the table or view it is.
+// Drops each of `names` that exists among the connection's TEMP objects, as the table or view it is.
 bool DropChainObjects(sql::Connection& cn, const QStringList& names) {
   QStringList marks;
   QVariantList lowered;
@@ -36,7 +36,7 @@ bool DropChainObjects(sql::Connection& cn, const QStringList& names) {
   QList<std::pair<QString, QString>> found;
   {
     sql::Statement st = cn.Prepare(
-        QStringLiteral("SELECT type, name FROM main.sqlite_master WHERE type IN ('table', 'view') AND lower(name) IN (%1)")
+        QStringLiteral("SELECT type, name FROM temp.sqlite_master WHERE type IN ('table', 'view') AND lower(name) IN (%1)")
             .arg(marks.join(QLatin1Char(','))));
     if (!st.IsValid() || !st.BindAll(lowered)) return false;
     while (st.Next()) found.append({st.Value(0).toString(), st.Value(1).toString()});
@@ -44,7 +44,7 @@ bool DropChainObjects(sql::Connection& cn, const QStringList& names) {
   }
   bool ok = true;
   for (const auto& [type, name] : found)
-    ok = cn.Execute(QStringLiteral("DROP %1 IF EXISTS main.%2")
+    ok = cn.Execute(QStringLiteral("DROP %1 IF EXISTS temp.%2")
                         .arg(type == QLatin1String("view") ? QStringLiteral("VIEW") : QStringLiteral("TABLE"),
                              sql::QuoteIdentifier(name))) &&
          ok;
@@ -151,11 +151,11 @@ qv::Error CreateDistinctTempTables(sql::Connection& cn, const QList<CalcElement>
                {t2, t1, QStringLiteral("[Source]")}};
   sql::Transaction made(cn);
   if (!made.IsOpen() || !DropChainObjects(cn, {t0, t1, t2, t3}) ||
-      !cn.Execute(QStringLiteral("CREATE VIEW %1 AS SELECT * FROM _Data d1 WHERE %2")
+      !cn.Execute(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM _Data d1 WHERE %2")
                       .arg(sql::QuoteIdentifier(t0), LiteralCondition(where, params))))
     return Failed(cn);
   for (const auto& s : steps)
-    if (!cn.Execute(QStringLiteral("CREATE VIEW %1 AS SELECT pt.* FROM %2 pt WHERE pt.%3 = (SELECT Max(pt1.%3) FROM %2 pt1")
+    if (!cn.Execute(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT pt.* FROM %2 pt WHERE pt.%3 = (SELECT Max(pt1.%3) FROM %2 pt1")
                         .arg(sql::QuoteIdentifier(s.name), sql::QuoteIdentifier(s.from), s.column) +
                     closing))
       return Failed(cn);
@@ -164,9 +164,9 @@ qv::Error CreateDistinctTempTables(sql::Connection& cn, const QList<CalcElement>
   const QString selected =
       QStringLiteral("SELECT d1.*, 0.0 AS %1 FROM _Data d1 WHERE ").arg(sql::QuoteIdentifier(extraColumn));
   if (!sql::SelectInto(cn, t3, selected + QStringLiteral("d1.rowid = ?"),
-                       {latest.empty() ? QVariant() : QVariant(latest.front())}) ||
+                       {latest.empty() ? QVariant() : QVariant(latest.front())}, QStringLiteral("temp")) ||
       (latest.size() > 1 &&
-       !cn.Execute(QStringLiteral("INSERT INTO main.%1 ").arg(sql::QuoteIdentifier(t3)) + selected +
+       !cn.Execute(QStringLiteral("INSERT INTO temp.%1 ").arg(sql::QuoteIdentifier(t3)) + selected +
                        QStringLiteral("d1.rowid IN (SELECT value FROM json_each(?)) ORDER BY d1.rowid"),
                    {QString::fromLatin1(ids)})) ||
       !made.Commit())

@@ -53,7 +53,7 @@ class TransformKind : public AggregateKind {
   qv::Error DataEntryRows(const CalcInput&, const sheet::Workbook*, std::vector<CalcLogRow>&, QString*) override {
     return {};
   }
-  CalcRun Preview(const CalcInput& in, const ProgressSink& progress) override {
+  CalcRun Preview(const CalcInput& in, CalcFeedback& feedback) override {
     QList<QPair<QString, QString>> grid;
     const FactorsInput& typed = in.Own<FactorsInput>();
     for (const UnitFactorText& f : typed.factors) grid.append({f.unit, f.factor});
@@ -63,7 +63,8 @@ class TransformKind : public AggregateKind {
     sql::Connection& cn = *in.working;
     const QString source = in.elements.isEmpty() ? QString() : in.elements.first().indicator;
     const QString indicator = source.trimmed();
-    progress(10);
+    feedback.SetProgress(10);
+    if (feedback.Cancelled()) return {};
     if (!BuildTUnitWiz(cn, indicator, *factors)) return Failed("CALC PREVIEW FAILED");
     TransformLog log;
     log.indicator = source;
@@ -74,10 +75,12 @@ class TransformKind : public AggregateKind {
                                QStringLiteral("SELECT AreaId, AreaName, [Indicator], Subpop, TimePeriod, DataValue, Unit, "
                                               "Source FROM _Data WHERE [Indicator] = ? ORDER BY TRIM(AreaId), rowid"),
                                {indicator});
-    progress(40);
+    feedback.SetProgress(40);
+    if (feedback.Cancelled()) return {};
     std::vector<CalcLogRow> rows;
     std::unique_ptr<sheet::Workbook> wb = BuildTransformLog(log, &rows, PlaceOf(in));
-    progress(80);
+    feedback.SetProgress(80);
+    if (feedback.Cancelled()) return {};
     return LogOf(std::move(wb), std::move(rows));
   }
 };
@@ -106,7 +109,7 @@ class SubtotalKind : public AggregateKind {
             in.elements.isEmpty() ? source.indicator : in.elements.first().indicator,
             in.resultUnit};
   }
-  CalcRun Preview(const CalcInput& in, const ProgressSink& progress) override {
+  CalcRun Preview(const CalcInput& in, CalcFeedback& feedback) override {
     sql::Connection& cn = *in.working;
     const QString source = in.elements.isEmpty() ? QString() : in.elements.first().indicator;
     SubtotalRun run;
@@ -131,14 +134,16 @@ class SubtotalKind : public AggregateKind {
         !namesake.isEmpty())
       return PreviewRefused(namesake);
     SubtotalOutcome outcome;
-    progress(10);
+    feedback.SetProgress(10);
+    if (feedback.Cancelled()) return {};
     // A parent code missing from the area table passes its children's values on to the levels
     // above it, but has no row of its own: the new database could not hold it, so the preview
     // shows only what Finish writes.
     const bool ok = CreateLatestValueTables(cn, {run.indicator}, subgroups) && BuildSubWiz(cn, run, &outcome) &&
                     cn.Execute(QStringLiteral("DELETE FROM SubWiz WHERE NOT EXISTS (SELECT 1 FROM Area AS A WHERE "
                                               "A.AreaId = SubWiz.AreaId COLLATE NOCASE)"));
-    progress(55);
+    feedback.SetProgress(55);
+    if (feedback.Cancelled()) return {};
     SubtotalLog log;
     if (ok) {
       log.indicator = source;
@@ -154,7 +159,8 @@ class SubtotalKind : public AggregateKind {
       return failed;
     }
     std::unique_ptr<sheet::Workbook> wb = BuildSubtotalLog(log, PlaceOf(in));
-    progress(85);
+    feedback.SetProgress(85);
+    if (feedback.Cancelled()) return {};
     CalcRun done = LogOf(std::move(wb));
     done.resultUnit = outcome.unit;
     done.levelCodeLength = 3 * run.topLevel;
@@ -180,7 +186,7 @@ class IndexKind : public AggregateKind {
     if (log) ReadLogValues(*log, block, rows, decimals);
     return {};
   }
-  CalcRun Preview(const CalcInput& input, const ProgressSink& progress) override {
+  CalcRun Preview(const CalcInput& input, CalcFeedback& feedback) override {
     const bool two = input.withSubgroups;
     const WeightsInput& typed = input.Own<WeightsInput>();
     const QList<IndexWeight>& weights = typed.weights;
@@ -201,7 +207,8 @@ class IndexKind : public AggregateKind {
     CompositeLog log;
     log.decimals = input.decimals;
     IndexGridStatus status = IndexGridStatus::DatabaseError;
-    progress(10);
+    feedback.SetProgress(10);
+    if (feedback.Cancelled()) return {};
     if (CreateLatestValueTables(cn, indicators, subgroups))
       status = ShowIndex(cn, inputs, two, typed.scaleMin, typed.scaleMax, &log.grid);
     if (status == IndexGridStatus::Ok)
@@ -217,9 +224,11 @@ class IndexKind : public AggregateKind {
     DropCalcTempTables(cn);
     if (status == IndexGridStatus::ZeroWeights) return Failed("CALC WEIGHTS ZERO");
     if (status != IndexGridStatus::Ok) return Failed("CALC PREVIEW FAILED");
-    progress(35);
+    feedback.SetProgress(35);
+    if (feedback.Cancelled()) return {};
     std::unique_ptr<sheet::Workbook> wb = BuildIndexLog(log, PlaceOf(input));
-    progress(85);
+    feedback.SetProgress(85);
+    if (feedback.Cancelled()) return {};
     // Each area's index as the log computes it, matched by the area's code.
     wb->EnsureCalculated();
     const sheet::Sheet& sh = *wb->SheetAt(0);

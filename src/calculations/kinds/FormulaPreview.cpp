@@ -28,7 +28,7 @@
 
 namespace qv::calc {
 
-CalcRun FillStep4ForFORMULA(const CalcInput& input, const ProgressSink& progress) {
+CalcRun FillStep4ForFORMULA(const CalcInput& input, CalcFeedback& feedback) {
   const QString procedure = QStringLiteral("FillStep4ForFORMULA");
   CalcRun run;
   run.procedure = procedure;
@@ -70,7 +70,8 @@ CalcRun FillStep4ForFORMULA(const CalcInput& input, const ProgressSink& progress
   res.SetValue(10, T + 3, text);
   res.SetHAlign({9, 3, 10, T + 3}, sheet::HAlign::Right);
   LogWorkbook::InterfaceFont(res, {6, 1, 10, T + 3});
-  progress(15);
+  feedback.SetProgress(15);
+  if (feedback.Cancelled()) return {};
 
   sql::Connection& cn = *input.working;
   if (const QString namesake = NamesakeValues(cn, used); !namesake.isEmpty()) return PreviewRefused(namesake);
@@ -80,7 +81,8 @@ CalcRun FillStep4ForFORMULA(const CalcInput& input, const ProgressSink& progress
     DropCalcTempTables(cn, prefix);
     return PreviewFailed(made, procedure);
   }
-  progress(45);
+  feedback.SetProgress(45);
+  if (feedback.Cancelled()) return {};
 
   QVariantList params;
   const QString where = ElementCondition(QStringLiteral("FT"), used, &params);
@@ -97,7 +99,8 @@ CalcRun FillStep4ForFORMULA(const CalcInput& input, const ProgressSink& progress
   const qv::Error readError = cn.LastError();
   DropCalcTempTables(cn, prefix);
   if (!sums.IsOpen() || !rows.IsOpen()) return PreviewFailed(readError, procedure);
-  progress(50);
+  feedback.SetProgress(50);
+  if (feedback.Cancelled()) return {};
 
   struct AreaValues {
     QString id, name;
@@ -163,7 +166,8 @@ CalcRun FillStep4ForFORMULA(const CalcInput& input, const ProgressSink& progress
     LogWorkbook::FallbackFont(res, {first, 3, first + R - 1, T + 3});
   }
   res.AutoFitColumns({7, 1, first + qMax(R, 1), T + 3});
-  progress(70);
+  feedback.SetProgress(70);
+  if (feedback.Cancelled()) return {};
 
   sheet::Sheet& in = log.Inputs();
   log.WriteLogHeader(in, true);
@@ -187,7 +191,8 @@ CalcRun FillStep4ForFORMULA(const CalcInput& input, const ProgressSink& progress
   }
   const int last = WriteAreaBlocks(in, blocks, {.leftColumn = 5, .fallbackColumns = {1, 5, 6, 8}});
   in.AutoFitColumns({7, 1, last + 2, 9});
-  progress(95);
+  feedback.SetProgress(95);
+  if (feedback.Cancelled()) return {};
 
   // Shown at once; the file is written meanwhile, before anything reads it.
   return LogRun(std::move(run), std::move(log), QStringLiteral("FORMULA"), QStringLiteral("Formula"), true);

@@ -25,7 +25,7 @@
 
 namespace qv::calc {
 
-CalcRun FillStep4ForHMINUS(const CalcInput& input, const ProgressSink& progress) {
+CalcRun FillStep4ForHMINUS(const CalcInput& input, CalcFeedback& feedback) {
   const QString procedure = QStringLiteral("FillStep4ForHMINUS");
   CalcRun run;
   run.procedure = procedure;
@@ -36,7 +36,8 @@ CalcRun FillStep4ForHMINUS(const CalcInput& input, const ProgressSink& progress)
   const QHash<qint64, QString> namesakes = NamesakeSourceIds(*input.working);
   LogWorkbook log(QStringLiteral("HMINUS"), QStringLiteral("100 Minus"), PlaceOf(input));
   sheet::Sheet& res = log.Result();
-  progress(10);
+  feedback.SetProgress(10);
+  if (feedback.Cancelled()) return {};
 
   log.WriteLogHeader(res, false);
   log.WriteDecimalsRow(decimals);
@@ -48,7 +49,8 @@ CalcRun FillStep4ForHMINUS(const CalcInput& input, const ProgressSink& progress)
   res.SetHAlign({9, 1, 9, 8}, sheet::HAlign::Left);
   res.SetHAlign({9, 3, 9, 4}, sheet::HAlign::Right);
   LogWorkbook::InterfaceFont(res, {6, 1, 10, 8});
-  progress(20);
+  feedback.SetProgress(20);
+  if (feedback.Cancelled()) return {};
 
   sql::Connection& cn = *input.working;
   const sql::Recordset rs = cn.Query(
@@ -56,7 +58,8 @@ CalcRun FillStep4ForHMINUS(const CalcInput& input, const ProgressSink& progress)
                      "WHERE [Indicator] = ? ORDER BY AreaId"),
       {indicator});
   if (!rs.IsOpen()) return PreviewFailed(cn.LastError(), procedure);
-  progress(30);
+  feedback.SetProgress(30);
+  if (feedback.Cancelled()) return {};
 
   const int n = rs.RecordCount();
   const int first = kHMinusFirstRow;
@@ -100,7 +103,8 @@ CalcRun FillStep4ForHMINUS(const CalcInput& input, const ProgressSink& progress)
     res.SetHAlign({first, 6, first + n - 1, 6}, sheet::HAlign::Left);
   }
   res.AutoFitColumns({7, 1, first + qMax(n, 1) + 2, 8});
-  progress(60);
+  feedback.SetProgress(60);
+  if (feedback.Cancelled()) return {};
 
   sheet::Sheet& in = log.Inputs();
   log.WriteLogHeader(in, true);
@@ -112,10 +116,12 @@ CalcRun FillStep4ForHMINUS(const CalcInput& input, const ProgressSink& progress)
                          GetString(QStringLiteral("HMINUS"))});
   in.SetHAlign(sheet::Range::Cell(9, 9), sheet::HAlign::Right);
   LogWorkbook::InterfaceFont(in, {6, 1, 10, 10});
-  progress(75);
+  feedback.SetProgress(75);
+  if (feedback.Cancelled()) return {};
   const int last = WriteAreaBlocks(in, blocks, {.leftColumn = 5, .rightColumn = 9, .fallbackColumns = {1, 5, 6, 8}});
   in.AutoFitColumns({7, 1, last + 2, 11});
-  progress(90);
+  feedback.SetProgress(90);
+  if (feedback.Cancelled()) return {};
 
   // Shown at once; the file is written meanwhile, before anything reads it.
   return LogRun(std::move(run), std::move(log), QStringLiteral("HMINUS"), QStringLiteral("100 Minus"), true);

@@ -35,7 +35,7 @@ QString SumFormula(int row, int fromCol, int toCol) {
 
 }  // namespace
 
-CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, const ProgressSink& progress) {
+CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, CalcFeedback& feedback) {
   const QString procedure = QStringLiteral("FillStep4ForLOG_PERCENT");
   CalcRun run;
   run.procedure = procedure;
@@ -68,13 +68,15 @@ CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, const ProgressSink& prog
   res.SetValue(11, T, input.names.unit);
   res.SetHAlign({10, 3, 10, T}, sheet::HAlign::Right);
   LogWorkbook::InterfaceFont(res, {6, 1, 11, T});
-  progress(20);
+  feedback.SetProgress(20);
+  if (feedback.Cancelled()) return {};
 
   sql::Connection& cn = *input.working;
   QList<CalcElement> all = num + den;
   if (all.isEmpty()) return PreviewFailed(qv::Error(qv::kErrInvalidArgument, QStringLiteral("no element")), procedure);
   if (const QString namesake = NamesakeValues(cn, all); !namesake.isEmpty()) return PreviewRefused(namesake);
-  progress(40);
+  feedback.SetProgress(40);
+  if (feedback.Cancelled()) return {};
 
   // One sum per area and chosen element, the areas those the same filter keeps, and the rows
   // behind them for the inputs sheet: the latest values read straight from _Data (the work
@@ -88,7 +90,8 @@ CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, const ProgressSink& prog
     return PreviewFailed(e, procedure);
   }
   const QList<PercentAreaSums>& areas = read.areas;
-  progress(50);
+  feedback.SetProgress(50);
+  if (feedback.Cancelled()) return {};
 
   const int first = kPercentFirstRow, A = int(areas.size());
   bool computed = true;  // every formula's result in place
@@ -137,7 +140,8 @@ CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, const ProgressSink& prog
     res.SetValue(kFormulaNoResultRow, 2, 0.0);
   }
   LogWorkbook::InterfaceFont(res, {kFormulaNoResultRow, 1, kFormulaNoResultRow, 2});
-  progress(60);
+  feedback.SetProgress(60);
+  if (feedback.Cancelled()) return {};
 
   // The inputs: each area's chosen latest rows, numerator rows first, and its result.
   sheet::Sheet& in = log.Inputs();
@@ -151,7 +155,9 @@ CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, const ProgressSink& prog
   in.SetHAlign(sheet::Range::Cell(9, 7), sheet::HAlign::Right);
   LogWorkbook::InterfaceFont(in, {6, 1, 10, 10});
 
-  progress(80);
+  feedback.SetProgress(80);
+
+  if (feedback.Cancelled()) return {};
   // Each block closed by its result row.
   QList<AreaBlock>& blocks = read.blocks;
   const QString subgroupShown = input.names.subgroup;
@@ -177,7 +183,8 @@ CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, const ProgressSink& prog
   res.AutoFitColumns({7, 1, first + qMax(A, 1), T});
   in.AutoFitColumns({7, 1, last + 2, 10});
   if (read.tablesMade) DropCalcTempTables(cn);
-  progress(90);
+  feedback.SetProgress(90);
+  if (feedback.Cancelled()) return {};
 
   // Shown at once; the file is written meanwhile, before anything reads it.
   return LogRun(std::move(run), std::move(log), QStringLiteral("PERCENT"), QStringLiteral("Per cent"), true);

@@ -13,11 +13,11 @@ using BlockOf = LogBlock (*)(const CalcInput& input, int rows, int lastColumn);
 
 class RatioKind : public ICalculationKind {
  public:
-  RatioKind(CalcRun (*preview)(const CalcInput&, const ProgressSink&), BlockOf block)
+  RatioKind(CalcRun (*preview)(const CalcInput&, CalcFeedback&), BlockOf block)
       : preview_(preview), block_(block) {}
 
-  CalcRun Preview(const CalcInput& input, const ProgressSink& progress) override {
-    CalcRun run = preview_(input, progress);
+  CalcRun Preview(const CalcInput& input, CalcFeedback& feedback) override {
+    CalcRun run = preview_(input, feedback);
     lastColumn_ = run.log && run.log->SheetAt(0) ? run.log->SheetAt(0)->LastUsedColumn() : 0;
     return run;
   }
@@ -28,7 +28,7 @@ class RatioKind : public ICalculationKind {
   }
 
  private:
-  CalcRun (*preview_)(const CalcInput&, const ProgressSink&);
+  CalcRun (*preview_)(const CalcInput&, CalcFeedback&);
   BlockOf block_;
   int lastColumn_ = 0;
 };

@@ -14,9 +14,9 @@
 
 namespace qv::calc {
 
-CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, const ProgressSink& progress);
-CalcRun FillStep4ForHMINUS(const CalcInput& input, const ProgressSink& progress);
-CalcRun FillStep4ForFORMULA(const CalcInput& input, const ProgressSink& progress);
+CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, CalcFeedback& feedback);
+CalcRun FillStep4ForHMINUS(const CalcInput& input, CalcFeedback& feedback);
+CalcRun FillStep4ForFORMULA(const CalcInput& input, CalcFeedback& feedback);
 
 // Cells of the result sheets the data entry step reads back.
 inline constexpr int kDecimalRow = 7, kDecimalCol = 2;

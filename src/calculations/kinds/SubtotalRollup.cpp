@@ -528,14 +528,14 @@ QByteArray DefinitionAfterName(QByteArrayView sql) {
   return sql.sliced(i).toByteArray();
 }
 
-// SubWiz empty, with the columns of _Data. A SubWiz that has them already, and nothing of its
+// SubWiz empty, a TEMP table of the connection with the definition of _Data. A SubWiz that has them already, and nothing of its
 // own (no index, no trigger), is emptied: a drop and a create would change the schema twice, so
 // that every statement after them is compiled against a new one. An autonumber keeps its count
 // through a delete and not through a drop, so a table with one is made anew.
 bool EmptySubWiz(sql::Connection& cn) {
   sql::Statement schema = cn.Prepare(QStringLiteral(
-      "SELECT lower(name), type, sql FROM main.sqlite_master WHERE tbl_name = 'SubWiz' COLLATE NOCASE OR "
-      "(type = 'table' AND name = '_Data' COLLATE NOCASE)"));
+      "SELECT lower(name), type, sql FROM temp.sqlite_master WHERE tbl_name = 'SubWiz' COLLATE NOCASE UNION ALL "
+      "SELECT lower(name), type, sql FROM main.sqlite_master WHERE type = 'table' AND name = '_Data' COLLATE NOCASE"));
   if (!schema.IsValid()) return false;
   QByteArray data, subWiz;
   int subWizObjects = 0;
@@ -550,9 +550,9 @@ bool EmptySubWiz(sql::Connection& cn) {
   }
   if (!schema.LastError().ok()) return false;
   if (subWizObjects == 1 && !data.isEmpty() && !ContainsWithoutCase(data, "autoincrement") && subWiz == data)
-    return cn.Execute(QStringLiteral("DELETE FROM SubWiz"));
-  return cn.Execute(QStringLiteral("DROP TABLE IF EXISTS SubWiz")) &&
-         sql::CreateTableLike(cn, QStringLiteral("_Data"), QStringLiteral("SubWiz"), false);
+    return cn.Execute(QStringLiteral("DELETE FROM temp.SubWiz"));
+  return !data.isEmpty() && cn.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.SubWiz")) &&
+         cn.Execute(QStringLiteral("CREATE TEMP TABLE SubWiz ") + QString::fromUtf8(data));
 }
 
 }  // namespace

@@ -45,11 +45,12 @@ std::optional<QList<UnitFactor>> ReadFactors(const QList<QPair<QString, QString>
 bool BuildTUnitWiz(sql::Connection& cn, const QString& indicator, const QList<UnitFactor>& factors, QString* error) {
   sql::Transaction changes(cn);
   // Conv_Factor and Target_Unit start empty; only a factor ever fills them.
-  bool ok = changes.IsOpen() && cn.Execute(QStringLiteral("DROP TABLE IF EXISTS TUnitWiz")) &&
-            sql::CreateTableLike(cn, QStringLiteral("_Data"), QStringLiteral("TUnitWiz"), false) &&
-            cn.Execute(QStringLiteral("ALTER TABLE TUnitWiz ADD COLUMN Conv_Factor REAL")) &&
-            cn.Execute(QStringLiteral("ALTER TABLE TUnitWiz ADD COLUMN Target_Unit REAL")) &&
-            cn.Execute(QStringLiteral("INSERT INTO TUnitWiz SELECT d1.*, NULL, NULL FROM _Data d1 "
+  bool ok = changes.IsOpen() && cn.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.TUnitWiz")) &&
+            sql::SelectInto(cn, QStringLiteral("TUnitWiz"), QStringLiteral("SELECT * FROM main._Data WHERE 0"), {},
+                            QStringLiteral("temp")) &&
+            cn.Execute(QStringLiteral("ALTER TABLE temp.TUnitWiz ADD COLUMN Conv_Factor REAL")) &&
+            cn.Execute(QStringLiteral("ALTER TABLE temp.TUnitWiz ADD COLUMN Target_Unit REAL")) &&
+            cn.Execute(QStringLiteral("INSERT INTO temp.TUnitWiz SELECT d1.*, NULL, NULL FROM _Data d1 "
                                       "WHERE d1.[Indicator] = ? ORDER BY d1.rowid"),
                        {indicator.trimmed()});
   for (const UnitFactor& f : factors) {

@@ -1,9 +1,11 @@
 #include "calculations/wizard/DataEntryStep.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStringList>
 #include <QVBoxLayout>
 
@@ -14,6 +16,7 @@
 #include "calculations/ground/CalcKind.h"
 #include "calculations/ground/CalcState.h"
 #include "calculations/ground/KindSteps.h"
+#include "calculations/wizard/CalcTask.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "core/Language.h"
@@ -24,9 +27,12 @@
 #include "platform/responder/Responder.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
+#include "platform/sql/PendingDatabase.h"
+#include "platform/sql/ReadWorker.h"
 #include "ui/Captions.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
+#include "ui/PanelStatusBar.h"
 #include "ui/WizardPreview.h"
 
 namespace qv::calc {
@@ -141,7 +147,14 @@ bool ShowDataEntry(frmCalculates& wizard, ICalculationKind& kind) {
   Hourglass wait;
   CloseShownLog();
   CalcState& c = Calc();
-  const CalcInput input = wizard.Input();
+  CalcInput input = wizard.Input();
+  // The kind's work tables are where its preview made them.
+  input.working = wizard.WorkConnection();
+  if (!input.working) {
+    ReportFailure({Error(sql::ErrorCode::Generic, QStringLiteral("The read worker is busy with another command.")),
+                   QStringLiteral("FillStep5"), QStringLiteral("CALC LOG UNREADABLE")});
+    return false;
+  }
   std::unique_ptr<sheet::Workbook> log;
   if (kind.ReadsLog()) {
     qv::Result<std::unique_ptr<sheet::Workbook>> opened = sheet::Workbook::Open(c.sCalcLogFile);
@@ -226,41 +239,92 @@ bool BuildDatabase(frmCalculates& wizard) {
   request.source = withView ? Calc().sDbTempTemplate : OpenDatabaseFile();
   request.language = {a.sLanguageSuffix, a.sLanguageCode};
 
-  WriteReport report;
-  Error failure;
-  {
-    Hourglass wait;
-    failure = WriteOutputDatabase(request, &report);
-  }
-  if (!failure.ok()) {
-    Failure told{failure, QStringLiteral("BuildDatabase"), QStringLiteral("CALC OUTPUT FAILED")};
-    if (failure.code == kErrDataPointTaken) {
-      told.messageKey = QStringLiteral("CALC ENTRY CLASH");
-      told.args = QStringList{failure.description};
-    } else if (failure.code == kErrNothingToWrite) {
-      told.messageKey = QStringLiteral("CALC ENTRY EMPTY");
-    } else if (failure.code == kErrInvalidFileFormat) {
-      told.messageKey = QStringLiteral("CALC OUTPUT INVALID");
+  // The new database is written on the read worker (CalcTask.h) into a pending file beside the
+  // target, then checked and put in place here; a stop before that removes the pending file.
+  struct Written {
+    OutputRequest request;
+    std::unique_ptr<sql::PendingDatabase> out;
+    WriteReport report;
+    Error failure;
+  };
+  auto made = std::make_shared<Written>();
+  made->request = std::move(request);
+  made->out = std::make_unique<sql::PendingDatabase>(target);
+  const auto job = [made, withView](sql::Connection& cn, sql::ReadProgress& progress) -> Error {
+    WorkerFeedback feedback(progress);
+    // The data view is read through the connection the job runs on.
+    if (withView) made->request.working = &cn;
+    made->failure = WriteOutputPending(made->request, *made->out, &made->report, feedback);
+    made->request.working = nullptr;
+    // A pending file that is not to be put in place goes here, with the connection that wrote it.
+    if (!made->failure.ok() || progress.Cancelled()) made->out.reset();
+    return progress.Cancelled() ? CalcTask::Stopped() : Error();
+  };
+  const QPointer<frmCalculates> shown(&wizard);
+  const auto ended = std::make_shared<bool>(false);
+  const auto done = [shown, made, wb, view, unsaved, ended](const CalcTask::Outcome& outcome) {
+    *ended = true;
+    if (!shown) return;
+    frmCalculates& w = *shown;
+    w.EndStepWork();
+    w.SetProcessing(false);
+    w.EndProgress();
+    Error failure = outcome.cancelled ? Error() : made->failure;
+    if (!outcome.cancelled && failure.ok() && made->out) failure = CommitOutput(made->request, *made->out);
+    // A pending file not put in place goes: the target stays as it was.
+    made->out.reset();
+    if (outcome.cancelled) {
+      w.StatusBar1->SetPanelText(1, GetString(QStringLiteral("WIZARD WORK STOPPED")));
+      return;
     }
-    ReportFailure(told);
-    return false;
+    if (!failure.ok()) {
+      Failure told{failure, QStringLiteral("BuildDatabase"), QStringLiteral("CALC OUTPUT FAILED")};
+      if (failure.code == kErrDataPointTaken) {
+        told.messageKey = QStringLiteral("CALC ENTRY CLASH");
+        told.args = QStringList{failure.description};
+      } else if (failure.code == kErrNothingToWrite) {
+        told.messageKey = QStringLiteral("CALC ENTRY EMPTY");
+      } else if (failure.code == kErrInvalidFileFormat) {
+        told.messageKey = QStringLiteral("CALC OUTPUT INVALID");
+      }
+      ReportFailure(told);
+      return;
+    }
+    // Rows left out as they should be are told, and noted in the log with their names; they are
+    // no error of the program.
+    const WriteReport& report = made->report;
+    if (!report.skipped.isEmpty()) {
+      TellNotice({Error(kErrInvalidArgument, report.skipped.join(QLatin1Char('\n'))), QStringLiteral("Write_New_File"),
+                  QStringLiteral("CALC ROWS SKIPPED"), msg::kInformation});
+    }
+    if (!report.viewSkipped.isEmpty()) {
+      TellNotice({Error(kErrInvalidArgument, report.viewSkipped.join(QLatin1Char('\n'))), QStringLiteral("Copy_Data"),
+                  QStringLiteral("CALC VIEW ROWS SKIPPED"), msg::kInformation});
+    }
+    view->SetWorkbook(nullptr);
+    const QString entryFile = wb->Path();
+    // A file that refused the edits above was told of then: its second refusal is not told again.
+    if (Error e = CloseExcel(); !e.ok() && unsaved.ok()) TellEntryNotSaved(e, entryFile, QStringLiteral("BuildDatabase"));
+    Excel().vExcelWorkbook = nullptr;
+    w.sOutputDatabase = made->request.target;
+    w.CloseWizard(QDialog::Accepted);
+  };
+  if (!wizard.task_) wizard.task_ = new CalcTask(&wizard);
+  wizard.BeginProgress(100);
+  wizard.BeginStepWork();
+  switch (wizard.task_->Start(job, done)) {
+    case CalcTask::Started::Ended:
+    case CalcTask::Started::Beside:
+      return true;
+    case CalcTask::Started::Refused:
+      break;
   }
-  // Rows left out as they should be are told, and noted in the log with their names; they are no
-  // error of the program.
-  if (!report.skipped.isEmpty()) {
-    TellNotice({Error(kErrInvalidArgument, report.skipped.join(QLatin1Char('\n'))), QStringLiteral("Write_New_File"),
-                QStringLiteral("CALC ROWS SKIPPED"), msg::kInformation});
-  }
-  if (!report.viewSkipped.isEmpty()) {
-    TellNotice({Error(kErrInvalidArgument, report.viewSkipped.join(QLatin1Char('\n'))), QStringLiteral("Copy_Data"),
-                QStringLiteral("CALC VIEW ROWS SKIPPED"), msg::kInformation});
-  }
-  view->SetWorkbook(nullptr);
-  const QString entryFile = wb->Path();
-  // A file that refused the edits above was told of then: its second refusal is not told again.
-  if (Error e = CloseExcel(); !e.ok() && unsaved.ok()) TellEntryNotSaved(e, entryFile, QStringLiteral("BuildDatabase"));
-  x.vExcelWorkbook = nullptr;
-  wizard.sOutputDatabase = target;
+  // No worker to write on (no working database of its own, or it reads for another command):
+  // written here, reading the data view through the window's connection.
+  sql::ReadProgress unstopped;
+  WorkerFeedback feedback(unstopped);
+  made->failure = WriteOutputPending(made->request, *made->out, &made->report, feedback);
+  done({Error(), false});
   return true;
 }
 

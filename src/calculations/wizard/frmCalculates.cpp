@@ -584,6 +584,8 @@ bool frmCalculates::PrepareStep(int step) {
   // before them, so Back keeps what was typed.
   second_->Leaving(from);
   if (from == 0 || from == 1) bRefillSaveAs = true;
+  // The preview is computed on the read worker; the step shows once it is made.
+  if (to == 3) return StartPreview(false);
   return true;
 }
 
@@ -591,9 +593,7 @@ bool frmCalculates::EnterStep(int step) {
   const int internal = InternalStep(step);
   ICalculationKind* kind = Kind();
   if (internal == 3) {
-    BeginProgress(100);
-    const bool ok = kind && PreviewStep(*kind);
-    EndProgress();
+    const bool ok = kind && ShowPreview();
     ShowPreviewToolbars();
     // The log is made after the step was shown: the keyboard goes to it now.
     if (ok) FocusFirstInput(step);
@@ -651,10 +651,9 @@ void frmCalculates::FinishWizard() {
     ShowNotAvailable();
     return;
   }
+  // Written on the read worker: the wizard closes once the new database is in place.
   SetProcessing(true);
-  const bool done = BuildDatabase(*this);
-  SetProcessing(false);
-  if (done) CloseWizard(QDialog::Accepted);
+  if (!BuildDatabase(*this)) SetProcessing(false);
 }
 
 QString frmCalculates::CancelQuestion() const {

@@ -49,8 +49,13 @@ class KeyedListView;
 }
 }  // namespace qv
 
+namespace qv::sql {
+class Connection;
+}
+
 namespace qv::calc {
 
+class CalcTask;
 class ICalculationKind;
 class LogWorkbook;
 class SecondStepEditor;
@@ -92,9 +97,14 @@ class frmCalculates : public ui::WizardFrame {
   // What the steps hold, as the kind computes from it: the chosen rows, the second step's
   // settings and the Save-As step's names and numbers, over the working database's _Data.
   CalcInput Input() const;
-  // The preview step: the kind's preview of Input(), its log shown and its rows kept; false
-  // (the user told why) keeps the wizard where it was.
+  // The preview step on the window's thread, from start to end: the kind's preview of Input(),
+  // its log shown and its rows kept; false (the user told why) keeps the wizard where it was.
+  // Next computes the preview on the read worker instead (StartPreview).
   bool PreviewStep(ICalculationKind& kind);
+  // The connection that holds the kind's work tables since its last preview: the read worker's
+  // (while it is idle; null while it runs a command) or, where the preview ran without it, the
+  // window's own.
+  sql::Connection* WorkConnection() const;
 
   // --- Save-As: its first contents, made on the way forward ------------------------------------
   // What the step's model (StepDefaults.h) makes of the steps before, by the Save-As editor the
@@ -164,6 +174,8 @@ class frmCalculates : public ui::WizardFrame {
   void SetButtons(int step) override;
   void ReleaseWork() override;
   void FinishWizard() override;
+  // Stops the preview or the Finish that runs on the worker.
+  void StopStepWork() override;
   void ArrangeControls() override;
   // "CALC CANCEL" before the preview; "CALC CANCEL KEEPS" from the preview on, which says that
   // the calculation's workbooks stay in the spreadsheets folder.
@@ -267,7 +279,19 @@ class frmCalculates : public ui::WizardFrame {
   QString lastRunUnit_;       // the unit the last preview gave its rows, when the kind decides it
   QStringList usedStamps_;    // the time stamps of the logs this window's previews wrote
 
-  std::unique_ptr<ICalculationKind> kind_;
+  // Shared with a preview that runs on the worker, which may end after the window has closed.
+  std::shared_ptr<ICalculationKind> kind_;
+  // The long work of the preview and of Finish on the read worker (a child of the window).
+  CalcTask* task_ = nullptr;
+  // What the last preview made, until its step shows it; the kind's work tables are the worker's.
+  struct PreviewMade;
+  std::shared_ptr<PreviewMade> made_;
+  bool workOnWorker_ = false;
+  // Computes the preview of Input(): on the read worker (the step deferred until it ends), or
+  // `here`, on this thread, before it returns; true when it is made or being made.
+  bool StartPreview(bool here);
+  // Shows what StartPreview made: its log saved and shown, its rows kept.
+  bool ShowPreview();
   std::unique_ptr<clsToolTip> oToolTip;
 };
 

@@ -2,19 +2,23 @@
 // shown at the preview step.
 #include <QComboBox>
 #include <QDateTime>
+#include <QFile>
 #include <QLineEdit>
 
 #include "calculations/ground/LogWorkbook.h"
 #include "calculations/ground/CalcKind.h"
 #include "calculations/ground/CalcState.h"
+#include "calculations/wizard/CalcTask.h"
 #include "calculations/wizard/LogPreview.h"
 #include "calculations/wizard/SecondStepEditors.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
+#include "core/Language.h"
 #include "core/ErrorReport.h"
 #include "core/State.h"
 #include "platform/sql/JetFunctions.h"
-#include "ui/Hourglass.h"
+#include "platform/sql/ReadWorker.h"
+#include "ui/PanelStatusBar.h"
 #include "ui/KeyedListView.h"
 #include "ui/Messages.h"
 
@@ -72,33 +76,112 @@ CalcInput frmCalculates::Input() const {
   return in;
 }
 
-bool frmCalculates::PreviewStep(ICalculationKind& kind) {
-  // The previous log goes first, freed while the kind computes: the memory of its cells then
-  // serves the next one.
+// What a preview made, from its input, for the preview step to show.
+struct frmCalculates::PreviewMade {
+  CalcInput input;
+  CalcRun run;
+  // The log, written on the worker when it is written before it shows (its file is the
+  // preview's own, under its own time stamp: no earlier log is written over).
+  std::unique_ptr<LogWorkbook> log;
+  qv::Error saved;
+  bool writeOnWorker = false;
+};
+
+sql::Connection* frmCalculates::WorkConnection() const {
+  return workOnWorker_ ? QuorSelReads().ConnectionWhileIdle() : &cnQuorSel();
+}
+
+bool frmCalculates::StartPreview(bool here) {
+  Kind();
+  const std::shared_ptr<ICalculationKind> kind = kind_;
+  if (!kind) return false;
+  // Each preview keeps its own log: a run after another (Back, a weight changed, Next) takes a
+  // time stamp of its own, so its log never writes over the one the earlier run left. The stamp
+  // is the calculation's once its preview shows.
+  QString stamp = Calc().sCalcParameter;
+  if (usedStamps_.contains(stamp)) {
+    const QString now = sql::vb::Format(QDateTime::currentDateTime(), SettingsRef().sCalcTimeStamp);
+    stamp = now;
+    for (int k = 2; usedStamps_.contains(stamp); ++k) stamp = now + QStringLiteral("-") + QString::number(k);
+  }
+  auto made = std::make_shared<PreviewMade>();
+  made->input = Input();
+  made->input.stamp = stamp;
+  made_.reset();
+  const auto job = [kind, made](sql::Connection& cn, sql::ReadProgress& progress) -> Error {
+    WorkerFeedback feedback(progress);
+    CalcInput input = made->input;
+    input.working = &cn;
+    made->run = kind->Preview(input, feedback);
+    CalcRun& run = made->run;
+    if (made->writeOnWorker && run.ok && run.log && !run.writeWhileShown && !progress.Cancelled()) {
+      made->log = std::make_unique<LogWorkbook>(run.logKey, run.logWord, std::move(run.log),
+                                                LogPlace{input.outputFolder, input.stamp});
+      made->saved = made->log->Save();
+    }
+    return progress.Cancelled() ? CalcTask::Stopped() : Error();
+  };
+  const auto ready = std::make_shared<bool>(false);
+  const auto done = [this, made, ready](const CalcTask::Outcome& outcome) {
+    EndProgress();
+    if (outcome.cancelled) {
+      // Nothing of the stopped preview stays: no log written, the wizard on the step it left.
+      if (made->log && made->saved.ok()) QFile::remove(made->log->Path());
+      ResumeStep(false);
+      StatusBar1->SetPanelText(1, GetString(QStringLiteral("WIZARD WORK STOPPED")));
+      return;
+    }
+    if (made->run.levelCodeLength >= 0) Calc().iCalcOption = made->run.levelCodeLength;
+    if (!made->run.ok) {
+      TellFailure(made->run.failure);
+      ResumeStep(false);
+      return;
+    }
+    made_ = made;
+    *ready = true;
+    ResumeStep(true);
+  };
+  BeginProgress(100);
+  made->writeOnWorker = !here;
+  if (!here) {
+    if (!task_) task_ = new CalcTask(this);
+    workOnWorker_ = true;
+    switch (task_->Start(job, done)) {
+      case CalcTask::Started::Ended: return *ready;
+      case CalcTask::Started::Beside: DeferStep(); return true;
+      case CalcTask::Started::Refused: break;
+    }
+  }
+  // Computed on this thread: over the worker's connection while it is idle, so the kind's work
+  // tables are where the next steps read them; over the window's own where there is no worker.
+  sql::Connection* idle = QuorSelReads().ConnectionWhileIdle();
+  workOnWorker_ = idle != nullptr;
+  sql::ReadProgress unstopped;
+  done({job(idle ? *idle : cnQuorSel(), unstopped), false});
+  return *ready;
+}
+
+bool frmCalculates::ShowPreview() {
+  const std::shared_ptr<PreviewMade> made = std::move(made_);
+  if (!made) return false;
+  // The previous log goes first, freed on a thread of its own while the window goes on.
   std::future<void> previousFreed = ClearLogInBackground(*this);
   Calc().vCalcLog.clear();
-  // Each preview keeps its own log: a run after another (Back, a weight changed, Next) takes a
-  // time stamp of its own, so its log never writes over the one the earlier run left.
-  if (usedStamps_.contains(Calc().sCalcParameter)) {
-    const QString now = sql::vb::Format(QDateTime::currentDateTime(), SettingsRef().sCalcTimeStamp);
-    QString stamp = now;
-    for (int k = 2; usedStamps_.contains(stamp); ++k) stamp = now + QStringLiteral("-") + QString::number(k);
-    Calc().sCalcParameter = stamp;
-  }
-  usedStamps_ << Calc().sCalcParameter;
-  const CalcInput input = Input();
-  CalcRun run;
-  {
-    Hourglass wait;
-    run = kind.Preview(input, ProgressSink([this](int percent) { SetProgress(percent); }));
-  }
-  if (run.levelCodeLength >= 0) Calc().iCalcOption = run.levelCodeLength;
+  Calc().sCalcParameter = made->input.stamp;
+  usedStamps_ << made->input.stamp;
+  const CalcInput& input = made->input;
+  CalcRun& run = made->run;
   if (previousFreed.valid()) previousFreed.wait();
-  if (!run.ok) {
-    TellFailure(run.failure);
-    return false;
-  }
-  if (run.log) {
+  if (made->log) {
+    // Written on the worker: shown once written.
+    if (!made->saved.ok()) {
+      ClearLog(*this);
+      TellFailure({QStringLiteral("CALC LOG FAILED"), true, {}, QString()});
+      return false;
+    }
+    Calc().sCalcLogFile = made->log->Path();
+    ShowLog(*this, std::move(*made->log));
+  } else if (run.log) {
     LogWorkbook log(run.logKey, run.logWord, std::move(run.log), {input.outputFolder, input.stamp});
     if (run.writeWhileShown) {
       // Shown at once; the file is written meanwhile, before anything reads it.
@@ -120,6 +203,15 @@ bool frmCalculates::PreviewStep(ICalculationKind& kind) {
   lastRunUnit_ = run.resultUnit;
   if (run.writeWhileShown) SetProgress(100);
   return true;
+}
+
+bool frmCalculates::PreviewStep(ICalculationKind& kind) {
+  (void)kind;
+  return StartPreview(true) && ShowPreview();
+}
+
+void frmCalculates::StopStepWork() {
+  if (task_) task_->Stop();
 }
 
 }  // namespace qv::calc

@@ -178,7 +178,7 @@ TEST_F(AggregateTest, SubtotalTableFollowsTheDataTable) {
   ASSERT_TRUE(BuildSubWiz(*cn, {"I", 2, 0}, nullptr));
   ASSERT_TRUE(cn->Execute("CREATE INDEX SubWizArea ON SubWiz (AreaId)"));
   ASSERT_TRUE(BuildSubWiz(*cn, {"I", 2, 0}, nullptr));
-  EXPECT_EQ(Rows("SELECT name FROM sqlite_master WHERE tbl_name = 'SubWiz' AND type = 'index'"), QStringList{});
+  EXPECT_EQ(Rows("SELECT name FROM sqlite_temp_master WHERE tbl_name = 'SubWiz' AND type = 'index'"), QStringList{});
   ASSERT_TRUE(cn->ExecuteScript("ALTER TABLE _Data ADD COLUMN Extra TEXT DEFAULT 'x';"));
   ASSERT_TRUE(BuildSubWiz(*cn, {"I", 2, 0}, nullptr));
   EXPECT_EQ(columns("SubWiz"), columns("_Data"));
@@ -200,7 +200,9 @@ TEST_F(AggregateTest, SubtotalTableFollowsTheDataTableWhateverItsNameQuoting) {
     // A SubWiz of other columns, its definition written the same way.
     QString subWizHead = head;
     subWizHead.replace("_Data", "SubWiz", Qt::CaseInsensitive);
-    ASSERT_TRUE(cn->ExecuteScript("DROP TABLE IF EXISTS SubWiz; DROP TABLE _Data;"));
+    // SubWiz is a TEMP table of the connection that computes.
+    subWizHead.replace(QRegularExpression("table", QRegularExpression::CaseInsensitiveOption), "TEMP TABLE");
+    ASSERT_TRUE(cn->ExecuteScript("DROP TABLE IF EXISTS temp.SubWiz; DROP TABLE _Data;"));
     ASSERT_TRUE(cn->Execute(subWizHead + "AreaId TEXT, DataValue REAL)"));
     ASSERT_TRUE(cn->Execute(head + columns));
     Add("I", "U", "Total", "2005", "001001", 10.0);

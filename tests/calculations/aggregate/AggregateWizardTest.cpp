@@ -26,6 +26,8 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetRender.h"
 #include "platform/sheetview/SheetView.h"
+#include "platform/sql/Connection.h"
+#include "support/QueryRows.h"
 #include "support/StateReset.h"
 #include "ui/KeyedListView.h"
 #include "support/UnbindWizards.h"
@@ -74,6 +76,12 @@ void ToIndexPreview(frmCalculates& c, const std::function<void()>& onWeights = {
   Child<QLineEdit>(&c, "txtScaleMax")->setText("100");
   Child<QLineEdit>(&c, "txtDecimals")->setText("1");
   Child<QPushButton>(&c, "CmdNext")->click();
+}
+
+// Rows of a query on the connection that holds the kind's work tables (the read worker's).
+QStringList WorkRows(frmCalculates& c, const QString& sql) {
+  sql::Connection* cn = c.WorkConnection();
+  return cn ? test::QueryRows(*cn, sql) : QStringList{"error: no connection"};
 }
 
 struct Opened {
@@ -210,9 +218,9 @@ class AggregateWizardTest : public qv::test::QtStateTest {
           "TimePeriod = (SELECT MAX(TimePeriod) FROM _Data d2 WHERE d2.AreaId = d.AreaId AND d2.Indicator = "
           "d.Indicator AND d2.Subpop = d.Subpop) AND DataValue IS NOT NULL) ";
       for (int l = 1; l <= 3; ++l)
-        QCOMPARE(test::DataViewFixture::Rows(
+        QCOMPARE(WorkRows(c, 
                      QString("SELECT AreaId, Subpop, DataValue FROM SubWiz WHERE length(AreaId) = %1 ORDER BY 1, 2").arg(3 * l)),
-                 test::DataViewFixture::Rows(
+                 WorkRows(c, 
                      latest + QString("SELECT substr(x.AreaId, 1, %1), x.Subpop, SUM(x.DataValue) FROM latest x WHERE "
                                       "length(x.AreaId) > %1 AND NOT EXISTS (SELECT 1 FROM latest y WHERE y.Subpop = "
                                       "x.Subpop AND length(y.AreaId) > length(x.AreaId) AND substr(y.AreaId, 1, "
@@ -220,8 +228,8 @@ class AggregateWizardTest : public qv::test::QtStateTest {
                                   .arg(3 * l)));
       // On the sample every parent is the sum of its children as written: a child's subtotal
       // (Port d'Avel's, 74,342 from its province, not its own 48,243), else its own latest value.
-      QCOMPARE(test::DataViewFixture::Rows("SELECT DataValue FROM SubWiz WHERE AreaId = '001002'"), QStringList{"74342"});
-      QCOMPARE(test::DataViewFixture::Rows(
+      QCOMPARE(WorkRows(c, "SELECT DataValue FROM SubWiz WHERE AreaId = '001002'"), QStringList{"74342"});
+      QCOMPARE(WorkRows(c, 
                    latest + "SELECT p.AreaId FROM SubWiz p WHERE abs(p.DataValue - (SELECT SUM(COALESCE(w.DataValue, "
                             "v.DataValue)) FROM (SELECT AreaId, Subpop FROM SubWiz UNION SELECT AreaId, Subpop FROM "
                             "latest) c LEFT JOIN SubWiz w ON w.AreaId = c.AreaId AND w.Subpop = c.Subpop LEFT JOIN "
@@ -230,7 +238,7 @@ class AggregateWizardTest : public qv::test::QtStateTest {
                             "p.AreaId)) > 1e-9"),
                QStringList{});
       // The result sheet: the ticked levels 1 and 3, by code, each value under its subgroup.
-      const QStringList shown = test::DataViewFixture::Rows(
+      const QStringList shown = WorkRows(c, 
           "SELECT AreaId, DataValue FROM SubWiz WHERE length(AreaId) IN (3, 9) ORDER BY AreaId");
       const sheet::Sheet& s = *wb->SheetAt(0);
       for (int i = 0; i < shown.size(); ++i) {
@@ -243,7 +251,7 @@ class AggregateWizardTest : public qv::test::QtStateTest {
       QVERIFY(c.grab().save(test::AppFixture::binDir() + "/calc-subtotal-preview.png"));
       Child<QPushButton>(&c, "CmdNext")->click();
       QCOMPARE(c.ShownStep(), 4);
-      QCOMPARE(int(Calc().vCalcLog.size()), test::DataViewFixture::Rows("SELECT COUNT(*) FROM SubWiz WHERE length(AreaId) IN (3, 9)")
+      QCOMPARE(int(Calc().vCalcLog.size()), WorkRows(c, "SELECT COUNT(*) FROM SubWiz WHERE length(AreaId) IN (3, 9)")
                                                      .value(0)
                                                      .toInt());
     }));

@@ -24,6 +24,18 @@ using namespace qv::calc;
 
 namespace {
 
+// Records the progress a kind tells; once it has told `stopAt` reports, it is cancelled.
+class Recorded : public CalcFeedback {
+ public:
+  explicit Recorded(int stopAt = -1) : stopAt_(stopAt) {}
+  void SetProgress(int percent) override { reported << percent; }
+  bool Cancelled() const override { return stopAt_ >= 0 && reported.size() >= stopAt_; }
+  QList<int> reported;
+
+ private:
+  int stopAt_;
+};
+
 const QString kUnevenLit = "Adults' literacy rate";
 const QString kUnevenPop = "Population";
 const QString kUnevenLife = "Life expectancy at birth";
@@ -191,8 +203,13 @@ class CalcKindsTest : public qv::test::QtStateTest {
       QVERIFY2(make, qPrintable(k.kind));
       std::unique_ptr<ICalculationKind> kind = make();
 
-      QList<int> reported;
-      CalcRun run = kind->Preview(in, ProgressSink([&](int p) { reported << p; }));
+      // Cancelled as it tells its first progress, the kind gives back nothing.
+      Recorded stopped(1);
+      const CalcRun none = kind->Preview(in, stopped);
+      QVERIFY2(!none.ok && !none.log && none.rows.empty(), qPrintable(k.kind));
+      Recorded told;
+      CalcRun run = kind->Preview(in, told);
+      const QList<int>& reported = told.reported;
       QVERIFY2(run.ok, qPrintable(k.kind + ": " + run.failure.message + " " + run.failure.error.description));
       // The log comes back unsaved, its title that of the kind; the progress only goes forward.
       QVERIFY2(run.log && run.log->SheetAt(0), qPrintable(k.kind));
@@ -249,7 +266,8 @@ class CalcKindsTest : public qv::test::QtStateTest {
                  "M.DataValue, 2)) FROM F JOIN M ON M.AreaId = F.AreaId WHERE F.DataValue IS NOT NULL AND M.DataValue <> 0");
     expected.sort();
     std::unique_ptr<ICalculationKind> kind = CalculationKindFor("PERCENT")();
-    CalcRun run = kind->Preview(in, ProgressSink([](int) {}));
+    CalcFeedback quiet;
+    CalcRun run = kind->Preview(in, quiet);
     QVERIFY2(run.ok, qPrintable(run.failure.message));
     QStringList got;
     for (const CalcLogRow& r : run.rows)

@@ -101,7 +101,7 @@ CalcEntry Entry(const QVector<QVector<QVariant>>& rows) {
 // A test's own kind: a preview that fills vCalcLog with fixed results (no log), and the output's
 // default steps.
 struct RowsKind : ICalculationKind {
-  CalcRun Preview(const CalcInput&, const ProgressSink&) override {
+  CalcRun Preview(const CalcInput&, CalcFeedback&) override {
     CalcRun run;
     run.ok = true;
     run.rows = {{"2010", "001001", "Valdoria", "12.50", "Total", "Global_Quorvel test"},

@@ -21,7 +21,7 @@ namespace {
 
 // The work table's columns as the latest-value chain makes them.
 const char* const kPercentInputsTable =
-    "CREATE TABLE CalcTempNew2 (Indicator TEXT COLLATE NOCASE, Unit TEXT COLLATE NOCASE, Subpop TEXT COLLATE NOCASE, "
+    "CREATE TEMP TABLE CalcTempNew2 (Indicator TEXT COLLATE NOCASE, Unit TEXT COLLATE NOCASE, Subpop TEXT COLLATE NOCASE, "
     "TimePeriod TEXT COLLATE NOCASE, AreaId TEXT COLLATE NOCASE, AreaName TEXT COLLATE NOCASE, DataValue REAL, "
     "Source TEXT COLLATE NOCASE, Calculate_1 REAL)";
 
@@ -217,7 +217,7 @@ TEST(PercentInputs, OnePassGivesWhatSqliteGroupsSumsAndSorts) {
     ASSERT_TRUE(ReadLatestPercentInputs(*cn, k.num, k.den, "Numerator", "Denominator", &straight).ok());
     EXPECT_EQ(straight.readInOnePass, k.onePass);
     EXPECT_EQ(straight.tablesMade, !k.onePass);  // the work tables only where SQLite groups
-    EXPECT_EQ(cn->Scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'CalcTempNew2'").toInt(), k.onePass ? 0 : 1);
+    EXPECT_EQ(cn->Scalar("SELECT COUNT(*) FROM sqlite_temp_master WHERE name = 'CalcTempNew2'").toInt(), k.onePass ? 0 : 1);
     DropCalcTempTables(*cn);
     ASSERT_TRUE(CreateDistinctTempTables(*cn, k.num + k.den).ok());
     ASSERT_TRUE(ReadPercentInputs(*cn, k.num, k.den, "Numerator", "Denominator", false, &chainBySql).ok());

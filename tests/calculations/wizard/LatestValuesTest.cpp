@@ -205,5 +205,5 @@ TEST(LatestValues, EachCombinationKeepsItsLatestPeriodThenSourceThenUnit) {
   }
   EXPECT_TRUE(outOfOrder);
   DropCalcTempTables(*cn);
-  EXPECT_EQ(cn->Scalar("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'CalcTemp%'").toInt(), 0);
+  EXPECT_EQ(cn->Scalar("SELECT COUNT(*) FROM sqlite_temp_master WHERE name LIKE 'CalcTemp%'").toInt(), 0);
 }

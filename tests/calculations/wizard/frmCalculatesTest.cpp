@@ -150,7 +150,7 @@ struct FakeHost : IStepHost {
 struct FakeKind : ICalculationKind {
   QStringList* log;
   explicit FakeKind(QStringList* l) : log(l) {}
-  CalcRun Preview(const CalcInput&, const ProgressSink&) override {
+  CalcRun Preview(const CalcInput&, CalcFeedback&) override {
     *log << "preview";
     CalcRun run;
     run.ok = true;

@@ -1,0 +1,317 @@
+// The calculation wizard's long work at a million values (every series, area and period of the
+// large database, EverythingSelection.h: _Data of a million rows), in a real window (offscreen)
+// over the database opened as the program opens it, clicked as the user clicks it:
+//
+//   BM_CalcOpen          the wizard's opening: _Data refilled from the selection, the window set
+//                        up, the first step's lists filled
+//   BM_CalcPreview/<k>   Next to the preview of kind k (0 per cent, 1 100 minus, 2 formula,
+//                        3 composite index, 4 unit transformation, 5 subtotal), until it shows
+//   BM_CalcFinish        Finish of the composite index from its data entry spreadsheet, with the
+//                        data view copied in ("Save with Data View"), until the wizard closes
+//   BM_CalcStop/<n>      Escape pressed 300 ms after Next to the composite index's preview (n 0)
+//                        or after Finish (n 1): `stop_ms`, the wall time from the key until the
+//                        wizard is back on its step with the work ended
+//
+// Counters (EventLoopStretches.h): `longest_ms`, the longest stretch of the window's thread
+// without a turn of its event loop (the click's own call, then each turn until the work has
+// ended), `longest_cpu_ms` its CPU time, `turns`; `work_s`, the seconds from the click until the
+// work ended, `step` where the wizard stood then.
+#include <benchmark/benchmark.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+#include "BenchGuiMain.h"
+#include "BenchSupport.h"
+#include "EventLoopStretches.h"
+#include "EverythingSelection.h"
+#include "calculations/ground/CalcState.h"
+#include "calculations/wizard/frmCalculates.h"
+#include "core/Database.h"
+#include "core/State.h"
+#include "platform/fs/Fs.h"
+#include "platform/responder/Responder.h"
+#include "platform/sql/Connection.h"
+#include "ui/KeyedListView.h"
+
+namespace {
+
+using namespace qv;
+
+// The large database opened as the program opens it, every row selected.
+struct Opened {
+  QTemporaryDir dir;
+  QString error;
+  Opened() {
+    AppState& s = App();
+    s.sAppPath = QStringLiteral(QUORVEL_APP_DIR);
+    s.sCachePath = dir.path();
+    s.sTempPath = dir.path() + QStringLiteral("/Temp");
+    s.sLanguageCode = QStringLiteral("English [en]");
+    if (!QFile::exists(bench::DatabasePath()))
+      error = "no benchmark database at " + bench::DatabasePath() + " (see bench/README.md)";
+    else if (!fs::CopyFile(s.sAppPath + "/Bin/Template/UserSelections.mdb", SelectionDatabasePath(), true).ok())
+      error = "the templates are missing; build the application folder first";
+    else if (!fs::MakePath(s.sTempPath) || !OpenDatabase(bench::DatabasePath()) ||
+             !bench::SelectEverything(&cnQuorSel()))
+      error = "OpenDatabase failed";
+  }
+  ~Opened() { SetQuorSelConnection(nullptr); }
+  // Made on first use, and gone with the application (its worker cannot outlive it).
+  static Opened& Get() {
+    static Opened* opened = nullptr;
+    if (!opened) {
+      opened = new Opened;
+      qAddPostRoutine([] {
+        delete opened;
+        opened = nullptr;
+      });
+    }
+    return *opened;
+  }
+};
+
+bool Working(const calc::frmCalculates& w) { return w.StepDeferred() || w.StepWorking() || QuorSelReads().Busy(); }
+
+bench::Stretches ClickAndMeasure(calc::frmCalculates& w, QPushButton* button) {
+  return bench::MeasureStretches([button] { QTest::mouseClick(button, Qt::LeftButton); },
+                                 [&w] { return Working(w); });
+}
+
+// Clicks `button` and turns the event loop until the work has ended, unmeasured.
+void ClickAndWait(calc::frmCalculates& w, QPushButton* button) { (void)ClickAndMeasure(w, button); }
+
+QPushButton* Button(calc::frmCalculates& w, const char* name) { return w.findChild<QPushButton*>(QLatin1String(name)); }
+
+// The wizard of kind `type`, opened on the selection (its _Data made once for all).
+std::unique_ptr<calc::frmCalculates> Wizard(int type, const QString& outputFolder) {
+  auto w = std::make_unique<calc::frmCalculates>(nullptr, type);
+  if (!w->Form_Load()) return nullptr;
+  calc::Calc().sCalcOutputFolder = outputFolder;
+  w->resize(1000, 700);
+  w->show();
+  return w;
+}
+
+// Chooses the first `n` different indicators of the first list.
+void ChooseFirst(calc::frmCalculates& w, int n, int pair = 0) {
+  auto* list = w.findChild<ui::KeyedListView*>(QStringLiteral("lstAvailable_Step1_%1").arg(pair));
+  if (!list) return;
+  const ui::KeyedListModel& m = list->Items();
+  QStringList chosen;
+  for (int i = 1; i <= m.Count() && chosen.size() < n; ++i)
+    if (!chosen.contains(m.Text(i))) {
+      chosen << m.Text(i);
+      w.AddToSelected(pair, m.Text(i), m.Key(i), i);
+    }
+}
+
+void Type(calc::frmCalculates& w, const char* name, const QString& text) {
+  if (auto* box = w.findChild<QLineEdit*>(QLatin1String(name))) box->setText(text);
+}
+
+// Brings the wizard of kind `type` to the step before its preview, as the user fills it.
+bool BeforePreview(calc::frmCalculates& w, int type) {
+  QPushButton* next = Button(w, "CmdNext");
+  switch (type) {
+    case 0:
+      ChooseFirst(w, 1);
+      ClickAndWait(w, next);
+      ChooseFirst(w, 1, 1);
+      break;
+    case 2:
+      w.InsertOperand(1);
+      if (auto* f = w.findChild<QPlainTextEdit*>(QStringLiteral("txtFormula"))) f->setPlainText(f->toPlainText() + " / 4");
+      break;
+    case 3:
+      ChooseFirst(w, 3);
+      ClickAndWait(w, next);
+      break;
+    case 4:
+      ChooseFirst(w, 1);
+      ClickAndWait(w, next);
+      if (auto* grid = w.findChild<QTableWidget*>(QStringLiteral("grdUnit")))
+        for (int row = 0; row < grid->rowCount(); ++row)
+          if (grid->item(row, 1)) grid->item(row, 1)->setText(QStringLiteral("2"));
+      Type(w, "rtbTUnit", QStringLiteral("Twice"));
+      break;
+    case 5:
+      ChooseFirst(w, 1);
+      ClickAndWait(w, next);
+      break;
+    default:
+      ChooseFirst(w, 1);
+      break;
+  }
+  if (calc::frmCalculates::KindHasStep(type, 2)) {
+    ClickAndWait(w, next);
+    if (w.ShownStep() != 2) return false;
+    Type(w, "txtUnit", QStringLiteral("Percent"));
+    Type(w, "txtDecimals", QStringLiteral("2"));
+    Type(w, "txtScaleMin", QStringLiteral("0"));
+    Type(w, "txtScaleMax", QStringLiteral("100"));
+    for (const char* box : {"cmbSector", "cmbClass", "cmbIndicator", "cmbSubpop"})
+      if (auto* combo = w.findChild<QComboBox*>(QLatin1String(box))) combo->setEditText(QStringLiteral("Made"));
+  }
+  return w.ShownStep() == (type == 5 ? 1 : 2);
+}
+
+void Report(benchmark::State& state, const bench::Stretches& s, double workS, int step) {
+  bench::ReportStretches(state, s);
+  state.counters["work_s"] = workS;
+  state.counters["step"] = step;
+}
+
+void BM_CalcOpen(benchmark::State& state) {
+  const Opened& opened = Opened::Get();
+  if (!bench::Ready(state, opened.error)) return;
+  bench::Stretches s;
+  double workS = 0;
+  int step = 0;
+  for (auto _ : state) {
+    calc::Calc().bCalcDataChanged = true;
+    QElapsedTimer t;
+    t.start();
+    std::unique_ptr<calc::frmCalculates> w;
+    s = bench::MeasureStretches([&] { w = Wizard(3, opened.dir.path()); }, [&] { return w && Working(*w); });
+    workS = static_cast<double>(t.elapsed()) / 1e3;
+    if (!w) return state.SkipWithError("the wizard did not open");
+    step = w->ShownStep();
+    w->CloseWizard(QDialog::Rejected);
+  }
+  Report(state, s, workS, step);
+}
+BENCHMARK(BM_CalcOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_CalcPreview(benchmark::State& state) {
+  const Opened& opened = Opened::Get();
+  if (!bench::Ready(state, opened.error)) return;
+  const int type = static_cast<int>(state.range(0));
+  bench::Stretches s;
+  double workS = 0;
+  int step = 0;
+  responder::ScopedResponder answers;
+  for (auto _ : state) {
+    state.PauseTiming();
+    answers.Clear();
+    answers.Queue(QStringLiteral("*"), QStringLiteral("OK"));
+    std::unique_ptr<calc::frmCalculates> w = Wizard(type, opened.dir.path());
+    if (!w || !BeforePreview(*w, type)) return state.SkipWithError("the wizard did not reach the step before its preview");
+    state.ResumeTiming();
+    QElapsedTimer t;
+    t.start();
+    s = ClickAndMeasure(*w, Button(*w, "CmdNext"));
+    workS = static_cast<double>(t.elapsed()) / 1e3;
+    step = w->ShownStep();
+    state.PauseTiming();
+    w->CloseWizard(QDialog::Rejected);
+    state.ResumeTiming();
+  }
+  Report(state, s, workS, step);
+  if (!answers.ShownKeys().isEmpty()) state.SetLabel(("boxes: " + answers.ShownKeys().join(", ")).toStdString());
+}
+BENCHMARK(BM_CalcPreview)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The composite index on its data entry spreadsheet, "Save with Data View" ticked.
+std::unique_ptr<calc::frmCalculates> IndexOnDataEntry(const QString& folder) {
+  std::unique_ptr<calc::frmCalculates> w = Wizard(3, folder);
+  if (!w || !BeforePreview(*w, 3)) return nullptr;
+  ClickAndWait(*w, Button(*w, "CmdNext"));
+  ClickAndWait(*w, Button(*w, "CmdNext"));
+  if (w->ShownStep() != 4) return nullptr;
+  if (auto* box = w->findChild<QCheckBox*>(QStringLiteral("chkSaveAs"))) box->setChecked(true);
+  return w;
+}
+
+void BM_CalcFinish(benchmark::State& state) {
+  const Opened& opened = Opened::Get();
+  if (!bench::Ready(state, opened.error)) return;
+  bench::Stretches s;
+  double workS = 0;
+  bool written = false;
+  responder::ScopedResponder answers;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QString target = opened.dir.filePath(QStringLiteral("Finished.mdb"));
+    QFile::remove(target);
+    answers.Clear();
+    std::unique_ptr<calc::frmCalculates> w = IndexOnDataEntry(opened.dir.path());
+    if (!w) return state.SkipWithError("the wizard did not reach its data entry spreadsheet");
+    answers.Queue(QStringLiteral("BuildDatabase"), target);
+    answers.Queue(QStringLiteral("*"), QStringLiteral("OK"));
+    state.ResumeTiming();
+    QElapsedTimer t;
+    t.start();
+    s = ClickAndMeasure(*w, Button(*w, "CmdFinish"));
+    workS = static_cast<double>(t.elapsed()) / 1e3;
+    written = QFile::exists(target);
+    state.PauseTiming();
+    if (w->isVisible()) w->CloseWizard(QDialog::Rejected);
+    state.ResumeTiming();
+  }
+  Report(state, s, workS, 0);
+  state.counters["written"] = written;
+  if (!answers.ShownKeys().isEmpty()) state.SetLabel(("boxes: " + answers.ShownKeys().join(", ")).toStdString());
+}
+BENCHMARK(BM_CalcFinish)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_CalcStop(benchmark::State& state) {
+  const Opened& opened = Opened::Get();
+  if (!bench::Ready(state, opened.error)) return;
+  const bool finish = state.range(0) == 1;
+  double stopMs = 0;
+  int step = 0;
+  bool stillWorking = false;
+  responder::ScopedResponder answers;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QString target = opened.dir.filePath(QStringLiteral("Stopped.mdb"));
+    QFile::remove(target);
+    answers.Clear();
+    std::unique_ptr<calc::frmCalculates> w;
+    if (finish) {
+      w = IndexOnDataEntry(opened.dir.path());
+      answers.Queue(QStringLiteral("BuildDatabase"), target);
+    } else {
+      w = Wizard(3, opened.dir.path());
+      if (w && !BeforePreview(*w, 3)) w.reset();
+    }
+    if (!w) return state.SkipWithError("the wizard did not reach the step measured");
+    QTest::mouseClick(Button(*w, finish ? "CmdFinish" : "CmdNext"), Qt::LeftButton);
+    QElapsedTimer running;
+    running.start();
+    while (running.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    stillWorking = Working(*w);
+    state.ResumeTiming();
+    QElapsedTimer t;
+    t.start();
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    while (Working(*w)) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    stopMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    step = w->ShownStep();
+    state.PauseTiming();
+    if (w->isVisible()) w->CloseWizard(QDialog::Rejected);
+    state.ResumeTiming();
+  }
+  state.counters["stop_ms"] = stopMs;
+  state.counters["step"] = step;
+  // False when the work had ended before the key: the figure then measures nothing.
+  state.counters["was_working"] = stillWorking;
+}
+BENCHMARK(BM_CalcStop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) { return qv::bench::RunWithWidgets(argc, argv); }

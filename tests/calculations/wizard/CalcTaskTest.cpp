@@ -1,0 +1,324 @@
+// The calculation wizard's preview and Finish run on the read worker's own thread, and a stop
+// (Escape, Cancel) while they run leaves the wizard on its step, and the folders and databases
+// as they were: no log, no new database, no half-written file, the working database's tables
+// unchanged. Each kind, on the sample and on the uneven database.
+#include <sqlite3.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "app/Wiring.h"
+#include "calculations/OpenCalcWizard.h"
+#include "calculations/ground/CalcState.h"
+#include "calculations/wizard/frmCalculates.h"
+#include "core/Database.h"
+#include "core/Language.h"
+#include "core/State.h"
+#include "dataview/DataViewFixture.h"
+#include "dataview/frmData.h"
+#include "platform/responder/Responder.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/ReadWorker.h"
+#include "support/FindChild.h"
+#include "support/StateReset.h"
+#include "support/UnbindWizards.h"
+#include "ui/KeyedListView.h"
+#include "ui/PanelStatusBar.h"
+
+using qv::test::Child;
+using namespace qv;
+using namespace qv::calc;
+
+namespace {
+
+// Every statement of the worker's connection made slow (a pause every hundred steps of the
+// engine), and so every statement of each connection opened meanwhile (a pause as each starts:
+// the new database's), and the worker on its own thread, while it lives: a stop then lands
+// inside the statements of a preview or of Finish, as it would at a million values.
+class SlowWorker {
+ public:
+  SlowWorker() {
+    if (sql::Connection* cn = QuorSelReads().ConnectionWhileIdle()) {
+      sqlite3_progress_handler(cn->Handle(), 100, &Tick, this);
+      ok_ = true;
+    }
+    active_ = this;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&SlowNewConnection));
+    sql::ReadWorker::SetRunInline(false);
+  }
+  ~SlowWorker() {
+    sql::ReadWorker::SetRunInline(true);
+    // The stopped job may still be ending on the worker's thread: the handler goes once it has.
+    for (int i = 0; i < 500 && !QuorSelReads().ConnectionWhileIdle(); ++i) QTest::qWait(10);
+    if (sql::Connection* cn = QuorSelReads().ConnectionWhileIdle()) sqlite3_progress_handler(cn->Handle(), 0, nullptr, nullptr);
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&SlowNewConnection));
+    active_ = nullptr;
+  }
+  SlowWorker(const SlowWorker&) = delete;
+  SlowWorker& operator=(const SlowWorker&) = delete;
+  bool ok() const { return ok_; }
+  // The worker's next pause lasts until Release: a stop pressed meanwhile lands inside the work.
+  void Hold() { hold_ = true; held_ = false; }
+  bool Held() const { return held_.load(); }
+  void Release() { hold_ = false; }
+
+ private:
+  static int Tick(void* data) {
+    auto* self = static_cast<SlowWorker*>(data);
+    if (self->hold_ && QThread::currentThread() != QCoreApplication::instance()->thread()) {
+      self->held_ = true;
+      while (self->hold_) QThread::usleep(200);
+    }
+    QThread::usleep(1000);
+    return 0;
+  }
+  static int SlowNewConnection(sqlite3* db, const char**, const void*) {
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &Started, nullptr);
+    return SQLITE_OK;
+  }
+  static int Started(unsigned, void*, void*, void*) {
+    if (SlowWorker* self = active_.load()) Tick(self);
+    return 0;
+  }
+  static inline std::atomic<SlowWorker*> active_{nullptr};
+  bool ok_ = false;
+  std::atomic<bool> hold_{false}, held_{false};
+};
+
+// What a stopped command must leave as it was.
+struct Snapshot {
+  QStringList files;       // the spreadsheets folder's names, the new database's folder's names and sizes
+  QByteArray data;         // _Data's rows
+  QStringList tables;      // the working database's own tables and views
+  QByteArray openDatabase;  // the open database's file
+
+  static Snapshot Take(const QString& outputFolder) {
+    Snapshot s;
+    // The spreadsheets folder by names: Finish saves the data entry spreadsheet, the user's
+    // edits in it, before anything else, and keeps it whatever follows.
+    for (const QString& folder : {Calc().sCalcOutputFolder, outputFolder}) {
+      QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+      while (it.hasNext()) {
+        it.next();
+        s.files << it.fileInfo().absoluteFilePath() +
+                       (folder == outputFolder ? " " + QString::number(it.fileInfo().size()) : QString());
+      }
+    }
+    s.files.sort();
+    s.data = QCryptographicHash::hash(
+        test::DataViewFixture::Rows("SELECT * FROM main._Data ORDER BY rowid").join('\n').toUtf8(),
+        QCryptographicHash::Sha1);
+    s.tables = test::DataViewFixture::Rows("SELECT type || ' ' || name FROM main.sqlite_master ORDER BY 1");
+    QFile open(App().sDatabasePath);
+    if (open.open(QIODevice::ReadOnly)) s.openDatabase = QCryptographicHash::hash(open.readAll(), QCryptographicHash::Sha1);
+    return s;
+  }
+};
+
+// The folders and databases as `before` showed them.
+void ExpectAsBefore(const Snapshot& before, const QString& outputFolder) {
+  const Snapshot now = Snapshot::Take(outputFolder);
+  QCOMPARE(now.files, before.files);
+  QCOMPARE(now.tables, before.tables);
+  QVERIFY(now.data == before.data);
+  QVERIFY(now.openDatabase == before.openDatabase);
+}
+
+ui::KeyedListView* List(frmCalculates& c, int pair, bool available = true) {
+  return Child<ui::KeyedListView>(&c, QString(available ? "lstAvailable_Step1_%1" : "lstSelected_Step1_%1").arg(pair));
+}
+
+// Chooses row `index1` of an available list by a double click.
+void Choose(ui::KeyedListView* list, int index1) {
+  QVERIFY2(list->Items().Count() >= index1, qPrintable(list->objectName()));
+  const QModelIndex at = list->model()->index(index1 - 1, 0);
+  list->scrollTo(at);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(at).center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(at).center());
+}
+
+// Each kind's inputs, from the wizard's first step to the step before its preview.
+struct KindCase {
+  const char* name;
+  int type;
+  std::function<void(frmCalculates&)> inputs;
+};
+
+QList<KindCase> Kinds() {
+  return {
+      {"per cent", 0,
+       [](frmCalculates& c) {
+         Choose(List(c, 0), 1);
+         Child<QPushButton>(&c, "CmdNext")->click();
+         QCOMPARE(c.ShownStep(), 1);
+         Choose(List(c, 1), List(c, 1)->Items().Count());
+       }},
+      {"100 minus", 1, [](frmCalculates& c) { Choose(List(c, 0), 1); }},
+      {"formula", 2,
+       [](frmCalculates& c) {
+         c.InsertOperand(1);
+         auto* formula = Child<QPlainTextEdit>(&c, "txtFormula");
+         formula->setPlainText(formula->toPlainText() + " / 4");
+       }},
+      {"composite index", 3,
+       [](frmCalculates& c) {
+         Choose(List(c, 0), 1);
+         Choose(List(c, 0), 1);
+         Child<QPushButton>(&c, "CmdNext")->click();
+         QCOMPARE(c.ShownStep(), 1);
+       }},
+      {"unit transformation", 4,
+       [](frmCalculates& c) {
+         Choose(List(c, 0), 1);
+         Child<QPushButton>(&c, "CmdNext")->click();
+         QCOMPARE(c.ShownStep(), 1);
+         auto* grid = Child<QTableWidget>(&c, "grdUnit");
+         for (int row = 0; row < grid->rowCount(); ++row) grid->item(row, 1)->setText("2");
+         Child<QLineEdit>(&c, "rtbTUnit")->setText("Twice");
+       }},
+      {"subtotal", 5,
+       [](frmCalculates& c) {
+         Choose(List(c, 0), 1);
+         Child<QPushButton>(&c, "CmdNext")->click();
+         QCOMPARE(c.ShownStep(), 1);
+       }},
+  };
+}
+
+// Goes on to the step before the preview: the Save-As step filled, for the kinds that have one.
+void ToBeforePreview(frmCalculates& c) {
+  if (c.ShownStep() < 2 && frmCalculates::KindHasStep(c.CalcType(), 2)) Child<QPushButton>(&c, "CmdNext")->click();
+  if (c.ShownStep() == 2) {
+    Child<QComboBox>(&c, "cmbSector")->setEditText("Social");
+    Child<QComboBox>(&c, "cmbClass")->setEditText("Derived");
+    Child<QComboBox>(&c, "cmbIndicator")->setEditText("Stopped and made again");
+    if (Child<QLineEdit>(&c, "txtUnit")->isEnabled()) Child<QLineEdit>(&c, "txtUnit")->setText("Percent");
+    Child<QComboBox>(&c, "cmbSubpop")->setEditText("Total");
+    Child<QLineEdit>(&c, "txtDecimals")->setText("2");
+    if (Child<QLineEdit>(&c, "txtScaleMin")->isVisible()) {
+      Child<QLineEdit>(&c, "txtScaleMin")->setText("0");
+      Child<QLineEdit>(&c, "txtScaleMax")->setText("100");
+    }
+  }
+}
+
+// Presses `command`, holds the worker inside its work, presses Escape, then lets the worker go
+// on; true once the work has ended.
+bool StopWithEscape(frmCalculates& c, SlowWorker& slow, QPushButton* command) {
+  slow.Hold();
+  command->click();
+  const bool held = QTest::qWaitFor([&] { return slow.Held(); }, 20000);
+  const bool working = c.StepDeferred() || c.StepWorking();
+  if (held && working) QTest::keyClick(&c, Qt::Key_Escape);
+  slow.Release();
+  return held && working && QTest::qWaitFor([&] { return !c.StepDeferred() && !c.StepWorking(); }, 20000);
+}
+
+}  // namespace
+
+class CalcTaskTest : public qv::test::QtStateTest {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+  void stoppedPreviewAndFinishLeaveEverythingAsBefore_data() {
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("series");
+    QTest::addColumn<int>("kind");
+    // The sample: population by sex and area type, and infant mortality; the uneven database:
+    // life expectancy by sex and net migration, named in Greek.
+    const QList<std::pair<QString, QString>> databases{
+        {"Sample.mdb", "IUS.IUSNId IN (4, 5, 6, 22) AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source "
+                       "WHERE IUSNId = IUS.IUSNId)"},
+        {"Uneven.mdb", "IUS.IUSNId IN (8, 9, 10, 11)"}};
+    for (const auto& [database, series] : databases)
+      for (int k = 0; k < Kinds().size(); ++k)
+        QTest::newRow(qPrintable(database + ": " + Kinds()[k].name)) << database << series << k;
+  }
+
+  void stoppedPreviewAndFinishLeaveEverythingAsBefore() {
+    QFETCH(QString, database);
+    QFETCH(QString, series);
+    QFETCH(int, kind);
+    const KindCase k = Kinds()[kind];
+    test::DataViewFixture fx(QString(), database);
+    QVERIFY(fx.ok());
+    QVERIFY(fx.Select(series, "1 = 1", "1 = 1"));
+    auto data = std::make_unique<frmData>();
+    test::UnbindWizards();
+    InstallSubsystemWindows();
+    Calc() = CalcState();
+    Calc().bCalcDataChanged = true;
+    const auto unbind = qScopeGuard([] { test::UnbindWizards(); });
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    const QString target = out.filePath("Stopped.mdb");
+    const QString stopped = GetString("WIZARD WORK STOPPED");
+
+    responder::ScopedResponder r;
+    r.Queue("CALC CANCEL KEEPS", "Yes");
+    QVERIFY(test::OpenCalcWizard(data.get(), k.type, r, [&](frmCalculates& c) {
+      k.inputs(c);
+      ToBeforePreview(c);
+      const int beforePreview = c.ShownStep();
+      QVERIFY(beforePreview == 1 || beforePreview == 2);
+
+      // The preview stopped: on the same step, told, nothing written.
+      {
+        const Snapshot before = Snapshot::Take(out.path());
+        SlowWorker slow;
+        QVERIFY(slow.ok());
+        QVERIFY2(StopWithEscape(c, slow, Child<QPushButton>(&c, "CmdNext")),
+                 qPrintable(QString("step %1, boxes %2").arg(c.ShownStep()).arg(r.ShownKeys().join(", "))));
+        QCOMPARE(c.ShownStep(), beforePreview);
+        QVERIFY(c.isVisible());
+        QCOMPARE(c.StatusBar1->PanelText(1), stopped);
+        QVERIFY(Child<QPushButton>(&c, "CmdNext")->isEnabled());
+        ExpectAsBefore(before, out.path());
+      }
+      // Made again in full, then on to the data entry spreadsheet.
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 3);
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QCOMPARE(c.ShownStep(), 4);
+
+      // Finish stopped while it writes the new database.
+      {
+        const Snapshot before = Snapshot::Take(out.path());
+        r.Queue("BuildDatabase", target);
+        SlowWorker slow;
+        QVERIFY(slow.ok());
+        QVERIFY2(StopWithEscape(c, slow, Child<QPushButton>(&c, "CmdFinish")),
+                 qPrintable(QString("step %1, boxes %2").arg(c.ShownStep()).arg(r.ShownKeys().join(", "))));
+        QCOMPARE(c.ShownStep(), 4);
+        QVERIFY(c.isVisible());
+        QCOMPARE(c.StatusBar1->PanelText(1), stopped);
+        QVERIFY(!QFile::exists(target));
+        ExpectAsBefore(before, out.path());
+        QVERIFY(c.OutputDatabase().isEmpty());
+      }
+      Child<QPushButton>(&c, "CmdCancel")->click();
+    }));
+    QVERIFY2(!r.ShownKeys().contains("CALC OUTPUT FAILED"), qPrintable(r.ShownKeys().join(", ")));
+    QVERIFY2(!r.ShownKeys().contains("CALC PREVIEW FAILED"), qPrintable(r.ShownKeys().join(", ")));
+  }
+};
+
+QTEST_MAIN(CalcTaskTest)
+#include "CalcTaskTest.moc"
