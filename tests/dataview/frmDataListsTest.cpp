@@ -3,6 +3,7 @@
 // (the selection table's flags and the grid after the View page); the most-recent filter with
 // and without excluded sources; sorts by re-query; the sort page; the list popups; the
 // calculation and presentation choices with and without a wizard registered.
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QScopeGuard>
@@ -220,8 +221,9 @@ class frmDataListsTest : public qv::test::QtStateTest {
       held.WaitUntilHeld();
       while (turns < 10) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
       QVERIFY(v.w.Working());
-      DataOptionOf(v.w, page)->setFocus();
-      QTest::keyClick(DataOptionOf(v.w, page), Qt::Key_Escape);
+      QWidget* focused = QApplication::focusWidget();
+      QVERIFY(focused && v.w.isAncestorOf(focused));
+      QTest::keyClick(focused, Qt::Key_Escape);
       // At once: the statement is still held.
       QVERIFY(!held.Released());
       QVERIFY(!v.w.Working());
