@@ -6,10 +6,11 @@
 //                    1 to 8 a click on each heading (a sort by the database where the grid does
 //                    not hold every row), 9 the most-recent filter, 10 the statistics, 11 Delete of
 //                    10,000 scattered rows (selected before the command, untimed), 12 the text
-//                    export, 13 the web page export, 14 the workbook export
+//                    export, 13 the web page export, 14 the workbook export, 15 to 17 a click on
+//                    the Sources, Units and Subgroups pages' labels (their lists read and filled)
 //   BM_Stop/<n>/<ms> the same command stopped (Esc) once its read has run <ms> ms: 0 the opening,
-//                    3 the Area Name sort, 5 the Data Value sort, 12 the text export; the sorts
-//                    also late, where the engine sorts the rows it has read
+//                    3 the Area Name sort, 5 the Data Value sort, 12 the text export, 15 to 17 the
+//                    list pages; the sorts also late, where the engine sorts the rows it has read
 //   BM_ReadsConnection  what the worker's own connection costs: opening it as the worker does
 //                    (the working database with its links and settings) on the window's thread;
 //                    counters: the resident memory the open adds (`open_rss_kb`) and the memory
@@ -29,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -113,6 +115,11 @@ bench::Stretches Measure(const std::function<void()>& command, frmData& w) {
   return bench::MeasureStretches(command, [&w] { return w.Working() || QuorSelReads().Busy(); });
 }
 
+// Label `index` of the option strip (2 to 4 the Sources, Units and Subgroups pages).
+QLabel* OptionLabel(const frmData& w, int index) {
+  return w.findChild<QLabel*>(QStringLiteral("lblDataOptions_%1").arg(index));
+}
+
 void ClickHeading(frmData& w, int column) {
   QHeaderView* h = DataGridOf(w)->horizontalHeader();
   QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(column - 1) + 4, h->height() / 2));
@@ -140,6 +147,9 @@ std::function<void()> CommandOf(frmData& w, int n, const QString& folder) {
     case 12: return [&w, folder] { w.PrintDataViewInTEXT(folder + "/view.txt"); };
     case 13: return [&w, folder] { w.PrintDataViewInHTML(folder + "/view.htm"); };
     case 14: return [&w, folder] { w.PrintDataViewInExcel(folder + "/view.xlsx"); };
+    case 15:
+    case 16:
+    case 17: return [&w, n] { QTest::mouseClick(OptionLabel(w, n - 13), Qt::LeftButton); };
     default: return [&w, n] { ClickHeading(w, n); };
   }
 }
@@ -165,7 +175,7 @@ void BM_Command(benchmark::State& state) {
   bench::ReportStretches(state, worst);
   state.counters["rows"] = DataGridOf(w)->Grid().MaxRows();
 }
-BENCHMARK(BM_Command)->DenseRange(0, 14)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Command)->DenseRange(0, 17)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_Stop(benchmark::State& state) {
   Shown& shown = Shown::Get();
@@ -192,7 +202,12 @@ void BM_Stop(benchmark::State& state) {
       return;
     }
     t.restart();
-    QTest::keyClick(DataGridOf(w), Qt::Key_Escape);
+    // A list page is stopped as the toolbar's Stop and the wait window's button stop it (the
+    // call Esc makes): after a click on a label no control of this window has the focus here.
+    if (n >= 15)
+      w.StopWork();
+    else
+      QTest::keyClick(DataGridOf(w), Qt::Key_Escape);
     while (w.Working()) QCoreApplication::processEvents(QEventLoop::AllEvents);
     stopMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
   }
@@ -207,6 +222,9 @@ BENCHMARK(BM_Stop)
     ->Args({3, 1500})
     ->Args({5, 1000})
     ->Args({5, 2000})
+    ->Args({15, 300})
+    ->Args({16, 300})
+    ->Args({17, 300})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

@@ -1022,6 +1022,8 @@ void frmData::ShowListItemInStatusBar(int k, const ui::KeyedListView* list, int 
 bool frmData::IsSelectedOptionListEmpty() {
   if (DataGrid->Grid().MaxRows() == 0 || iCurrentDataOption < 2 || iCurrentDataOption > 5) return false;
   if (lstSelected[static_cast<size_t>(iCurrentOptionList)]->Items().Count() > 0) return false;
+  // Lists not read yet (their read stopped or failed) exclude nothing: the user may leave.
+  if (iCurrentOptionList < 3 && ListOutOfDate(iCurrentOptionList)) return false;
   static const char* const keys[4] = {"027", "028", "029", "030"};
   ShowMessage(QString::fromLatin1(keys[iCurrentOptionList]), msg::kOK, msg::kInformation);
   return true;
@@ -1057,9 +1059,8 @@ void frmData::lblDataOptions_MouseDown(int index, Qt::MouseButton button) {
     case 3:
     case 4: {
       iCurrentOptionList = index - 2;
-      bool& outOfDate = index == 2 ? bSourcesOutOfDate : index == 3 ? bUnitsOutOfDate : bSubpopsOutOfDate;
-      if (outOfDate) LoadDataInto_SOURCES_UNIT_SUBPOPS(index - 1);
-      outOfDate = false;
+      // Read on the worker; the flag is cleared once the lists are filled.
+      if (ListOutOfDate(index - 2)) LoadDataInto_SOURCES_UNIT_SUBPOPS(index - 1);
       break;
     }
     case 5: iCurrentOptionList = 3; break;

@@ -186,7 +186,9 @@ class frmData : public QWidget, public IStepWindow {
 
   // Source, unit and subgroup lists (listKind 1, 2, 3), filled on the first showing of their
   // page after a reset; the identifiers of each item are kept beside it, never read back out
-  // of its key.
+  // of its key. Their rows are read on the worker as the view's other long reads (run inline:
+  // filled before it returns); stopped or failed, the page keeps what it showed and is read at
+  // its next showing.
   void LoadDataInto_SOURCES_UNIT_SUBPOPS(int listKind);
   void AddItemsToSel(bool selectedOnly, bool recommendedOnly);
   // Includes the item at `index1` of the available list on show; excludes the selected list's
@@ -358,6 +360,8 @@ class frmData : public QWidget, public IStepWindow {
   int iCurrentOptionList = 0;
   bool bStatsOutOfDate = true;
   bool bSourcesOutOfDate = true, bUnitsOutOfDate = true, bSubpopsOutOfDate = true;
+  // The flag above of list pair `k` (0 to 2): set until its page's lists are read.
+  bool& ListOutOfDate(int k);
   bool bGridBusy = false;
   // Rows removed from the grid since the current result was queried: the result's count less
   // these is what the view shows.

@@ -12,9 +12,14 @@
 // value. Neither direction re-queries the grid: bRequeryData defers that to the next showing of
 // the View page.
 #include <QAction>
+#include <QHash>
 #include <QPoint>
 #include <QSet>
 #include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include "core/Database.h"
 #include "core/ErrorReport.h"
@@ -24,6 +29,8 @@
 #include "core/State.h"
 #include "dataview/frmData.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/Error.h"
+#include "platform/sql/ReadWorker.h"
 #include "platform/sql/Recordset.h"
 #include "ui/Captions.h"
 #include "ui/Hourglass.h"
@@ -119,23 +126,15 @@ class ListCommand {
 
 // ---- Filling ----
 
-void frmData::LoadDataInto_SOURCES_UNIT_SUBPOPS(int listKind) {
-  Hourglass wait;
-  if (listKind < 1 || listKind > 3) return;
-  const int k = listKind - 1;
-  const size_t ks = static_cast<size_t>(k);
-  ui::KeyedListModel& avl = lstAvailable[ks]->Items();
-  ui::KeyedListModel& sel = lstSelected[ks]->Items();
-  const ListCommand command;
-  const QString procedure = QStringLiteral("LoadDataInto_SOURCES_UNIT_SUBPOPS");
-  sql::Recordset rs = cnQuorSel().Query(ListQuery(k));
-  if (!rs.IsOpen()) {
-    ListCommand::ReportNotFilled(cnQuorSel().LastError(), procedure);
-    return;
-  }
+namespace {
+
+// Fills the pair `avl`/`sel` of page `k` from the rows of ListQuery(k), keeping each item's two
+// identifiers in `ids`.
+void FillPair(int k, sql::Recordset& rs, ui::KeyedListModel& avl, ui::KeyedListModel& sel,
+              QHash<QString, std::pair<QVariant, QVariant>>& ids, const QString& procedure) {
   avl.Clear();
   sel.Clear();
-  listIds_[ks].clear();
+  ids.clear();
   if (rs.Eof()) return;
   const bool colour = PrefsRef().bShowGlobalColor;
   avl.BeginFill();
@@ -147,20 +146,20 @@ void frmData::LoadDataInto_SOURCES_UNIT_SUBPOPS(int listKind) {
     const QVariant first = rs.Value(0);
     if (first.isNull() || first.toString().trimmed().isEmpty()) continue;
     QString key;
-    std::pair<QVariant, QVariant> ids;
+    std::pair<QVariant, QVariant> itemIds;
     QString indicatorGId, text, sub1, sub1GId;
     if (k == 0) {
-      ids = {rs.Value(QStringLiteral("IUSNId")), rs.Value(QStringLiteral("SourceNId"))};
-      key = QStringLiteral("IS_") + ids.first.toString() + QLatin1Char('_') + ids.second.toString();
+      itemIds = {rs.Value(QStringLiteral("IUSNId")), rs.Value(QStringLiteral("SourceNId"))};
+      key = QStringLiteral("IS_") + itemIds.first.toString() + QLatin1Char('_') + itemIds.second.toString();
       sub1 = rs.Value(QStringLiteral("Unit")).toString();
       sub1GId = rs.Value(QStringLiteral("UnitGId")).toString();
     } else {
       const QString second = k == 1 ? QStringLiteral("UnitGId") : QStringLiteral("SubpopGId");
-      ids = {rs.Value(QStringLiteral("IndicatorGId")), rs.Value(second)};
-      key = (k == 1 ? QStringLiteral("IU_") : QStringLiteral("IS_")) + ids.first.toString() + QLatin1Char('_') +
-            ids.second.toString();
+      itemIds = {rs.Value(QStringLiteral("IndicatorGId")), rs.Value(second)};
+      key = (k == 1 ? QStringLiteral("IU_") : QStringLiteral("IS_")) + itemIds.first.toString() + QLatin1Char('_') +
+            itemIds.second.toString();
       sub1 = rs.Value(k == 1 ? QStringLiteral("Unit") : QStringLiteral("Subpop")).toString();
-      sub1GId = ids.second.toString();
+      sub1GId = itemIds.second.toString();
     }
     indicatorGId = rs.Value(QStringLiteral("IndicatorGId")).toString();
     text = rs.Value(QStringLiteral("Indicator")).toString();
@@ -175,7 +174,7 @@ void frmData::LoadDataInto_SOURCES_UNIT_SUBPOPS(int listKind) {
       }
     }
     if (refused) continue;
-    listIds_[ks].insert(key, ids);
+    ids.insert(key, itemIds);
     const bool recommended = k == 0 && rs.Value(QStringLiteral("RecommendedSource")).toInt() != 0;
     for (ui::KeyedListModel* list : lists) {
       const int i = list->IndexOf(key);
@@ -201,6 +200,54 @@ void frmData::LoadDataInto_SOURCES_UNIT_SUBPOPS(int listKind) {
     list->SetColumnTag(1, QStringLiteral("ASC"));
     if (list->ColumnCount() > 1) list->SetColumnIcon(2, 0);
   }
+}
+
+}  // namespace
+
+bool& frmData::ListOutOfDate(int k) { return k == 0 ? bSourcesOutOfDate : k == 1 ? bUnitsOutOfDate : bSubpopsOutOfDate; }
+
+void frmData::LoadDataInto_SOURCES_UNIT_SUBPOPS(int listKind) {
+  if (listKind < 1 || listKind > 3) return;
+  const int k = listKind - 1;
+  if (working_) {
+    // Another read of the view runs: the page is read once that one has ended whole, if it is
+    // still on show and not read by then (a stopped read leaves it to its next showing).
+    std::function<void()> before = std::move(afterRead_);
+    afterRead_ = [this, k, listKind, before = std::move(before)] {
+      if (before) before();
+      if (iCurrentDataOption == k + 2 && ListOutOfDate(k)) LoadDataInto_SOURCES_UNIT_SUBPOPS(listKind);
+    };
+    return;
+  }
+  // Every row of the selection's data is grouped: at a million rows that takes seconds, read on
+  // the worker. The lists are filled once the rows are there; stopped or failed, the page keeps
+  // what it showed and is read again at its next showing.
+  auto read = std::make_shared<sql::Recordset>();
+  const QString query = ListQuery(k);
+  RunRead(
+      QStringLiteral("LoadDataInto_SOURCES_UNIT_SUBPOPS"),
+      [read, query](sql::Connection& cn, sql::ReadProgress&) -> sql::Error {
+        *read = cn.Query(query);
+        return read->IsOpen() ? sql::Error() : sql::StepFailure(!read->LastError().ok() ? read->LastError() : cn.LastError());
+      },
+      [this, k, read](const sql::ReadWorker::Outcome& outcome) {
+        if (outcome.cancelled) return;
+        const ListCommand command;
+        const QString procedure = QStringLiteral("LoadDataInto_SOURCES_UNIT_SUBPOPS");
+        if (!outcome.error.ok()) {
+          ListCommand::ReportNotFilled(outcome.error, procedure);
+          return;
+        }
+        const size_t ks = static_cast<size_t>(k);
+        FillPair(k, *read, lstAvailable[ks]->Items(), lstSelected[ks]->Items(), listIds_[ks], procedure);
+        ListOutOfDate(k) = false;
+        // On show: its first item current, named on the status bar.
+        ui::KeyedListView* l = lstAvailable[ks];
+        if (iCurrentDataOption == k + 2 && l->Items().Count() > 0) {
+          if (l->SelectedItem() == 0) l->SetSelectedItem(1);
+          ShowListItemInStatusBar(k, l, l->SelectedItem());
+        }
+      });
 }
 
 void frmData::AddItemsToSel(bool selectedOnly, bool recommendedOnly) {

@@ -143,7 +143,8 @@ void frmData::SetStatsGridCaptions() {
                      ? SettingsRef().iDefaultFontSize
                      : DataStats->font().pointSizeF();
   for (int c = 5; c <= 9; ++c) g.SetColFont(c, figures);
-  static const char* const keys[6] = {"IUS", "Count", "Min", "Max", "Avg", "StdDev"};
+  // The count heading has a key of its own: "Count" names the menus' command that counts.
+  static const char* const keys[6] = {"IUS", "STAT COUNT", "Min", "Max", "Avg", "StdDev"};
   for (int c = 1; c <= 3; ++c) g.SetText(c, 0, QString());
   for (int c = 4; c <= 9; ++c) g.SetText(c, 0, GetString(QString::fromLatin1(keys[c - 4])).remove(QLatin1Char('&')));
 }

@@ -3,10 +3,12 @@
 // (the selection table's flags and the grid after the View page); the most-recent filter with
 // and without excluded sources; sorts by re-query; the sort page; the list popups; the
 // calculation and presentation choices with and without a wizard registered.
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QSet>
+#include <QTimer>
 #include <QtTest>
 
 #include "core/Database.h"
@@ -26,6 +28,7 @@
 #include "support/FailureLog.h"
 #include "DataViewFixture.h"
 #include "DataViewControls.h"
+#include "HeldStoppedRead.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -84,8 +87,8 @@ struct Window {
   DataViewFixture f;
   frmData w;
   explicit Window(const QString& ius, const QString& areas = "1 = 1", const QString& periods = "1 = 1",
-                  const QString& patch = QString())
-      : f(patch) {
+                  const QString& patch = QString(), const QString& database = "Sample.mdb")
+      : f(patch, database) {
     [&] {
       QVERIFY2(f.ok(), qPrintable(f.fx.lastError));
       QVERIFY2(f.Select(ius, areas, periods), qPrintable(f.lastError));
@@ -158,6 +161,82 @@ class frmDataListsTest : public qv::test::QtStateTest {
     QCOMPARE(sub.ForeColor(total, 1), 255);
     QVERIFY(sub.ForeColor(total, 0) != 255);
     QVERIFY(sub.ForeColor(sub.IndexOf("IS_U5MR_MALE"), 1) != 255);
+    QCOMPARE(r.ShownKeys(), QStringList());
+  }
+
+  // On Uneven, whose indicator with a blank identifier sorts before every other, each list page
+  // is read on the worker beside the window: the window's timers run, the lists wait disabled,
+  // and Esc hands the page back at once, while the statement still runs, with its lists as they
+  // were and no box; the user may leave the page, and its next showing lists every combination
+  // with data, the blank indicator's left off the pages keyed by the indicator, as plain SQL
+  // finds them.
+  void eachListPageIsReadBesideTheWindowAndEscStopsIt_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("expected");  // the keys of the items
+    const QString from =
+        " FROM _SelIUSNId IUS JOIN Data D ON D.IUSNId = IUS.IUSNId AND D.SourceNId = IUS.SourceNId"
+        " JOIN _SelArea A ON A.AreaNId = D.AreaNId JOIN _SelTimePeriod T ON T.TimePeriodNId = D.TimePeriodNId";
+    const QString named = " WHERE trim(IUS.IndicatorGId) <> ''";
+    QTest::newRow("sources") << 2 << "SELECT DISTINCT 'IS_' || IUS.IUSNId || '_' || IUS.SourceNId" + from;
+    QTest::newRow("units") << 3 << "SELECT DISTINCT 'IU_' || IUS.IndicatorGId || '_' || IUS.UnitGId" + from + named;
+    QTest::newRow("subgroups") << 4 << "SELECT DISTINCT 'IS_' || IUS.IndicatorGId || '_' || IUS.SubpopGId" + from + named;
+  }
+  void eachListPageIsReadBesideTheWindowAndEscStopsIt() {
+    QFETCH(int, page);
+    QFETCH(QString, expected);
+    const int k = page - 2;
+    Window v("1 = 1", "1 = 1", "1 = 1", QString(), "Uneven.mdb");
+    // The blank indicator's values are in the selection.
+    QCOMPARE(DataViewFixture::Rows("SELECT count(*) FROM _SelIUSNId IUS JOIN Data D ON D.IUSNId = IUS.IUSNId AND "
+                                   "D.SourceNId = IUS.SourceNId WHERE IUS.IndicatorGId = ''"),
+             QStringList{"4"});
+    QStringList want = DataViewFixture::Rows(expected);
+    want.sort();
+    QVERIFY(want.size() > 3);
+    const auto keys = [&v, k] {
+      QStringList both;
+      for (ui::KeyedListView* list : {AvailableListOf(v.w, k), SelectedListOf(v.w, k)}) {
+        QStringList listed = list->Items().Keys();
+        listed.sort();
+        both << listed.join(' ');
+      }
+      return both;
+    };
+    const QStringList before = keys();
+    responder::ScopedResponder r;
+    r.Queue("*", "OK");
+    v.w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&v.w));
+    {
+      HeldStoppedRead held;
+      QVERIFY(held.ok());
+      held.Arm();
+      int turns = 0;
+      QTimer tick;
+      connect(&tick, &QTimer::timeout, [&turns] { ++turns; });
+      tick.start(0);
+      ShowPage(v.w, page);
+      QVERIFY(v.w.Working());
+      QVERIFY(!AvailableListOf(v.w, k)->isEnabled());
+      held.WaitUntilHeld();
+      while (turns < 10) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      QVERIFY(v.w.Working());
+      QWidget* focused = QApplication::focusWidget();
+      QVERIFY(focused && v.w.isAncestorOf(focused));
+      QTest::keyClick(focused, Qt::Key_Escape);
+      // At once: the statement is still held.
+      QVERIFY(!held.Released());
+      QVERIFY(!v.w.Working());
+      QVERIFY(AvailableListOf(v.w, k)->isEnabled());
+      QCOMPARE(keys(), before);
+      held.Release();
+      while (QuorSelReads().Abandoned()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    QCOMPARE(keys(), before);
+    ShowPage(v.w, 0);
+    QCOMPARE(v.w.CurrentDataOption(), 0);
+    ShowPage(v.w, page);
+    QCOMPARE(keys(), (QStringList{want.join(' '), want.join(' ')}));
     QCOMPARE(r.ShownKeys(), QStringList());
   }
 

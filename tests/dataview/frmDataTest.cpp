@@ -45,6 +45,7 @@
 #include "platform/sql/Recordset.h"
 #include "support/SlowDown.h"
 #include "support/StateReset.h"
+#include "support/TextLanguage.h"
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
 #include "ui/ListFonts.h"
@@ -894,6 +895,26 @@ class frmDataTest : public qv::test::QtStateTest {
       else
         QCOMPARE(widths, firstWidths);
     }
+  }
+
+  // The statistics' count heading names the count in the word the map legend and the table's
+  // colour classes use, not the menus' command that counts ("Compter").
+  void theStatisticsCountHeadingIsANoun_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("English") << "English [en]" << "Count";
+    QTest::newRow("French") << "French [fr]" << "Effectif";
+  }
+  void theStatisticsCountHeadingIsANoun() {
+    QFETCH(QString, language);
+    QFETCH(QString, heading);
+    ShownView view;
+    QVERIFY(view.Select());
+    UseTextLanguage(language);
+    QVERIFY(view.Show() && view.w->MakeQryForTheGrid());
+    QTest::mouseClick(DataOptionOf(*view.w, 1), Qt::LeftButton);
+    const ui::DataGridView* stats = DataStatsOf(*view.w);
+    QCOMPARE(stats->model()->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), heading);
   }
 
   // A long read of the data view (the opening of the result, a sort by a heading, the

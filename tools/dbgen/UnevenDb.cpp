@@ -22,7 +22,9 @@
 // - time periods whose numbers are not in the order of their texts (1998 came last);
 // - a series of values below 1 and below 0, without any value in the latest period, every value
 //   footnoted, whose indicator, unit, subgroup and source are named in Greek letters (net
-//   migration, from Nea Argos' own statistics office).
+//   migration, from Nea Argos' own statistics office);
+// - an indicator whose identifier is blank (''), with a few values: it sorts before every other
+//   identifier.
 // Its values follow a fixed formula, so the file is the same on every run.
 #include "UnevenDb.h"
 
@@ -413,6 +415,34 @@ UnevenCounts WriteUnevenDatabase(const std::string& path) {
           }
         }
       }
+    }
+  }
+  // The indicator with a blank identifier: one series from the first source, four values in
+  // the north and the south.
+  {
+    const long long ius = ++counts.ius;
+    for (const Language& lang : kLanguages)
+      Statement(db, std::string("INSERT INTO Indicator_") + lang.code + " VALUES ('', ?, NULL)")
+          .Bind(1, Pick({"Households online", "Ménages connectés"}, lang))
+          .Run();
+    Statement(db, "INSERT INTO Indicator_Unit_Subpop (IUSNId, IndicatorGId, UnitGId, SubpopGId) VALUES (?, '', "
+                  "'UN_PCT', 'SG_T')")
+        .Bind(1, static_cast<int>(ius))
+        .Run();
+    db.Exec("INSERT INTO Indicator_Sector VALUES ('', 'CLS_DEM');");
+    Statement(db, "INSERT INTO Indicator_Source VALUES (?, 1, 1)").Bind(1, static_cast<int>(ius)).Run();
+    Statement(db, "INSERT INTO Indicator_CF VALUES (?, 'CF_CTX')").Bind(1, static_cast<int>(ius)).Run();
+    Statement(db, "INSERT INTO Indicator_Theme VALUES (?, 'TH_PEOPLE')").Bind(1, static_cast<int>(ius)).Run();
+    Statement data(db,
+                   "INSERT INTO Data (IUSNId, TimePeriodNId, AreaNId, SourceNId, FootnoteNId, Datavalue)"
+                   " VALUES (?, ?, ?, 1, 0, ?)");
+    const struct {
+      int area, period;
+      double value;
+    } kOnline[] = {{2, 5, 41.5}, {2, 8, 47.2}, {12, 5, 38.0}, {12, 8, 44.9}};
+    for (const auto& v : kOnline) {
+      data.Bind(1, static_cast<int>(ius)).Bind(2, v.period).Bind(3, v.area).Bind(4, v.value).Run();
+      ++counts.values;
     }
   }
   // Women's literacy also counts towards the target on mothers' deaths: two targets of one plan.
