@@ -43,7 +43,17 @@ class ApplyColorPanel : public QFrame {
   int FilterNumericKey(int key, const QString& text) const;
   // The table colour shown in a grid row (1 to 3) under the high-is-good shown in the panel.
   QString& RowColor(int row);
+  // Whether OK is the panel's default button (Return presses it) while the panel is open.
+  void SetOkDefault(bool on);
 
+ signals:
+  // The panel closed: by OK (colour coding goes on) or by Cancel.
+  void closed(bool ok);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
   int iColorIndicatorIndex = -1;
   int iEditRow = 0;
 
@@ -65,14 +75,6 @@ class ApplyColorPanel : public QFrame {
   QPushButton* cmdAddOK;
   QPushButton* cmdCancelOK;
 
- signals:
-  // The panel closed: by OK (colour coding goes on) or by Cancel.
-  void closed(bool ok);
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   void IndicatorChosen(int index);
   void Apply();
   void PickColor(int row, int col);

@@ -94,6 +94,30 @@ class frmTableWizard : public ui::WizardFrame {
   // says it was stopped.
   void ReadColorRanges(std::function<void()> ready);
 
+  // The order the sort button stands at: 1 ascending, 2 descending.
+  int SortOrder() const { return iSortOrder; }
+  // Whether the colour ranges must be read anew before the colour panel shows them.
+  bool ColorRangesStale() const { return bColorRangesStale; }
+  // The options step, over which the colour panel lies.
+  QWidget* OptionsPage() const { return Frame[1]; }
+  // The colour panel closed by OK: "Apply Color" is ticked, opening nothing more.
+  void ColorCodingChosen();
+
+  void reject() override;
+
+ protected:
+  bool ValidateStep(int step) override;
+  bool PrepareStep(int step) override;
+  void DisplayStep(int step) override;
+  void LeaveBack(int step) override;
+  bool PrepareHandOff(GalleryHandOff& handOff) override;
+  void ReleaseWork() override;
+  void StopStepWork() override;
+  void ArrangeControls() override { ResizeWizardControls(); }
+  // A list's column follows the list's own size, which its splitter settles after the window's.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
   // Form-level state (names as the window's procedures use them).
   bool bStepSucceeded = true;
   bool bColorRangesStale = true;
@@ -140,21 +164,6 @@ class frmTableWizard : public ui::WizardFrame {
   ui::WizardPreview* fraExcel = nullptr;
   sheet::SheetView* preview = nullptr;
 
-  void reject() override;
-
- protected:
-  bool ValidateStep(int step) override;
-  bool PrepareStep(int step) override;
-  void DisplayStep(int step) override;
-  void LeaveBack(int step) override;
-  bool PrepareHandOff(GalleryHandOff& handOff) override;
-  void ReleaseWork() override;
-  void StopStepWork() override;
-  void ArrangeControls() override { ResizeWizardControls(); }
-  // A list's column follows the list's own size, which its splitter settles after the window's.
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   void Initialize();
   void BuildControls();
   // Starts proposing the titles on the read worker; step 2 shows once they have arrived.
