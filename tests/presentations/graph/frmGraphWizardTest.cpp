@@ -34,6 +34,7 @@
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheetview/SheetView.h"
+#include "presentations/NamesakePoint.h"
 #include "presentations/graph/GraphLayoutFile.h"
 #include "presentations/graph/GraphTestSupport.h"
 #include "presentations/graph/GraphWizardControls.h"
@@ -1323,17 +1324,9 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QVERIFY(fx.Use({"X.IUSNId IN (SELECT IUSNId FROM Indicator_Unit_Subpop WHERE IndicatorGId = 'IN_POP' AND "
                     "SubpopGId = 'SG_T')",
                     "A.AreaID = 'sudel1'", "T.TimePeriod = '2010'"}));
-    const QString point =
-        " FROM Data D JOIN Indicator_Unit_Subpop X ON X.IUSNId = D.IUSNId JOIN Area A ON A.AreaNId = D.AreaNId JOIN "
-        "TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId JOIN Source S ON S.SourceNId = D.SourceNId WHERE "
-        "X.IndicatorGId = 'IN_POP' AND X.SubpopGId = 'SG_T' AND A.AreaID = 'sudel1' AND T.TimePeriod = '2010'";
-    QList<double> expected;
-    for (const QString& v : test::DataViewFixture::Rows("SELECT D.Datavalue" + point + " AND D.Datavalue IS NOT NULL"))
-      expected << v.toDouble();
-    std::sort(expected.begin(), expected.end());
+    const QList<double> expected = test::NamesakePointValues();
     QCOMPARE(expected.size(), 2);
-    QCOMPARE(test::DataViewFixture::Rows("SELECT Count(DISTINCT S.Source), Count(DISTINCT S.SourceNId)" + point),
-             QStringList{"1|2"});
+    QCOMPARE(test::NamesakePointSources(), QString("1|2"));
     frmGraphWizard w{DataFilter{}};
     w.show();
     QCOMPARE(RunToTableWithRows(w, "Name only.xyf", {"A.AreaName"}), QString());

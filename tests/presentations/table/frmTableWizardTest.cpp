@@ -44,6 +44,7 @@
 #include "platform/responder/Responder.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
+#include "presentations/NamesakePoint.h"
 #include "presentations/layouts/frmLoadRC.h"
 #include "presentations/table/ApplyColorPanel.h"
 #include "presentations/table/TableLayoutFile.h"
@@ -730,17 +731,9 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     Wizard w("I.IndicatorGId = 'IN_POP' AND S.SubpopGId = 'SG_T'", "A.AreaID = 'sudel1'", "T.TimePeriod = '2010'",
              "Uneven.mdb");
     QVERIFY(w.ok());
-    const QString point =
-        " FROM Data D JOIN Indicator_Unit_Subpop X ON X.IUSNId = D.IUSNId JOIN Area A ON A.AreaNId = D.AreaNId JOIN "
-        "TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId JOIN Source S ON S.SourceNId = D.SourceNId WHERE "
-        "X.IndicatorGId = 'IN_POP' AND X.SubpopGId = 'SG_T' AND A.AreaID = 'sudel1' AND T.TimePeriod = '2010'";
-    QList<double> expected;
-    for (const QString& v : test::DataViewFixture::Rows("SELECT D.Datavalue" + point + " AND D.Datavalue IS NOT NULL"))
-      expected << v.toDouble();
-    std::sort(expected.begin(), expected.end());
+    const QList<double> expected = test::NamesakePointValues();
     QCOMPARE(expected.size(), 2);
-    QCOMPARE(test::DataViewFixture::Rows("SELECT Count(DISTINCT S.Source), Count(DISTINCT S.SourceNId)" + point),
-             QStringList{"1|2"});
+    QCOMPARE(test::NamesakePointSources(), QString("1|2"));
     responder::ScopedResponder r;
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
       // The area's name alone on the rows, nothing on the columns.
