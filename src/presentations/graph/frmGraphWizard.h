@@ -70,18 +70,6 @@ class frmGraphWizard : public ui::WizardFrame {
   QStringList XKeys() const;
   QStringList YKeys() const;
 
-  // The buttons of the steps.
-  void CmdReset_Click();
-  void CmdSave_Click();
-  void CmdLoad_Click();
-  void SSCmdSort_Click();
-  // Refills the three lists from `placement`.
-  void ShowPlacement(const AxisPlacement& placement);
-  // Reads a layout file into the axes; false, leaving them as they are, when it cannot be read.
-  bool LoadLayout(const QString& path);
-  // Moves the selected item of `source` to the end of `target`.
-  void MoveSelectedItem(ui::KeyedListView* source, ui::KeyedListView* target);
-
  protected:
   bool ValidateStep(int step) override;
   bool PrepareStep(int step) override;
@@ -96,6 +84,18 @@ class frmGraphWizard : public ui::WizardFrame {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The buttons of the steps.
+  void CmdReset_Click();
+  void CmdSave_Click();
+  void CmdLoad_Click();
+  void SSCmdSort_Click();
+  // Refills the three lists from `placement`.
+  void ShowPlacement(const AxisPlacement& placement);
+  // Reads a layout file into the axes; false, leaving them as they are, when it cannot be read.
+  bool LoadLayout(const QString& path);
+  // Moves the selected item of `source` to the end of `target`.
+  void MoveSelectedItem(ui::KeyedListView* source, ui::KeyedListView* target);
+
   // State of the window.
   bool bGraphReady = true;
   QString sGraphBaseName = QStringLiteral("Graph");

@@ -34,15 +34,8 @@ class ApplyColorPanel : public QFrame {
   bool Open(bool stale);
   void SetRebuild(std::function<bool()> rebuild) { rebuild_ = std::move(rebuild); }
 
-  void FillIndicatorCombo();
+  // Stores what the panel shows into the record of indicator `index`.
   void SaveColorRangesFromPanel(int index);
-  void ShowColorRanges(int index);
-  void SetColorGridHeader();
-  void ShowCellEditor(int col, int row, bool show);
-  // The key allowed into a From or To cell: digits, backspace and one decimal point; 0 else.
-  int FilterNumericKey(int key, const QString& text) const;
-  // The table colour shown in a grid row (1 to 3) under the high-is-good shown in the panel.
-  QString& RowColor(int row);
   // Whether OK is the panel's default button (Return presses it) while the panel is open.
   void SetOkDefault(bool on);
 
@@ -54,6 +47,15 @@ class ApplyColorPanel : public QFrame {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void FillIndicatorCombo();
+  void ShowColorRanges(int index);
+  void SetColorGridHeader();
+  void ShowCellEditor(int col, int row, bool show);
+  // The key allowed into a From or To cell: digits, backspace and one decimal point; 0 else.
+  int FilterNumericKey(int key, const QString& text) const;
+  // The table colour shown in a grid row (1 to 3) under the high-is-good shown in the panel.
+  QString& RowColor(int row);
+
   int iColorIndicatorIndex = -1;
   int iEditRow = 0;
 

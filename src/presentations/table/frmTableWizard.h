@@ -54,30 +54,8 @@ class frmTableWizard : public ui::WizardFrame {
   // "frmTableWizard"); returns when it has closed.
   static void ShowWizard(QWidget* dataView, const DataFilter& dataFilter);
 
-  // --- Fields --------------------------------------------------------------------------------
-  void FillAvailableFields();
-  void RemoveFromAvailable(const QString& caption);
-  void LoadDefaultLayout();
-  // Moves the current item of `source` to the end of `target`; a field that cannot be added
-  // to the target stays where it was.
-  void MoveSelectedField(ui::KeyedListView* target, ui::KeyedListView* source);
-  void CmdSort_Click();
-  TableLayout CurrentLayout() const;
-
-  // --- Texts and fonts -----------------------------------------------------------------------
-  // Proposes the title and subtitle from the data, here; ProposeTitles does it on the worker.
-  void SetDefaultTitles();
-  void PickTextFont(QLineEdit* box);
-  void SetFontCaptions();
+  // Captions' tips in the interface language, the colour panel's too once it exists.
   void SetToolTipParam();
-
-  // --- Saved layouts -------------------------------------------------------------------------
-  void CmdSave_Click();
-  void SaveLayoutFile();
-  void CmdLoad_Click();
-  // Replaces the row and column fields by the file's; a file that cannot be used changes
-  // nothing and says so. True when the layout was replaced.
-  bool LoadLayoutFile(const QString& path);
 
   // --- Layout --------------------------------------------------------------------------------
   void ResizeWizardControls();
@@ -118,6 +96,30 @@ class frmTableWizard : public ui::WizardFrame {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // --- Fields --------------------------------------------------------------------------------
+  void FillAvailableFields();
+  void RemoveFromAvailable(const QString& caption);
+  void LoadDefaultLayout();
+  // Moves the current item of `source` to the end of `target`; a field that cannot be added
+  // to the target stays where it was.
+  void MoveSelectedField(ui::KeyedListView* target, ui::KeyedListView* source);
+  void CmdSort_Click();
+  TableLayout CurrentLayout() const;
+
+  // --- Texts and fonts -----------------------------------------------------------------------
+  // Proposes the title and subtitle from the data, here; ProposeTitles does it on the worker.
+  void SetDefaultTitles();
+  void PickTextFont(QLineEdit* box);
+  void SetFontCaptions();
+
+  // --- Saved layouts -------------------------------------------------------------------------
+  void CmdSave_Click();
+  void SaveLayoutFile();
+  void CmdLoad_Click();
+  // Replaces the row and column fields by the file's; a file that cannot be used changes
+  // nothing and says so. True when the layout was replaced.
+  bool LoadLayoutFile(const QString& path);
+
   // Form-level state (names as the window's procedures use them).
   bool bStepSucceeded = true;
   bool bColorRangesStale = true;
