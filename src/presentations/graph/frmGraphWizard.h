@@ -62,7 +62,8 @@ class frmGraphWizard : public ui::WizardFrame {
   bool GraphReady() const { return bGraphReady; }
   // The order the sort button stands at: 1 ascending, 2 descending.
   int SortOrder() const { return iSortOrder; }
-  // The most elements the graph's workbook may hold (see mostCells).
+  // The most elements the graph's workbook may hold; a graph beyond it is refused at Next from
+  // the options (by default what the preview reads of a file).
   void SetMostCells(qint64 cells) { mostCells = cells; }
 
   // The fields as the three lists hold them.
