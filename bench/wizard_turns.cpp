@@ -157,6 +157,11 @@ void MeasureClick(benchmark::State& state, const std::function<std::unique_ptr<W
   if (!boxes.isEmpty()) state.SetLabel(("boxes: " + boxes.join(QStringLiteral(", "))).toStdString());
 }
 
+// The options step's "Set Color..." button, found by its name as the user's tools find it.
+QPushButton* AddColorButton(const table::frmTableWizard& w) {
+  return w.findChild<QPushButton*>(QStringLiteral("cmdAddColor"));
+}
+
 std::unique_ptr<table::frmTableWizard> TableWizard() { return std::make_unique<table::frmTableWizard>(); }
 
 void BM_TableNext(benchmark::State& state) {
@@ -170,8 +175,8 @@ BENCHMARK(BM_TableNext)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealT
 void BM_TableColours(benchmark::State& state) {
   bool shown = false;
   MeasureClick<table::frmTableWizard>(
-      state, TableWizard, [](table::frmTableWizard& w) { return TableOn(w, 2) && w.cmdAddColor->isEnabled(); },
-      [](table::frmTableWizard& w) { return w.cmdAddColor; },
+      state, TableWizard, [](table::frmTableWizard& w) { return TableOn(w, 2) && AddColorButton(w)->isEnabled(); },
+      [](table::frmTableWizard& w) { return AddColorButton(w); },
       [&shown](table::frmTableWizard& w) {
         const QWidget* panel = w.findChild<QWidget*>(QStringLiteral("frmAddColor"));
         shown = panel && panel->isVisible();

@@ -29,6 +29,7 @@ frmReport::frmReport(std::unique_ptr<sheet::Workbook> workbook, QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(GetString(QStringLiteral("DbSumRep")));
   view_ = new sheet::SheetView(this);
+  view_->setObjectName(QStringLiteral("sheetView"));
   ui::GiveSheetViewTexts(view_);
   view_->SetWorkbook(wb_.get());
   view_->SetCurrentSheet(0);

@@ -23,10 +23,6 @@ class frmReport : public QDialog {
   ~frmReport() override;
 
   sheet::Workbook* Book() const { return wb_.get(); }
-  sheet::SheetView* View() const { return view_; }
-  QPushButton* PrintButton() const { return cmdPrint; }
-  QPushButton* SaveAsButton() const { return cmdSaveAs; }
-  QPushButton* CloseButton() const { return cmdClose; }
   // Asks for a file name ("frmReport.SaveAs" for the responder) and writes the workbook there;
   // false when cancelled or when the file cannot be written (the user is told).
   bool SaveAs();

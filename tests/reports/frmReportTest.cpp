@@ -166,13 +166,13 @@ class frmReportTest : public qv::test::QtStateTest {
     QCOMPARE(shown.size(), 1);
     frmReport* report = shown.first();
     QCOMPARE(report->Book()->SheetCount(), kReportSheetCount);
-    auto* tabs = report->View()->findChild<QTabBar*>();
+    auto* tabs = test::Child<sheet::SheetView>(report, "sheetView")->findChild<QTabBar*>();
     QVERIFY(tabs);
     QStringList tabNames;
     for (int i = 0; i < tabs->count(); ++i) tabNames << tabs->tabText(i);
     QCOMPARE(tabNames, ExpectedNames());
-    QCOMPARE(report->View()->CurrentSheet(), 0);
-    QCOMPARE(report->View()->Current()->DisplayText(4, 2), App().sDatabasePath);
+    QCOMPARE(test::Child<sheet::SheetView>(report, "sheetView")->CurrentSheet(), 0);
+    QCOMPARE(test::Child<sheet::SheetView>(report, "sheetView")->Current()->DisplayText(4, 2), App().sDatabasePath);
     QCOMPARE(test::StatusBar(*w)->PanelText(1), QString());
     QVERIFY(r.ShownKeys().isEmpty());
     // The window stands in the middle of the screen's free area, not in its corner over the
@@ -207,13 +207,13 @@ class frmReportTest : public qv::test::QtStateTest {
 
     // The user looks at the area sheet, then closes: the unsaved report asks; Cancel keeps it.
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(6).center());
-    QCOMPARE(report->View()->CurrentSheet(), 6);
-    QCOMPARE(report->View()->Current()->DisplayText(5, 2), QString("001"));
+    QCOMPARE(test::Child<sheet::SheetView>(report, "sheetView")->CurrentSheet(), 6);
+    QCOMPARE(test::Child<sheet::SheetView>(report, "sheetView")->Current()->DisplayText(5, 2), QString("001"));
     r.Queue("REPORT SAVE CHANGES", "Cancel");
-    QTest::mouseClick(report->CloseButton(), Qt::LeftButton);
+    QTest::mouseClick(test::Child<QPushButton>(report, "cmdClose"), Qt::LeftButton);
     QCOMPARE(ReportWindows().size(), 1);
     r.Queue("REPORT SAVE CHANGES", "No");
-    QTest::mouseClick(report->CloseButton(), Qt::LeftButton);
+    QTest::mouseClick(test::Child<QPushButton>(report, "cmdClose"), Qt::LeftButton);
     QTRY_COMPARE(ReportWindows().size(), 0);
     QCOMPARE(r.ShownKeys(), (QStringList{"REPORT SAVE CHANGES", "REPORT SAVE CHANGES"}));
 
@@ -300,14 +300,14 @@ class frmReportTest : public qv::test::QtStateTest {
                    "strftime('%M', TimeStamp) FROM Database_Log ORDER BY DatabaseID DESC LIMIT 1")
             .toString();
     QVERIFY(stamp.endsWith("h00"));
-    QCOMPARE(report->View()->Current()->DisplayText(5, 2), stamp);
-    QCOMPARE(report->View()->Current()->DisplayText(5, 1), GetString("Created On"));
+    QCOMPARE(test::Child<sheet::SheetView>(report, "sheetView")->Current()->DisplayText(5, 2), stamp);
+    QCOMPARE(test::Child<sheet::SheetView>(report, "sheetView")->Current()->DisplayText(5, 1), GetString("Created On"));
     // The count of the data values and the IUS sheet's heading read as a noun, not as the menus'
     // command that counts ("Compter").
-    QCOMPARE(report->View()->Current()->DisplayText(7, 1), QString("Nombre"));
+    QCOMPARE(test::Child<sheet::SheetView>(report, "sheetView")->Current()->DisplayText(7, 1), QString("Nombre"));
     QCOMPARE(report->Book()->SheetAt(4)->DisplayText(4, 7), QString("Nombre"));
 
-    auto* tabs = report->View()->findChild<QTabBar*>();
+    auto* tabs = test::Child<sheet::SheetView>(report, "sheetView")->findChild<QTabBar*>();
     QVERIFY(tabs);
     QCOMPARE(tabs->count(), kReportSheetCount);
     QVERIFY(GetString("IUS").size() > 31);
@@ -351,12 +351,12 @@ class frmReportTest : public qv::test::QtStateTest {
     QVERIFY(report->isWindow());
     // The keyboard starts in the sheet.
     QWidget* focus = QApplication::focusWidget();
-    QVERIFY2(focus && report->View()->isAncestorOf(focus), qPrintable(focus ? focus->objectName() : "none"));
+    QVERIFY2(focus && test::Child<sheet::SheetView>(report, "sheetView")->isAncestorOf(focus), qPrintable(focus ? focus->objectName() : "none"));
     QTest::keyClick(focus, Qt::Key_PageDown, Qt::ControlModifier);
-    QCOMPARE(report->View()->CurrentSheet(), 1);
+    QCOMPARE(test::Child<sheet::SheetView>(report, "sheetView")->CurrentSheet(), 1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
-    QCOMPARE(report->View()->CurrentSheet(), kReportSheetCount - 1);
+    QCOMPARE(test::Child<sheet::SheetView>(report, "sheetView")->CurrentSheet(), kReportSheetCount - 1);
     // Access keys: each once, on every worded button and labelled field.
     QMap<QString, QStringList> owners;
     for (QWidget* control : report->findChildren<QWidget*>()) {
@@ -376,7 +376,7 @@ class frmReportTest : public qv::test::QtStateTest {
       QCOMPARE(test::EnglishLeftIn(report, english), QStringList());
     }
     // Tab reaches the buttons.
-    QVERIFY(test::TabTo(report->SaveAsButton(), 20));
+    QVERIFY(test::TabTo(test::Child<QPushButton>(report, "cmdSaveAs"), 20));
     // Alt and the buttons' keys: Save As asks for a file (cancelled here), Close asks first.
     const Qt::Key save = language.isEmpty() ? Qt::Key_S : Qt::Key_E;
     const Qt::Key close = language.isEmpty() ? Qt::Key_C : Qt::Key_F;
@@ -461,7 +461,7 @@ class frmReportTest : public qv::test::QtStateTest {
     r.Queue("frmReport.SaveAs", path);
     r.Queue("285", "No");
     r.Queue("frmReport.SaveAs", QString());
-    QTest::mouseClick(report->SaveAsButton(), Qt::LeftButton);
+    QTest::mouseClick(test::Child<QPushButton>(report, "cmdSaveAs"), Qt::LeftButton);
     QCOMPARE(r.ShownKeys(), (QStringList{"frmReport.SaveAs", "285", "frmReport.SaveAs"}));
     QFile kept(path + ".xlsx");
     QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -471,11 +471,11 @@ class frmReportTest : public qv::test::QtStateTest {
     r.Clear();
     r.Queue("frmReport.SaveAs", path);
     r.Queue("285", "Yes");
-    QTest::mouseClick(report->SaveAsButton(), Qt::LeftButton);
+    QTest::mouseClick(test::Child<QPushButton>(report, "cmdSaveAs"), Qt::LeftButton);
     QCOMPARE(r.ShownKeys(), (QStringList{"frmReport.SaveAs", "285"}));
     QVERIFY(!report->Book()->Modified());
     QVERIFY(QFileInfo(path + ".xlsx").size() > 1000);
-    QTest::mouseClick(report->CloseButton(), Qt::LeftButton);
+    QTest::mouseClick(test::Child<QPushButton>(report, "cmdClose"), Qt::LeftButton);
     QTRY_COMPARE(ReportWindows().size(), 0);
     test::ExitMainWindow(w, r);
   }
@@ -495,7 +495,7 @@ class frmReportTest : public qv::test::QtStateTest {
     ClearLastError();
     r.Queue("frmReport.SaveAs", taken);
     r.Queue("012", "OK");
-    QTest::mouseClick(report->SaveAsButton(), Qt::LeftButton);
+    QTest::mouseClick(test::Child<QPushButton>(report, "cmdSaveAs"), Qt::LeftButton);
     QCOMPARE(r.ShownKeys(), (QStringList{"frmReport.SaveAs", "012"}));
     QCOMPARE(r.Shown().last().text, QString("This file is in use and cannot be changed now. Close it or choose "
                                             "another file, then try again."));
@@ -504,7 +504,7 @@ class frmReportTest : public qv::test::QtStateTest {
     QVERIFY(report->Book()->Modified());
     QVERIFY(QFileInfo(taken).isDir());
     r.Queue("REPORT SAVE CHANGES", "No");
-    QTest::mouseClick(report->CloseButton(), Qt::LeftButton);
+    QTest::mouseClick(test::Child<QPushButton>(report, "cmdClose"), Qt::LeftButton);
     QTRY_COMPARE(ReportWindows().size(), 0);
     test::ExitMainWindow(w, r);
   }
@@ -524,19 +524,19 @@ class frmReportTest : public qv::test::QtStateTest {
     for (int i = 0; i < stamps.size(); ++i) QCOMPARE(log->DisplayText(5 + i, 4), AsTheSummaryShows(stamps[i]));
     QCOMPARE(report->Book()->SheetAt(0)->DisplayText(5, 2), AsTheSummaryShows(stamps.last()));
 
-    QVERIFY(report->PrintButton()->isVisible());
-    QCOMPARE(report->PrintButton()->text(), GetString("REPORT BUTTON PRINT"));
+    QVERIFY(test::Child<QPushButton>(report, "cmdPrint")->isVisible());
+    QCOMPARE(test::Child<QPushButton>(report, "cmdPrint")->text(), GetString("REPORT BUTTON PRINT"));
     const QString summaryPdf = app_->path("summary.pdf");
     r.QueueAction("frmReport.Print", PrintTo(summaryPdf));
-    QTest::mouseClick(report->PrintButton(), Qt::LeftButton);
+    QTest::mouseClick(test::Child<QPushButton>(report, "cmdPrint"), Qt::LeftButton);
     QVERIFY(PdfText(summaryPdf).contains(GetString("DbSumRep")));
-    report->View()->SetCurrentSheet(kReportSheetCount - 1);
+    test::Child<sheet::SheetView>(report, "sheetView")->SetCurrentSheet(kReportSheetCount - 1);
     const QString logPdf = app_->path("log.pdf");
     r.QueueAction("frmReport.Print", PrintTo(logPdf));
     report->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(report));
-    report->View()->setFocus();
-    QTest::keySequence(report->View()->focusWidget(), QKeySequence::Print);
+    test::Child<sheet::SheetView>(report, "sheetView")->setFocus();
+    QTest::keySequence(test::Child<sheet::SheetView>(report, "sheetView")->focusWidget(), QKeySequence::Print);
     QCOMPARE(r.ShownKeys(), (QStringList{"frmReport.Print", "frmReport.Print"}));
     const QString printed = PdfText(logPdf);
     for (const QString& stamp : stamps) QVERIFY2(printed.contains(AsTheSummaryShows(stamp)), qPrintable(printed));
@@ -555,7 +555,7 @@ class frmReportTest : public qv::test::QtStateTest {
     frmReport* report = ReportWindows().first();
     const QString path = app_->path("Summary report");
     r.Queue("frmReport.SaveAs", path);
-    QTest::mouseClick(report->SaveAsButton(), Qt::LeftButton);
+    QTest::mouseClick(test::Child<QPushButton>(report, "cmdSaveAs"), Qt::LeftButton);
     QVERIFY(QFile::exists(path + ".xlsx"));
     QVERIFY(!report->Book()->Modified());
 
@@ -600,7 +600,7 @@ class frmReportTest : public qv::test::QtStateTest {
     // The log's dates as the summary shows its stamp, in LibreOffice too.
     QCOMPARE(firstStamp, AsTheSummaryShows(LoggedStamps(App().sDatabasePath).value(0)));
 
-    QTest::mouseClick(report->CloseButton(), Qt::LeftButton);
+    QTest::mouseClick(test::Child<QPushButton>(report, "cmdClose"), Qt::LeftButton);
     QTRY_COMPARE(ReportWindows().size(), 0);
     QVERIFY(!r.ShownKeys().contains("REPORT SAVE CHANGES"));
     test::ExitMainWindow(w, r);

@@ -1504,6 +1504,23 @@ bool SplitRef(const QString& ref, QString* sheet, Range* range) {
 
 QString SheetRef(const Sheet& sheet, const Range& r) { return QuotedSheet(sheet.Name()) + '!' + RangeAddress(r); }
 
+// Visits the cells of each series' values, row by row, with their position in the series counted
+// from 0, until `visit` returns false; a series whose range names no sheet of `wb` is passed over.
+template <typename Visit>
+void VisitSeriesValues(const Workbook& wb, const Chart& chart, Visit visit) {
+  for (const ChartSeries& s : chart.series) {
+    QString name;
+    Range r;
+    if (!SplitRef(s.valuesRef, &name, &r)) continue;
+    const Sheet* sheet = wb.SheetByName(name);
+    if (!sheet) continue;
+    size_t i = 0;
+    for (int row = r.row1; row <= r.row2; ++row)
+      for (int col = r.col1; col <= r.col2; ++col, ++i)
+        if (!visit(*sheet, row, col, i)) return;
+  }
+}
+
 }  // namespace
 
 QList<ChartSeries> SeriesFromRange(const Sheet& sheet, const Range& range, bool seriesInColumns, int labelCols) {
@@ -1533,17 +1550,13 @@ QList<ChartSeries> SeriesFromRange(const Sheet& sheet, const Range& range, bool 
 }
 
 QString ChartValuesFormat(const Workbook& wb, const Chart& chart) {
-  for (const ChartSeries& s : chart.series) {
-    QString name;
-    Range r;
-    if (!SplitRef(s.valuesRef, &name, &r)) continue;
-    const Sheet* sheet = wb.SheetByName(name);
-    if (!sheet) continue;
-    for (int row = r.row1; row <= r.row2; ++row)
-      for (int col = r.col1; col <= r.col2; ++col)
-        if (sheet->GetValue(row, col).kind == Value::Kind::Number) return sheet->StyleAt(row, col).numberFormat;
-  }
-  return QStringLiteral("General");
+  QString format = QStringLiteral("General");
+  VisitSeriesValues(wb, chart, [&](const Sheet& sheet, int row, int col, size_t) {
+    if (sheet.GetValue(row, col).kind != Value::Kind::Number) return true;
+    format = sheet.StyleAt(row, col).numberFormat;
+    return false;
+  });
+  return format;
 }
 
 int StepDecimals(double step) {
@@ -1629,32 +1642,24 @@ double ChartTickStep(const Workbook& wb, const Chart& chart, int intervals) {
   } else {
     // Per series, its values by position; stacked series add up at each position.
     std::vector<double> up, down;
-    for (const ChartSeries& s : chart.series) {
-      QString name;
-      Range r;
-      if (!SplitRef(s.valuesRef, &name, &r)) continue;
-      const Sheet* sheet = wb.SheetByName(name);
-      if (!sheet) continue;
-      size_t i = 0;
-      for (int row = r.row1; row <= r.row2; ++row)
-        for (int col = r.col1; col <= r.col2; ++col, ++i) {
-          const Value v = sheet->GetValue(row, col);
-          if (v.kind != Value::Kind::Number || !std::isfinite(v.number)) continue;
-          any = true;
-          if (chart.grouping == ChartGrouping::Stacked) {
-            if (up.size() <= i) {
-              up.resize(i + 1, 0.0);
-              down.resize(i + 1, 0.0);
-            }
-            (v.number > 0 ? up[i] : down[i]) += v.number;
-            hi = std::max(hi, up[i]);
-            lo = std::min(lo, down[i]);
-          } else {
-            hi = std::max(hi, v.number);
-            lo = std::min(lo, v.number);
-          }
+    VisitSeriesValues(wb, chart, [&](const Sheet& sheet, int row, int col, size_t i) {
+      const Value v = sheet.GetValue(row, col);
+      if (v.kind != Value::Kind::Number || !std::isfinite(v.number)) return true;
+      any = true;
+      if (chart.grouping == ChartGrouping::Stacked) {
+        if (up.size() <= i) {
+          up.resize(i + 1, 0.0);
+          down.resize(i + 1, 0.0);
         }
-    }
+        (v.number > 0 ? up[i] : down[i]) += v.number;
+        hi = std::max(hi, up[i]);
+        lo = std::min(lo, down[i]);
+      } else {
+        hi = std::max(hi, v.number);
+        lo = std::min(lo, v.number);
+      }
+      return true;
+    });
   }
   if (!any) return 0;
   const double span = hi > lo ? hi - lo : std::max(1.0, std::fabs(hi));

@@ -20,16 +20,21 @@
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QValueAxis>
 #include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QHash>
 #include <QTextLayout>
 #include <QtCharts/QLegendMarker>
 #include <QGraphicsLayout>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace qv::sheet {
 
@@ -549,13 +554,24 @@ std::vector<LabelRun> LabelRuns(const QList<QStringList>& labels, int level, boo
   return runs;
 }
 
+// The level of a value axis label drawn beside the chart's own (PlacedText).
+constexpr int kValueLabel = -3;
+
+// An axis label as the chart's text item gives back its plain text: the spaces of every width a
+// locale groups digits with (no-break, narrow no-break) as plain spaces.
+QString AsLabelItemShows(QString label) {
+  for (QChar& c : label)
+    if (c.isSpace()) c = QLatin1Char(' ');
+  return label;
+}
+
 // A text drawn in a box, upright or turned a quarter left about the box's centre.
 struct PlacedText {
   QString text;
   QRectF box;  // where the text stands, before any turn
   int flags = 0;
   bool turned = false;
-  int level = 0;  // category level, outermost 0; -1 for other texts
+  int level = 0;  // category level, outermost 0; kValueLabel a value axis label; -1 for other texts
 };
 
 QRectF TurnedBounds(const PlacedText& t) {
@@ -1185,7 +1201,7 @@ struct ChartPlacement {
   std::unique_ptr<QGraphicsScene> scene;
   BuiltChart built;
   std::optional<CategoryLabels> categories;
-  QList<PlacedText> texts;  // the title and a radar's spoke labels
+  QList<PlacedText> texts;  // the title, a radar's spoke labels and a value label the chart hides
   QList<ChartLegendEntry> legend;
   QRectF plot;
   QSizeF legendBlock;         // the legend's size
@@ -1314,6 +1330,16 @@ ChartPlacement PlaceChart(const Chart& c, const QList<QStringList>& labels, cons
     FitValueLabels(out.built.values, out.built.valuesLo, out.built.valuesHi, format, fm, out.plot.width());
     chart->layout()->invalidate();
     chart->layout()->activate();
+    // The chart hides a label that reaches past the start of its axis: the lowest tick's, centred
+    // on the plot's left edge with the category labels' room beside it. It is drawn where the
+    // chart placed it, as a spreadsheet draws it.
+    const QStringList ticks = out.built.values->categoriesLabels();
+    for (const QGraphicsItem* item : out.scene->items()) {
+      const auto* text = dynamic_cast<const QGraphicsTextItem*>(item);
+      if (!ticks.isEmpty() && text && !text->isVisible() &&
+          text->toPlainText() == AsLabelItemShows(ticks.first()))
+        out.texts << PlacedText{ticks.first(), text->sceneBoundingRect(), Qt::AlignCenter, false, kValueLabel};
+    }
   }
   if (out.built.radar && n > 0) {
     const double radius = std::min(out.plot.width(), out.plot.height()) / 2;
@@ -1321,6 +1347,34 @@ ChartPlacement PlaceChart(const Chart& c, const QList<QStringList>& labels, cons
         PlaceSpokeLabels(labels, fm, out.plot.center(), radius, inside, &out.texts) &&
         out.fits;
   }
+  return out;
+}
+
+}  // namespace
+
+namespace {
+
+// The value axis's labels drawn, by the chart (a label it hides is not drawn) or beside it
+// (`texts`), lowest first.
+QStringList ShownValueLabels(QCategoryAxis& axis, const QGraphicsScene& scene, const QList<PlacedText>& texts) {
+  QHash<QString, QString> labels;
+  for (const QString& l : axis.categoriesLabels()) labels.insert(AsLabelItemShows(l), l);
+  const bool across = axis.orientation() == Qt::Horizontal;
+  std::vector<std::pair<double, QString>> shown;
+  const auto add = [&](const QRectF& box, QString text) {
+    shown.emplace_back(across ? box.center().x() : -box.center().y(), text.remove(QChar(0x200B)));
+  };
+  for (const QGraphicsItem* item : scene.items()) {
+    const auto* text = dynamic_cast<const QGraphicsTextItem*>(item);
+    if (!text || !text->isVisible()) continue;
+    const auto label = labels.constFind(text->toPlainText());
+    if (label != labels.constEnd()) add(text->sceneBoundingRect(), *label);
+  }
+  for (const PlacedText& t : texts)
+    if (t.level == kValueLabel) add(t.box, t.text);
+  std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  QStringList out;
+  for (const auto& [position, text] : shown) out << text;
   return out;
 }
 
@@ -1440,8 +1494,7 @@ QImage RenderChart(const Workbook& wb, const Chart& c, const QSize& pixels, Char
     };
     *layout = ChartLayout{};
     layout->fits = placed.fits;
-    if (placed.built.values)
-      for (QString l : placed.built.values->categoriesLabels()) layout->valueLabels << l.remove(QChar(0x200B));
+    if (placed.built.values) layout->valueLabels = ShownValueLabels(*placed.built.values, *placed.scene, placed.texts);
     layout->plot = up(placed.plot);
     for (ChartLegendEntry e : placed.legend) {
       e.marker = up(e.marker);

@@ -108,7 +108,7 @@ struct ChartLayout {
   QRectF plot;        // the plot area (a radar's circle stands in its middle)
   QList<ChartLegendEntry> legend;  // the entries shown
   QList<ChartLabel> categories;    // the category labels shown, on every level
-  QStringList valueLabels;         // the value axis's labels, lowest first
+  QStringList valueLabels;         // the value axis's labels drawn, lowest first
 };
 
 // The chart drawn by Qt Charts into an image of `pixels` size: categories as positions labelled

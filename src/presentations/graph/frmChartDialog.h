@@ -40,6 +40,7 @@ class frmChartDialog : public QDialog {
   };
   static const QList<Kind>& Kinds();
 
+ private:
   QComboBox* cmbType = nullptr;
   QRadioButton* optRows = nullptr;
   QRadioButton* optColumns = nullptr;

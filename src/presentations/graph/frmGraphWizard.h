@@ -56,23 +56,35 @@ class frmGraphWizard : public ui::WizardFrame {
   // Opens the wizard modally for the data view (through the responder, key "frmGraphWizard").
   static void Open(QWidget* dataView, const DataFilter& filter);
 
-  // State of the window.
-  bool bGraphReady = true;
-  QString sGraphBaseName = QStringLiteral("Graph");
-  QString sGraphFile;
-  QString sChartRangeStart, sChartRangeEnd;
-  int iSortOrder = 1;
-  bool bFormatTable = false;
-  // The most elements the graph's workbook may hold: what its preview reads of a file. A graph
-  // beyond it is refused at Next from the options ("GRAPH TOO LARGE"), before anything is written,
-  // and so is a chart that would take it beyond, once chosen.
-  qint64 mostCells = sheet::XlsxLimits{}.maxElements;
+  // The graph's workbook as last built (its full path); empty before a build.
+  QString GraphFile() const { return sGraphFile; }
+  // Whether the graph built is ready to chart: false while a build failed or was refused.
+  bool GraphReady() const { return bGraphReady; }
+  // The order the sort button stands at: 1 ascending, 2 descending.
+  int SortOrder() const { return iSortOrder; }
+  // The most elements the graph's workbook may hold; a graph beyond it is refused at Next from
+  // the options (by default what the preview reads of a file).
+  void SetMostCells(qint64 cells) { mostCells = cells; }
 
   // The fields as the three lists hold them.
   AxisPlacement Placement() const;
   QStringList XKeys() const;
   QStringList YKeys() const;
 
+ protected:
+  bool ValidateStep(int step) override;
+  bool PrepareStep(int step) override;
+  bool EnterStep(int step) override;
+  void DisplayStep(int step) override;
+  void LeaveBack(int step) override;
+  bool PrepareHandOff(GalleryHandOff& handOff) override;
+  void ReleaseWork() override;
+  void StopStepWork() override;
+  void ArrangeControls() override;
+  // A list's heading follows the list's own size, which its splitter settles after the window's.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
   // The buttons of the steps.
   void CmdReset_Click();
   void CmdSave_Click();
@@ -84,6 +96,18 @@ class frmGraphWizard : public ui::WizardFrame {
   bool LoadLayout(const QString& path);
   // Moves the selected item of `source` to the end of `target`.
   void MoveSelectedItem(ui::KeyedListView* source, ui::KeyedListView* target);
+
+  // State of the window.
+  bool bGraphReady = true;
+  QString sGraphBaseName = QStringLiteral("Graph");
+  QString sGraphFile;
+  QString sChartRangeStart, sChartRangeEnd;
+  int iSortOrder = 1;
+  bool bFormatTable = false;
+  // The most elements the graph's workbook may hold: what its preview reads of a file. A graph
+  // beyond it is refused at Next from the options ("GRAPH TOO LARGE"), before anything is written,
+  // and so is a chart that would take it beyond, once chosen.
+  qint64 mostCells = sheet::XlsxLimits{}.maxElements;
 
   // The controls (named as the window's design names them).
   std::array<QWidget*, 3> Frame{};
@@ -106,20 +130,6 @@ class frmGraphWizard : public ui::WizardFrame {
   sheet::SheetView* excelView = nullptr;
   QProgressBar* PB_Child = nullptr;
 
- protected:
-  bool ValidateStep(int step) override;
-  bool PrepareStep(int step) override;
-  bool EnterStep(int step) override;
-  void DisplayStep(int step) override;
-  void LeaveBack(int step) override;
-  bool PrepareHandOff(GalleryHandOff& handOff) override;
-  void ReleaseWork() override;
-  void StopStepWork() override;
-  void ArrangeControls() override;
-  // A list's heading follows the list's own size, which its splitter settles after the window's.
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   void Initialize();
   void SetControlCaptions();
   void ApplyToolTips();

@@ -44,9 +44,13 @@ class frmLoadRC : public QDialog {
   QString Folder() const { return folder_; }
   QString Pattern() const { return pattern_; }
   void SetFolder(const QString& folder);
-  QString sTemplateFile;  // the chosen file; empty until OK with a file selected
+  // The chosen file; empty until OK with a file selected.
+  QString ChosenFile() const { return sTemplateFile; }
 
   void SetToolTipParam();
+
+ private:
+  QString sTemplateFile;
 
   QComboBox* DriveSource = nullptr;
   QListWidget* DirSourceDir = nullptr;
@@ -55,7 +59,6 @@ class frmLoadRC : public QDialog {
   QPushButton* cmdOK = nullptr;
   QPushButton* CmdCancel = nullptr;
 
- private:
   void FillDrives();
   void FillFolders();
   void FillFiles();

@@ -9,9 +9,7 @@
 #include "presentations/table/frmTableWizard.h"
 #include "ui/WindowTips.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QSignalBlocker>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -413,6 +411,8 @@ bool ApplyColorPanel::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
+void ApplyColorPanel::SetOkDefault(bool on) { cmdAddOK->setDefault(on); }
+
 namespace {
 
 // The wizard's own caption of the step the panel lies over, in the interface language.
@@ -423,16 +423,13 @@ QString OptionsCaption(const frmTableWizard& w) { return w.StepCaption(w.iWizard
 void OpenColorPanelOver(QWidget* window) {
   auto* w = qobject_cast<frmTableWizard*>(window);
   if (!w || w->StepWorking() || w->StepDeferred()) return;
-  QWidget* page = w->Frame[1] ? w->Frame[1] : w;
+  QWidget* page = w->OptionsPage() ? w->OptionsPage() : w;
   auto* panel = page->findChild<ApplyColorPanel*>(QStringLiteral("frmAddColor"), Qt::FindDirectChildrenOnly);
   if (!panel) {
     panel = new ApplyColorPanel(&w->Coding(), page);
     QObject::connect(panel, &ApplyColorPanel::closed, w, [w, panel](bool ok) {
-      if (ok && w->chkAddColor) {
-        const QSignalBlocker quiet(w->chkAddColor);  // the panel's own tick opens nothing
-        w->chkAddColor->setChecked(true);
-      }
-      panel->cmdAddOK->setDefault(false);
+      if (ok) w->ColorCodingChosen();
+      panel->SetOkDefault(false);
       if (w->CmdNext) w->CmdNext->setDefault(true);
       w->setWindowTitle(OptionsCaption(*w));
     });
@@ -450,10 +447,10 @@ void OpenColorPanelOver(QWidget* window) {
     shown->setGeometry(shown->parentWidget()->rect());
     shown->Open(false);
     if (w->CmdNext) w->CmdNext->setDefault(false);
-    shown->cmdAddOK->setDefault(true);
+    shown->SetOkDefault(true);
   };
   // Stale ranges are read anew on the read worker first; the panel opens once they are in.
-  if (w->bColorRangesStale)
+  if (w->ColorRangesStale())
     w->ReadColorRanges(open);
   else
     open();

@@ -34,8 +34,20 @@ class ApplyColorPanel : public QFrame {
   bool Open(bool stale);
   void SetRebuild(std::function<bool()> rebuild) { rebuild_ = std::move(rebuild); }
 
-  void FillIndicatorCombo();
+  // Stores what the panel shows into the record of indicator `index`.
   void SaveColorRangesFromPanel(int index);
+  // Whether OK is the panel's default button (Return presses it) while the panel is open.
+  void SetOkDefault(bool on);
+
+ signals:
+  // The panel closed: by OK (colour coding goes on) or by Cancel.
+  void closed(bool ok);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FillIndicatorCombo();
   void ShowColorRanges(int index);
   void SetColorGridHeader();
   void ShowCellEditor(int col, int row, bool show);
@@ -65,14 +77,6 @@ class ApplyColorPanel : public QFrame {
   QPushButton* cmdAddOK;
   QPushButton* cmdCancelOK;
 
- signals:
-  // The panel closed: by OK (colour coding goes on) or by Cancel.
-  void closed(bool ok);
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   void IndicatorChosen(int index);
   void Apply();
   void PickColor(int row, int col);

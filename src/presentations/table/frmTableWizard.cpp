@@ -299,6 +299,11 @@ void frmTableWizard::ReadColorRanges(std::function<void()> ready) {
   done({job(cnQuorSel(), here), false});
 }
 
+void frmTableWizard::ColorCodingChosen() {
+  const QSignalBlocker quiet(chkAddColor);  // the panel's own tick opens nothing
+  chkAddColor->setChecked(true);
+}
+
 bool frmTableWizard::SavePreview() {
   if (!workbook_) return false;
   return workbook_->Save().ok();

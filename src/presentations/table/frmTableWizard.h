@@ -54,30 +54,8 @@ class frmTableWizard : public ui::WizardFrame {
   // "frmTableWizard"); returns when it has closed.
   static void ShowWizard(QWidget* dataView, const DataFilter& dataFilter);
 
-  // --- Fields --------------------------------------------------------------------------------
-  void FillAvailableFields();
-  void RemoveFromAvailable(const QString& caption);
-  void LoadDefaultLayout();
-  // Moves the current item of `source` to the end of `target`; a field that cannot be added
-  // to the target stays where it was.
-  void MoveSelectedField(ui::KeyedListView* target, ui::KeyedListView* source);
-  void CmdSort_Click();
-  TableLayout CurrentLayout() const;
-
-  // --- Texts and fonts -----------------------------------------------------------------------
-  // Proposes the title and subtitle from the data, here; ProposeTitles does it on the worker.
-  void SetDefaultTitles();
-  void PickTextFont(QLineEdit* box);
-  void SetFontCaptions();
+  // Captions' tips in the interface language, the colour panel's too once it exists.
   void SetToolTipParam();
-
-  // --- Saved layouts -------------------------------------------------------------------------
-  void CmdSave_Click();
-  void SaveLayoutFile();
-  void CmdLoad_Click();
-  // Replaces the row and column fields by the file's; a file that cannot be used changes
-  // nothing and says so. True when the layout was replaced.
-  bool LoadLayoutFile(const QString& path);
 
   // --- Layout --------------------------------------------------------------------------------
   void ResizeWizardControls();
@@ -93,6 +71,54 @@ class frmTableWizard : public ui::WizardFrame {
   // table colours and "Apply Color" stay as they were before the command, and the status bar
   // says it was stopped.
   void ReadColorRanges(std::function<void()> ready);
+
+  // The order the sort button stands at: 1 ascending, 2 descending.
+  int SortOrder() const { return iSortOrder; }
+  // Whether the colour ranges must be read anew before the colour panel shows them.
+  bool ColorRangesStale() const { return bColorRangesStale; }
+  // The options step, over which the colour panel lies.
+  QWidget* OptionsPage() const { return Frame[1]; }
+  // The colour panel closed by OK: "Apply Color" is ticked, opening nothing more.
+  void ColorCodingChosen();
+
+  void reject() override;
+
+ protected:
+  bool ValidateStep(int step) override;
+  bool PrepareStep(int step) override;
+  void DisplayStep(int step) override;
+  void LeaveBack(int step) override;
+  bool PrepareHandOff(GalleryHandOff& handOff) override;
+  void ReleaseWork() override;
+  void StopStepWork() override;
+  void ArrangeControls() override { ResizeWizardControls(); }
+  // A list's column follows the list's own size, which its splitter settles after the window's.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // --- Fields --------------------------------------------------------------------------------
+  void FillAvailableFields();
+  void RemoveFromAvailable(const QString& caption);
+  void LoadDefaultLayout();
+  // Moves the current item of `source` to the end of `target`; a field that cannot be added
+  // to the target stays where it was.
+  void MoveSelectedField(ui::KeyedListView* target, ui::KeyedListView* source);
+  void CmdSort_Click();
+  TableLayout CurrentLayout() const;
+
+  // --- Texts and fonts -----------------------------------------------------------------------
+  // Proposes the title and subtitle from the data, here; ProposeTitles does it on the worker.
+  void SetDefaultTitles();
+  void PickTextFont(QLineEdit* box);
+  void SetFontCaptions();
+
+  // --- Saved layouts -------------------------------------------------------------------------
+  void CmdSave_Click();
+  void SaveLayoutFile();
+  void CmdLoad_Click();
+  // Replaces the row and column fields by the file's; a file that cannot be used changes
+  // nothing and says so. True when the layout was replaced.
+  bool LoadLayoutFile(const QString& path);
 
   // Form-level state (names as the window's procedures use them).
   bool bStepSucceeded = true;
@@ -140,21 +166,6 @@ class frmTableWizard : public ui::WizardFrame {
   ui::WizardPreview* fraExcel = nullptr;
   sheet::SheetView* preview = nullptr;
 
-  void reject() override;
-
- protected:
-  bool ValidateStep(int step) override;
-  bool PrepareStep(int step) override;
-  void DisplayStep(int step) override;
-  void LeaveBack(int step) override;
-  bool PrepareHandOff(GalleryHandOff& handOff) override;
-  void ReleaseWork() override;
-  void StopStepWork() override;
-  void ArrangeControls() override { ResizeWizardControls(); }
-  // A list's column follows the list's own size, which its splitter settles after the window's.
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   void Initialize();
   void BuildControls();
   // Starts proposing the titles on the read worker; step 2 shows once they have arrived.

@@ -136,6 +136,27 @@ class ChartAxesTest : public QObject {
     }
   }
 
+  // The value axis draws its lowest tick, zero, whichever way it runs: beside bars on their side
+  // it runs across, its "0" at the plot's left edge, where the category labels stand just left
+  // of it; a spreadsheet draws it there too.
+  void theValueAxisDrawsItsZeroTick_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("bars on their side") << int(ChartType::Bar) << QSize(640, 400);
+    QTest::newRow("bars on their side, small") << int(ChartType::Bar) << QSize(300, 240);
+    QTest::newRow("columns") << int(ChartType::Column) << QSize(640, 400);
+    QTest::newRow("lines") << int(ChartType::Line) << QSize(640, 400);
+  }
+  void theValueAxisDrawsItsZeroTick() {
+    QFETCH(int, type);
+    QFETCH(QSize, size);
+    const auto wb = ManyAreas(ChartType(type));
+    ChartLayout layout;
+    (void)RenderChart(*wb, wb->SheetAt(0)->Charts().front(), size, &layout);
+    QVERIFY2(layout.valueLabels.size() >= 2, qPrintable(layout.valueLabels.join(" | ")));
+    QCOMPARE(layout.valueLabels.first(), QString("0"));
+  }
+
   // Written to a file: the value axis takes the values' format with the decimals the ticks need,
   // the category axis none of it, for bars on their side as for columns and lines; LibreOffice
   // then labels the value axis 0, 20, ... 80 rather than 0.00000 ... 80.00000.

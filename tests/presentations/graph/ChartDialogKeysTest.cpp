@@ -16,6 +16,7 @@
 #include "presentations/graph/GraphTestSupport.h"
 #include "presentations/graph/frmChartDialog.h"
 #include "support/AccessKeys.h"
+#include "support/FindChild.h"
 #include "support/KeyboardWalk.h"
 #include "support/StateReset.h"
 #include "support/TextLanguage.h"
@@ -40,7 +41,7 @@ class ChartDialogKeysTest : public qv::test::QtStateTest {
     qv::test::UseTextLanguage(language);
     graph::frmChartDialog d(true);
     QVERIFY(test::Activate(&d));
-    QList<QWidget*> captions{d.chkLegend};
+    QList<QWidget*> captions{test::Child<QCheckBox>(d, "chkLegend")};
     const QList<QLabel*> labels = d.findChildren<QLabel*>();
     for (QLabel* l : labels) captions << l;
     for (QGroupBox* g : d.findChildren<QGroupBox*>()) captions << g;

@@ -13,6 +13,7 @@
 #include "core/Language.h"
 #include "core/State.h"
 #include "presentations/graph/GraphTestSupport.h"
+#include "presentations/graph/GraphWizardControls.h"
 #include "presentations/graph/frmGraphWizard.h"
 #include "presentations/table/frmTableWizard.h"
 #include "support/KeyboardWalk.h"
@@ -23,6 +24,7 @@
 #include "ui/PanelStatusBar.h"
 
 using namespace qv;
+namespace gw = qv::test::gw;
 
 namespace {
 
@@ -187,20 +189,20 @@ class WizardFieldMenuTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
     graph::frmGraphWizard w{DataFilter{}};
     QVERIFY(test::Activate(&w));
-    QVERIFY(test::TabTo(w.LVAvailable));
-    w.LVAvailable->SetSelectedItem(1);
-    const QStringList before = w.LVAvailable->Items().Keys();
+    QVERIFY(test::TabTo(gw::LVAvailable(w)));
+    gw::LVAvailable(w)->SetSelectedItem(1);
+    const QStringList before = gw::LVAvailable(w)->Items().Keys();
     Shown shown = PressForMenu(QKeyCombination(Qt::Key_Menu), GetString("FIELD MOVE DOWN"));
     QVERIFY(shown.open);
     QVERIFY(!shown.enabled.contains(GetString("FIELD MOVE UP")));
     QStringList after = before;
     after.move(0, 1);
-    QCOMPARE(w.LVAvailable->Items().Keys(), after);
-    QCOMPARE(w.LVAvailable->SelectedItem(), 2);
+    QCOMPARE(gw::LVAvailable(w)->Items().Keys(), after);
+    QCOMPARE(gw::LVAvailable(w)->SelectedItem(), 2);
     // The last field cannot go down.
     QApplication::setActiveWindow(&w);
-    w.LVAvailable->setFocus();
-    w.LVAvailable->SetSelectedItem(w.LVAvailable->Items().Count());
+    gw::LVAvailable(w)->setFocus();
+    gw::LVAvailable(w)->SetSelectedItem(gw::LVAvailable(w)->Items().Count());
     shown = PressForMenu(QKeyCombination(Qt::Key_Menu), QString());
     QVERIFY(shown.open);
     QVERIFY(!shown.enabled.contains(GetString("FIELD MOVE DOWN")));

@@ -34,8 +34,10 @@
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheetview/SheetView.h"
+#include "presentations/NamesakePoint.h"
 #include "presentations/graph/GraphLayoutFile.h"
 #include "presentations/graph/GraphTestSupport.h"
+#include "presentations/graph/GraphWizardControls.h"
 #include "presentations/graph/frmChartDialog.h"
 #include "presentations/graph/frmGraphWizard.h"
 #include "presentations/layouts/frmLoadRC.h"
@@ -52,6 +54,7 @@
 #include "support/UnbindWizards.h"
 
 using namespace qv;
+namespace gw = qv::test::gw;
 using namespace qv::graph;
 using qv::responder::ScopedResponder;
 
@@ -67,9 +70,9 @@ QString Caption(int step, const char* suffix) {
 void QueueChart(ScopedResponder& r, int kind, const QString& title, bool onTable = false) {
   r.QueueAction("frmChartDialog", [=](QWidget* d) {
     auto* dlg = qobject_cast<frmChartDialog*>(d);
-    dlg->cmbType->setCurrentIndex(kind);
-    QTest::keyClicks(dlg->txtTitle, title);
-    if (onTable) dlg->optOnTable->click();
+    test::Child<QComboBox>(dlg, "cmbType")->setCurrentIndex(kind);
+    QTest::keyClicks(test::Child<QLineEdit>(dlg, "txtTitle"), title);
+    if (onTable) test::Child<QRadioButton>(dlg, "optOnTable")->click();
     dlg->findChild<QPushButton*>("cmdOK")->click();
     return QVariant();
   });
@@ -86,11 +89,11 @@ QVariant Fail(QString& failure, const char* what) {
 responder::Action Pick(const QString& name, bool vanish = false) {
   return [=](QWidget* d) {
     auto* picker = qobject_cast<frmLoadRC*>(d);
-    const QList<QListWidgetItem*> found = picker->FileSourcePath->findItems(name, Qt::MatchExactly);
+    const QList<QListWidgetItem*> found = test::Child<QListWidget>(picker, "FileSourcePath")->findItems(name, Qt::MatchExactly);
     if (found.isEmpty()) return QVariant(int(QDialog::Rejected));
-    picker->FileSourcePath->setCurrentItem(found.first());
+    test::Child<QListWidget>(picker, "FileSourcePath")->setCurrentItem(found.first());
     if (vanish) QFile::remove(picker->Folder() + "/" + name);
-    picker->cmdOK->click();
+    test::Child<QPushButton>(picker, "cmdOK")->click();
     return QVariant();
   };
 }
@@ -138,7 +141,7 @@ QString RunToTableWithRows(frmGraphWizard& w, const QString& file, const QString
   }
   if (WriteLayout(file, text).isEmpty()) return "no layout";
   r.QueueAction("frmLoadRC", Pick(file));
-  QTest::mouseClick(w.CmdLoad, Qt::LeftButton);
+  QTest::mouseClick(gw::CmdLoad(w), Qt::LeftButton);
   if (w.XKeys() != upper) return "X axis " + w.XKeys().join(',');
   r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
   QTest::mouseClick(w.CmdNext, Qt::LeftButton);
@@ -215,12 +218,12 @@ struct OnOptions {
     QVERIFY(w->isVisible());
     QCOMPARE(w->iWizardStep, 2);
     QCOMPARE(w->windowTitle(), Caption(2, " - Graph Options"));
-    QVERIFY(w->CmdNext->isEnabled() && w->CmdBack->isEnabled() && w->Frame[1]->isEnabled());
+    QVERIFY(w->CmdNext->isEnabled() && w->CmdBack->isEnabled() && w->Page(2)->isEnabled());
     QCOMPARE(w->StatusBar1->PanelText(1), GetString("WIZARD WORK STOPPED"));
     QCOMPARE(TempFiles(), files);
     QCOMPARE(FileBytes(SelectionDatabasePath()), selection);
     QVERIFY(!Excel().oExcelApp);
-    QVERIFY(!w->excelView->GetWorkbook());
+    QVERIFY(!gw::excelView(w.get())->GetWorkbook());
   }
 };
 
@@ -286,26 +289,26 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
       if (w->windowTitle() != Caption(2, " - Graph Options") || !w->CmdBack->isEnabled())
         return Fail(failure, "check 4");
       // The option frames carry their captions.
-      if (w->FrameSort->title() != GetString("Sort") || w->fraFormat->title() != GetString("Format") ||
-          w->FrameSort->title().isEmpty() || w->fraFormat->title().isEmpty())
+      if (gw::FrameSort(w)->title() != GetString("Sort") || gw::fraFormat(w)->title() != GetString("Format") ||
+          gw::FrameSort(w)->title().isEmpty() || gw::fraFormat(w)->title().isEmpty())
         return Fail(failure, "check 4b");
-      w->chkFormatTable->click();
+      gw::chkFormatTable(w)->click();
       QTest::mouseClick(w->CmdNext, Qt::LeftButton);
       // Step 3: the workbook with the chart the user chose, on a sheet of its own named Graph.
       if (w->windowTitle() != Caption(3, " - Preview") || w->iWizardStep != 3) return Fail(failure, "check 5");
-      sheet::Workbook* wb = w->excelView->GetWorkbook();
+      sheet::Workbook* wb = gw::excelView(w)->GetWorkbook();
       if (!wb || wb->SheetAt(0)->Name() != "Graph" || !wb->SheetAt(0)->IsChartSheet()) return Fail(failure, "check 6");
       const sheet::Chart& chart = wb->SheetAt(0)->Charts().front();
       if (chart.type != sheet::ChartType::Line || chart.title != "Under five" || chart.series.size() != 2)
         return Fail(failure, "check 7");
-      if (w->excelView->CurrentSheet() != 0) return Fail(failure, "check 8");
+      if (gw::excelView(w)->CurrentSheet() != 0) return Fail(failure, "check 8");
       // The chart's title stands larger than its other texts.
       if (!(chart.titleSize > chart.font.size)) return Fail(failure, "check 8b");
       // In the normal window state the preview shows no toolbar.
-      if (!PrintCommand(w->excelView) || PrintCommand(w->excelView)->isVisibleTo(w)) return Fail(failure, "check 8c");
+      if (!PrintCommand(gw::excelView(w)) || PrintCommand(gw::excelView(w))->isVisibleTo(w)) return Fail(failure, "check 8c");
       w->grab().save(test::AppFixture::binDir() + "/graph-wizard-preview.png");
       // The file on disk holds the chart too.
-      auto saved = sheet::Workbook::Open(w->sGraphFile).value();
+      auto saved = sheet::Workbook::Open(w->GraphFile()).value();
       if (!saved || !saved->SheetAt(0)->IsChartSheet()) return Fail(failure, "check 9");
       const QRgb grey = saved->ResolveColor(sheet::Color::Index(16), 0);
       if (saved->ResolveColor(saved->SheetAt(1)->StyleAt(3, 1).fill, 0) != grey) return Fail(failure, "check 10");
@@ -316,7 +319,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
       // Back from the dialog: the wizard takes on the dialog's maximised state, and maximised
       // the preview shows its toolbar.
       if (!(w->windowState() & Qt::WindowMaximized)) return Fail(failure, "check 11b");
-      if (!PrintCommand(w->excelView)->isVisibleTo(w)) return Fail(failure, "check 11c");
+      if (!PrintCommand(gw::excelView(w))->isVisibleTo(w)) return Fail(failure, "check 11c");
       QTest::mouseClick(w->CmdNext, Qt::LeftButton);
       walked = !w->isVisible();
       return QVariant();
@@ -403,35 +406,35 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QVERIFY(periods.size() > 1 && indicators.size() == 2);
     frmGraphWizard w{DataFilter{}};
     QVERIFY(test::Activate(&w));
-    QVERIFY(test::TabTo(w.LVXAxis));
+    QVERIFY(test::TabTo(gw::LVXAxis(w)));
     // The period goes from the X axis to the Y axis, then up before the indicator.
     test::Press(Qt::Key_Home);
     test::Press(Qt::Key_Right, Qt::ControlModifier);
     QCOMPARE(w.YKeys(), (QStringList{"IUS.[Indicator]", "T.TIMEPERIOD"}));
-    QCOMPARE(QApplication::focusWidget(), w.LVYAxis);
-    QCOMPARE(w.LVYAxis->SelectedKey(), QString("T.TIMEPERIOD"));
+    QCOMPARE(QApplication::focusWidget(), gw::LVYAxis(w));
+    QCOMPARE(gw::LVYAxis(w)->SelectedKey(), QString("T.TIMEPERIOD"));
     test::Press(Qt::Key_Up, Qt::ControlModifier);
     QCOMPARE(w.YKeys(), (QStringList{"T.TIMEPERIOD", "IUS.[Indicator]"}));
-    QCOMPARE(w.LVYAxis->SelectedKey(), QString("T.TIMEPERIOD"));
+    QCOMPARE(gw::LVYAxis(w)->SelectedKey(), QString("T.TIMEPERIOD"));
     // The indicator goes left to the X axis.
     test::Press(Qt::Key_Down);
     test::Press(Qt::Key_Left, Qt::ControlModifier);
     QCOMPARE(w.XKeys(), QStringList{"IUS.[Indicator]"});
     QCOMPARE(w.YKeys(), QStringList{"T.TIMEPERIOD"});
-    QCOMPARE(w.LVXAxis->SelectedKey(), QString("IUS.[Indicator]"));
+    QCOMPARE(gw::LVXAxis(w)->SelectedKey(), QString("IUS.[Indicator]"));
     // Left again to the available fields, and back.
     test::Press(Qt::Key_Left, Qt::ControlModifier);
-    QCOMPARE(QApplication::focusWidget(), w.LVAvailable);
-    QCOMPARE(w.LVAvailable->SelectedKey(), QString("IUS.[Indicator]"));
+    QCOMPARE(QApplication::focusWidget(), gw::LVAvailable(w));
+    QCOMPARE(gw::LVAvailable(w)->SelectedKey(), QString("IUS.[Indicator]"));
     QVERIFY(w.XKeys().isEmpty());
     test::Press(Qt::Key_Right, Qt::ControlModifier);
     QCOMPARE(w.XKeys(), QStringList{"IUS.[Indicator]"});
     // The unit from the available fields two lists to the right; Return sends it back.
     const QString unit = "IUS.Unit";
-    QVERIFY(test::TabTo(w.LVAvailable));
+    QVERIFY(test::TabTo(gw::LVAvailable(w)));
     test::Press(Qt::Key_Home);
-    for (int i = 0; i < 7 && w.LVAvailable->SelectedKey() != unit; ++i) test::Press(Qt::Key_Down);
-    QCOMPARE(w.LVAvailable->SelectedKey(), unit);
+    for (int i = 0; i < 7 && gw::LVAvailable(w)->SelectedKey() != unit; ++i) test::Press(Qt::Key_Down);
+    QCOMPARE(gw::LVAvailable(w)->SelectedKey(), unit);
     test::Press(Qt::Key_Right, Qt::ControlModifier);
     test::Press(Qt::Key_Right, Qt::ControlModifier);
     QCOMPARE(w.YKeys(), (QStringList{"T.TIMEPERIOD", unit}));
@@ -442,11 +445,11 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QCOMPARE(w.YKeys(), (QStringList{unit, "T.TIMEPERIOD"}));
     test::Press(Qt::Key_Return);
     QCOMPARE(w.YKeys(), QStringList{"T.TIMEPERIOD"});
-    QCOMPARE(w.LVAvailable->Items().Keys().last(), unit);
-    QCOMPARE(QApplication::focusWidget(), w.LVAvailable);
+    QCOMPARE(gw::LVAvailable(w)->Items().Keys().last(), unit);
+    QCOMPARE(QApplication::focusWidget(), gw::LVAvailable(w));
     // Return in the available list and in the details list does nothing: still step 1.
     test::Press(Qt::Key_Return);
-    QVERIFY(test::TabTo(w.LVDetails));
+    QVERIFY(test::TabTo(gw::LVDetails(w)));
     test::Press(Qt::Key_Return);
     QCOMPARE(w.iWizardStep, 1);
     QCOMPARE(w.XKeys(), QStringList{"IUS.[Indicator]"});
@@ -458,7 +461,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QTRY_COMPARE(w.iWizardStep, 2);
     test::Press(language.isEmpty() ? Qt::Key_N : Qt::Key_S, Qt::AltModifier);
     QTRY_COMPARE(w.iWizardStep, 3);
-    sheet::Workbook* wb = w.excelView->GetWorkbook();
+    sheet::Workbook* wb = gw::excelView(w)->GetWorkbook();
     QVERIFY(wb);
     // The crosstab is the second sheet, after the chart's.
     const sheet::Sheet* data = wb->SheetAt(0);
@@ -479,7 +482,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QCOMPARE(down, indicators);
     QCOMPARE(across, periods);
     // The workbook's sheets are named in the interface language, read back from the file.
-    auto saved = sheet::Workbook::Open(w.sGraphFile).value();
+    auto saved = sheet::Workbook::Open(w.GraphFile()).value();
     QVERIFY(saved);
     QStringList names;
     for (int i = 0; i < saved->SheetCount(); ++i) names << saved->SheetAt(i)->Name();
@@ -528,10 +531,10 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     // Every sheet as LibreOffice reads it, one CSV file each, named by the sheet.
     QTemporaryDir out;
     const QString error = sheet::test::RunLibreOffice(
-        w.sGraphFile, out.path(), "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+        w.GraphFile(), out.path(), "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
         false);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    const QString base = QFileInfo(w.sGraphFile).completeBaseName() + "-";
+    const QString base = QFileInfo(w.GraphFile()).completeBaseName() + "-";
     QStringList read;
     for (QString file : QDir(out.path()).entryList({"*.csv"}, QDir::Files))
       read << file.mid(base.size()).chopped(4);
@@ -563,7 +566,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     const QString typed = App().sAppPath + "/Data/Typed";
     ScopedResponder r;
     r.Queue("SaveLayoutFile", typed);
-    QTest::mouseClick(w.CmdSave, Qt::LeftButton);
+    QTest::mouseClick(gw::CmdSave(w), Qt::LeftButton);
     QCOMPARE(r.ShownKeys(), QStringList{"SaveLayoutFile"});
     QCOMPARE(r.Shown().first().title, title);
     QCOMPARE(r.Shown().first().details.value("filter").toString(), filter);
@@ -581,7 +584,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     for (const int wider : {0, 150, -300}) {
       w.resize(w.width() + wider, w.height());
       QCoreApplication::processEvents();
-      for (ui::KeyedListView* l : {w.LVAvailable, w.LVXAxis, w.LVYAxis, w.LVDetails})
+      for (ui::KeyedListView* l : {gw::LVAvailable(w), gw::LVXAxis(w), gw::LVYAxis(w), gw::LVDetails(w)})
         QVERIFY2(qAbs(l->header()->sectionSize(0) - (l->viewport()->width() - TwipsToPx(30))) <= 1,
                  qPrintable(QString("%1 after %2 px: heading %3 px, items %4 px")
                                 .arg(l->objectName())
@@ -600,30 +603,30 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     frmGraphWizard w{DataFilter{}};
     w.show();
     // Double clicks move the X axis's field back to the end of the available list.
-    w.LVXAxis->SetSelectedItem(1);
-    emit w.LVXAxis->listDoubleClicked();
-    QCOMPARE(w.LVXAxis->Items().Count(), 0);
-    QCOMPARE(w.LVAvailable->Items().Keys().last(), QString("T.TIMEPERIOD"));
+    gw::LVXAxis(w)->SetSelectedItem(1);
+    emit gw::LVXAxis(w)->listDoubleClicked();
+    QCOMPARE(gw::LVXAxis(w)->Items().Count(), 0);
+    QCOMPARE(gw::LVAvailable(w)->Items().Keys().last(), QString("T.TIMEPERIOD"));
     ScopedResponder r;
     r.Queue("204", "OK");
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(r.ShownKeys(), QStringList{"204"});
     QCOMPARE(w.iWizardStep, 1);
     QCOMPARE(w.windowTitle(), Caption(1, " - X-Axis and Y-Axis"));
-    QVERIFY(w.bGraphReady);
+    QVERIFY(w.GraphReady());
     // A drop moves the dragged list's field; a double click on the available list only says how.
-    w.LVAvailable->SetSelectedItem(w.LVAvailable->Items().Count());
-    emit w.LVXAxis->dropped(w.LVAvailable);
+    gw::LVAvailable(w)->SetSelectedItem(gw::LVAvailable(w)->Items().Count());
+    emit gw::LVXAxis(w)->dropped(gw::LVAvailable(w));
     QCOMPARE(w.XKeys(), QStringList{"T.TIMEPERIOD"});
     r.Queue("202", "OK");
-    emit w.LVAvailable->listDoubleClicked();
+    emit gw::LVAvailable(w)->listDoubleClicked();
     QCOMPARE(r.ShownKeys(), (QStringList{"204", "202"}));
     QCOMPARE(w.XKeys(), QStringList{"T.TIMEPERIOD"});
     // Reset puts back the automatic placement.
-    w.LVYAxis->SetSelectedItem(1);
-    emit w.LVAvailable->dropped(w.LVYAxis);
+    gw::LVYAxis(w)->SetSelectedItem(1);
+    emit gw::LVAvailable(w)->dropped(gw::LVYAxis(w));
     QVERIFY(w.YKeys().isEmpty());
-    QTest::mouseClick(w.CmdReset, Qt::LeftButton);
+    QTest::mouseClick(gw::CmdReset(w), Qt::LeftButton);
     QCOMPARE(w.YKeys(), QStringList{"IUS.[Indicator]"});
   }
 
@@ -757,7 +760,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
       next();
       next();
       QCOMPARE(w.iWizardStep, 3);
-      taken = w.sGraphFile;
+      taken = w.GraphFile();
       QVERIFY(QFile::remove(taken) && QDir().mkpath(taken));
       failures = std::make_unique<test::FailureLog>();
       QTest::mouseClick(w.CmdBack, Qt::LeftButton);
@@ -803,7 +806,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
         test::DataViewFixture::Rows("SELECT RowNId FROM Data WHERE IUSNId IN (1, 4) AND SourceNId = 1 AND AreaNId = 2")
             .size();
     QVERIFY(dataRows > 0);
-    w.mostCells = graph::GraphWorkbookCells(0, 0, 0, dataRows, false) - (by == 0 ? 1 : 0);
+    w.SetMostCells(graph::GraphWorkbookCells(0, 0, 0, dataRows, false) - (by == 0 ? 1 : 0));
     if (by == 2) {
       QTemporaryDir elsewhere;
       graph::GraphBuildInput in;
@@ -814,7 +817,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
       CrosstabWorkStateRef().bIUSSelectionChanged = true;
       const graph::GraphBuildResult alone = graph::ShowXLS(cnQuorSel(), in);
       QCOMPARE(int(alone.status), int(graph::GraphBuildStatus::Ready));
-      w.mostCells = alone.cells;
+      w.SetMostCells(alone.cells);
       QueueChart(o.r, KindIndex(sheet::ChartType::Column), "Too many points");
     }
     o.r.Queue("GRAPH TOO LARGE", "OK");
@@ -824,18 +827,18 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QVERIFY2(o.r.Shown().last().text.startsWith(words), qPrintable(o.r.Shown().last().text));
     QCOMPARE(w.iWizardStep, 2);
     QCOMPARE(w.windowTitle(), onOptions);
-    QVERIFY(w.CmdNext->isEnabled() && w.CmdBack->isEnabled() && w.Frame[1]->isEnabled());
+    QVERIFY(w.CmdNext->isEnabled() && w.CmdBack->isEnabled() && w.Page(2)->isEnabled());
     QCOMPARE(OnOptions::TempFiles(), o.files);
     QCOMPARE(FileBytes(SelectionDatabasePath()), o.selection);
     QVERIFY(!Excel().oExcelApp);
-    QVERIFY(!w.excelView->GetWorkbook());
+    QVERIFY(!gw::excelView(w)->GetWorkbook());
 
-    w.mostCells = sheet::XlsxLimits{}.maxElements;
+    w.SetMostCells(sheet::XlsxLimits{}.maxElements);
     o.r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!w.StepDeferred(), 20000);
     QCOMPARE(w.iWizardStep, 3);
-    QVERIFY(QFile::exists(w.sGraphFile));
+    QVERIFY(QFile::exists(w.GraphFile()));
   }
 
   // The graph is built beside the window, on the read worker (its Data made slow to read):
@@ -855,7 +858,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
       QTest::mouseClick(w.CmdNext, Qt::LeftButton);
       QVERIFY(w.StepDeferred());
       QCOMPARE(w.iWizardStep, 2);
-      QVERIFY(!w.CmdNext->isEnabled() && !w.CmdBack->isEnabled() && !w.Frame[1]->isEnabled());
+      QVERIFY(!w.CmdNext->isEnabled() && !w.CmdBack->isEnabled() && !w.Page(2)->isEnabled());
       QVERIFY(w.CmdCancel->isEnabled());
       QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() > 0, 20000);
       Stop(w, how);
@@ -870,7 +873,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(w.iWizardStep, 3);
     QVERIFY(Excel().oExcelApp && Excel().oExcelApp->ActiveWorkbook());
-    QVERIFY(QFile::exists(w.sGraphFile));
+    QVERIFY(QFile::exists(w.GraphFile()));
   }
 
   // The chart the user chose and the file's save run beside the window too, after the chart
@@ -891,7 +894,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
       // chart and the save have started (and before their end can be heard of).
       o.r.QueueAction("frmChartDialog", [&](QWidget* d) {
         auto* dlg = qobject_cast<frmChartDialog*>(d);
-        dlg->cmbType->setCurrentIndex(KindIndex(sheet::ChartType::Column));
+        test::Child<QComboBox>(dlg, "cmbType")->setCurrentIndex(KindIndex(sheet::ChartType::Column));
         dlg->findChild<QPushButton*>("cmdOK")->click();
         QMetaObject::invokeMethod(
             &w,
@@ -917,7 +920,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QueueChart(o.r, KindIndex(sheet::ChartType::Line), "Again");
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(w.iWizardStep, 3);
-    QVERIFY(w.excelView->GetWorkbook() && w.excelView->GetWorkbook()->SheetAt(0)->IsChartSheet());
+    QVERIFY(gw::excelView(w)->GetWorkbook() && gw::excelView(w)->GetWorkbook()->SheetAt(0)->IsChartSheet());
   }
 
   // On the uneven database, the graph made beside the window (the build, then the chart and the
@@ -937,7 +940,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     ScopedResponder r;
     QVERIFY(!WriteLayout("Areas.xyf", kLayoutHead + "Rows             : A.AreaName\r\n").isEmpty());
     r.QueueAction("frmLoadRC", Pick("Areas.xyf"));
-    QTest::mouseClick(w.CmdLoad, Qt::LeftButton);
+    QTest::mouseClick(gw::CmdLoad(w), Qt::LeftButton);
     QCOMPARE(w.XKeys(), QStringList{"A.AREANAME"});
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(w.iWizardStep, 2);
@@ -951,16 +954,16 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     }
     QCOMPARE(r.Unanswered(), QStringList{});
     QCOMPARE(w.iWizardStep, 3);
-    sheet::Workbook* shown = w.excelView->GetWorkbook();
+    sheet::Workbook* shown = gw::excelView(w)->GetWorkbook();
     QVERIFY(shown && shown->SheetAt(0)->IsChartSheet());
     QCOMPARE(shown->SheetAt(0)->Charts().front().title, QString("Literacy"));
     // Every sheet as LibreOffice reads it, one CSV file each, named by the sheet.
     QTemporaryDir out;
     const QString error = sheet::test::RunLibreOffice(
-        w.sGraphFile, out.path(), "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+        w.GraphFile(), out.path(), "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
         false);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    const QString base = out.path() + "/" + QFileInfo(w.sGraphFile).completeBaseName() + "-";
+    const QString base = out.path() + "/" + QFileInfo(w.GraphFile()).completeBaseName() + "-";
     QVERIFY2(QFile::exists(base + "Graph.csv"), qPrintable(QDir(out.path()).entryList().join(", ")));
     const QString tableName = shown->SheetAt(1)->Name();
     const QList<QStringList> table = sheet::test::ReadCsv(base + tableName + ".csv");
@@ -1011,7 +1014,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(w.iWizardStep, 3);
-    auto saved = sheet::Workbook::Open(w.sGraphFile).value();
+    auto saved = sheet::Workbook::Open(w.GraphFile()).value();
     QVERIFY(saved);
     QCOMPARE(saved->SheetAt(0)->Name(), QString("Graph"));
     QVERIFY(!saved->SheetAt(0)->IsChartSheet());
@@ -1019,13 +1022,13 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QTest::mouseClick(w.CmdBack, Qt::LeftButton);
     QCOMPARE(w.iWizardStep, 2);
     QVERIFY(!Excel().oExcelApp);
-    QVERIFY(!w.excelView->GetWorkbook());
+    QVERIFY(!gw::excelView(w)->GetWorkbook());
     QueueChart(r, KindIndex(sheet::ChartType::Column), "Again", true);
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(w.iWizardStep, 3);
     // The temporary folder was emptied first: the same name again, with the chart below the table.
-    QCOMPARE(QFileInfo(w.sGraphFile).fileName(), QString("Graph.xlsx"));
-    auto again = sheet::Workbook::Open(w.sGraphFile).value();
+    QCOMPARE(QFileInfo(w.GraphFile()).fileName(), QString("Graph.xlsx"));
+    auto again = sheet::Workbook::Open(w.GraphFile()).value();
     QCOMPARE(again->SheetAt(0)->Name(), QString("Graph"));
     QCOMPARE(again->SheetAt(0)->Charts().size(), 1);
     QCOMPARE(again->SheetAt(0)->Charts().front().title, QString("Again"));
@@ -1050,19 +1053,19 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     const QImage ascending = QIcon(graphics + SettingsRef().sDataSortAscIcon).pixmap(24).toImage();
     const QImage descending = QIcon(graphics + SettingsRef().sDataSortDesIcon).pixmap(24).toImage();
     QVERIFY(!ascending.isNull() && ascending != descending);
-    QCOMPARE(w.SSCmdSort->icon().pixmap(24).toImage(), ascending);
-    QTest::mouseClick(w.SSCmdSort, Qt::LeftButton);
-    QCOMPARE(w.iSortOrder, 2);
-    QCOMPARE(w.SSCmdSort->icon().pixmap(24).toImage(), descending);
-    QTest::mouseClick(w.SSCmdSort, Qt::LeftButton);
-    QCOMPARE(w.iSortOrder, 1);
-    QCOMPARE(w.SSCmdSort->icon().pixmap(24).toImage(), ascending);
-    QTest::mouseClick(w.SSCmdSort, Qt::LeftButton);
-    w.chkSort->click();
+    QCOMPARE(gw::SSCmdSort(w)->icon().pixmap(24).toImage(), ascending);
+    QTest::mouseClick(gw::SSCmdSort(w), Qt::LeftButton);
+    QCOMPARE(w.SortOrder(), 2);
+    QCOMPARE(gw::SSCmdSort(w)->icon().pixmap(24).toImage(), descending);
+    QTest::mouseClick(gw::SSCmdSort(w), Qt::LeftButton);
+    QCOMPARE(w.SortOrder(), 1);
+    QCOMPARE(gw::SSCmdSort(w)->icon().pixmap(24).toImage(), ascending);
+    QTest::mouseClick(gw::SSCmdSort(w), Qt::LeftButton);
+    gw::chkSort(w)->click();
     r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(w.iWizardStep, 3);
-    auto wb = sheet::Workbook::Open(w.sGraphFile).value();
+    auto wb = sheet::Workbook::Open(w.GraphFile()).value();
     QVERIFY(wb);
     const sheet::Sheet* s = wb->SheetAt(0);
     // The first value column is the indicator first by name.
@@ -1099,7 +1102,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
       shown = picker->Folder();
       // A long folder is drawn shortened in the middle; its whole name is the label's
       // accessible name, and what is drawn must be that name or its shortened form.
-      const QLabel* label = picker->lblFolder;
+      const QLabel* label = test::Child<QLabel>(picker, "lblFolder");
       named = label->isHidden() ? QString() : label->accessibleName();
       const QString drawn = label->text();
       if (drawn != named && !(drawn.contains(QChar(0x2026)) &&
@@ -1110,7 +1113,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     };
     auto opensIn = [&](frmGraphWizard& w, const QString& folder) {
       r.QueueAction("frmLoadRC", look);
-      QTest::mouseClick(w.CmdLoad, Qt::LeftButton);
+      QTest::mouseClick(gw::CmdLoad(w), Qt::LeftButton);
       QCOMPARE(shown, folder);
       QCOMPARE(named, QDir::toNativeSeparators(folder));
     };
@@ -1118,7 +1121,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     opensIn(w, appData);
     // Saved elsewhere: the picker opens there.
     r.Queue("SaveLayoutFile", saved + "/Mine.xyf");
-    QTest::mouseClick(w.CmdSave, Qt::LeftButton);
+    QTest::mouseClick(gw::CmdSave(w), Qt::LeftButton);
     opensIn(w, saved);
     // A layout chosen in a folder the user browsed to: the next picker, in a new wizard, opens there.
     r.QueueAction("frmLoadRC", [&](QWidget* d) {
@@ -1126,7 +1129,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
       picker->SetFolder(browsed);
       return Pick("Team.xyf")(d);
     });
-    QTest::mouseClick(w.CmdLoad, Qt::LeftButton);
+    QTest::mouseClick(gw::CmdLoad(w), Qt::LeftButton);
     frmGraphWizard again{DataFilter{}};
     opensIn(again, browsed);
   }
@@ -1138,45 +1141,45 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     const QString file = App().sAppPath + "/Data/Mine.xyf";
     ScopedResponder r;
     r.Queue("SaveLayoutFile", file);
-    QTest::mouseClick(w.CmdSave, Qt::LeftButton);
+    QTest::mouseClick(gw::CmdSave(w), Qt::LeftButton);
     QCOMPARE(graph::LoadLayoutFile(file)->x, QStringList{"T.TIMEPERIOD"});
     // The dialog's title says what is saved, without an accelerator mark.
     QCOMPARE(r.Shown().last().title, QString("Save Layout"));
     QVERIFY(!r.Shown().last().title.contains('&'));
     // Move the fields, then load the file back through the picker.
-    QTest::mouseClick(w.CmdReset, Qt::LeftButton);
-    w.LVXAxis->SetSelectedItem(1);
-    emit w.LVAvailable->dropped(w.LVXAxis);
+    QTest::mouseClick(gw::CmdReset(w), Qt::LeftButton);
+    gw::LVXAxis(w)->SetSelectedItem(1);
+    emit gw::LVAvailable(w)->dropped(gw::LVXAxis(w));
     r.QueueAction("frmLoadRC", Pick("Mine.xyf"));
-    QTest::mouseClick(w.CmdLoad, Qt::LeftButton);
+    QTest::mouseClick(gw::CmdLoad(w), Qt::LeftButton);
     QCOMPARE(w.XKeys(), QStringList{"T.TIMEPERIOD"});
     QCOMPARE(w.YKeys(), QStringList{"IUS.[INDICATOR]"});
-    QCOMPARE(w.LVYAxis->Items().Text(1), GetString("Comm_Indicator"));
-    QCOMPARE(w.LVAvailable->Items().Count(), 5);
+    QCOMPARE(gw::LVYAxis(w)->Items().Text(1), GetString("Comm_Indicator"));
+    QCOMPARE(gw::LVAvailable(w)->Items().Count(), 5);
     // A file that cannot be read keeps the lists; a cancelled picker too.
     const AxisPlacement before = w.Placement();
     QVERIFY(fs::CopyFile(file, App().sAppPath + "/Data/Gone.xyf", true).ok());
     r.QueueAction("frmLoadRC", Pick("Gone.xyf", true));
     r.Queue("GRAPH LAYOUT NOT READ", "OK");
-    QTest::mouseClick(w.CmdLoad, Qt::LeftButton);
+    QTest::mouseClick(gw::CmdLoad(w), Qt::LeftButton);
     QVERIFY(w.Placement() == before);
     QCOMPARE(r.ShownKeys().last(), QString("GRAPH LAYOUT NOT READ"));
     r.Queue("frmLoadRC", int(QDialog::Rejected));
-    QTest::mouseClick(w.CmdLoad, Qt::LeftButton);
+    QTest::mouseClick(gw::CmdLoad(w), Qt::LeftButton);
     QVERIFY(w.Placement() == before);
     // Without a Y axis, or then an X axis, nothing is saved.
-    w.LVYAxis->SetSelectedItem(1);
-    emit w.LVAvailable->dropped(w.LVYAxis);
+    gw::LVYAxis(w)->SetSelectedItem(1);
+    emit gw::LVAvailable(w)->dropped(gw::LVYAxis(w));
     r.Queue("205", "OK");
-    QTest::mouseClick(w.CmdSave, Qt::LeftButton);
+    QTest::mouseClick(gw::CmdSave(w), Qt::LeftButton);
     QCOMPARE(r.ShownKeys().last(), QString("205"));
     // A save that cannot be written says so and leaves no file.
-    w.LVAvailable->SetSelectedItem(w.LVAvailable->Items().Count());
-    emit w.LVYAxis->dropped(w.LVAvailable);
+    gw::LVAvailable(w)->SetSelectedItem(gw::LVAvailable(w)->Items().Count());
+    emit gw::LVYAxis(w)->dropped(gw::LVAvailable(w));
     const QString nowhere = App().sAppPath + "/No such folder/Mine.xyf";
     r.Queue("SaveLayoutFile", nowhere);
     r.Queue("GRAPH LAYOUT NOT SAVED", "OK");
-    QTest::mouseClick(w.CmdSave, Qt::LeftButton);
+    QTest::mouseClick(gw::CmdSave(w), Qt::LeftButton);
     QCOMPARE(r.ShownKeys().last(), QString("GRAPH LAYOUT NOT SAVED"));
     QVERIFY(!QFile::exists(nowhere));
   }
@@ -1207,7 +1210,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
       QVERIFY(!WriteLayout(c.name, c.bytes).isEmpty());
       r.QueueAction("frmLoadRC", Pick(c.name));
       r.Queue("GRAPH LAYOUT NOT READ", "OK");
-      QTest::mouseClick(w.CmdLoad, Qt::LeftButton);
+      QTest::mouseClick(gw::CmdLoad(w), Qt::LeftButton);
       QVERIFY2(w.Placement() == before, c.name);
       QVERIFY2(r.ShownKeys().last() == "GRAPH LAYOUT NOT READ", c.name);
     }
@@ -1228,7 +1231,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     frmGraphWizard w{DataFilter{}};
     w.show();
     QCOMPARE(RunToTableWithRows(w, "Areas.xyf", {"A.AreaName"}), QString());
-    auto wb = sheet::Workbook::Open(w.sGraphFile).value();
+    auto wb = sheet::Workbook::Open(w.GraphFile()).value();
     QVERIFY(wb);
     const sheet::Sheet* s = wb->SheetAt(0);
     QList<double> numbers;
@@ -1261,7 +1264,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     frmGraphWizard w{DataFilter{}};
     w.show();
     QCOMPARE(RunToTableWithRows(w, "Names and periods.xyf", {"A.AreaName", "T.TimePeriod"}), QString());
-    auto wb = sheet::Workbook::Open(w.sGraphFile).value();
+    auto wb = sheet::Workbook::Open(w.GraphFile()).value();
     QVERIFY(wb);
     const sheet::Sheet* s = wb->SheetAt(0);
     QCOMPARE(s->DisplayText(3, 1), GetString("Comm_Area Name"));
@@ -1300,7 +1303,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     frmGraphWizard w{DataFilter{}};
     w.show();
     QCOMPARE(RunToTableWithRows(w, "Area only.xyf", {"A.AreaId"}), QString());
-    auto wb = sheet::Workbook::Open(w.sGraphFile).value();
+    auto wb = sheet::Workbook::Open(w.GraphFile()).value();
     QVERIFY(wb);
     const sheet::Sheet* s = wb->SheetAt(0);
     QList<double> numbers;
@@ -1321,21 +1324,13 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QVERIFY(fx.Use({"X.IUSNId IN (SELECT IUSNId FROM Indicator_Unit_Subpop WHERE IndicatorGId = 'IN_POP' AND "
                     "SubpopGId = 'SG_T')",
                     "A.AreaID = 'sudel1'", "T.TimePeriod = '2010'"}));
-    const QString point =
-        " FROM Data D JOIN Indicator_Unit_Subpop X ON X.IUSNId = D.IUSNId JOIN Area A ON A.AreaNId = D.AreaNId JOIN "
-        "TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId JOIN Source S ON S.SourceNId = D.SourceNId WHERE "
-        "X.IndicatorGId = 'IN_POP' AND X.SubpopGId = 'SG_T' AND A.AreaID = 'sudel1' AND T.TimePeriod = '2010'";
-    QList<double> expected;
-    for (const QString& v : test::DataViewFixture::Rows("SELECT D.Datavalue" + point + " AND D.Datavalue IS NOT NULL"))
-      expected << v.toDouble();
-    std::sort(expected.begin(), expected.end());
+    const QList<double> expected = test::NamesakePointValues();
     QCOMPARE(expected.size(), 2);
-    QCOMPARE(test::DataViewFixture::Rows("SELECT Count(DISTINCT S.Source), Count(DISTINCT S.SourceNId)" + point),
-             QStringList{"1|2"});
+    QCOMPARE(test::NamesakePointSources(), QString("1|2"));
     frmGraphWizard w{DataFilter{}};
     w.show();
     QCOMPARE(RunToTableWithRows(w, "Name only.xyf", {"A.AreaName"}), QString());
-    auto wb = sheet::Workbook::Open(w.sGraphFile).value();
+    auto wb = sheet::Workbook::Open(w.GraphFile()).value();
     QVERIFY(wb);
     const sheet::Sheet* s = wb->SheetAt(0);
     QStringList headings;
@@ -1379,7 +1374,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     w.show();
     // The area name alone on the X axis, through a layout file.
     QCOMPARE(RunToTableWithRows(w, "Names.xyf", {"A.AreaName"}), QString());
-    auto wb = sheet::Workbook::Open(w.sGraphFile).value();
+    auto wb = sheet::Workbook::Open(w.GraphFile()).value();
     QVERIFY(wb);
     const sheet::Sheet* s = wb->SheetAt(0);
     QStringList names;

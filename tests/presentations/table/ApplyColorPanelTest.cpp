@@ -11,6 +11,7 @@
 #include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "presentations/table/ApplyColorPanel.h"
+#include "presentations/table/TableWizardControls.h"
 #include "core/Language.h"
 #include "shell/FavouriteFixture.h"
 #include "support/AppFixture.h"
@@ -18,6 +19,7 @@
 
 using namespace qv;
 using namespace qv::table;
+namespace tw = qv::test::tw;
 
 namespace {
 
@@ -87,28 +89,28 @@ class ApplyColorPanelTest : public qv::test::QtStateTest {
     QVERIFY(panel.Open(true));
     QVERIFY(rebuilt);
     QVERIFY(panel.isVisible());
-    QCOMPARE(panel.cmbIndicator->count(), 2);
-    QCOMPARE(panel.cmbIndicator->currentText(), QString("Alpha"));
-    QCOMPARE(panel.iColorIndicatorIndex, 0);
+    QCOMPARE(tw::cmbIndicator(panel)->count(), 2);
+    QCOMPARE(tw::cmbIndicator(panel)->currentText(), QString("Alpha"));
+    QCOMPARE(tw::cmbIndicator(panel)->currentIndex(), 0);
     QStringList header;
-    for (int c = 0; c < 5; ++c) header << panel.grdAddColor->horizontalHeaderItem(c)->text();
+    for (int c = 0; c < 5; ++c) header << tw::grdAddColor(panel)->horizontalHeaderItem(c)->text();
     QCOMPARE(header.join('|'), QString("Range|From|To|Count|Color"));
     for (int k = 1; k <= 3; ++k) {
       const ColorRange& c = coding.ColorRanges[0].Ranges[size_t(k - 1)];
-      QCOMPARE(Cell(panel.grdAddColor, k, 0), c.Label);
-      QCOMPARE(Cell(panel.grdAddColor, k, 1), c.FromValue);
-      QCOMPARE(Cell(panel.grdAddColor, k, 2), c.ToValue);
-      QCOMPARE(Cell(panel.grdAddColor, k, 3), QString::number(c.Count));
+      QCOMPARE(Cell(tw::grdAddColor(panel), k, 0), c.Label);
+      QCOMPARE(Cell(tw::grdAddColor(panel), k, 1), c.FromValue);
+      QCOMPARE(Cell(tw::grdAddColor(panel), k, 2), c.ToValue);
+      QCOMPARE(Cell(tw::grdAddColor(panel), k, 3), QString::number(c.Count));
     }
-    QCOMPARE(panel.cmbBreak->itemText(kEqualSize), GetString("Equal Size"));
-    QVERIFY(!panel.cmbBreak->itemText(kEqualSize).isEmpty());
-    QCOMPARE(panel.cmbHighIsGood->currentText(), GetString("Yes"));
-    QCOMPARE(panel.txtMinValue->text(), QString("0"));
-    QCOMPARE(panel.txtMaxValue->text(), QString("10"));
+    QCOMPARE(tw::cmbBreak(panel)->itemText(kEqualSize), GetString("Equal Size"));
+    QVERIFY(!tw::cmbBreak(panel)->itemText(kEqualSize).isEmpty());
+    QCOMPARE(tw::cmbHighIsGood(panel)->currentText(), GetString("Yes"));
+    QCOMPARE(tw::txtMinValue(panel)->text(), QString("0"));
+    QCOMPARE(tw::txtMaxValue(panel)->text(), QString("10"));
     // High is good: row 1 the first table colour (red), row 3 the third (blue).
-    QCOMPARE(CellColor(panel.grdAddColor, 1), QColor(255, 0, 0));
-    QCOMPARE(CellColor(panel.grdAddColor, 3), QColor(0, 0, 255));
-    QVERIFY(panel.txtFill->isHidden());
+    QCOMPARE(CellColor(tw::grdAddColor(panel), 1), QColor(255, 0, 0));
+    QCOMPARE(CellColor(tw::grdAddColor(panel), 3), QColor(0, 0, 255));
+    QVERIFY(tw::txtFill(panel)->isHidden());
     // A picture of the panel beside the test programs.
     panel.grab().save(test::AppFixture::binDir() + "/table_apply_color_panel.png");
 
@@ -123,39 +125,39 @@ class ApplyColorPanelTest : public qv::test::QtStateTest {
     ApplyColorPanel panel(&coding);
     panel.resize(700, 300);
     QVERIFY(panel.Open(false));
-    panel.cmbHighIsGood->setCurrentIndex(kHighIsGoodNo);
-    panel.txtDec->setText("1");
-    panel.cmbIndicator->setCurrentIndex(1);
+    tw::cmbHighIsGood(panel)->setCurrentIndex(kHighIsGoodNo);
+    tw::txtDec(panel)->setText("1");
+    tw::cmbIndicator(panel)->setCurrentIndex(1);
     QCOMPARE(coding.ColorRanges[0].HighIsGood, int(kHighIsGoodNo));
     QCOMPARE(coding.ColorRanges[0].Decimals, 1);
-    QCOMPARE(panel.cmbHighIsGood->currentIndex(), int(kHighIsGoodYes));  // Beta's own
-    QCOMPARE(Cell(panel.grdAddColor, 1, 0), QString("1 - 2"));
-    QCOMPARE(Cell(panel.grdAddColor, 1, 3), QString("4"));
+    QCOMPARE(tw::cmbHighIsGood(panel)->currentIndex(), int(kHighIsGoodYes));  // Beta's own
+    QCOMPARE(Cell(tw::grdAddColor(panel), 1, 0), QString("1 - 2"));
+    QCOMPARE(Cell(tw::grdAddColor(panel), 1, 3), QString("4"));
     // Reopening stores Beta (the record shown last) and shows Alpha again.
-    panel.txtMaxValue->setText("3");
+    tw::txtMaxValue(panel)->setText("3");
     QVERIFY(panel.Open(false));
     QCOMPARE(coding.ColorRanges[1].MaxValue, 3.0);
-    QCOMPARE(panel.cmbIndicator->currentIndex(), 0);
-    QCOMPARE(panel.cmbHighIsGood->currentIndex(), int(kHighIsGoodNo));
+    QCOMPARE(tw::cmbIndicator(panel)->currentIndex(), 0);
+    QCOMPARE(tw::cmbHighIsGood(panel)->currentIndex(), int(kHighIsGoodNo));
   }
 
   void applyRecomputesByTheChosenMethod() {
     ApplyColorPanel panel(&coding);
     panel.resize(700, 300);
     QVERIFY(panel.Open(false));
-    panel.cmbBreak->setCurrentIndex(kEqualSize);
-    QTest::mouseClick(panel.cmdApply, Qt::LeftButton);
+    tw::cmbBreak(panel)->setCurrentIndex(kEqualSize);
+    QTest::mouseClick(tw::cmdApply(panel), Qt::LeftButton);
     QStringList labels;
-    for (int k = 1; k <= 3; ++k) labels << Cell(panel.grdAddColor, k, 0) + " (" + Cell(panel.grdAddColor, k, 3) + ")";
+    for (int k = 1; k <= 3; ++k) labels << Cell(tw::grdAddColor(panel), k, 0) + " (" + Cell(tw::grdAddColor(panel), k, 3) + ")";
     QCOMPARE(labels.join("; "), QString("0 - 3 (4); 4 - 7 (4); 8 - 10 (3)"));
     QCOMPARE(coding.ColorRanges[0].BreakType, int(kEqualSize));
     // Narrowing the range and going back to equal count.
-    panel.cmbBreak->setCurrentIndex(kEqualCount);
-    panel.txtMinValue->setText("3");
-    panel.txtMaxValue->setText("8");
-    QTest::mouseClick(panel.cmdApply, Qt::LeftButton);
+    tw::cmbBreak(panel)->setCurrentIndex(kEqualCount);
+    tw::txtMinValue(panel)->setText("3");
+    tw::txtMaxValue(panel)->setText("8");
+    QTest::mouseClick(tw::cmdApply(panel), Qt::LeftButton);
     labels.clear();
-    for (int k = 1; k <= 3; ++k) labels << Cell(panel.grdAddColor, k, 0) + " (" + Cell(panel.grdAddColor, k, 3) + ")";
+    for (int k = 1; k <= 3; ++k) labels << Cell(tw::grdAddColor(panel), k, 0) + " (" + Cell(tw::grdAddColor(panel), k, 3) + ")";
     QCOMPARE(labels.join("; "), QString("3 - 4 (2); 5 - 6 (2); 7 - 8 (2)"));
   }
 
@@ -182,22 +184,22 @@ class ApplyColorPanelTest : public qv::test::QtStateTest {
         {kHighIsGoodYes, 3, QColor(0, 0, 0), 2, QColor(1, 0, 0)},
     };
     for (const Case& c : cases) {
-      panel.cmbHighIsGood->setCurrentIndex(c.highIsGood);
+      tw::cmbHighIsGood(panel)->setCurrentIndex(c.highIsGood);
       answers.Queue("grdAddColor", c.picked);
-      ClickCell(panel.grdAddColor, c.row, 4);
+      ClickCell(tw::grdAddColor(panel), c.row, 4);
       QCOMPARE(answers.Pending(), 0);
       const int vb = c.picked.red() + 256 * c.picked.green() + 65536 * c.picked.blue();
       QCOMPARE(coding.TableColors[size_t(c.tableColour)], QString::number(vb));
-      QCOMPARE(CellColor(panel.grdAddColor, c.row), c.shown);
+      QCOMPARE(CellColor(tw::grdAddColor(panel), c.row), c.shown);
     }
     // Clicks elsewhere ask for nothing.
     answers.Clear();
-    for (int col = 0; col < 4; ++col) ClickCell(panel.grdAddColor, 2, col);
+    for (int col = 0; col < 4; ++col) ClickCell(tw::grdAddColor(panel), 2, col);
     QVERIFY(answers.ShownKeys().isEmpty());
     // A cancelled dialog changes nothing.
     const auto before = coding.TableColors;
     answers.Queue("grdAddColor", QVariant());
-    ClickCell(panel.grdAddColor, 2, 4);
+    ClickCell(tw::grdAddColor(panel), 2, 4);
     QCOMPARE(coding.TableColors, before);
   }
 
@@ -209,30 +211,30 @@ class ApplyColorPanelTest : public qv::test::QtStateTest {
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     panel.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&panel));
-    ClickCell(panel.grdAddColor, 1, 1, true);
-    QTRY_VERIFY(panel.txtFill->isVisible());
-    QCOMPARE(panel.txtFill->text(), Cell(panel.grdAddColor, 1, 1));
-    QTest::keyClicks(panel.txtFill, "x1-2.5.7,");
-    QCOMPARE(panel.txtFill->text(), QString("12.57"));
-    QTest::keyClick(panel.txtFill, Qt::Key_Return);
-    QCOMPARE(Cell(panel.grdAddColor, 1, 1), QString("12.57"));
-    QCOMPARE(panel.iEditRow, 2);
-    QCOMPARE(panel.grdAddColor->currentColumn(), 1);
+    ClickCell(tw::grdAddColor(panel), 1, 1, true);
+    QTRY_VERIFY(tw::txtFill(panel)->isVisible());
+    QCOMPARE(tw::txtFill(panel)->text(), Cell(tw::grdAddColor(panel), 1, 1));
+    QTest::keyClicks(tw::txtFill(panel), "x1-2.5.7,");
+    QCOMPARE(tw::txtFill(panel)->text(), QString("12.57"));
+    QTest::keyClick(tw::txtFill(panel), Qt::Key_Return);
+    QCOMPARE(Cell(tw::grdAddColor(panel), 1, 1), QString("12.57"));
+    QCOMPARE(tw::grdAddColor(panel)->currentRow() + 1, 2);
+    QCOMPARE(tw::grdAddColor(panel)->currentColumn(), 1);
     // Right moves on to To when the whole text is selected; Up goes back a row.
-    QTest::keyClick(panel.txtFill, Qt::Key_Right);
-    QCOMPARE(panel.grdAddColor->currentColumn(), 2);
-    QTest::keyClick(panel.txtFill, Qt::Key_Up);
-    QCOMPARE(panel.iEditRow, 1);
+    QTest::keyClick(tw::txtFill(panel), Qt::Key_Right);
+    QCOMPARE(tw::grdAddColor(panel)->currentColumn(), 2);
+    QTest::keyClick(tw::txtFill(panel), Qt::Key_Up);
+    QCOMPARE(tw::grdAddColor(panel)->currentRow() + 1, 1);
     // The Range column takes any text; the Count column none.
-    QTest::keyClick(panel.txtFill, Qt::Key_Left);
-    QTest::keyClick(panel.txtFill, Qt::Key_Left);
-    QCOMPARE(panel.grdAddColor->currentColumn(), 0);
-    QTest::keyClicks(panel.txtFill, "low");
-    QCOMPARE(panel.txtFill->text(), QString("low"));
+    QTest::keyClick(tw::txtFill(panel), Qt::Key_Left);
+    QTest::keyClick(tw::txtFill(panel), Qt::Key_Left);
+    QCOMPARE(tw::grdAddColor(panel)->currentColumn(), 0);
+    QTest::keyClicks(tw::txtFill(panel), "low");
+    QCOMPARE(tw::txtFill(panel)->text(), QString("low"));
     // A double click on Count shows no editor there.
-    ClickCell(panel.grdAddColor, 1, 3, true);
+    ClickCell(tw::grdAddColor(panel), 1, 3, true);
     QTest::qWait(20);
-    QVERIFY(!panel.txtFill->isVisible());
+    QVERIFY(!tw::txtFill(panel)->isVisible());
 
     // The edits reach the record when the panel stores it.
     panel.SaveColorRangesFromPanel(0);
@@ -240,12 +242,12 @@ class ApplyColorPanelTest : public qv::test::QtStateTest {
     QCOMPARE(coding.ColorRanges[0].Ranges[0].Label, QString("low"));
 
     QSignalSpy closed(&panel, &ApplyColorPanel::closed);
-    QTest::mouseClick(panel.cmdAddOK, Qt::LeftButton);
+    QTest::mouseClick(tw::cmdAddOK(panel), Qt::LeftButton);
     QCOMPARE(closed.count(), 1);
     QCOMPARE(closed.at(0).at(0).toBool(), true);
     QVERIFY(panel.isHidden());
     QVERIFY(panel.Open(false));
-    QTest::mouseClick(panel.cmdCancelOK, Qt::LeftButton);
+    QTest::mouseClick(tw::cmdCancelOK(panel), Qt::LeftButton);
     QCOMPARE(closed.at(1).at(0).toBool(), false);
   }
 

@@ -24,6 +24,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
 #include "presentations/table/ApplyColorPanel.h"
+#include "presentations/table/TableWizardControls.h"
 #include "presentations/table/frmTableWizard.h"
 #include "support/SlowWorkerData.h"
 #include "support/StateReset.h"
@@ -33,6 +34,7 @@
 
 using namespace qv;
 using namespace qv::table;
+namespace tw = qv::test::tw;
 
 namespace {
 
@@ -74,9 +76,9 @@ class TableWizardColourTest : public qv::test::QtStateTest {
     RunWizard([](frmTableWizard* t) {
       t->CmdNext->click();
       QCOMPARE(t->iWizardStep, 2);
-      QVERIFY(!t->chkAddColor->isChecked());
+      QVERIFY(!tw::chkAddColor(t)->isChecked());
       const auto tick = [t] {
-        QTest::mouseClick(t->chkAddColor, Qt::LeftButton, {}, QPoint(6, t->chkAddColor->height() / 2));
+        QTest::mouseClick(tw::chkAddColor(t), Qt::LeftButton, {}, QPoint(6, tw::chkAddColor(t)->height() / 2));
       };
       const struct {
         const char* what;
@@ -98,7 +100,7 @@ class TableWizardColourTest : public qv::test::QtStateTest {
           QVERIFY2(panel->isHidden(), step.what);
           QCOMPARE(t->windowTitle(), QString("Table Wizard - Step 2 of 4 - Table Options"));
         }
-        QVERIFY2(t->chkAddColor->isChecked() == step.ticked, step.what);
+        QVERIFY2(tw::chkAddColor(t)->isChecked() == step.ticked, step.what);
       }
     });
   }
@@ -112,13 +114,13 @@ class TableWizardColourTest : public qv::test::QtStateTest {
           t->CmdNext->click();
           const QString step = "Assistant Tableau - Étape 2 sur 4 - Options du tableau";
           QCOMPARE(t->windowTitle(), step);
-          t->cmdAddColor->click();
+          tw::cmdAddColor(t)->click();
           auto* panel = t->findChild<ApplyColorPanel*>("frmAddColor");
           QVERIFY(panel && panel->isVisible());
           QCOMPARE(t->windowTitle(), step + " - Appliquer les couleurs");
-          QCOMPARE(panel->grdAddColor->horizontalHeaderItem(3)->text(), GetString("MAP COUNT"));
-          QCOMPARE(panel->grdAddColor->horizontalHeaderItem(3)->text(), QString("Effectif"));
-          QTest::mouseClick(panel->cmdCancelOK, Qt::LeftButton);
+          QCOMPARE(tw::grdAddColor(panel)->horizontalHeaderItem(3)->text(), GetString("MAP COUNT"));
+          QCOMPARE(tw::grdAddColor(panel)->horizontalHeaderItem(3)->text(), QString("Effectif"));
+          QTest::mouseClick(tw::cmdCancelOK(panel), Qt::LeftButton);
           QCOMPARE(t->windowTitle(), step);
         },
         "Sample.mdb", "IUS.IUSNId IN (1, 4) AND X.SourceNId = 1", "French [fr]");
@@ -133,17 +135,17 @@ class TableWizardColourTest : public qv::test::QtStateTest {
     RunWizard(
         [](frmTableWizard* t) {
           t->CmdNext->click();
-          t->cmdAddColor->click();
+          tw::cmdAddColor(t)->click();
           auto* panel = t->findChild<ApplyColorPanel*>("frmAddColor");
           QVERIFY(panel && panel->isVisible());
-          QCOMPARE(panel->cmbIndicator->count(), 1);
-          panel->txtDec->selectAll();
-          QTest::keyClicks(panel->txtDec, "0");
-          QTest::mouseClick(panel->cmdApply, Qt::LeftButton);
+          QCOMPARE(tw::cmbIndicator(panel)->count(), 1);
+          tw::txtDec(panel)->selectAll();
+          QTest::keyClicks(tw::txtDec(panel), "0");
+          QTest::mouseClick(tw::cmdApply(panel), Qt::LeftButton);
           std::array<qint64, 3> counts{};
           for (int k = 0; k < 3; ++k) counts[size_t(k)] = t->Coding().ColorRanges.front().Ranges[size_t(k)].Count;
-          QTest::mouseClick(panel->cmdAddOK, Qt::LeftButton);
-          QVERIFY(t->chkAddColor->isChecked());
+          QTest::mouseClick(tw::cmdAddOK(panel), Qt::LeftButton);
+          QVERIFY(tw::chkAddColor(t)->isChecked());
           const qint64 values = cnQuorSel()
                                     .Scalar("SELECT Count(D.Datavalue) FROM Data D JOIN _SelIUSNId X ON X.IUSNId = "
                                             "D.IUSNId AND X.SourceNId = D.SourceNId JOIN _SelArea A ON A.AreaNId = "
@@ -154,7 +156,7 @@ class TableWizardColourTest : public qv::test::QtStateTest {
 
           t->CmdNext->click();
           QCOMPARE(t->iWizardStep, 3);
-          const sheet::Workbook* wb = t->preview->GetWorkbook();
+          const sheet::Workbook* wb = tw::preview(t)->GetWorkbook();
           QVERIFY(wb);
           QCOMPARE(wb->Colors().Get(35), qRgb(255, 204, 204));
           QCOMPARE(wb->Colors().Get(37), qRgb(204, 255, 204));
@@ -193,27 +195,27 @@ class TableWizardColourTest : public qv::test::QtStateTest {
       SettingsRef().iDefaultFontSize = 13;
       SettingsRef().bUseDefaultFontSize = true;
       t->CmdNext->click();
-      t->cmdAddColor->click();
+      tw::cmdAddColor(t)->click();
       auto* panel = t->findChild<ApplyColorPanel*>("frmAddColor");
       QVERIFY(panel && panel->isVisible());
       const QList<std::pair<QWidget*, const char*>> tips{{panel, "AddColor"},
-                                                         {panel->cmdAddOK, "OK BUTTON"},
-                                                         {panel->cmdCancelOK, "CANCEL BUTTON"},
-                                                         {panel->cmdApply, "APPLY BUTTON"},
+                                                         {tw::cmdAddOK(panel), "OK BUTTON"},
+                                                         {tw::cmdCancelOK(panel), "CANCEL BUTTON"},
+                                                         {tw::cmdApply(panel), "APPLY BUTTON"},
                                                          {t->CmdNext, "COMM_NEXT"}};
       for (const auto& [control, key] : tips) {
         QVERIFY2(!GetString(key).isEmpty(), key);
         QCOMPARE(control->toolTip(), GetString(key));
       }
-      for (QLineEdit* box : {panel->txtFill, panel->txtMinValue, panel->txtMaxValue, panel->txtDec}) {
+      for (QLineEdit* box : {tw::txtFill(panel), tw::txtMinValue(panel), tw::txtMaxValue(panel), tw::txtDec(panel)}) {
         QCOMPARE(box->font().family(), QString("Liberation Serif"));
         QCOMPARE(box->font().pointSize(), 13);
       }
-      panel->txtMinValue->setFocus();
-      QTest::keyClick(panel->txtMinValue, Qt::Key_Escape);
+      tw::txtMinValue(panel)->setFocus();
+      QTest::keyClick(tw::txtMinValue(panel), Qt::Key_Escape);
       QVERIFY(panel->isHidden());
       QVERIFY(t->isVisible());
-      QVERIFY(!t->chkAddColor->isChecked());
+      QVERIFY(!tw::chkAddColor(t)->isChecked());
       QCOMPARE(t->windowTitle(), QString("Table Wizard - Step 2 of 4 - Table Options"));
       App().sLanguageCode = SettingsRef().sEnglishColumn;
     });
@@ -239,22 +241,22 @@ class TableWizardColourTest : public qv::test::QtStateTest {
       t->CmdNext->click();
       // Ranges read and edited once: the second indicator's decimals raised, so a fresh read
       // would differ (the first indicator's record takes what the panel shows at each opening).
-      t->cmdAddColor->click();
+      tw::cmdAddColor(t)->click();
       auto* panel = t->findChild<ApplyColorPanel*>("frmAddColor");
       QVERIFY(panel && panel->isVisible());
-      QCOMPARE(panel->cmbIndicator->count(), 2);
-      panel->cmbIndicator->setCurrentIndex(1);
-      panel->txtDec->selectAll();
-      QTest::keyClicks(panel->txtDec, "3");
-      QTest::mouseClick(panel->cmdApply, Qt::LeftButton);
-      panel->cmbIndicator->setCurrentIndex(0);
-      QTest::mouseClick(panel->cmdCancelOK, Qt::LeftButton);
-      QVERIFY(!t->chkAddColor->isChecked());
+      QCOMPARE(tw::cmbIndicator(panel)->count(), 2);
+      tw::cmbIndicator(panel)->setCurrentIndex(1);
+      tw::txtDec(panel)->selectAll();
+      QTest::keyClicks(tw::txtDec(panel), "3");
+      QTest::mouseClick(tw::cmdApply(panel), Qt::LeftButton);
+      tw::cmbIndicator(panel)->setCurrentIndex(0);
+      QTest::mouseClick(tw::cmdCancelOK(panel), Qt::LeftButton);
+      QVERIFY(!tw::chkAddColor(t)->isChecked());
       // Back to the fields and on again: the ranges are stale, the edited ones still there.
       t->CmdBack->click();
       t->CmdNext->click();
       QCOMPARE(t->iWizardStep, 2);
-      QVERIFY(t->bColorRangesStale);
+      QVERIFY(t->ColorRangesStale());
       const QStringList before = RecordTexts(t->Coding());
       QCOMPARE(t->Coding().ColorRanges[1].Decimals, 3);
       const QString caption = t->windowTitle();
@@ -262,12 +264,12 @@ class TableWizardColourTest : public qv::test::QtStateTest {
         testsupport::SlowWorkerData slow(2000);
         QVERIFY(slow.ok());
         if (byTick)
-          QTest::mouseClick(t->chkAddColor, Qt::LeftButton, {}, QPoint(6, t->chkAddColor->height() / 2));
+          QTest::mouseClick(tw::chkAddColor(t), Qt::LeftButton, {}, QPoint(6, tw::chkAddColor(t)->height() / 2));
         else
-          t->cmdAddColor->click();
+          tw::cmdAddColor(t)->click();
         QVERIFY(t->StepWorking());
         QVERIFY(panel->isHidden());
-        QVERIFY(!t->Frame[1]->isEnabled() && !t->CmdNext->isEnabled() && !t->CmdBack->isEnabled());
+        QVERIFY(!t->Page(2)->isEnabled() && !t->CmdNext->isEnabled() && !t->CmdBack->isEnabled());
         QVERIFY(t->CmdCancel->isEnabled());
         // Next meanwhile starts nothing.
         t->CmdNext->click();
@@ -282,19 +284,19 @@ class TableWizardColourTest : public qv::test::QtStateTest {
       QVERIFY(panel->isHidden());
       QCOMPARE(t->iWizardStep, 2);
       QCOMPARE(t->windowTitle(), caption);
-      QVERIFY(t->Frame[1]->isEnabled() && t->CmdNext->isEnabled() && t->CmdBack->isEnabled());
-      QVERIFY(!t->chkAddColor->isChecked());
+      QVERIFY(t->Page(2)->isEnabled() && t->CmdNext->isEnabled() && t->CmdBack->isEnabled());
+      QVERIFY(!tw::chkAddColor(t)->isChecked());
       QCOMPARE(RecordTexts(t->Coding()), before);
-      QVERIFY(t->bColorRangesStale);
+      QVERIFY(t->ColorRangesStale());
       QCOMPARE(t->StatusBar1->PanelText(1), GetString("WIZARD WORK STOPPED"));
 
       // Opened again, the ranges are read anew: the data's own decimals again.
-      t->cmdAddColor->click();
+      tw::cmdAddColor(t)->click();
       QVERIFY(panel->isVisible());
-      QVERIFY(!t->bColorRangesStale);
+      QVERIFY(!t->ColorRangesStale());
       QVERIFY(RecordTexts(t->Coding()) != before);
       QVERIFY(t->Coding().ColorRanges[1].Decimals != 3);
-      QTest::mouseClick(panel->cmdCancelOK, Qt::LeftButton);
+      QTest::mouseClick(tw::cmdCancelOK(panel), Qt::LeftButton);
     });
   }
 
@@ -318,7 +320,7 @@ class TableWizardColourTest : public qv::test::QtStateTest {
           t->CmdNext->click();
           sql::ReadWorker::SetRunInline(false);
           const auto inlineAgain = qScopeGuard([] { sql::ReadWorker::SetRunInline(true); });
-          t->cmdAddColor->click();
+          tw::cmdAddColor(t)->click();
           QTRY_VERIFY_WITH_TIMEOUT(!t->StepWorking(), 30000);
           auto* panel = t->findChild<ApplyColorPanel*>("frmAddColor");
           QVERIFY(panel && panel->isVisible());
@@ -348,11 +350,11 @@ class TableWizardColourTest : public qv::test::QtStateTest {
             }
           }
           QCOMPARE(counted[0] + counted[1] + counted[2], values);
-          QTest::mouseClick(panel->cmdAddOK, Qt::LeftButton);
+          QTest::mouseClick(tw::cmdAddOK(panel), Qt::LeftButton);
           t->CmdNext->click();
           QTRY_VERIFY_WITH_TIMEOUT(!t->StepDeferred(), 30000);
           QCOMPARE(t->iWizardStep, 3);
-          const sheet::Workbook* wb = t->preview->GetWorkbook();
+          const sheet::Workbook* wb = tw::preview(t)->GetWorkbook();
           QVERIFY(wb);
           const sheet::Sheet* s = wb->SheetAt(0);
           std::array<qint64, 3> filled{};
@@ -419,25 +421,25 @@ class TableWizardColourTest : public qv::test::QtStateTest {
   void Drive(frmTableWizard* t) {
     t->CmdNext->click();
     QCOMPARE(t->iWizardStep, 2);
-    QVERIFY(t->cmdAddColor->isEnabled());
-    QVERIFY(!t->chkAddColor->isChecked());
-    t->cmdAddColor->click();
+    QVERIFY(tw::cmdAddColor(t)->isEnabled());
+    QVERIFY(!tw::chkAddColor(t)->isChecked());
+    tw::cmdAddColor(t)->click();
     auto* panel = t->findChild<ApplyColorPanel*>("frmAddColor");
     QVERIFY(panel);
     QVERIFY(panel->isVisible());
     QCOMPARE(t->windowTitle(), QString("Table Wizard - Step 2 of 4 - Table Options - Apply Color"));
     const int indicators = cnQuorSel().Scalar("SELECT Count(DISTINCT IndicatorGId) FROM _SelIUSNId").toInt();
-    QCOMPARE(panel->cmbIndicator->count(), indicators);
+    QCOMPARE(tw::cmbIndicator(panel)->count(), indicators);
     QCOMPARE(int(t->Coding().ColorRanges.size()), indicators);
     QVERIFY(t->grab().save(test::AppFixture::binDir() + "/table-wizard-apply-color.png"));
-    QTest::mouseClick(panel->cmdAddOK, Qt::LeftButton);
+    QTest::mouseClick(tw::cmdAddOK(panel), Qt::LeftButton);
     QVERIFY(panel->isHidden());
-    QVERIFY(t->chkAddColor->isChecked());
+    QVERIFY(tw::chkAddColor(t)->isChecked());
     QCOMPARE(t->windowTitle(), QString("Table Wizard - Step 2 of 4 - Table Options"));
 
     t->CmdNext->click();
     QCOMPARE(t->iWizardStep, 3);
-    const sheet::Workbook* wb = t->preview->GetWorkbook();
+    const sheet::Workbook* wb = tw::preview(t)->GetWorkbook();
     QVERIFY(wb);
     // Every value with a class carries its class's colour; the legend follows the table.
     const sheet::Sheet* s = wb->SheetAt(0);

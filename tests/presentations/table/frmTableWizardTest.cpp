@@ -44,9 +44,11 @@
 #include "platform/responder/Responder.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
+#include "presentations/NamesakePoint.h"
 #include "presentations/layouts/frmLoadRC.h"
 #include "presentations/table/ApplyColorPanel.h"
 #include "presentations/table/TableLayoutFile.h"
+#include "presentations/table/TableWizardControls.h"
 #include "presentations/table/TableWizardHooks.h"
 #include "presentations/table/frmTableWizard.h"
 #include "support/AccessKeys.h"
@@ -63,6 +65,7 @@
 
 using namespace qv;
 using namespace qv::table;
+namespace tw = qv::test::tw;
 
 namespace {
 
@@ -238,12 +241,12 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     r.Queue("007", "Yes");
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
       QCOMPARE(t.windowTitle(), QString("Table Wizard - Step 1 of 4 - Rows and Columns"));
-      QCOMPARE(Texts(t.LVRows), Captions(rows));
-      QCOMPARE(Texts(t.LVColumns), Captions(columns));
+      QCOMPARE(Texts(tw::LVRows(t)), Captions(rows));
+      QCOMPARE(Texts(tw::LVColumns(t)), Captions(columns));
       QList<int> rest;
       for (int f = 0; f < kFieldCount; ++f)
         if (!rows.contains(f) && !columns.contains(f)) rest << f;
-      QCOMPARE(Texts(t.LVAvailable), Captions(rest));
+      QCOMPARE(Texts(tw::LVAvailable(t)), Captions(rest));
       QVERIFY(!t.CmdBack->isEnabled());
       QVERIFY(!t.CmdFinish->isEnabled());
       t.CmdCancel->click();
@@ -264,26 +267,26 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       t.CmdNext->click();
       QCOMPARE(t.windowTitle(), QString("Table Wizard - Step 2 of 4 - Table Options"));
       QVERIFY(t.grab().save(test::AppFixture::binDir() + "/table-wizard-options.png"));
-      QCOMPARE(t.txtTitle->text(), QString("Infant mortality rate"));
+      QCOMPARE(tw::txtTitle(t)->text(), QString("Infant mortality rate"));
       // Areas and periods vary: the subtitle is the next single value asked, the unit.
-      QCOMPARE(t.txtSubTitle->text(), QString("Deaths per 1,000 live births"));
-      QVERIFY(t.Frame[1]->isVisible() && !t.Frame[0]->isVisible());
+      QCOMPARE(tw::txtSubTitle(t)->text(), QString("Deaths per 1,000 live births"));
+      QVERIFY(t.Page(2)->isVisible() && !t.Page(1)->isVisible());
       QVERIFY(t.CmdBack->isEnabled());
       // The user's title survives going back and forth.
-      t.txtTitle->setText("My table");
+      tw::txtTitle(t)->setText("My table");
       t.CmdBack->click();
       QCOMPARE(t.iWizardStep, 1);
       QCOMPARE(t.windowTitle(), QString("Table Wizard - Step 1 of 4 - Rows and Columns"));
       t.CmdNext->click();
-      QCOMPARE(t.txtTitle->text(), QString("My table"));
+      QCOMPARE(tw::txtTitle(t)->text(), QString("My table"));
       t.CmdBack->click();
       // No row field: message 253 and step 1 stays, the colour box cleared all the same.
-      t.chkAddColor->setChecked(true);
-      while (t.LVRows->Items().Count() > 0) DoubleClickItem(t.LVRows, 1);
+      tw::chkAddColor(t)->setChecked(true);
+      while (tw::LVRows(t)->Items().Count() > 0) DoubleClickItem(tw::LVRows(t), 1);
       t.CmdNext->click();
       QCOMPARE(t.iWizardStep, 1);
       QCOMPARE(t.windowTitle(), QString("Table Wizard - Step 1 of 4 - Rows and Columns"));
-      QVERIFY(!t.chkAddColor->isChecked());
+      QVERIFY(!tw::chkAddColor(t)->isChecked());
       // Cancel asks; No keeps the wizard open and where it was.
       t.CmdCancel->click();
       QVERIFY(t.isVisible());
@@ -319,42 +322,42 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     r.Queue("007", "Yes");
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
       // Start from empty row and column lists.
-      while (t.LVRows->Items().Count() > 0) DragItem(t.LVRows, 1, t.LVAvailable);
-      QCOMPARE(Texts(t.LVAvailable), Captions({kTime, kIndicator, kSubpop, kUnit, kSource, kAreaId, kAreaName}));
-      DragItem(t.LVAvailable, IndexOfText(t.LVAvailable, FieldCaption(kTime)), t.LVColumns);
-      DragItem(t.LVAvailable, IndexOfText(t.LVAvailable, FieldCaption(kIndicator)), t.LVRows);
-      DragItem(t.LVAvailable, IndexOfText(t.LVAvailable, FieldCaption(kAreaName)), t.LVRows);
-      QCOMPARE(Texts(t.LVRows), Captions({kIndicator, kAreaName}));
-      QCOMPARE(Texts(t.LVColumns), Captions({kTime}));
-      QCOMPARE(Texts(t.LVAvailable), Captions({kSubpop, kUnit, kSource, kAreaId}));
+      while (tw::LVRows(t)->Items().Count() > 0) DragItem(tw::LVRows(t), 1, tw::LVAvailable(t));
+      QCOMPARE(Texts(tw::LVAvailable(t)), Captions({kTime, kIndicator, kSubpop, kUnit, kSource, kAreaId, kAreaName}));
+      DragItem(tw::LVAvailable(t), IndexOfText(tw::LVAvailable(t), FieldCaption(kTime)), tw::LVColumns(t));
+      DragItem(tw::LVAvailable(t), IndexOfText(tw::LVAvailable(t), FieldCaption(kIndicator)), tw::LVRows(t));
+      DragItem(tw::LVAvailable(t), IndexOfText(tw::LVAvailable(t), FieldCaption(kAreaName)), tw::LVRows(t));
+      QCOMPARE(Texts(tw::LVRows(t)), Captions({kIndicator, kAreaName}));
+      QCOMPARE(Texts(tw::LVColumns(t)), Captions({kTime}));
+      QCOMPARE(Texts(tw::LVAvailable(t)), Captions({kSubpop, kUnit, kSource, kAreaId}));
       // A drop on the list the field came from changes nothing.
-      DragItem(t.LVRows, 1, t.LVRows);
-      QCOMPARE(Texts(t.LVRows), Captions({kIndicator, kAreaName}));
+      DragItem(tw::LVRows(t), 1, tw::LVRows(t));
+      QCOMPARE(Texts(tw::LVRows(t)), Captions({kIndicator, kAreaName}));
       // Straight from rows to columns and back.
-      DragItem(t.LVRows, 2, t.LVColumns);
-      QCOMPARE(Texts(t.LVColumns), Captions({kTime, kAreaName}));
-      DragItem(t.LVColumns, 2, t.LVRows);
-      QCOMPARE(Texts(t.LVRows), Captions({kIndicator, kAreaName}));
+      DragItem(tw::LVRows(t), 2, tw::LVColumns(t));
+      QCOMPARE(Texts(tw::LVColumns(t)), Captions({kTime, kAreaName}));
+      DragItem(tw::LVColumns(t), 2, tw::LVRows(t));
+      QCOMPARE(Texts(tw::LVRows(t)), Captions({kIndicator, kAreaName}));
       // Double click sends a row field to the end of the available list.
-      DoubleClickItem(t.LVRows, 1);
-      QCOMPARE(Texts(t.LVAvailable), Captions({kSubpop, kUnit, kSource, kAreaId, kIndicator}));
+      DoubleClickItem(tw::LVRows(t), 1);
+      QCOMPARE(Texts(tw::LVAvailable(t)), Captions({kSubpop, kUnit, kSource, kAreaId, kIndicator}));
       // Double click on the available list only says how to move a field.
-      DoubleClickItem(t.LVAvailable, 1);
-      QCOMPARE(Texts(t.LVAvailable).size(), 5);
+      DoubleClickItem(tw::LVAvailable(t), 1);
+      QCOMPARE(Texts(tw::LVAvailable(t)).size(), 5);
       // A field the target holds already stays where it was.
-      QVERIFY(t.LVColumns->Items().Add(t.LVRows->Items().Key(1), "duplicate").ok());
-      DragItem(t.LVRows, 1, t.LVColumns);
-      QCOMPARE(Texts(t.LVRows), Captions({kAreaName}));
-      t.LVColumns->Items().Remove(2);
+      QVERIFY(tw::LVColumns(t)->Items().Add(tw::LVRows(t)->Items().Key(1), "duplicate").ok());
+      DragItem(tw::LVRows(t), 1, tw::LVColumns(t));
+      QCOMPARE(Texts(tw::LVRows(t)), Captions({kAreaName}));
+      tw::LVColumns(t)->Items().Remove(2);
       // Reset puts back what the wizard opened with.
-      t.CmdReset->click();
-      QCOMPARE(Texts(t.LVRows), Captions({kAreaId, kAreaName}));
-      QCOMPARE(Texts(t.LVColumns), QStringList{});
+      tw::CmdReset(t)->click();
+      QCOMPARE(Texts(tw::LVRows(t)), Captions({kAreaId, kAreaName}));
+      QCOMPARE(Texts(tw::LVColumns(t)), QStringList{});
       // The sort button turns the order and back.
-      t.CmdSort->click();
-      QCOMPARE(t.iSortOrder, 2);
-      t.CmdSort->click();
-      QCOMPARE(t.iSortOrder, 1);
+      tw::CmdSort(t)->click();
+      QCOMPARE(t.SortOrder(), 2);
+      tw::CmdSort(t)->click();
+      QCOMPARE(t.SortOrder(), 1);
       t.CmdCancel->click();
     }));
     QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "251", "007"}));
@@ -389,47 +392,47 @@ class frmTableWizardTest : public qv::test::QtStateTest {
         if (!ok && failure.isEmpty()) failure = QString::fromLatin1(what);
         return ok;
       };
-      if (!check(test::Activate(&t) && test::TabTo(t.LVAvailable), "Tab reaches the available fields")) return;
-      check(t.LVAvailable->Highlighted() == QList<int>{t.LVAvailable->SelectedItem()}, "the current field shows");
+      if (!check(test::Activate(&t) && test::TabTo(tw::LVAvailable(t)), "Tab reaches the available fields")) return;
+      check(tw::LVAvailable(t)->Highlighted() == QList<int>{tw::LVAvailable(t)->SelectedItem()}, "the current field shows");
       // The period to the rows, on to the columns, back to the rows and up to their top.
       test::Press(Qt::Key_Home);
       test::Press(Qt::Key_Right, Qt::ControlModifier);
-      check(Texts(t.LVRows) == Captions({kAreaId, kAreaName, kTime}), "Ctrl+Right to the rows");
-      check(QApplication::focusWidget() == t.LVRows && t.LVRows->SelectedItem() == 3, "current in the rows");
+      check(Texts(tw::LVRows(t)) == Captions({kAreaId, kAreaName, kTime}), "Ctrl+Right to the rows");
+      check(QApplication::focusWidget() == tw::LVRows(t) && tw::LVRows(t)->SelectedItem() == 3, "current in the rows");
       // The one field highlighted on the page is the one that moved.
-      check(t.LVRows->Highlighted() == QList<int>{3} && t.LVAvailable->Highlighted().isEmpty(), "highlight moves");
+      check(tw::LVRows(t)->Highlighted() == QList<int>{3} && tw::LVAvailable(t)->Highlighted().isEmpty(), "highlight moves");
       // Tab on to the columns: the field shown there is the columns' current one, the rows'
       // highlight goes.
-      if (!check(test::TabTo(t.LVColumns), "Tab reaches the columns")) return;
-      check(t.LVRows->Highlighted().isEmpty(), "no highlight where the focus is not");
-      if (!check(test::TabTo(t.LVRows), "Tab back to the rows")) return;
-      check(t.LVRows->SelectedItem() == 3 && t.LVRows->Highlighted() == QList<int>{3}, "the rows keep their current");
+      if (!check(test::TabTo(tw::LVColumns(t)), "Tab reaches the columns")) return;
+      check(tw::LVRows(t)->Highlighted().isEmpty(), "no highlight where the focus is not");
+      if (!check(test::TabTo(tw::LVRows(t)), "Tab back to the rows")) return;
+      check(tw::LVRows(t)->SelectedItem() == 3 && tw::LVRows(t)->Highlighted() == QList<int>{3}, "the rows keep their current");
       test::Press(Qt::Key_Right, Qt::ControlModifier);
-      check(Texts(t.LVColumns) == Captions({kTime}) && Texts(t.LVRows) == Captions({kAreaId, kAreaName}),
+      check(Texts(tw::LVColumns(t)) == Captions({kTime}) && Texts(tw::LVRows(t)) == Captions({kAreaId, kAreaName}),
             "Ctrl+Right to the columns");
-      check(QApplication::focusWidget() == t.LVColumns && t.LVColumns->SelectedItem() == 1, "current in the columns");
+      check(QApplication::focusWidget() == tw::LVColumns(t) && tw::LVColumns(t)->SelectedItem() == 1, "current in the columns");
       test::Press(Qt::Key_Right, Qt::ControlModifier);  // the last list: nothing further
       test::Press(Qt::Key_Left, Qt::ControlModifier);
       for (int i = 0; i < 3; ++i) test::Press(Qt::Key_Up, Qt::ControlModifier);
-      check(Texts(t.LVRows) == Captions({kTime, kAreaId, kAreaName}) && t.LVRows->SelectedItem() == 1,
+      check(Texts(tw::LVRows(t)) == Captions({kTime, kAreaId, kAreaName}) && tw::LVRows(t)->SelectedItem() == 1,
             "Ctrl+Up to the top of the rows");
       test::Press(Qt::Key_Down, Qt::ControlModifier);
-      check(Texts(t.LVRows) == Captions({kAreaId, kTime, kAreaName}) && t.LVRows->SelectedItem() == 2, "Ctrl+Down");
+      check(Texts(tw::LVRows(t)) == Captions({kAreaId, kTime, kAreaName}) && tw::LVRows(t)->SelectedItem() == 2, "Ctrl+Down");
       test::Press(Qt::Key_Right, Qt::ControlModifier);
-      check(Texts(t.LVColumns) == Captions({kTime}), "to the columns again");
+      check(Texts(tw::LVColumns(t)) == Captions({kTime}), "to the columns again");
       // Return in the rows sends the area code back; the wizard stays on its step.
-      if (!check(test::TabTo(t.LVRows), "Tab reaches the rows")) return;
+      if (!check(test::TabTo(tw::LVRows(t)), "Tab reaches the rows")) return;
       test::Press(Qt::Key_Home);
       test::Press(Qt::Key_Return);
-      check(Texts(t.LVRows) == Captions({kAreaName}) && Texts(t.LVAvailable).last() == FieldCaption(kAreaId),
+      check(Texts(tw::LVRows(t)) == Captions({kAreaName}) && Texts(tw::LVAvailable(t)).last() == FieldCaption(kAreaId),
             "Return sends a row field back");
-      check(QApplication::focusWidget() == t.LVAvailable && t.LVAvailable->SelectedKey() == t.LVAvailable->Items().Key(
-                                                                                                 t.LVAvailable->Items().Count()),
+      check(QApplication::focusWidget() == tw::LVAvailable(t) && tw::LVAvailable(t)->SelectedKey() == tw::LVAvailable(t)->Items().Key(
+                                                                                                 tw::LVAvailable(t)->Items().Count()),
             "the field sent back is current");
       test::Press(Qt::Key_Return);
-      if (!check(test::TabTo(t.LVDetails), "Tab reaches the details")) return;
+      if (!check(test::TabTo(tw::LVDetails(t)), "Tab reaches the details")) return;
       test::Press(Qt::Key_Return);
-      check(t.iWizardStep == 1 && Texts(t.LVRows) == Captions({kAreaName}), "Return keeps step 1");
+      check(t.iWizardStep == 1 && Texts(tw::LVRows(t)) == Captions({kAreaName}), "Return keeps step 1");
       // On by the access key of Next, twice, to the table.
       test::Press(next, Qt::AltModifier);
       if (!check(QTest::qWaitFor([&] { return t.iWizardStep == 2; }), "step 2")) return;
@@ -463,9 +466,9 @@ class frmTableWizardTest : public qv::test::QtStateTest {
   void theOptionsAccessKeysReachTheirFields() {
     QFETCH(QString, language);
     const QStringList faults = FaultsOnTheOptionsStep(language, [](frmTableWizard& t, responder::ScopedResponder&) {
-      QStringList found = test::AccessKeyFaults(&t, {t.lblTitle, t.lblSubTitle, t.lblBody, t.chkSort, t.chkFormatTable,
-                                                     t.cmdTitleFont, t.cmdSubTitleFont, t.cmdBodyFont});
-      for (QLabel* l : {t.lblTitle, t.lblSubTitle, t.lblBody})
+      QStringList found = test::AccessKeyFaults(&t, {tw::lblTitle(t), tw::lblSubTitle(t), tw::lblBody(t), tw::chkSort(t), tw::chkFormatTable(t),
+                                                     tw::cmdTitleFont(t), tw::cmdSubTitleFont(t), tw::cmdBodyFont(t)});
+      for (QLabel* l : {tw::lblTitle(t), tw::lblSubTitle(t), tw::lblBody(t)})
         if (l->buddy() && l->buddy()->accessibleName() != WithoutAccessKeys(l->text()))
           found << l->buddy()->objectName() + " is named " + l->buddy()->accessibleName();
       return found;
@@ -489,7 +492,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     const QStringList faults = FaultsOnTheOptionsStep(language, [&](frmTableWizard& t, responder::ScopedResponder& r) {
       QStringList found;
       const std::pair<QPushButton*, QLineEdit*> parts[] = {
-          {t.cmdTitleFont, t.txtTitle}, {t.cmdSubTitleFont, t.txtSubTitle}, {t.cmdBodyFont, t.txtBody}};
+          {tw::cmdTitleFont(t), tw::txtTitle(t)}, {tw::cmdSubTitleFont(t), tw::txtSubTitle(t)}, {tw::cmdBodyFont(t), tw::txtBody(t)}};
       for (int i = 0; i < 3; ++i) {
         const auto [button, box] = parts[i];
         const QString who = button->objectName() + " ";
@@ -551,8 +554,8 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     QString title, hint, a1 = "no table";
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
       t.CmdNext->click();
-      title = t.txtTitle->text();
-      hint = t.txtTitle->placeholderText();
+      title = tw::txtTitle(t)->text();
+      hint = tw::txtTitle(t)->placeholderText();
       t.CmdNext->click();
       if (t.iWizardStep == 3 && t.PreviewWorkbook()) a1 = t.PreviewWorkbook()->SheetAt(0)->GetValue(1, 1).text;
       t.CloseWizard(QDialog::Rejected);
@@ -581,18 +584,18 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
       t.CmdNext->click();
-      t.txtTitle->setText("Mortality");
+      tw::txtTitle(t)->setText("Mortality");
       t.CmdNext->click();
       QCOMPARE(t.iWizardStep, 3);
       QCOMPARE(t.windowTitle(), QString("Table Wizard - Step 3 of 4 - Preview"));
-      QVERIFY(t.preview->GetWorkbook() != nullptr);
-      QVERIFY(t.fraExcel->isVisible());
+      QVERIFY(tw::preview(t)->GetWorkbook() != nullptr);
+      QVERIFY(tw::fraExcel(t)->isVisible());
       // The user types into the preview; Next saves it before the gallery copies it.
-      QVERIFY(SheetShows(t.preview->GetWorkbook()->SheetAt(0), "Mortality"));
+      QVERIFY(SheetShows(tw::preview(t)->GetWorkbook()->SheetAt(0), "Mortality"));
       QVERIFY(t.grab().save(test::AppFixture::binDir() + "/table-wizard-preview.png"));
-      QVERIFY(t.preview->TypeIntoCell(1, 1, "Edited").ok());
+      QVERIFY(tw::preview(t)->TypeIntoCell(1, 1, "Edited").ok());
       // The preview's toolbar shows while the wizard is maximised, and only then.
-      QToolButton* print = PrintCommand(t.preview);
+      QToolButton* print = PrintCommand(tw::preview(t));
       QVERIFY(print && !print->isVisibleTo(&t));
       t.showMaximized();
       t.ResizeWizardControls();
@@ -603,7 +606,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       t.CmdNext->click();
       QCOMPARE(t.iWizardStep, 3);
       QVERIFY(t.isVisible());
-      QVERIFY(t.preview->GetWorkbook() != nullptr);
+      QVERIFY(tw::preview(t)->GetWorkbook() != nullptr);
       t.CmdNext->click();
       QVERIFY(!t.isVisible());
     }));
@@ -635,14 +638,14 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     for (const int order : {2, 1}) {
       QVERIFY(w.Run(r, [&](frmTableWizard& t) {
-        QCOMPARE(Texts(t.LVRows), Captions({kAreaId, kAreaName}));
+        QCOMPARE(Texts(tw::LVRows(t)), Captions({kAreaId, kAreaName}));
         t.CmdNext->click();
-        t.chkSort->click();
-        if (order == 2) t.CmdSort->click();
-        QCOMPARE(t.iSortOrder, order);
+        tw::chkSort(t)->click();
+        if (order == 2) tw::CmdSort(t)->click();
+        QCOMPARE(t.SortOrder(), order);
         t.CmdNext->click();
         QCOMPARE(t.iWizardStep, 3);
-        const sheet::Sheet* s = t.preview->GetWorkbook()->SheetAt(0);
+        const sheet::Sheet* s = tw::preview(t)->GetWorkbook()->SheetAt(0);
         QList<double> numbers;
         int marked = 0;
         for (int row = 7; !s->GetValue(row, 1).IsEmpty(); ++row) {
@@ -683,12 +686,12 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     QVERIFY(expected.size() > 100);
     responder::ScopedResponder r;
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
-      QCOMPARE(Texts(t.LVRows), Captions({kAreaId, kAreaName, kTime, kSource}));
-      QCOMPARE(Texts(t.LVColumns), Captions({kSubpop}));
+      QCOMPARE(Texts(tw::LVRows(t)), Captions({kAreaId, kAreaName, kTime, kSource}));
+      QCOMPARE(Texts(tw::LVColumns(t)), Captions({kSubpop}));
       t.CmdNext->click();
       t.CmdNext->click();
       QCOMPARE(t.iWizardStep, 3);
-      const sheet::Sheet* s = t.preview->GetWorkbook()->SheetAt(0);
+      const sheet::Sheet* s = tw::preview(t)->GetWorkbook()->SheetAt(0);
       // The heading row of the subgroups, and the value columns under it.
       int headings = 0;
       QList<int> columns;
@@ -728,27 +731,19 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     Wizard w("I.IndicatorGId = 'IN_POP' AND S.SubpopGId = 'SG_T'", "A.AreaID = 'sudel1'", "T.TimePeriod = '2010'",
              "Uneven.mdb");
     QVERIFY(w.ok());
-    const QString point =
-        " FROM Data D JOIN Indicator_Unit_Subpop X ON X.IUSNId = D.IUSNId JOIN Area A ON A.AreaNId = D.AreaNId JOIN "
-        "TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId JOIN Source S ON S.SourceNId = D.SourceNId WHERE "
-        "X.IndicatorGId = 'IN_POP' AND X.SubpopGId = 'SG_T' AND A.AreaID = 'sudel1' AND T.TimePeriod = '2010'";
-    QList<double> expected;
-    for (const QString& v : test::DataViewFixture::Rows("SELECT D.Datavalue" + point + " AND D.Datavalue IS NOT NULL"))
-      expected << v.toDouble();
-    std::sort(expected.begin(), expected.end());
+    const QList<double> expected = test::NamesakePointValues();
     QCOMPARE(expected.size(), 2);
-    QCOMPARE(test::DataViewFixture::Rows("SELECT Count(DISTINCT S.Source), Count(DISTINCT S.SourceNId)" + point),
-             QStringList{"1|2"});
+    QCOMPARE(test::NamesakePointSources(), QString("1|2"));
     responder::ScopedResponder r;
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
       // The area's name alone on the rows, nothing on the columns.
-      while (t.LVRows->Items().Count() > 0) DragItem(t.LVRows, 1, t.LVAvailable);
-      while (t.LVColumns->Items().Count() > 0) DragItem(t.LVColumns, 1, t.LVAvailable);
-      DragItem(t.LVAvailable, IndexOfText(t.LVAvailable, FieldCaption(kAreaName)), t.LVRows);
+      while (tw::LVRows(t)->Items().Count() > 0) DragItem(tw::LVRows(t), 1, tw::LVAvailable(t));
+      while (tw::LVColumns(t)->Items().Count() > 0) DragItem(tw::LVColumns(t), 1, tw::LVAvailable(t));
+      DragItem(tw::LVAvailable(t), IndexOfText(tw::LVAvailable(t), FieldCaption(kAreaName)), tw::LVRows(t));
       t.CmdNext->click();
       t.CmdNext->click();
       QCOMPARE(t.iWizardStep, 3);
-      const sheet::Sheet* s = t.preview->GetWorkbook()->SheetAt(0);
+      const sheet::Sheet* s = tw::preview(t)->GetWorkbook()->SheetAt(0);
       int headings = 0;
       for (int row = 1; row <= 12 && !headings; ++row)
         if (s->GetValue(row, 1).text == FieldCaption(kAreaName)) headings = row;
@@ -783,14 +778,14 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     r.Queue("007", "Yes");
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
-      t.chkAddColor->setChecked(true);
+      tw::chkAddColor(t)->setChecked(true);
       t.CmdNext->click();
-      QVERIFY(!t.chkAddColor->isChecked());
-      t.chkAddColor->setChecked(true);
+      QVERIFY(!tw::chkAddColor(t)->isChecked());
+      tw::chkAddColor(t)->setChecked(true);
       t.CmdNext->click();
       QCOMPARE(t.iWizardStep, 3);
       QCOMPARE(t.Coding().ColorRanges.size(), size_t(2));
-      QVERIFY(!t.bColorRangesStale);
+      QVERIFY(!t.ColorRangesStale());
       QVERIFY(t.BuildRequest().options.addColor);
       QCOMPARE(t.BuildRequest().options.coding, &t.Coding());
       t.CmdCancel->click();
@@ -829,11 +824,11 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     r.Queue("007", "Yes");
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
       // One period left: no row for it; the areas and the two sources left make the rows.
-      QCOMPARE(Texts(t.LVRows), Captions({kAreaId, kAreaName, kSource}));
-      QCOMPARE(Texts(t.LVColumns), Captions({kIndicator, kUnit, kSubpop}));
+      QCOMPARE(Texts(tw::LVRows(t)), Captions({kAreaId, kAreaName, kSource}));
+      QCOMPARE(Texts(tw::LVColumns(t)), Captions({kIndicator, kUnit, kSubpop}));
       t.CmdNext->click();
-      QCOMPARE(t.txtTitle->text(), QString("2010"));
-      t.cmdAddColor->click();
+      QCOMPARE(tw::txtTitle(t)->text(), QString("2010"));
+      tw::cmdAddColor(t)->click();
       auto* panel = t.findChild<ApplyColorPanel*>("frmAddColor");
       QVERIFY(panel && panel->isVisible());
       QStringList counted;
@@ -841,10 +836,10 @@ class frmTableWizardTest : public qv::test::QtStateTest {
         counted << c.IndicatorGId + "|" + QString::number(c.Ranges[0].Count + c.Ranges[1].Count + c.Ranges[2].Count);
       counted.sort();
       QCOMPARE(counted, values);
-      QTest::mouseClick(panel->cmdAddOK, Qt::LeftButton);
+      QTest::mouseClick(tw::cmdAddOK(panel), Qt::LeftButton);
       t.CmdNext->click();
       QCOMPARE(t.iWizardStep, 3);
-      const sheet::Workbook* wb = t.preview->GetWorkbook();
+      const sheet::Workbook* wb = tw::preview(t)->GetWorkbook();
       QVERIFY(wb);
       qint64 numbers = 0;
       const sheet::Sheet* s = wb->SheetAt(0);
@@ -890,8 +885,8 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       const QStringList files = QDir(App().sTempPath).entryList(QDir::Files);
       const QByteArray selection = FileBytes(SelectionDatabasePath());
       QVERIFY(!selection.isEmpty());
-      t.chkAddColor->setChecked(colours);
-      QVERIFY(t.bColorRangesStale);
+      tw::chkAddColor(t)->setChecked(colours);
+      QVERIFY(t.ColorRangesStale());
       QVERIFY(t.Coding().ColorRanges.empty());
       {
         testsupport::SlowWorkerData slow(2000);
@@ -899,7 +894,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
         t.CmdNext->click();
         QVERIFY(t.StepDeferred());
         QCOMPARE(t.iWizardStep, 2);
-        QVERIFY(!t.CmdNext->isEnabled() && !t.CmdBack->isEnabled() && !t.Frame[1]->isEnabled());
+        QVERIFY(!t.CmdNext->isEnabled() && !t.CmdBack->isEnabled() && !t.Page(2)->isEnabled());
         QVERIFY(t.CmdCancel->isEnabled());
         // Next again meanwhile starts nothing more.
         t.CmdNext->click();
@@ -913,7 +908,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       QVERIFY(t.isVisible());
       QCOMPARE(t.iWizardStep, 2);
       QVERIFY(t.windowTitle().contains("Step 2 of 4"));
-      QVERIFY(t.CmdNext->isEnabled() && t.CmdBack->isEnabled() && t.Frame[1]->isEnabled());
+      QVERIFY(t.CmdNext->isEnabled() && t.CmdBack->isEnabled() && t.Page(2)->isEnabled());
       QCOMPARE(t.StatusBar1->PanelText(1), GetString("WIZARD WORK STOPPED"));
       QVERIFY(!GetString("WIZARD WORK STOPPED").isEmpty());
       QCOMPARE(QDir(App().sTempPath).entryList(QDir::Files), files);
@@ -921,14 +916,14 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       QVERIFY(!t.PreviewWorkbook());
       QCOMPARE(r.ShownKeys(), QStringList{"frmTableWizard"});
       QVERIFY(t.Coding().ColorRanges.empty());
-      QVERIFY(t.bColorRangesStale);
-      QCOMPARE(t.chkAddColor->isChecked(), colours);
+      QVERIFY(t.ColorRangesStale());
+      QCOMPARE(tw::chkAddColor(t)->isChecked(), colours);
 
       t.CmdNext->click();
       QCOMPARE(t.iWizardStep, 3);
       QVERIFY(t.PreviewWorkbook());
       QCOMPARE(t.Coding().ColorRanges.size(), size_t(colours ? 2 : 0));
-      QCOMPARE(t.bColorRangesStale, !colours);
+      QCOMPARE(t.ColorRangesStale(), !colours);
       t.CmdCancel->click();
     }));
     QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "007"}));
@@ -1037,10 +1032,10 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     const auto pick = [](const QString& name) {
       return [name](QWidget* w) {
         auto* picker = qobject_cast<frmLoadRC*>(w);
-        const QList<QListWidgetItem*> found = picker->FileSourcePath->findItems(name, Qt::MatchExactly);
+        const QList<QListWidgetItem*> found = test::Child<QListWidget>(picker, "FileSourcePath")->findItems(name, Qt::MatchExactly);
         if (found.isEmpty()) return QVariant(int(QDialog::Rejected));
-        picker->FileSourcePath->setCurrentItem(found.first());
-        picker->cmdOK->click();
+        test::Child<QListWidget>(picker, "FileSourcePath")->setCurrentItem(found.first());
+        test::Child<QPushButton>(picker, "cmdOK")->click();
         return QVariant();
       };
     };
@@ -1050,30 +1045,30 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     r.Queue("frmLoadRC", int(QDialog::Rejected));
     r.Queue("007", "Yes");
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
-      while (t.LVRows->Items().Count() > 0) DragItem(t.LVRows, 1, t.LVAvailable);
-      t.CmdSave->click();  // no row field: 255, nothing written
+      while (tw::LVRows(t)->Items().Count() > 0) DragItem(tw::LVRows(t), 1, tw::LVAvailable(t));
+      tw::CmdSave(t)->click();  // no row field: 255, nothing written
       QVERIFY(!QFile::exists(saved));
-      DragItem(t.LVAvailable, IndexOfText(t.LVAvailable, FieldCaption(kAreaName)), t.LVRows);
-      DragItem(t.LVAvailable, IndexOfText(t.LVAvailable, FieldCaption(kIndicator)), t.LVRows);
-      DragItem(t.LVAvailable, IndexOfText(t.LVAvailable, FieldCaption(kTime)), t.LVColumns);
-      t.CmdSave->click();
+      DragItem(tw::LVAvailable(t), IndexOfText(tw::LVAvailable(t), FieldCaption(kAreaName)), tw::LVRows(t));
+      DragItem(tw::LVAvailable(t), IndexOfText(tw::LVAvailable(t), FieldCaption(kIndicator)), tw::LVRows(t));
+      DragItem(tw::LVAvailable(t), IndexOfText(tw::LVAvailable(t), FieldCaption(kTime)), tw::LVColumns(t));
+      tw::CmdSave(t)->click();
       const qv::Result<QByteArray> bytes = fs::ReadFile(saved);
       QVERIFY(bytes.ok());
       QCOMPARE(bytes.value(), QByteArray("[TableWizard Selection]\r\n \r\n \r\nRows | Columns\r\n"
                                          "Rows             : A.AreaName\r\nRows             : IUS.[Indicator]\r\n"
                                          "Columns          : T.TimePeriod\r\n"));
-      t.CmdReset->click();
-      QCOMPARE(Texts(t.LVRows), Captions({kAreaId, kAreaName}));
-      t.CmdLoad->click();
-      QCOMPARE(Texts(t.LVRows), Captions({kAreaName, kIndicator}));
-      QCOMPARE(t.LVRows->Items().Keys(), (QStringList{"A.AREANAME", "IUS.[INDICATOR]"}));
-      QCOMPARE(Texts(t.LVColumns), Captions({kTime}));
-      QCOMPARE(Texts(t.LVAvailable), Captions({kAreaId, kSubpop, kUnit, kSource}));
-      t.CmdLoad->click();  // damaged
-      t.CmdLoad->click();  // cancelled
-      QCOMPARE(Texts(t.LVRows), Captions({kAreaName, kIndicator}));
-      QCOMPARE(Texts(t.LVColumns), Captions({kTime}));
-      QCOMPARE(Texts(t.LVAvailable), Captions({kAreaId, kSubpop, kUnit, kSource}));
+      tw::CmdReset(t)->click();
+      QCOMPARE(Texts(tw::LVRows(t)), Captions({kAreaId, kAreaName}));
+      tw::CmdLoad(t)->click();
+      QCOMPARE(Texts(tw::LVRows(t)), Captions({kAreaName, kIndicator}));
+      QCOMPARE(tw::LVRows(t)->Items().Keys(), (QStringList{"A.AREANAME", "IUS.[INDICATOR]"}));
+      QCOMPARE(Texts(tw::LVColumns(t)), Captions({kTime}));
+      QCOMPARE(Texts(tw::LVAvailable(t)), Captions({kAreaId, kSubpop, kUnit, kSource}));
+      tw::CmdLoad(t)->click();  // damaged
+      tw::CmdLoad(t)->click();  // cancelled
+      QCOMPARE(Texts(tw::LVRows(t)), Captions({kAreaName, kIndicator}));
+      QCOMPARE(Texts(tw::LVColumns(t)), Captions({kTime}));
+      QCOMPARE(Texts(tw::LVAvailable(t)), Captions({kAreaId, kSubpop, kUnit, kSource}));
       t.CmdCancel->click();
     }));
     QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "255", "SaveLayoutFile", "frmLoadRC", "frmLoadRC",
@@ -1102,21 +1097,24 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     QCOMPARE(picker.windowTitle(), QString("Custom Rows & Columns"));
     QCOMPARE(QDir(picker.Folder()), QDir(folder));
     QStringList listed;
-    for (int i = 0; i < picker.FileSourcePath->count(); ++i) listed << picker.FileSourcePath->item(i)->text();
+    auto* fileList = test::Child<QListWidget>(picker, "FileSourcePath");
+    auto* ok = test::Child<QPushButton>(picker, "cmdOK");
+    for (int i = 0; i < fileList->count(); ++i) listed << fileList->item(i)->text();
     QCOMPARE(listed, files);
-    QVERIFY(!picker.cmdOK->isEnabled());
-    picker.FileSourcePath->setCurrentRow(0);
-    QVERIFY(picker.cmdOK->isEnabled());
-    picker.cmdOK->click();
-    QCOMPARE(picker.sTemplateFile, folder + "/" + files.first());
+    QVERIFY(!ok->isEnabled());
+    fileList->setCurrentRow(0);
+    QVERIFY(ok->isEnabled());
+    ok->click();
+    QCOMPARE(picker.ChosenFile(), folder + "/" + files.first());
     // Into the sub-folder and back up through "..".
     frmLoadRC again(nullptr, type.at(0));
-    again.DirSourceDir->setCurrentItem(again.DirSourceDir->findItems("Sub", Qt::MatchExactly).first());
-    emit again.DirSourceDir->itemActivated(again.DirSourceDir->currentItem());
+    auto* folders = test::Child<QListWidget>(again, "DirSourceDir");
+    folders->setCurrentItem(folders->findItems("Sub", Qt::MatchExactly).first());
+    emit folders->itemActivated(folders->currentItem());
     QCOMPARE(QDir(again.Folder()), QDir(folder + "/Sub"));
-    QCOMPARE(again.FileSourcePath->count(), 0);
-    QVERIFY(!again.cmdOK->isEnabled());
-    emit again.DirSourceDir->itemActivated(again.DirSourceDir->findItems("..", Qt::MatchExactly).first());
+    QCOMPARE(test::Child<QListWidget>(again, "FileSourcePath")->count(), 0);
+    QVERIFY(!test::Child<QPushButton>(again, "cmdOK")->isEnabled());
+    emit folders->itemActivated(folders->findItems("..", Qt::MatchExactly).first());
     QCOMPARE(QDir(again.Folder()), QDir(folder));
     ResetApp();
   }
@@ -1152,15 +1150,18 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     QStringList shown, left;
     r.QueueAction("frmLoadRC", [&](QWidget* d) {
       auto* p = qobject_cast<frmLoadRC*>(d);
-      shown << p->windowTitle() << p->cmdOK->text() << p->CmdCancel->text() << p->DirSourceDir->accessibleName()
-            << p->DriveSource->accessibleName() << p->FileSourcePath->accessibleName();
+      shown << p->windowTitle() << test::Child<QPushButton>(p, "cmdOK")->text()
+            << test::Child<QPushButton>(p, "CmdCancel")->text()
+            << test::Child<QListWidget>(p, "DirSourceDir")->accessibleName()
+            << test::Child<QComboBox>(p, "DriveSource")->accessibleName()
+            << test::Child<QListWidget>(p, "FileSourcePath")->accessibleName();
       if (!language.isEmpty()) left = test::EnglishLeftIn(p, english);
       return QVariant(int(QDialog::Rejected));
     });
     r.Queue("007", language.isEmpty() ? "Yes" : "Oui");
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
-      t.CmdSave->click();
-      t.CmdLoad->click();
+      tw::CmdSave(t)->click();
+      tw::CmdLoad(t)->click();
       t.CmdCancel->click();
     }));
     QCOMPARE(r.Unanswered(), QStringList());
@@ -1189,7 +1190,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       // for 30 twips, when the window opens and after every change of its size.
       const auto columnsAsDrawn = [&](const char* when) {
         QCoreApplication::processEvents();
-        for (ui::KeyedListView* l : {t.LVAvailable, t.LVRows, t.LVColumns, t.LVDetails})
+        for (ui::KeyedListView* l : {tw::LVAvailable(t), tw::LVRows(t), tw::LVColumns(t), tw::LVDetails(t)})
           QVERIFY2(l->header()->sectionSize(0) == l->width() - TwipsToPx(30),
                    qPrintable(QString("%1, %2: column %3 px, list %4 px")
                                   .arg(when, l->objectName())
@@ -1202,22 +1203,22 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       columnsAsDrawn("widened");
       t.resize(t.width() - 150, t.height());
       t.ResizeWizardControls();
-      QCOMPARE(twips(t.SSSplitter), (QList<int>{180, 270, 9195, 5310}));
-      QCOMPARE(twips(t.picLoadSettings), (QList<int>{5520, 5625, 3885, 420}));
-      QCOMPARE(twips(t.fraExcel), (QList<int>{90, 135, 9270, 5805}));
+      QCOMPARE(twips(tw::SSSplitter(t)), (QList<int>{180, 270, 9195, 5310}));
+      QCOMPARE(twips(tw::picLoadSettings(t)), (QList<int>{5520, 5625, 3885, 420}));
+      QCOMPARE(twips(tw::fraExcel(t)), (QList<int>{90, 135, 9270, 5805}));
       t.showMaximized();
       t.resize(1200, 800);  // the offscreen platform has no window manager to maximize it
       t.ResizeWizardControls();
       if (t.isMaximized()) {
         const int W = PxToTwips(t.width());
-        QVERIFY(qAbs(t.SSSplitter->width() * 15 - (W - 380)) <= 15);
-        QVERIFY(qAbs(t.picLoadSettings->y() * 15 - (270 + t.SSSplitter->height() * 15 + 60)) <= 15);
+        QVERIFY(qAbs(tw::SSSplitter(t)->width() * 15 - (W - 380)) <= 15);
+        QVERIFY(qAbs(tw::picLoadSettings(t)->y() * 15 - (270 + tw::SSSplitter(t)->height() * 15 + 60)) <= 15);
       }
       t.showNormal();
       t.ResizeWizardControls();
-      QCOMPARE(twips(t.SSSplitter), (QList<int>{180, 270, 9195, 5310}));
+      QCOMPARE(twips(tw::SSSplitter(t)), (QList<int>{180, 270, 9195, 5310}));
       // Each list's column is 30 twips narrower than the list.
-      for (ui::KeyedListView* l : {t.LVAvailable, t.LVRows, t.LVColumns, t.LVDetails})
+      for (ui::KeyedListView* l : {tw::LVAvailable(t), tw::LVRows(t), tw::LVColumns(t), tw::LVDetails(t)})
         QCOMPARE(l->Items().ColumnWidth(1), PxToTwips(l->width()) - 30);
       t.CmdCancel->click();
     }));
@@ -1242,13 +1243,13 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       QVERIFY2(test::EnglishLeftIn(&t, english).isEmpty(), qPrintable(test::EnglishLeftIn(&t, english).join("; ")));
       t.CmdNext->click();
       QCOMPARE(t.windowTitle(), QString("Assistant Tableau - Étape 2 sur 4 - Options du tableau"));
-      QCOMPARE(t.txtSubTitle->text(), QString());
-      QCOMPARE(t.txtSubTitle->placeholderText(), QString("Sous-titre"));
+      QCOMPARE(tw::txtSubTitle(t)->text(), QString());
+      QCOMPARE(tw::txtSubTitle(t)->placeholderText(), QString("Sous-titre"));
       t.CmdNext->click();
       QCOMPARE(t.iWizardStep, 3);
-      QVERIFY(t.preview->GetWorkbook() != nullptr);
-      const sheet::Sheet* table = t.preview->GetWorkbook()->SheetAt(0);
-      QVERIFY(SheetShows(table, t.txtTitle->text()));
+      QVERIFY(tw::preview(t)->GetWorkbook() != nullptr);
+      const sheet::Sheet* table = tw::preview(t)->GetWorkbook()->SheetAt(0);
+      QVERIFY(SheetShows(table, tw::txtTitle(t)->text()));
       QVERIFY(!SheetShows(table, "Sous-titre"));
       QVERIFY2(test::EnglishLeftIn(&t, english).isEmpty(), qPrintable(test::EnglishLeftIn(&t, english).join("; ")));
       t.CmdCancel->click();
@@ -1264,10 +1265,10 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       App().sLanguageCode = english ? "English [en]" : "Deutsch [de]";
       frmTableWizard t;
       const QList<std::pair<QPushButton*, const char*>> tips{
-          {t.CmdReset, "Reset"},          {t.CmdSave, "Comm_Save"},      {t.CmdLoad, "Comm_Load"},
+          {tw::CmdReset(t), "Reset"},          {tw::CmdSave(t), "Comm_Save"},      {tw::CmdLoad(t), "Comm_Load"},
           {t.CmdCancel, "CANCEL BUTTON"}, {t.CmdNext, "COMM_NEXT"},      {t.CmdBack, "COMM_BACK"},
-          {t.CmdFinish, "Comm_Save"},     {t.cmdTitleFont, "COMM_Font"}, {t.cmdBodyFont, "COMM_Font"},
-          {t.cmdAddColor, "AddColor"}};
+          {t.CmdFinish, "Comm_Save"},     {tw::cmdTitleFont(t), "COMM_Font"}, {tw::cmdBodyFont(t), "COMM_Font"},
+          {tw::cmdAddColor(t), "AddColor"}};
       for (const auto& [button, key] : tips) {
         QCOMPARE(button->toolTip(), english ? QString() : GetString(key));
         if (!english) QVERIFY2(!button->toolTip().isEmpty(), key);
@@ -1308,8 +1309,8 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     QFont initial;
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
       t.CmdNext->click();
-      QCOMPARE(t.txtTitle->font().family(), QString("Arial"));
-      t.cmdTitleFont->click();
+      QCOMPARE(tw::txtTitle(t)->font().family(), QString("Arial"));
+      tw::cmdTitleFont(t)->click();
       for (const responder::Request& q : r.Shown())
         if (q.kind == "font") initial = q.details.value("initial").value<QFont>();
       QCOMPARE(t.BuildRequest().options.titleFont.name, QString("Arial"));
@@ -1337,14 +1338,14 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     r.Queue("007", "Yes");
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
       t.CmdNext->click();
-      QVERIFY(t.txtTitle->font().bold());
-      t.cmdBodyFont->click();
-      QCOMPARE(t.txtBody->font().family(), QString("Liberation Serif"));
-      QCOMPARE(t.txtBody->font().pointSize(), 17);
-      QVERIFY(t.txtBody->font().italic() && t.txtBody->font().underline() && !t.txtBody->font().strikeOut());
-      const QFont before = t.txtSubTitle->font();
-      t.cmdSubTitleFont->click();
-      QCOMPARE(t.txtSubTitle->font(), before);
+      QVERIFY(tw::txtTitle(t)->font().bold());
+      tw::cmdBodyFont(t)->click();
+      QCOMPARE(tw::txtBody(t)->font().family(), QString("Liberation Serif"));
+      QCOMPARE(tw::txtBody(t)->font().pointSize(), 17);
+      QVERIFY(tw::txtBody(t)->font().italic() && tw::txtBody(t)->font().underline() && !tw::txtBody(t)->font().strikeOut());
+      const QFont before = tw::txtSubTitle(t)->font();
+      tw::cmdSubTitleFont(t)->click();
+      QCOMPARE(tw::txtSubTitle(t)->font(), before);
       QCOMPARE(t.BuildRequest().options.bodyFont.name, QString("Liberation Serif"));
       t.CmdCancel->click();
     }));
