@@ -39,6 +39,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "support/AppFixture.h"
+#include "support/FindChild.h"
 #include "support/MainWindowControls.h"
 #include "support/KeyMenus.h"
 #include "support/MainWindowStart.h"
@@ -509,7 +510,8 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
   }
 
   // On the area step, in English and in French, each access key of the window belongs to one
-  // control or menu, and the Name and Map tabs have one each that shows its option.
+  // control or menu, the Name and Map tabs have one each that shows its option, and the map is
+  // heard by a name no other control of the window has.
   void theAreaStepsAccessKeys_data() {
     QTest::addColumn<QString>("language");
     QTest::newRow("English") << "English [en]";
@@ -558,6 +560,14 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
       QTest::keySequence(Focused(), key);
       QCOMPARE(area->CurrentAreaOption(), option);
     }
+
+    // The map is heard by a name of its own: not the Map tab's, nor the map wizard's map's.
+    auto* areaMap = Child(area, "AreaMap");
+    const QString heard = areaMap->accessibleName();
+    QVERIFY(!heard.isEmpty());
+    QVERIFY(heard != GetString("GALLERY Map"));
+    for (QWidget* c : w->findChildren<QWidget*>())
+      QVERIFY2(c == areaMap || c->accessibleName() != heard, qPrintable(c->objectName() + " is also heard as " + heard));
     ExitMainWindow(w, r);
   }
 
