@@ -416,7 +416,7 @@ bool ApplyColorPanel::eventFilter(QObject* watched, QEvent* event) {
 namespace {
 
 // The wizard's own caption of the step the panel lies over, in the interface language.
-QString OptionsCaption(const frmTableWizard& w) { return w.StepCaption(w.iWizardStep); }
+QString OptionsCaption(const frmTableWizard& w) { return w.StepCaption(w.CurrentStep()); }
 
 }  // namespace
 
@@ -433,7 +433,7 @@ void OpenColorPanelOver(QWidget* window) {
         w->chkAddColor->setChecked(true);
       }
       panel->cmdAddOK->setDefault(false);
-      if (w->CmdNext) w->CmdNext->setDefault(true);
+      w->SetNextDefault(true);
       w->setWindowTitle(OptionsCaption(*w));
     });
   }
@@ -449,7 +449,7 @@ void OpenColorPanelOver(QWidget* window) {
     if (!shown) return;
     shown->setGeometry(shown->parentWidget()->rect());
     shown->Open(false);
-    if (w->CmdNext) w->CmdNext->setDefault(false);
+    w->SetNextDefault(false);
     shown->cmdAddOK->setDefault(true);
   };
   // Stale ranges are read anew on the read worker first; the panel opens once they are in.

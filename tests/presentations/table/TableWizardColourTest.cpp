@@ -27,6 +27,7 @@
 #include "presentations/table/frmTableWizard.h"
 #include "support/SlowWorkerData.h"
 #include "support/StateReset.h"
+#include "support/WizardControls.h"
 #include "ui/PanelStatusBar.h"
 #include "support/TextLanguage.h"
 #include "support/UnbindWizards.h"
@@ -72,8 +73,8 @@ class TableWizardColourTest : public qv::test::QtStateTest {
   // the panel's own tick on OK does not open it again.
   void tickingApplyColorOpensThePanel() {
     RunWizard([](frmTableWizard* t) {
-      t->CmdNext->click();
-      QCOMPARE(t->iWizardStep, 2);
+      CmdNext(*t)->click();
+      QCOMPARE(t->CurrentStep(), 2);
       QVERIFY(!t->chkAddColor->isChecked());
       const auto tick = [t] {
         QTest::mouseClick(t->chkAddColor, Qt::LeftButton, {}, QPoint(6, t->chkAddColor->height() / 2));
@@ -109,7 +110,7 @@ class TableWizardColourTest : public qv::test::QtStateTest {
   void thePanelsTitleIsInTheInterfaceLanguage() {
     RunWizard(
         [](frmTableWizard* t) {
-          t->CmdNext->click();
+          CmdNext(*t)->click();
           const QString step = "Assistant Tableau - Étape 2 sur 4 - Options du tableau";
           QCOMPARE(t->windowTitle(), step);
           t->cmdAddColor->click();
@@ -132,7 +133,7 @@ class TableWizardColourTest : public qv::test::QtStateTest {
         "IUS.IUSNId IN (SELECT IUSNId FROM Indicator_Unit_Subpop WHERE IndicatorGId = 'IN_LIT')";
     RunWizard(
         [](frmTableWizard* t) {
-          t->CmdNext->click();
+          CmdNext(*t)->click();
           t->cmdAddColor->click();
           auto* panel = t->findChild<ApplyColorPanel*>("frmAddColor");
           QVERIFY(panel && panel->isVisible());
@@ -152,8 +153,8 @@ class TableWizardColourTest : public qv::test::QtStateTest {
           QVERIFY(values > 50);
           QCOMPARE(counts[0] + counts[1] + counts[2], values);
 
-          t->CmdNext->click();
-          QCOMPARE(t->iWizardStep, 3);
+          CmdNext(*t)->click();
+          QCOMPARE(t->CurrentStep(), 3);
           const sheet::Workbook* wb = t->preview->GetWorkbook();
           QVERIFY(wb);
           QCOMPARE(wb->Colors().Get(35), qRgb(255, 204, 204));
@@ -192,7 +193,7 @@ class TableWizardColourTest : public qv::test::QtStateTest {
       SettingsRef().sDefaultFont = "Liberation Serif";
       SettingsRef().iDefaultFontSize = 13;
       SettingsRef().bUseDefaultFontSize = true;
-      t->CmdNext->click();
+      CmdNext(*t)->click();
       t->cmdAddColor->click();
       auto* panel = t->findChild<ApplyColorPanel*>("frmAddColor");
       QVERIFY(panel && panel->isVisible());
@@ -200,7 +201,7 @@ class TableWizardColourTest : public qv::test::QtStateTest {
                                                          {panel->cmdAddOK, "OK BUTTON"},
                                                          {panel->cmdCancelOK, "CANCEL BUTTON"},
                                                          {panel->cmdApply, "APPLY BUTTON"},
-                                                         {t->CmdNext, "COMM_NEXT"}};
+                                                         {CmdNext(*t), "COMM_NEXT"}};
       for (const auto& [control, key] : tips) {
         QVERIFY2(!GetString(key).isEmpty(), key);
         QCOMPARE(control->toolTip(), GetString(key));
@@ -236,7 +237,7 @@ class TableWizardColourTest : public qv::test::QtStateTest {
     QFETCH(bool, byTick);
     QFETCH(int, how);
     RunWizard([&](frmTableWizard* t) {
-      t->CmdNext->click();
+      CmdNext(*t)->click();
       // Ranges read and edited once: the second indicator's decimals raised, so a fresh read
       // would differ (the first indicator's record takes what the panel shows at each opening).
       t->cmdAddColor->click();
@@ -251,9 +252,9 @@ class TableWizardColourTest : public qv::test::QtStateTest {
       QTest::mouseClick(panel->cmdCancelOK, Qt::LeftButton);
       QVERIFY(!t->chkAddColor->isChecked());
       // Back to the fields and on again: the ranges are stale, the edited ones still there.
-      t->CmdBack->click();
-      t->CmdNext->click();
-      QCOMPARE(t->iWizardStep, 2);
+      CmdBack(*t)->click();
+      CmdNext(*t)->click();
+      QCOMPARE(t->CurrentStep(), 2);
       QVERIFY(t->bColorRangesStale);
       const QStringList before = RecordTexts(t->Coding());
       QCOMPARE(t->Coding().ColorRanges[1].Decimals, 3);
@@ -267,26 +268,26 @@ class TableWizardColourTest : public qv::test::QtStateTest {
           t->cmdAddColor->click();
         QVERIFY(t->StepWorking());
         QVERIFY(panel->isHidden());
-        QVERIFY(!t->Frame[1]->isEnabled() && !t->CmdNext->isEnabled() && !t->CmdBack->isEnabled());
-        QVERIFY(t->CmdCancel->isEnabled());
+        QVERIFY(!t->Frame[1]->isEnabled() && !CmdNext(*t)->isEnabled() && !CmdBack(*t)->isEnabled());
+        QVERIFY(CmdCancel(*t)->isEnabled());
         // Next meanwhile starts nothing.
-        t->CmdNext->click();
+        CmdNext(*t)->click();
         QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() > 0, 20000);
         if (how == 0) QTest::keyClick(t, Qt::Key_Escape);
-        if (how == 1) t->CmdCancel->click();
+        if (how == 1) CmdCancel(*t)->click();
         if (how == 2) t->close();
         QTRY_VERIFY_WITH_TIMEOUT(!t->StepWorking(), 20000);
         QVERIFY(!QuorSelReads().Busy());
       }
       QVERIFY(t->isVisible());
       QVERIFY(panel->isHidden());
-      QCOMPARE(t->iWizardStep, 2);
+      QCOMPARE(t->CurrentStep(), 2);
       QCOMPARE(t->windowTitle(), caption);
-      QVERIFY(t->Frame[1]->isEnabled() && t->CmdNext->isEnabled() && t->CmdBack->isEnabled());
+      QVERIFY(t->Frame[1]->isEnabled() && CmdNext(*t)->isEnabled() && CmdBack(*t)->isEnabled());
       QVERIFY(!t->chkAddColor->isChecked());
       QCOMPARE(RecordTexts(t->Coding()), before);
       QVERIFY(t->bColorRangesStale);
-      QCOMPARE(t->StatusBar1->PanelText(1), GetString("WIZARD WORK STOPPED"));
+      QCOMPARE(StatusBar1(*t)->PanelText(1), GetString("WIZARD WORK STOPPED"));
 
       // Opened again, the ranges are read anew: the data's own decimals again.
       t->cmdAddColor->click();
@@ -315,7 +316,7 @@ class TableWizardColourTest : public qv::test::QtStateTest {
     QFETCH(QString, series);
     RunWizard(
         [](frmTableWizard* t) {
-          t->CmdNext->click();
+          CmdNext(*t)->click();
           sql::ReadWorker::SetRunInline(false);
           const auto inlineAgain = qScopeGuard([] { sql::ReadWorker::SetRunInline(true); });
           t->cmdAddColor->click();
@@ -349,9 +350,9 @@ class TableWizardColourTest : public qv::test::QtStateTest {
           }
           QCOMPARE(counted[0] + counted[1] + counted[2], values);
           QTest::mouseClick(panel->cmdAddOK, Qt::LeftButton);
-          t->CmdNext->click();
+          CmdNext(*t)->click();
           QTRY_VERIFY_WITH_TIMEOUT(!t->StepDeferred(), 30000);
-          QCOMPARE(t->iWizardStep, 3);
+          QCOMPARE(t->CurrentStep(), 3);
           const sheet::Workbook* wb = t->preview->GetWorkbook();
           QVERIFY(wb);
           const sheet::Sheet* s = wb->SheetAt(0);
@@ -405,7 +406,7 @@ class TableWizardColourTest : public qv::test::QtStateTest {
       t->show();
       ran = true;
       drive(t);
-      t->CmdCancel->click();
+      CmdCancel(*t)->click();
       return QVariant();
     });
     open(data.get(), 0);
@@ -417,8 +418,8 @@ class TableWizardColourTest : public qv::test::QtStateTest {
 
   // Options step, the panel, OK, then the preview.
   void Drive(frmTableWizard* t) {
-    t->CmdNext->click();
-    QCOMPARE(t->iWizardStep, 2);
+    CmdNext(*t)->click();
+    QCOMPARE(t->CurrentStep(), 2);
     QVERIFY(t->cmdAddColor->isEnabled());
     QVERIFY(!t->chkAddColor->isChecked());
     t->cmdAddColor->click();
@@ -435,8 +436,8 @@ class TableWizardColourTest : public qv::test::QtStateTest {
     QVERIFY(t->chkAddColor->isChecked());
     QCOMPARE(t->windowTitle(), QString("Table Wizard - Step 2 of 4 - Table Options"));
 
-    t->CmdNext->click();
-    QCOMPARE(t->iWizardStep, 3);
+    CmdNext(*t)->click();
+    QCOMPARE(t->CurrentStep(), 3);
     const sheet::Workbook* wb = t->preview->GetWorkbook();
     QVERIFY(wb);
     // Every value with a class carries its class's colour; the legend follows the table.

@@ -54,6 +54,7 @@
 #include "support/KeyboardWalk.h"
 #include "support/SlowWorkerData.h"
 #include "support/StateReset.h"
+#include "support/WizardControls.h"
 #include "ui/GalleryDialog.h"
 #include "ui/KeyedListView.h"
 #include "ui/PanelStatusBar.h"
@@ -189,10 +190,10 @@ QStringList FaultsOnTheOptionsStep(
   QStringList faults;
   const bool ran = w.Run(r, [&](frmTableWizard& t) {
     if (!test::Activate(&t)) return;
-    t.CmdNext->click();
-    if (t.iWizardStep == 2) faults << check(t, r);
-    faults << QString("step %1").arg(t.iWizardStep);
-    t.CmdCancel->click();
+    CmdNext(t)->click();
+    if (t.CurrentStep() == 2) faults << check(t, r);
+    faults << QString("step %1").arg(t.CurrentStep());
+    CmdCancel(t)->click();
   });
   if (!ran) faults << "the wizard did not open";
   if (r.Pending() != 0) faults << QString("%1 answers left").arg(r.Pending());
@@ -244,9 +245,9 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       for (int f = 0; f < kFieldCount; ++f)
         if (!rows.contains(f) && !columns.contains(f)) rest << f;
       QCOMPARE(Texts(t.LVAvailable), Captions(rest));
-      QVERIFY(!t.CmdBack->isEnabled());
-      QVERIFY(!t.CmdFinish->isEnabled());
-      t.CmdCancel->click();
+      QVERIFY(!CmdBack(t)->isEnabled());
+      QVERIFY(!CmdFinish(t)->isEnabled());
+      CmdCancel(t)->click();
     }));
     QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "007"}));
   }
@@ -261,34 +262,34 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
       // Step 2: a title proposed from the single indicator, the subtitle from the next field.
       QVERIFY(t.grab().save(test::AppFixture::binDir() + "/table-wizard-fields.png"));
-      t.CmdNext->click();
+      CmdNext(t)->click();
       QCOMPARE(t.windowTitle(), QString("Table Wizard - Step 2 of 4 - Table Options"));
       QVERIFY(t.grab().save(test::AppFixture::binDir() + "/table-wizard-options.png"));
       QCOMPARE(t.txtTitle->text(), QString("Infant mortality rate"));
       // Areas and periods vary: the subtitle is the next single value asked, the unit.
       QCOMPARE(t.txtSubTitle->text(), QString("Deaths per 1,000 live births"));
       QVERIFY(t.Frame[1]->isVisible() && !t.Frame[0]->isVisible());
-      QVERIFY(t.CmdBack->isEnabled());
+      QVERIFY(CmdBack(t)->isEnabled());
       // The user's title survives going back and forth.
       t.txtTitle->setText("My table");
-      t.CmdBack->click();
-      QCOMPARE(t.iWizardStep, 1);
+      CmdBack(t)->click();
+      QCOMPARE(t.CurrentStep(), 1);
       QCOMPARE(t.windowTitle(), QString("Table Wizard - Step 1 of 4 - Rows and Columns"));
-      t.CmdNext->click();
+      CmdNext(t)->click();
       QCOMPARE(t.txtTitle->text(), QString("My table"));
-      t.CmdBack->click();
+      CmdBack(t)->click();
       // No row field: message 253 and step 1 stays, the colour box cleared all the same.
       t.chkAddColor->setChecked(true);
       while (t.LVRows->Items().Count() > 0) DoubleClickItem(t.LVRows, 1);
-      t.CmdNext->click();
-      QCOMPARE(t.iWizardStep, 1);
+      CmdNext(t)->click();
+      QCOMPARE(t.CurrentStep(), 1);
       QCOMPARE(t.windowTitle(), QString("Table Wizard - Step 1 of 4 - Rows and Columns"));
       QVERIFY(!t.chkAddColor->isChecked());
       // Cancel asks; No keeps the wizard open and where it was.
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
       QVERIFY(t.isVisible());
-      QCOMPARE(t.iWizardStep, 1);
-      t.CmdCancel->click();
+      QCOMPARE(t.CurrentStep(), 1);
+      CmdCancel(t)->click();
       QVERIFY(!t.isVisible());
       QCOMPARE(t.result(), int(QDialog::Accepted));
     }));
@@ -355,7 +356,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       QCOMPARE(t.iSortOrder, 2);
       t.CmdSort->click();
       QCOMPARE(t.iSortOrder, 1);
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
     QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "251", "007"}));
   }
@@ -429,12 +430,12 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       test::Press(Qt::Key_Return);
       if (!check(test::TabTo(t.LVDetails), "Tab reaches the details")) return;
       test::Press(Qt::Key_Return);
-      check(t.iWizardStep == 1 && Texts(t.LVRows) == Captions({kAreaName}), "Return keeps step 1");
+      check(t.CurrentStep() == 1 && Texts(t.LVRows) == Captions({kAreaName}), "Return keeps step 1");
       // On by the access key of Next, twice, to the table.
       test::Press(next, Qt::AltModifier);
-      if (!check(QTest::qWaitFor([&] { return t.iWizardStep == 2; }), "step 2")) return;
+      if (!check(QTest::qWaitFor([&] { return t.CurrentStep() == 2; }), "step 2")) return;
       test::Press(next, Qt::AltModifier);
-      if (!check(QTest::qWaitFor([&] { return t.iWizardStep == 3; }), "step 3")) return;
+      if (!check(QTest::qWaitFor([&] { return t.CurrentStep() == 3; }), "step 3")) return;
       const sheet::Sheet* table = t.PreviewWorkbook() ? t.PreviewWorkbook()->SheetAt(0) : nullptr;
       if (!check(table != nullptr, "a table")) return;
       QStringList down;
@@ -447,7 +448,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       down.sort();
       check(down == areas, "the area names down the table");
       check(periodAcross, "the period across the table");
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
   }
@@ -550,11 +551,11 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     QString title, hint, a1 = "no table";
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
-      t.CmdNext->click();
+      CmdNext(t)->click();
       title = t.txtTitle->text();
       hint = t.txtTitle->placeholderText();
-      t.CmdNext->click();
-      if (t.iWizardStep == 3 && t.PreviewWorkbook()) a1 = t.PreviewWorkbook()->SheetAt(0)->GetValue(1, 1).text;
+      CmdNext(t)->click();
+      if (t.CurrentStep() == 3 && t.PreviewWorkbook()) a1 = t.PreviewWorkbook()->SheetAt(0)->GetValue(1, 1).text;
       t.CloseWizard(QDialog::Rejected);
     }));
     QCOMPARE(title, QString());
@@ -580,10 +581,10 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     });
     responder::ScopedResponder r;
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
-      t.CmdNext->click();
+      CmdNext(t)->click();
       t.txtTitle->setText("Mortality");
-      t.CmdNext->click();
-      QCOMPARE(t.iWizardStep, 3);
+      CmdNext(t)->click();
+      QCOMPARE(t.CurrentStep(), 3);
       QCOMPARE(t.windowTitle(), QString("Table Wizard - Step 3 of 4 - Preview"));
       QVERIFY(t.preview->GetWorkbook() != nullptr);
       QVERIFY(t.fraExcel->isVisible());
@@ -600,11 +601,11 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       t.showNormal();
       t.ResizeWizardControls();
       QVERIFY(!print->isVisibleTo(&t));
-      t.CmdNext->click();
-      QCOMPARE(t.iWizardStep, 3);
+      CmdNext(t)->click();
+      QCOMPARE(t.CurrentStep(), 3);
       QVERIFY(t.isVisible());
       QVERIFY(t.preview->GetWorkbook() != nullptr);
-      t.CmdNext->click();
+      CmdNext(t)->click();
       QVERIFY(!t.isVisible());
     }));
     QCOMPARE(handOffs.size(), 2);
@@ -636,12 +637,12 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     for (const int order : {2, 1}) {
       QVERIFY(w.Run(r, [&](frmTableWizard& t) {
         QCOMPARE(Texts(t.LVRows), Captions({kAreaId, kAreaName}));
-        t.CmdNext->click();
+        CmdNext(t)->click();
         t.chkSort->click();
         if (order == 2) t.CmdSort->click();
         QCOMPARE(t.iSortOrder, order);
-        t.CmdNext->click();
-        QCOMPARE(t.iWizardStep, 3);
+        CmdNext(t)->click();
+        QCOMPARE(t.CurrentStep(), 3);
         const sheet::Sheet* s = t.preview->GetWorkbook()->SheetAt(0);
         QList<double> numbers;
         int marked = 0;
@@ -661,7 +662,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
         if (order == 2) std::reverse(sorted.begin(), sorted.end());
         QCOMPARE(numbers, sorted);
         r.Queue("007", "Yes");
-        t.CmdCancel->click();
+        CmdCancel(t)->click();
       }));
     }
     PrefsRef().bShowFootnotes = false;
@@ -685,9 +686,9 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
       QCOMPARE(Texts(t.LVRows), Captions({kAreaId, kAreaName, kTime, kSource}));
       QCOMPARE(Texts(t.LVColumns), Captions({kSubpop}));
-      t.CmdNext->click();
-      t.CmdNext->click();
-      QCOMPARE(t.iWizardStep, 3);
+      CmdNext(t)->click();
+      CmdNext(t)->click();
+      QCOMPARE(t.CurrentStep(), 3);
       const sheet::Sheet* s = t.preview->GetWorkbook()->SheetAt(0);
       // The heading row of the subgroups, and the value columns under it.
       int headings = 0;
@@ -716,7 +717,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
                          .toInt());
       QVERIFY(t.grab().save(test::AppFixture::binDir() + "/table-wizard-uneven.png"));
       r.Queue("007", "Yes");
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
   }
 
@@ -745,9 +746,9 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       while (t.LVRows->Items().Count() > 0) DragItem(t.LVRows, 1, t.LVAvailable);
       while (t.LVColumns->Items().Count() > 0) DragItem(t.LVColumns, 1, t.LVAvailable);
       DragItem(t.LVAvailable, IndexOfText(t.LVAvailable, FieldCaption(kAreaName)), t.LVRows);
-      t.CmdNext->click();
-      t.CmdNext->click();
-      QCOMPARE(t.iWizardStep, 3);
+      CmdNext(t)->click();
+      CmdNext(t)->click();
+      QCOMPARE(t.CurrentStep(), 3);
       const sheet::Sheet* s = t.preview->GetWorkbook()->SheetAt(0);
       int headings = 0;
       for (int row = 1; row <= 12 && !headings; ++row)
@@ -771,7 +772,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       QCOMPARE(sources.size(), 2);
       QVERIFY2(sources[0] != sources[1], qPrintable(sources.join(" / ")));
       r.Queue("007", "Yes");
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
   }
 
@@ -784,16 +785,16 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     r.Queue("007", "Yes");
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
       t.chkAddColor->setChecked(true);
-      t.CmdNext->click();
+      CmdNext(t)->click();
       QVERIFY(!t.chkAddColor->isChecked());
       t.chkAddColor->setChecked(true);
-      t.CmdNext->click();
-      QCOMPARE(t.iWizardStep, 3);
+      CmdNext(t)->click();
+      QCOMPARE(t.CurrentStep(), 3);
       QCOMPARE(t.Coding().ColorRanges.size(), size_t(2));
       QVERIFY(!t.bColorRangesStale);
       QVERIFY(t.BuildRequest().options.addColor);
       QCOMPARE(t.BuildRequest().options.coding, &t.Coding());
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
     QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "007"}));
   }
@@ -831,7 +832,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       // One period left: no row for it; the areas and the two sources left make the rows.
       QCOMPARE(Texts(t.LVRows), Captions({kAreaId, kAreaName, kSource}));
       QCOMPARE(Texts(t.LVColumns), Captions({kIndicator, kUnit, kSubpop}));
-      t.CmdNext->click();
+      CmdNext(t)->click();
       QCOMPARE(t.txtTitle->text(), QString("2010"));
       t.cmdAddColor->click();
       auto* panel = t.findChild<ApplyColorPanel*>("frmAddColor");
@@ -842,8 +843,8 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       counted.sort();
       QCOMPARE(counted, values);
       QTest::mouseClick(panel->cmdAddOK, Qt::LeftButton);
-      t.CmdNext->click();
-      QCOMPARE(t.iWizardStep, 3);
+      CmdNext(t)->click();
+      QCOMPARE(t.CurrentStep(), 3);
       const sheet::Workbook* wb = t.preview->GetWorkbook();
       QVERIFY(wb);
       qint64 numbers = 0;
@@ -857,7 +858,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
         listed << wb->SheetAt(2)->GetValue(row, 1).text;
       listed.sort();
       QCOMPARE(listed, sources);
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
     QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "007"}));
   }
@@ -885,8 +886,8 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     r.Queue("007", "Yes");
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
-      t.CmdNext->click();
-      QCOMPARE(t.iWizardStep, 2);
+      CmdNext(t)->click();
+      QCOMPARE(t.CurrentStep(), 2);
       const QStringList files = QDir(App().sTempPath).entryList(QDir::Files);
       const QByteArray selection = FileBytes(SelectionDatabasePath());
       QVERIFY(!selection.isEmpty());
@@ -896,25 +897,25 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       {
         testsupport::SlowWorkerData slow(2000);
         QVERIFY(slow.ok());
-        t.CmdNext->click();
+        CmdNext(t)->click();
         QVERIFY(t.StepDeferred());
-        QCOMPARE(t.iWizardStep, 2);
-        QVERIFY(!t.CmdNext->isEnabled() && !t.CmdBack->isEnabled() && !t.Frame[1]->isEnabled());
-        QVERIFY(t.CmdCancel->isEnabled());
+        QCOMPARE(t.CurrentStep(), 2);
+        QVERIFY(!CmdNext(t)->isEnabled() && !CmdBack(t)->isEnabled() && !t.Frame[1]->isEnabled());
+        QVERIFY(CmdCancel(t)->isEnabled());
         // Next again meanwhile starts nothing more.
-        t.CmdNext->click();
+        CmdNext(t)->click();
         QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() > 0, 20000);
         if (how == 0) QTest::keyClick(&t, Qt::Key_Escape);
-        if (how == 1) t.CmdCancel->click();
+        if (how == 1) CmdCancel(t)->click();
         if (how == 2) t.close();
         QTRY_VERIFY_WITH_TIMEOUT(!t.StepDeferred(), 20000);
         QVERIFY(!QuorSelReads().Busy());
       }
       QVERIFY(t.isVisible());
-      QCOMPARE(t.iWizardStep, 2);
+      QCOMPARE(t.CurrentStep(), 2);
       QVERIFY(t.windowTitle().contains("Step 2 of 4"));
-      QVERIFY(t.CmdNext->isEnabled() && t.CmdBack->isEnabled() && t.Frame[1]->isEnabled());
-      QCOMPARE(t.StatusBar1->PanelText(1), GetString("WIZARD WORK STOPPED"));
+      QVERIFY(CmdNext(t)->isEnabled() && CmdBack(t)->isEnabled() && t.Frame[1]->isEnabled());
+      QCOMPARE(StatusBar1(t)->PanelText(1), GetString("WIZARD WORK STOPPED"));
       QVERIFY(!GetString("WIZARD WORK STOPPED").isEmpty());
       QCOMPARE(QDir(App().sTempPath).entryList(QDir::Files), files);
       QCOMPARE(FileBytes(SelectionDatabasePath()), selection);
@@ -924,12 +925,12 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       QVERIFY(t.bColorRangesStale);
       QCOMPARE(t.chkAddColor->isChecked(), colours);
 
-      t.CmdNext->click();
-      QCOMPARE(t.iWizardStep, 3);
+      CmdNext(t)->click();
+      QCOMPARE(t.CurrentStep(), 3);
       QVERIFY(t.PreviewWorkbook());
       QCOMPARE(t.Coding().ColorRanges.size(), size_t(colours ? 2 : 0));
       QCOMPARE(t.bColorRangesStale, !colours);
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
     QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "007"}));
   }
@@ -949,20 +950,20 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       return all;
     };
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
-      t.CmdNext->click();
-      t.CmdNext->click();
-      QCOMPARE(t.iWizardStep, 3);
+      CmdNext(t)->click();
+      CmdNext(t)->click();
+      QCOMPARE(t.CurrentStep(), 3);
       const QStringList inlineCells = cells(t.PreviewWorkbook());
       QVERIFY(inlineCells.contains(GetString("Comm_Area Name")));
-      t.CmdBack->click();
+      CmdBack(t)->click();
       sql::ReadWorker::SetRunInline(false);
       const auto inline_ = qScopeGuard([] { sql::ReadWorker::SetRunInline(true); });
-      t.CmdNext->click();
+      CmdNext(t)->click();
       QVERIFY(t.StepDeferred());
       QTRY_VERIFY_WITH_TIMEOUT(!t.StepDeferred(), 30000);
-      QCOMPARE(t.iWizardStep, 3);
+      QCOMPARE(t.CurrentStep(), 3);
       QCOMPARE(cells(t.PreviewWorkbook()), inlineCells);
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
   }
 
@@ -1006,17 +1007,17 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     r.Queue(message, "OK");
     r.Queue("007", "Yes");
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
-      t.CmdNext->click();
-      t.CmdNext->click();
+      CmdNext(t)->click();
+      CmdNext(t)->click();
       if (fault >= 3) {
-        QCOMPARE(t.iWizardStep, 3);
+        QCOMPARE(t.CurrentStep(), 3);
         if (fault == 3) QVERIFY(QDir(App().sTempPath).removeRecursively());
-        t.CmdNext->click();
+        CmdNext(t)->click();
       }
-      QCOMPARE(t.iWizardStep, step);
+      QCOMPARE(t.CurrentStep(), step);
       QVERIFY(t.windowTitle().contains(QString("Step %1 of 4").arg(step)));
       QVERIFY(t.isVisible());
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
     QVERIFY(!galleryCalled);
     QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", message, "007"}));
@@ -1074,7 +1075,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       QCOMPARE(Texts(t.LVRows), Captions({kAreaName, kIndicator}));
       QCOMPARE(Texts(t.LVColumns), Captions({kTime}));
       QCOMPARE(Texts(t.LVAvailable), Captions({kAreaId, kSubpop, kUnit, kSource}));
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
     QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "255", "SaveLayoutFile", "frmLoadRC", "frmLoadRC",
                                          "TABLE LAYOUT NOT READ", "frmLoadRC", "007"}));
@@ -1161,7 +1162,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
       t.CmdSave->click();
       t.CmdLoad->click();
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
     QCOMPARE(r.Unanswered(), QStringList());
     const QList<responder::Request> asked = r.Shown();
@@ -1219,7 +1220,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       // Each list's column is 30 twips narrower than the list.
       for (ui::KeyedListView* l : {t.LVAvailable, t.LVRows, t.LVColumns, t.LVDetails})
         QCOMPARE(l->Items().ColumnWidth(1), PxToTwips(l->width()) - 30);
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
   }
 
@@ -1240,18 +1241,18 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
       QCOMPARE(t.windowTitle(), QString("Assistant Tableau - Étape 1 sur 4 - Lignes et colonnes"));
       QVERIFY2(test::EnglishLeftIn(&t, english).isEmpty(), qPrintable(test::EnglishLeftIn(&t, english).join("; ")));
-      t.CmdNext->click();
+      CmdNext(t)->click();
       QCOMPARE(t.windowTitle(), QString("Assistant Tableau - Étape 2 sur 4 - Options du tableau"));
       QCOMPARE(t.txtSubTitle->text(), QString());
       QCOMPARE(t.txtSubTitle->placeholderText(), QString("Sous-titre"));
-      t.CmdNext->click();
-      QCOMPARE(t.iWizardStep, 3);
+      CmdNext(t)->click();
+      QCOMPARE(t.CurrentStep(), 3);
       QVERIFY(t.preview->GetWorkbook() != nullptr);
       const sheet::Sheet* table = t.preview->GetWorkbook()->SheetAt(0);
       QVERIFY(SheetShows(table, t.txtTitle->text()));
       QVERIFY(!SheetShows(table, "Sous-titre"));
       QVERIFY2(test::EnglishLeftIn(&t, english).isEmpty(), qPrintable(test::EnglishLeftIn(&t, english).join("; ")));
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
       QVERIFY(!t.isVisible());
     }));
     QCOMPARE(r.ShownKeys().size(), 2);
@@ -1264,9 +1265,9 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       App().sLanguageCode = english ? "English [en]" : "Deutsch [de]";
       frmTableWizard t;
       const QList<std::pair<QPushButton*, const char*>> tips{
-          {t.CmdReset, "Reset"},          {t.CmdSave, "Comm_Save"},      {t.CmdLoad, "Comm_Load"},
-          {t.CmdCancel, "CANCEL BUTTON"}, {t.CmdNext, "COMM_NEXT"},      {t.CmdBack, "COMM_BACK"},
-          {t.CmdFinish, "Comm_Save"},     {t.cmdTitleFont, "COMM_Font"}, {t.cmdBodyFont, "COMM_Font"},
+          {t.CmdReset, "Reset"},           {t.CmdSave, "Comm_Save"},      {t.CmdLoad, "Comm_Load"},
+          {CmdCancel(t), "CANCEL BUTTON"}, {CmdNext(t), "COMM_NEXT"},     {CmdBack(t), "COMM_BACK"},
+          {CmdFinish(t), "Comm_Save"},     {t.cmdTitleFont, "COMM_Font"}, {t.cmdBodyFont, "COMM_Font"},
           {t.cmdAddColor, "AddColor"}};
       for (const auto& [button, key] : tips) {
         QCOMPARE(button->toolTip(), english ? QString() : GetString(key));
@@ -1307,7 +1308,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     r.Queue("007", "Yes");
     QFont initial;
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
-      t.CmdNext->click();
+      CmdNext(t)->click();
       QCOMPARE(t.txtTitle->font().family(), QString("Arial"));
       t.cmdTitleFont->click();
       for (const responder::Request& q : r.Shown())
@@ -1315,7 +1316,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       QCOMPARE(t.BuildRequest().options.titleFont.name, QString("Arial"));
       QCOMPARE(t.BuildRequest().options.titleFont.size, 15.0);
       QVERIFY(t.BuildRequest().options.titleFont.bold);
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
     QCOMPARE(initial.family(), drawn);
     QVERIFY(initial.bold() && !initial.italic());
@@ -1336,7 +1337,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     r.Queue("PickTextFont", QVariant());
     r.Queue("007", "Yes");
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
-      t.CmdNext->click();
+      CmdNext(t)->click();
       QVERIFY(t.txtTitle->font().bold());
       t.cmdBodyFont->click();
       QCOMPARE(t.txtBody->font().family(), QString("Liberation Serif"));
@@ -1346,7 +1347,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       t.cmdSubTitleFont->click();
       QCOMPARE(t.txtSubTitle->font(), before);
       QCOMPARE(t.BuildRequest().options.bodyFont.name, QString("Liberation Serif"));
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
   }
 };
