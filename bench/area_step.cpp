@@ -12,6 +12,8 @@
 #include "core/Database.h"
 #include "core/State.h"
 #include "selection/areas/frmAreas.h"
+#include "ui/KeyedListView.h"
+#include "ui/KeyedTreeView.h"
 #include "ui/StepWindow.h"
 
 namespace {
@@ -77,7 +79,7 @@ void OnNewWindows(benchmark::State& state, bool shown, Timed timed) {
     if (shown) w->show();
     state.ResumeTiming();
     timed(*w);
-    benchmark::DoNotOptimize(w->lstAvailable1->Items().Count());
+    benchmark::DoNotOptimize(w->findChild<qv::ui::KeyedListView*>("lstAvailable1")->Items().Count());
     state.PauseTiming();
     w.reset();
     QCoreApplication::processEvents();
@@ -99,7 +101,7 @@ void BM_MakeWindow(benchmark::State& state) {
   CentralArea central(kCentralSize);
   for (auto _ : state) {
     auto w = MakeStep(&central);
-    benchmark::DoNotOptimize(w->TV_Areas->Nodes().Count());
+    benchmark::DoNotOptimize(w->findChild<qv::ui::KeyedTreeView*>("TV_Areas")->Nodes().Count());
     state.PauseTiming();
     w.reset();
     QCoreApplication::processEvents();
@@ -131,7 +133,7 @@ void BM_OpenStepAgainstQuery(benchmark::State& state) {
     const double start = qv::bench::ThreadCpuMs();
     if (way == Opening::MakingInside) w = MakeStep(&central);
     w->show();
-    benchmark::DoNotOptimize(w->lstAvailable1->Items().Count());
+    benchmark::DoNotOptimize(w->findChild<qv::ui::KeyedListView*>("lstAvailable1")->Items().Count());
     const double t = qv::bench::ThreadCpuMs() - start;
     w.reset();
     QCoreApplication::processEvents();

@@ -89,7 +89,7 @@ std::unique_ptr<qv::frmIndicators> MakeTopLevelStep() {
 int ShowAndListLargestNode(qv::frmIndicators& w) {
   w.show();
   w.SetListViewFor(0, QStringLiteral("SEC"));
-  return w.lstAvailable->Items().Count();
+  return w.findChild<qv::ui::KeyedListView*>("lstAvailable")->Items().Count();
 }
 
 // How the window to open is made: ahead of time as the main window makes it (outside the
@@ -134,7 +134,7 @@ void BM_IndicatorStep_MakeWindow(benchmark::State& state) {
   CentralArea central(kCentralSize);
   for (auto _ : state) {
     auto w = MakeStep(central);
-    benchmark::DoNotOptimize(w->TV_IND->Nodes().Count());
+    benchmark::DoNotOptimize(w->findChild<qv::ui::KeyedTreeView*>("TV_IND")->Nodes().Count());
     state.PauseTiming();
     w.reset();
     QCoreApplication::processEvents();
@@ -155,7 +155,7 @@ void BM_IndicatorStep_OpenListAndSettle(benchmark::State& state) {
     state.ResumeTiming();
     items = ShowAndListLargestNode(*w);
     QCoreApplication::processEvents();
-    benchmark::DoNotOptimize(w->TV_Rights->Nodes().Count());
+    benchmark::DoNotOptimize(w->findChild<qv::ui::KeyedTreeView*>("TV_Rights")->Nodes().Count());
     state.PauseTiming();
     w.reset();
     QCoreApplication::processEvents();
@@ -210,7 +210,7 @@ void BM_IndicatorStep_ListLargestNode(benchmark::State& state) {
   int items = 0;
   for (auto _ : state) {
     w->SetListViewFor(0, QStringLiteral("SEC"));
-    items = w->lstAvailable->Items().Count();
+    items = w->findChild<qv::ui::KeyedListView*>("lstAvailable")->Items().Count();
   }
   state.counters["items"] = items;
 }
@@ -257,8 +257,8 @@ void BM_IndicatorStep_AutoSelect(benchmark::State& state) {
   w.resize(1200, 700);
   int items = 0;
   for (auto _ : state) {
-    w.cmdAllFilter->click();
-    items = w.lstSelected->Items().Count();
+    w.findChild<QPushButton*>("cmdAllFilter")->click();
+    items = w.findChild<qv::ui::KeyedListView*>("lstSelected")->Items().Count();
   }
   state.counters["items"] = items;
 }

@@ -100,12 +100,12 @@ bench::Stretches ClickAndMeasure(ui::WizardFrame& w, QPushButton* button) {
 
 // The table wizard on step `step`, its work there ended; false when it could not get there.
 bool TableOn(table::frmTableWizard& w, int step) {
-  while (w.iWizardStep < step) {
-    const int from = w.iWizardStep;
-    ClickAndMeasure(w, w.CmdNext);
-    if (w.iWizardStep == from) return false;
+  while (w.CurrentStep() < step) {
+    const int from = w.CurrentStep();
+    ClickAndMeasure(w, w.findChild<QPushButton*>("CmdNext"));
+    if (w.CurrentStep() == from) return false;
   }
-  return w.iWizardStep == step;
+  return w.CurrentStep() == step;
 }
 
 // One measured click: the wizard `make` gives, brought where it is measured by `ready` (false
@@ -144,7 +144,7 @@ void MeasureClick(benchmark::State& state, const std::function<std::unique_ptr<W
     t.start();
     s = ClickAndMeasure(*w, button(*w));
     workS = static_cast<double>(t.elapsed()) / 1e3;
-    step = w->iWizardStep;
+    step = w->CurrentStep();
     state.PauseTiming();
     if (found) found(*w);
     w->CloseWizard(QDialog::Rejected);
@@ -168,7 +168,7 @@ void BM_TableNext(benchmark::State& state) {
   const int from = static_cast<int>(state.range(0));
   MeasureClick<table::frmTableWizard>(
       state, TableWizard, [from](table::frmTableWizard& w) { return TableOn(w, from); },
-      [](table::frmTableWizard& w) { return w.CmdNext; });
+      [](table::frmTableWizard& w) { return w.findChild<QPushButton*>("CmdNext"); });
 }
 BENCHMARK(BM_TableNext)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -189,10 +189,10 @@ void BM_GraphNext(benchmark::State& state) {
   MeasureClick<graph::frmGraphWizard>(
       state, [] { return std::make_unique<graph::frmGraphWizard>(DataFilter{}); },
       [](graph::frmGraphWizard& w) {
-        ClickAndMeasure(w, w.CmdNext);
-        return w.iWizardStep == 2;
+        ClickAndMeasure(w, w.findChild<QPushButton*>("CmdNext"));
+        return w.CurrentStep() == 2;
       },
-      [](graph::frmGraphWizard& w) { return w.CmdNext; }, {},
+      [](graph::frmGraphWizard& w) { return w.findChild<QPushButton*>("CmdNext"); }, {},
       [](responder::ScopedResponder& answers) {
         answers.Queue(QStringLiteral("frmChartDialog"), QVariant(int(QDialog::Rejected)));
       });

@@ -64,7 +64,7 @@ void InstallIndicatorStep(StepWindows& steps) {
   steps.indicators = [](QWidget* parent) -> QWidget* {
     auto* w = new frmIndicators(parent);
     SearchTargets targets = SearchTargetsRef();
-    targets.currentIndicatorOption = [w] { return w->mCurrentIndOptionSelected; };
+    targets.currentIndicatorOption = [w] { return w->CurrentIndicatorOption(); };
     targets.fillAvailableIndicators = [w](const IndicatorSearch& search) { w->FillAvailableIndicators(search); };
     BindSearchTargets(std::move(targets));
     QObject::connect(w, &QObject::destroyed, [] {

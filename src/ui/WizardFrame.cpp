@@ -285,6 +285,10 @@ void WizardFrame::SetProcessing(bool on) {
   StatusBar1->SetPanelText(1, on ? GetString(QStringLiteral("COMM_PROCESSING")) : QString());
 }
 
+void WizardFrame::SetNextDefault(bool on) { CmdNext->setDefault(on); }
+
+void WizardFrame::SetStatusText(const QString& text) { StatusBar1->SetPanelText(1, text); }
+
 void WizardFrame::BeginProgress(int maximum) { ShowProgressBar(maximum, PB_Main, StatusBar1, 0, false); }
 
 void WizardFrame::SetProgress(int value) { SetProgressValue(value, PB_Main); }

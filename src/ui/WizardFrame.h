@@ -90,6 +90,9 @@ class WizardFrame : public QDialog {
   void CmdBack_Click();
   void CmdCancel_Click() { ConfirmClose(); }
   void CmdFinish_Click();
+  // Whether Return presses Next: a panel laid over the page with a default button of its own
+  // takes it away while it shows.
+  void SetNextDefault(bool on);
   // Asks "006" or "007"; on Yes closes the wizard (with the cancel result) and returns true.
   bool ConfirmClose();
   // The program's own closing: ReleaseWork, then the window closes with `result`, asking nothing.
@@ -116,11 +119,17 @@ class WizardFrame : public QDialog {
   // --- Status and progress --------------------------------------------------------------------
   // The processing text in the first status panel, or an empty panel.
   void SetProcessing(bool on);
+  // A text of the wizard's own in the first status panel.
+  void SetStatusText(const QString& text);
   void BeginProgress(int maximum);
   void SetProgress(int value);
   void EndProgress();
 
   // The current step, 1-based.
+  int CurrentStep() const { return iWizardStep; }
+
+ protected:
+  // The current step, 1-based (the wizards move it through their steps).
   int iWizardStep = 1;
 
   // The shared controls.
@@ -133,7 +142,6 @@ class WizardFrame : public QDialog {
   PanelStatusBar* StatusBar1 = nullptr;
   QProgressBar* PB_Main = nullptr;
 
- protected:
   // --- Hooks --------------------------------------------------------------------------------
   virtual bool ValidateStep(int /*step*/) { return true; }
   virtual bool PrepareStep(int /*step*/) { return true; }

@@ -34,6 +34,7 @@
 #include "support/MainWindowStart.h"
 #include "support/MainWindowSuite.h"
 #include "support/StateReset.h"
+#include "support/WizardControls.h"
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
 #include "ui/WizardFrame.h"
@@ -69,12 +70,12 @@ void WaitWhileWorking(const frmData& data) {
 void WalkToPreview(ui::WizardFrame& wizard) {
   wizard.show();
   if (auto* map = qobject_cast<mapwizard::frmMapWizard*>(&wizard)) QTRY_VERIFY_WITH_TIMEOUT(map->Started(), 30000);
-  for (int step = wizard.iWizardStep;
-       step < wizard.StepCount() && !wizard.IsGalleryStep(step + 1) && wizard.CmdNext->isEnabled();
-       step = wizard.iWizardStep) {
-    wizard.CmdNext->click();
+  for (int step = wizard.CurrentStep();
+       step < wizard.StepCount() && !wizard.IsGalleryStep(step + 1) && CmdNext(wizard)->isEnabled();
+       step = wizard.CurrentStep()) {
+    CmdNext(wizard)->click();
     // A step that wants more of the user than Next ends the walk.
-    if (!QTest::qWaitFor([&wizard, step] { return wizard.iWizardStep > step; })) return;
+    if (!QTest::qWaitFor([&wizard, step] { return wizard.CurrentStep() > step; })) return;
   }
 }
 

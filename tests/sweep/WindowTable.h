@@ -46,6 +46,7 @@
 #include "support/FindChild.h"
 #include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
+#include "support/WizardControls.h"
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
 #include "ui/WizardFrame.h"
@@ -100,12 +101,12 @@ class Walk {
     auto* wizard = qobject_cast<ui::WizardFrame*>(d);
     if (!wizard) return;
     for (int guard = 0; guard < 10; ++guard) {
-      const int step = wizard->iWizardStep;
+      const int step = wizard->CurrentStep();
       Show(QStringLiteral("%1 step %2").arg(place).arg(step), wizard);
       if (atStep) atStep(step, wizard);
-      if (step >= wizard->StepCount() || wizard->IsGalleryStep(step + 1) || !wizard->CmdNext->isEnabled()) return;
-      wizard->CmdNext->click();
-      if (wizard->iWizardStep == step) return;
+      if (step >= wizard->StepCount() || wizard->IsGalleryStep(step + 1) || !CmdNext(*wizard)->isEnabled()) return;
+      CmdNext(*wizard)->click();
+      if (wizard->CurrentStep() == step) return;
     }
   }
 
@@ -243,8 +244,8 @@ const std::vector<Place>& Places() {
                     [&k](QWidget* d) {
                       k.WizardSteps("table wizard", d);
                       // Next from the preview: the step saving the table in the gallery.
-                      if (auto* wizard = qobject_cast<ui::WizardFrame*>(d); wizard && wizard->CmdNext->isEnabled())
-                        k.Dialog("frmSaveGalleryAdvance", "gallery save", [wizard] { wizard->CmdNext->click(); });
+                      if (auto* wizard = qobject_cast<ui::WizardFrame*>(d); wizard && CmdNext(*wizard)->isEnabled())
+                        k.Dialog("frmSaveGalleryAdvance", "gallery save", [wizard] { CmdNext(*wizard)->click(); });
                     });
        }},
       {"graph wizard",

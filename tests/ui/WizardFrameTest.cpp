@@ -7,6 +7,7 @@
 
 #include "platform/responder/Responder.h"
 #include "support/StateReset.h"
+#include "support/WizardControls.h"
 #include "ui/GalleryDialog.h"
 #include "ui/WizardFrame.h"
 
@@ -84,14 +85,14 @@ class WizardFrameTest : public qv::test::QtStateTest {
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.CmdNext->setFocus();
+    CmdNext(w)->setFocus();
     for (const bool prepared : {true, false}) {
-      QTest::keyClick(w.CmdNext, Qt::Key_Space);
+      QTest::keyClick(CmdNext(w), Qt::Key_Space);
       QVERIFY(w.StepDeferred());
-      QCOMPARE(w.focusWidget(), w.CmdCancel);
+      QCOMPARE(w.focusWidget(), CmdCancel(w));
       w.ResumeStep(prepared);
-      QCOMPARE(w.iWizardStep, 2);
-      QCOMPARE(w.focusWidget(), w.CmdNext);
+      QCOMPARE(w.CurrentStep(), 2);
+      QCOMPARE(w.focusWidget(), CmdNext(w));
     }
   }
 
@@ -104,18 +105,18 @@ class WizardFrameTest : public qv::test::QtStateTest {
       bool back, next;
     } steps[] = {{1, " - Fields", false, true}, {2, " - Options", true, true}, {3, " - Preview", true, true}};
     for (const auto& s : steps) {
-      if (s.step > 1) QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-      QCOMPARE(w.iWizardStep, s.step);
+      if (s.step > 1) QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+      QCOMPARE(w.CurrentStep(), s.step);
       QCOMPARE(w.windowTitle(), Caption(s.step, s.name));
       for (int p = 1; p <= 3; ++p) QCOMPARE(w.Page(p)->isVisible(), p == s.step);
-      QCOMPARE(w.CmdBack->isEnabled(), s.back);
-      QCOMPARE(w.CmdNext->isEnabled(), s.next);
-      QVERIFY(!w.CmdFinish->isEnabled());
+      QCOMPARE(CmdBack(w)->isEnabled(), s.back);
+      QCOMPARE(CmdNext(w)->isEnabled(), s.next);
+      QVERIFY(!CmdFinish(w)->isEnabled());
     }
     // The work of a step runs with the step already set, and once its page shows.
     QCOMPARE(w.log.mid(0, 3), (QStringList{"validate 1", "prepare 2 at 2", "enter 2 shown 1"}));
-    QTest::mouseClick(w.CmdBack, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 2);
+    QTest::mouseClick(CmdBack(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 2);
     QCOMPARE(w.log.last(), QString("back from 3"));
     QCOMPARE(w.windowTitle(), Caption(2, " - Options"));
     QVERIFY(w.Page(2)->isVisible() && !w.Page(3)->isVisible());
@@ -137,8 +138,8 @@ class WizardFrameTest : public qv::test::QtStateTest {
       w.valid = c.valid;
       w.prepared = c.prepared;
       w.entered = c.entered;
-      QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-      QVERIFY2(w.iWizardStep == 1, c.what);
+      QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+      QVERIFY2(w.CurrentStep() == 1, c.what);
       QVERIFY2(w.windowTitle() == Caption(1, " - Fields"), c.what);
       QVERIFY2(w.Page(1)->isVisible() && !w.Page(2)->isVisible(), c.what);
       QVERIFY2(w.log.last() == c.lastLog, c.what);
@@ -146,11 +147,11 @@ class WizardFrameTest : public qv::test::QtStateTest {
     TestWizard w;
     w.skipOptions = true;
     w.show();
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 3);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 3);
     QCOMPARE(w.windowTitle(), Caption(3, " - Preview"));
-    QTest::mouseClick(w.CmdBack, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 1);
+    QTest::mouseClick(CmdBack(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 1);
   }
 
   // Cancel, Escape and the close box ask "007"; with Finish enabled they ask "006". Only Yes
@@ -165,17 +166,17 @@ class WizardFrameTest : public qv::test::QtStateTest {
     TestWizard w;
     w.finishAt3 = true;
     w.show();
-    QTest::mouseClick(w.CmdCancel, Qt::LeftButton);
+    QTest::mouseClick(CmdCancel(w), Qt::LeftButton);
     QTest::keyClick(&w, Qt::Key_Escape);
     QVERIFY(!w.close());
     QVERIFY(w.isVisible());
     QVERIFY(!w.log.contains("release"));
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QVERIFY(w.CmdFinish->isEnabled());
-    QTest::mouseClick(w.CmdFinish, Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QVERIFY(CmdFinish(w)->isEnabled());
+    QTest::mouseClick(CmdFinish(w), Qt::LeftButton);
     QCOMPARE(w.log.mid(w.log.size() - 2), (QStringList{"validate 3", "finish"}));
-    QTest::mouseClick(w.CmdCancel, Qt::LeftButton);
+    QTest::mouseClick(CmdCancel(w), Qt::LeftButton);
     QVERIFY(w.isVisible());
     QVERIFY(w.close());
     QVERIFY(!w.isVisible());
@@ -192,10 +193,10 @@ class WizardFrameTest : public qv::test::QtStateTest {
     r.Queue("NOT YET AVAILABLE", "OK");
     TestWizard w;
     w.show();
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 3);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 3);
     QCOMPARE(r.ShownKeys(), QStringList{"NOT YET AVAILABLE"});
 
     QList<GalleryHandOff> handOffs;
@@ -203,23 +204,23 @@ class WizardFrameTest : public qv::test::QtStateTest {
     int answer = 0;
     BindGalleryDialog([&](QWidget*, GalleryHandOff& h) {
       handOffs << h;
-      stepsDuring << w.iWizardStep;
+      stepsDuring << w.CurrentStep();
       h.maximized = true;
       return answer++;
     });
     w.saved = false;
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     QVERIFY(handOffs.isEmpty());
     w.saved = true;
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     QCOMPARE(handOffs.size(), 1);
     QCOMPARE(handOffs[0].presentationType, QString("T"));
     QCOMPARE(handOffs[0].formCaption, Caption(4, " - Save As"));
-    QCOMPARE(w.iWizardStep, 3);
+    QCOMPARE(w.CurrentStep(), 3);
     QCOMPARE(w.windowTitle(), Caption(3, " - Preview"));
     QVERIFY(w.isVisible() && w.Page(3)->isVisible());
     QVERIFY(w.windowState() & Qt::WindowMaximized);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     QCOMPARE(handOffs.size(), 2);
     QVERIFY(handOffs[1].maximized);
     QCOMPARE(stepsDuring, (QList<int>{4, 4}));

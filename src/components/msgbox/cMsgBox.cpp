@@ -69,15 +69,31 @@ QPixmap IconResource(int number, bool* found) {
   return QApplication::style()->standardIcon(sp).pixmap(32, 32);
 }
 
+// One call's parameters, as cMsgBoxClass::cMsgBox takes them, with the texts and tips of the
+// custom buttons it keeps between calls.
+struct BoxCall {
+  QString prompt;
+  bool unicode = false;
+  const QFont* langFont = nullptr;
+  cMsgBoxConstants style{};
+  QString title;
+  cMsgIcon predefinedIco{};
+  const QPixmap* icon = nullptr;
+  ErrObject* errObj = nullptr;
+  bool showCommandTip = false;
+  bool customTip = false;
+  short uncCharSet = 0;
+  const QString* customText = nullptr;     // 4 entries
+  const QString* customCapText = nullptr;  // 4 entries
+  QString responderKey;
+  std::unique_ptr<clsToolTip>* tips = nullptr;
+};
+
 class frmMain : public QDialog {
  public:
-  QLabel* lblText;
-  QLabel* lblTest;
-  QLabel* imgIcon;
-  QPushButton* cmdButton[4];
-  QLineEdit* txtUnicode;
-  QString tag[4];
-  int widthTw = 0, heightTw = 0;  // outer size, as the classic window held it
+  // Lays the box out for one call, shows it (or hands it to the responder) and returns the
+  // answer.
+  cMsgBoxReturns Show(const BoxCall& c);
 
   frmMain() {
     setObjectName(QStringLiteral("frmMain"));
@@ -228,7 +244,177 @@ class frmMain : public QDialog {
     g.result = cErr;
     QDialog::reject();
   }
+
+ private:
+  QLabel* lblText;
+  QLabel* lblTest;
+  QLabel* imgIcon;
+  QPushButton* cmdButton[4];
+  QLineEdit* txtUnicode;
+  QString tag[4];
+  int widthTw = 0, heightTw = 0;  // outer size, as the classic window held it
 };
+
+cMsgBoxReturns frmMain::Show(const BoxCall& c) {
+  // A failure answers cErr before the box shows; the caller's handler reports ErrObj.
+  const auto fail = [&c](long number, const QString& description) {
+    if (c.errObj) *c.errObj = Error{number, description, QStringLiteral("QVCustomMsgBox")};
+    return cErr;
+  };
+  const auto noFont = [&fail] { return fail(91, QStringLiteral("Object variable or With block variable not set")); };
+
+  if (c.unicode) {
+    if (!c.langFont) return noFont();
+    for (QWidget* w : findChildren<QWidget*>()) {
+      if (w == imgIcon) continue;
+      QFont f = w->font();
+      f.setBold(c.langFont->bold());
+      f.setItalic(c.langFont->italic());
+      if (!qobject_cast<QPushButton*>(w)) {
+        f.setFamily(c.langFont->family());
+        if (c.langFont->pointSizeF() > 0) f.setPointSizeF(c.langFont->pointSizeF());
+      }
+      w->setFont(f);
+    }
+  }
+
+  const QString t = (g.unicodeReq && g.locale != 1033) ? ConvertText(c.prompt) : c.prompt;
+  lblTest->setText(t);
+  lblTest->resize(
+      std::max(1, lblTest->fontMetrics().boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft, t).width()),
+      lblTest->height());
+  lblText->setText(t);
+
+  QPixmap picture;
+  if (c.predefinedIco == cIcoCustom) {
+    if (c.icon) picture = *c.icon;
+  } else if (c.predefinedIco != cIcoNone) {
+    bool found = false;
+    picture = IconResource(c.predefinedIco, &found);
+    if (!found) return fail(326, QStringLiteral("Resource with identifier '%1' not found").arg(int(c.predefinedIco)));
+  }
+  const QSize pic = picture.isNull() ? QSize(0, 0) : picture.deviceIndependentSize().toSize();
+  if (pic.height() != 0) {
+    imgIcon->setPixmap(picture);
+    imgIcon->resize(pic);
+    imgIcon->show();
+    const int iconW = imgIcon->width();
+    lblText->move(iconW + imgIcon->x() + 14, lblText->y());
+    const int excess = Whole(lblTest->width() - (ScaleWidth() - iconW - 28));
+    if (excess >= 1) {
+      const int grow = excess * kTwipsPerPixel + 28;
+      widthTw += grow <= 250 * kTwipsPerPixel + 28 ? grow : 250 * kTwipsPerPixel + 28;
+    }
+    lblText->resize(ScaleWidth() - iconW - 14, lblText->height());
+  } else {
+    imgIcon->hide();
+    lblText->move(imgIcon->x() + 8, lblText->y());
+    lblText->resize(ScaleWidth() - imgIcon->width(), lblText->height());
+  }
+  // The text never runs past the window's right edge, where it could not be read.
+  const int fit = ScaleWidth() - lblText->x() - 8;
+  if (lblText->width() > fit) lblText->resize(std::max(1, fit), lblText->height());
+
+  setWindowTitle(c.title);
+
+  // The classic height, or more when the label's own wrapping needs it, so no line is cut off.
+  const int wrapped = WrappedTextHeight(lblText->text(), lblText->width());
+  lblText->resize(lblText->width(), std::max(wrapped, lblText->heightForWidth(lblText->width())));
+
+  const int btnH = cmdButton[0]->height();
+  const int btn0Left = cmdButton[0]->x();
+  heightTw = (lblText->y() + lblText->height() + 2 * btnH + 2 * btn0Left) * kTwipsPerPixel;
+  for (auto* b : cmdButton) b->move(b->x(), ScaleHeight() - b->height() - btn0Left);
+
+  if (c.style == Custom_Buttons) {
+    g.arranged = false;
+    for (int i = 0; i < 4; ++i) {
+      tag[i] = QString::number(8 + i);
+      cmdButton[i]->setText(c.customCapText[i]);
+      cmdButton[i]->setVisible(!c.customText[i].isEmpty());
+    }
+    if (c.showCommandTip) {
+      for (QWidget* w : findChildren<QWidget*>()) w->setToolTip(QString());
+      if (c.customTip) {
+        if (!c.langFont) return noFont();
+        (*c.tips) = std::make_unique<clsToolTip>();
+        (*c.tips)->Create(this);
+        (*c.tips)->Font(c.langFont->family(), short(Whole(c.langFont->pointSizeF())), false, false, c.uncCharSet);
+        (*c.tips)->MaxTipWidth(240);
+        (*c.tips)->DelayTime(ttDelayShow, 20000);
+        for (int i = 0; i < 4; ++i) (*c.tips)->AddTool(cmdButton[i], c.customText[i]);
+      } else {
+        for (int i = 0; i < 4; ++i) cmdButton[i]->setToolTip(c.customText[i]);
+      }
+    }
+  }
+
+  heightTw += 90;
+  int w = 0;
+  for (auto* b : cmdButton)
+    if (!b->text().trimmed().isEmpty()) w = Whole(w + b->width() * kTwipsPerPixel);
+  if (widthTw <= w + 200) widthTw = w + 400;
+  ApplySize();
+
+  // The first paint arranges the buttons; it is done here so what is asked is what shows.
+  Arrange();
+  {
+    QString tips[4];
+    for (int i = 0; i < 4; ++i) tips[i] = (*c.tips) ? (*c.tips)->ToolText(cmdButton[i]) : cmdButton[i]->toolTip();
+    ExposeShownControlsOnly(tips);
+  }
+  responder::Request request;
+  request.kind = QStringLiteral("message");
+  request.key = c.responderKey.isEmpty() ? c.prompt : c.responderKey;
+  request.title = windowTitle();
+  request.text = lblText->text();
+  QVariantList lefts;
+  for (int i = 0; i < 4; ++i) {
+    if (cmdButton[i]->isHidden()) continue;
+    request.buttons << PlainCaption(cmdButton[i]->text());
+    request.tips << ((*c.tips) ? (*c.tips)->ToolText(cmdButton[i]) : cmdButton[i]->toolTip());
+    lefts << cmdButton[i]->x();
+  }
+  request.details.insert(QStringLiteral("icon"), int(c.predefinedIco));
+  request.details.insert(QStringLiteral("iconShown"), !imgIcon->isHidden());
+  request.details.insert(QStringLiteral("widthTwips"), widthTw);
+  request.details.insert(QStringLiteral("heightTwips"), heightTw);
+  request.details.insert(QStringLiteral("buttonLefts"), lefts);
+  request.details.insert(QStringLiteral("textRect"), lblText->geometry());
+  request.details.insert(QStringLiteral("textFont"), lblText->font());
+  request.widget = this;
+
+  g.result = cErr;
+  std::optional<responder::Answer> answer = responder::Take(request);
+  if (!answer) {
+    if (responder::Injecting()) return cErr;  // a test left it unanswered: as if closed
+    exec();
+    return cMsgBoxReturns(g.result);
+  }
+  show();
+  while (answer && isVisible()) {
+    if (answer->action) {
+      answer->action(this);
+    } else {
+      const QString a = answer->value.toString();
+      if (a.compare(QLatin1String("Esc"), Qt::CaseInsensitive) == 0) {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(this, &esc);
+      } else if (a.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0) {
+        close();
+      } else {
+        for (auto* b : cmdButton)
+          if (!b->isHidden() && PlainCaption(b->text()) == a) {
+            b->click();
+            break;
+          }
+      }
+    }
+    if (isVisible()) answer = responder::TakeMore(request.key);
+  }
+  if (isVisible()) close();  // answers ran out with the box still open
+  return cMsgBoxReturns(g.result);
+}
 
 }  // namespace
 
@@ -257,168 +443,27 @@ cMsgBoxReturns cMsgBoxClass::cMsgBox(const QString& Prompt, bool Unicode, const 
                                      const QString& Title, cMsgIcon Predefined_Ico, const QPixmap* Icon,
                                      ErrObject* ErrObj, bool bShowCommandTip, bool bCustomTip, bool bUnicodeReq,
                                      short iUNCCharSet, qint32 lUNCLocale) {
-  // A failure answers cErr before the box shows; the caller's handler reports ErrObj.
-  const auto fail = [ErrObj](long number, const QString& description) {
-    if (ErrObj) *ErrObj = Error{number, description, QStringLiteral("QVCustomMsgBox")};
-    return cErr;
-  };
-  const auto noFont = [&fail] { return fail(91, QStringLiteral("Object variable or With block variable not set")); };
+  BoxCall call;
+  call.prompt = Prompt;
+  call.unicode = Unicode;
+  call.langFont = LangFont;
+  call.style = Style;
+  call.title = Title;
+  call.predefinedIco = Predefined_Ico;
+  call.icon = Icon;
+  call.errObj = ErrObj;
+  call.showCommandTip = bShowCommandTip;
+  call.customTip = bCustomTip;
+  call.uncCharSet = iUNCCharSet;
+  call.customText = d->customText;
+  call.customCapText = d->customCapText;
+  call.responderKey = d->responderKey;
+  call.tips = &d->tips;
   frmMain dlg;
   g.unicodeReq = bUnicodeReq;
   g.charset = iUNCCharSet;
   g.locale = lUNCLocale;
-
-  if (Unicode) {
-    if (!LangFont) return noFont();
-    for (QWidget* w : dlg.findChildren<QWidget*>()) {
-      if (w == dlg.imgIcon) continue;
-      QFont f = w->font();
-      f.setBold(LangFont->bold());
-      f.setItalic(LangFont->italic());
-      if (!qobject_cast<QPushButton*>(w)) {
-        f.setFamily(LangFont->family());
-        if (LangFont->pointSizeF() > 0) f.setPointSizeF(LangFont->pointSizeF());
-      }
-      w->setFont(f);
-    }
-  }
-
-  const QString t = (g.unicodeReq && g.locale != 1033) ? ConvertText(Prompt) : Prompt;
-  dlg.lblTest->setText(t);
-  dlg.lblTest->resize(
-      std::max(1, dlg.lblTest->fontMetrics().boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft, t).width()),
-      dlg.lblTest->height());
-  dlg.lblText->setText(t);
-
-  QPixmap picture;
-  if (Predefined_Ico == cIcoCustom) {
-    if (Icon) picture = *Icon;
-  } else if (Predefined_Ico != cIcoNone) {
-    bool found = false;
-    picture = IconResource(Predefined_Ico, &found);
-    if (!found) return fail(326, QStringLiteral("Resource with identifier '%1' not found").arg(int(Predefined_Ico)));
-  }
-  const QSize pic = picture.isNull() ? QSize(0, 0) : picture.deviceIndependentSize().toSize();
-  if (pic.height() != 0) {
-    dlg.imgIcon->setPixmap(picture);
-    dlg.imgIcon->resize(pic);
-    dlg.imgIcon->show();
-    const int iconW = dlg.imgIcon->width();
-    dlg.lblText->move(iconW + dlg.imgIcon->x() + 14, dlg.lblText->y());
-    const int excess = Whole(dlg.lblTest->width() - (dlg.ScaleWidth() - iconW - 28));
-    if (excess >= 1) {
-      const int grow = excess * kTwipsPerPixel + 28;
-      dlg.widthTw += grow <= 250 * kTwipsPerPixel + 28 ? grow : 250 * kTwipsPerPixel + 28;
-    }
-    dlg.lblText->resize(dlg.ScaleWidth() - iconW - 14, dlg.lblText->height());
-  } else {
-    dlg.imgIcon->hide();
-    dlg.lblText->move(dlg.imgIcon->x() + 8, dlg.lblText->y());
-    dlg.lblText->resize(dlg.ScaleWidth() - dlg.imgIcon->width(), dlg.lblText->height());
-  }
-  // The text never runs past the window's right edge, where it could not be read.
-  const int fit = dlg.ScaleWidth() - dlg.lblText->x() - 8;
-  if (dlg.lblText->width() > fit) dlg.lblText->resize(std::max(1, fit), dlg.lblText->height());
-
-  dlg.setWindowTitle(Title);
-
-  // The classic height, or more when the label's own wrapping needs it, so no line is cut off.
-  const int wrapped = dlg.WrappedTextHeight(dlg.lblText->text(), dlg.lblText->width());
-  dlg.lblText->resize(dlg.lblText->width(), std::max(wrapped, dlg.lblText->heightForWidth(dlg.lblText->width())));
-
-  const int btnH = dlg.cmdButton[0]->height();
-  const int btn0Left = dlg.cmdButton[0]->x();
-  dlg.heightTw = (dlg.lblText->y() + dlg.lblText->height() + 2 * btnH + 2 * btn0Left) * kTwipsPerPixel;
-  for (auto* b : dlg.cmdButton) b->move(b->x(), dlg.ScaleHeight() - b->height() - btn0Left);
-
-  if (Style == Custom_Buttons) {
-    g.arranged = false;
-    for (int i = 0; i < 4; ++i) {
-      dlg.tag[i] = QString::number(8 + i);
-      dlg.cmdButton[i]->setText(d->customCapText[i]);
-      dlg.cmdButton[i]->setVisible(!d->customText[i].isEmpty());
-    }
-    if (bShowCommandTip) {
-      for (QWidget* w : dlg.findChildren<QWidget*>()) w->setToolTip(QString());
-      if (bCustomTip) {
-        if (!LangFont) return noFont();
-        d->tips = std::make_unique<clsToolTip>();
-        d->tips->Create(&dlg);
-        d->tips->Font(LangFont->family(), short(Whole(LangFont->pointSizeF())), false, false, iUNCCharSet);
-        d->tips->MaxTipWidth(240);
-        d->tips->DelayTime(ttDelayShow, 20000);
-        for (int i = 0; i < 4; ++i) d->tips->AddTool(dlg.cmdButton[i], d->customText[i]);
-      } else {
-        for (int i = 0; i < 4; ++i) dlg.cmdButton[i]->setToolTip(d->customText[i]);
-      }
-    }
-  }
-
-  dlg.heightTw += 90;
-  int w = 0;
-  for (auto* b : dlg.cmdButton)
-    if (!b->text().trimmed().isEmpty()) w = Whole(w + b->width() * kTwipsPerPixel);
-  if (dlg.widthTw <= w + 200) dlg.widthTw = w + 400;
-  dlg.ApplySize();
-
-  // The first paint arranges the buttons; it is done here so what is asked is what shows.
-  dlg.Arrange();
-  {
-    QString tips[4];
-    for (int i = 0; i < 4; ++i) tips[i] = d->tips ? d->tips->ToolText(dlg.cmdButton[i]) : dlg.cmdButton[i]->toolTip();
-    dlg.ExposeShownControlsOnly(tips);
-  }
-  responder::Request request;
-  request.kind = QStringLiteral("message");
-  request.key = d->responderKey.isEmpty() ? Prompt : d->responderKey;
-  request.title = dlg.windowTitle();
-  request.text = dlg.lblText->text();
-  QVariantList lefts;
-  for (int i = 0; i < 4; ++i) {
-    if (dlg.cmdButton[i]->isHidden()) continue;
-    request.buttons << PlainCaption(dlg.cmdButton[i]->text());
-    request.tips << (d->tips ? d->tips->ToolText(dlg.cmdButton[i]) : dlg.cmdButton[i]->toolTip());
-    lefts << dlg.cmdButton[i]->x();
-  }
-  request.details.insert(QStringLiteral("icon"), int(Predefined_Ico));
-  request.details.insert(QStringLiteral("iconShown"), !dlg.imgIcon->isHidden());
-  request.details.insert(QStringLiteral("widthTwips"), dlg.widthTw);
-  request.details.insert(QStringLiteral("heightTwips"), dlg.heightTw);
-  request.details.insert(QStringLiteral("buttonLefts"), lefts);
-  request.details.insert(QStringLiteral("textRect"), dlg.lblText->geometry());
-  request.details.insert(QStringLiteral("textFont"), dlg.lblText->font());
-  request.widget = &dlg;
-
-  g.result = cErr;
-  std::optional<responder::Answer> answer = responder::Take(request);
-  if (!answer) {
-    if (responder::Injecting()) return cErr;  // a test left it unanswered: as if closed
-    dlg.exec();
-    return cMsgBoxReturns(g.result);
-  }
-  dlg.show();
-  while (answer && dlg.isVisible()) {
-    if (answer->action) {
-      answer->action(&dlg);
-    } else {
-      const QString a = answer->value.toString();
-      if (a.compare(QLatin1String("Esc"), Qt::CaseInsensitive) == 0) {
-        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(&dlg, &esc);
-      } else if (a.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0) {
-        dlg.close();
-      } else {
-        for (auto* b : dlg.cmdButton)
-          if (!b->isHidden() && PlainCaption(b->text()) == a) {
-            b->click();
-            break;
-          }
-      }
-    }
-    if (dlg.isVisible()) answer = responder::TakeMore(request.key);
-  }
-  if (dlg.isVisible()) dlg.close();  // answers ran out with the box still open
-  return cMsgBoxReturns(g.result);
+  return dlg.Show(call);
 }
 
 }  // namespace qv

@@ -115,7 +115,7 @@ void FieldListKeys::OpenMenu(ui::KeyedListView* list, const QPoint& global) {
 void FieldListKeys::SayNoList(const ui::KeyedListView* list, bool next) {
   QApplication::beep();
   auto* wizard = qobject_cast<ui::WizardFrame*>(list->window());
-  if (!wizard || !wizard->StatusBar1) return;
+  if (!wizard) return;
   // The list beside the last one (the details) is the one a user aims at: it is named.
   const QString text =
       next && !others_.isEmpty()
@@ -124,7 +124,7 @@ void FieldListKeys::SayNoList(const ui::KeyedListView* list, bool next) {
                 .arg(others_.first()->accessibleName())
           : GetStringOr(QStringLiteral("FIELD LIST END"),
                         QStringLiteral("No list that way takes fields: the Menu key lists where this field can go."));
-  wizard->StatusBar1->SetPanelText(1, text);
+  wizard->SetStatusText(text);
 }
 
 FieldListKeys::Action FieldListKeys::ActionFor(const ui::KeyedListView* list, int key,

@@ -430,7 +430,7 @@ void OpenColorPanelOver(QWidget* window) {
     QObject::connect(panel, &ApplyColorPanel::closed, w, [w, panel](bool ok) {
       if (ok) w->ColorCodingChosen();
       panel->SetOkDefault(false);
-      if (w->CmdNext) w->CmdNext->setDefault(true);
+      w->SetNextDefault(true);
       w->setWindowTitle(OptionsCaption(*w));
     });
   }
@@ -446,7 +446,7 @@ void OpenColorPanelOver(QWidget* window) {
     if (!shown) return;
     shown->setGeometry(shown->parentWidget()->rect());
     shown->Open(false);
-    if (w->CmdNext) w->CmdNext->setDefault(false);
+    w->SetNextDefault(false);
     shown->SetOkDefault(true);
   };
   // Stale ranges are read anew on the read worker first; the panel opens once they are in.

@@ -505,7 +505,7 @@ void frmAreas::SetFontCaption() {
   lstAvailable1->setAccessibleName(GetStringOr(QStringLiteral("AREA AVAILABLE LIST"), QStringLiteral("Available areas")));
   lstSelected1->setAccessibleName(GetStringOr(QStringLiteral("AREA SELECTED LIST"), QStringLiteral("Selected areas")));
   TV_Areas->setAccessibleName(GetStringOr(QStringLiteral("AREA TREE LIST"), QStringLiteral("Area tree")));
-  AreaMap->setAccessibleName(GetString(QStringLiteral("GALLERY Map")));
+  AreaMap->setAccessibleName(GetStringOr(QStringLiteral("AREA MAP"), QStringLiteral("Map of the areas")));
 }
 
 void frmAreas::SetToolTipParam() {

@@ -126,6 +126,18 @@ class frmAreas : public QWidget, public IStepWindow {
   int CurrentAreaOption() const { return iCurrentAreaOption; }
   int VisibleLevelEntryCount() const { return visibleLevels_; }
 
+  // The next redraw's label loop stops (the stop key, or leaving the step) and clears it.
+  bool MapLabelsStopped() const { return bStopMapLabels; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
   // Controls (names as the step's layout names them).
   QWidget* picTop;
   std::array<OptionLabel*, 2> lblAreaOptions{};
@@ -145,18 +157,8 @@ class frmAreas : public QWidget, public IStepWindow {
   QWidget* picMapControls;
   std::array<QToolButton*, 6> CmdToolBar{};
   mapcontrol::MapControl* AreaMap;
-
   bool bStopMapLabels = false;
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   StepStatus status_;
   void Form_Load();
   void Activate();

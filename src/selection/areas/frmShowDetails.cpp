@@ -62,9 +62,11 @@ frmShowDetails::frmShowDetails(QWidget* parent) : QDialog(parent) {
   frmArea->setObjectName(QStringLiteral("frmArea"));
   frmArea->setFrameShape(QFrame::Box);
   lblAreaNames.push_back(new QLabel(QStringLiteral("  AreaName"), frmArea));
+  lblAreaNames[0]->setObjectName(QStringLiteral("lblAreaNames_0"));
   boxes_.push_back({540, kFirstTop, kLabelWidth, kRowHeight});
   PlaceLabel(lblAreaNames[0], boxes_[0]);
   lineConnector.push_back(NewLine(frmArea));
+  lineConnector[0]->setObjectName(QStringLiteral("lineConnector_0"));
   lines_.push_back({810, 660, 860, true});
   PlaceLine(lineConnector[0], 810, 660, 860);
 
@@ -78,7 +80,12 @@ frmShowDetails::frmShowDetails(QWidget* parent) : QDialog(parent) {
   PlaceLabel(lblClass, {810, 905, 3000, kRowHeight});
   PlaceLabel(lblIndicatorName, {1180, 1370, 4000, kRowHeight});
   for (QLabel* label : {lblSectors, lblClass, lblIndicatorName}) label->setWordWrap(true);
+  lblSectors->setObjectName(QStringLiteral("lblSectors"));
+  lblClass->setObjectName(QStringLiteral("lblClass"));
+  lblIndicatorName->setObjectName(QStringLiteral("lblIndicatorName"));
   lnIndicator = {NewLine(frmIndicators), NewLine(frmIndicators)};
+  lnIndicator[0]->setObjectName(QStringLiteral("lnIndicator_0"));
+  lnIndicator[1]->setObjectName(QStringLiteral("lnIndicator_1"));
   PlaceLine(lnIndicator[0], 810, 705, 905);
   PlaceLine(lnIndicator[1], 1180, 1170, 1370);
 
@@ -154,11 +161,13 @@ void frmShowDetails::DisplayHeirarchyForThisArea(const QString& areaId) {
       PlaceLine(lineConnector[0], lines_[0].x, lines_[0].y1, lines_[0].y2);
     } else {
       lineConnector.push_back(NewLine(frmArea));
+      lineConnector.back()->setObjectName(QStringLiteral("lineConnector_%1").arg(lineConnector.size() - 1));
       lines_.push_back({b.left + 200, b.top + b.height, b.top + b.height + 200, true});
       PlaceLine(lineConnector.back(), lines_.back().x, lines_.back().y1, lines_.back().y2);
       lineConnector.back()->show();
     }
     lblAreaNames.push_back(new QLabel(frmArea));
+    lblAreaNames.back()->setObjectName(QStringLiteral("lblAreaNames_%1").arg(lblAreaNames.size() - 1));
     lblAreaNames.back()->setTextFormat(Qt::PlainText);
     boxes_.push_back({b.left + 200, b.top + b.height + 200, kLabelWidth, kRowHeight});
     PlaceLabel(lblAreaNames.back(), boxes_.back());

@@ -32,16 +32,6 @@ class frmShowDetails : public QDialog {
   void SetToolTipParam();
   clsToolTip* ToolTip() const { return oToolTip.get(); }
 
-  QFrame* frmArea;
-  std::vector<QLabel*> lblAreaNames;
-  std::vector<QFrame*> lineConnector;
-  QFrame* frmIndicators;
-  QLabel* lblSectors;
-  QLabel* lblClass;
-  QLabel* lblIndicatorName;
-  std::vector<QFrame*> lnIndicator;
-  QPushButton* cmdOK;
-
   // Positions in twips, as laid out (for the staircase).
   struct Box {
     int left, top, width, height;
@@ -57,6 +47,16 @@ class frmShowDetails : public QDialog {
   const std::vector<Box>& IndicatorBoxes() const { return indicatorBoxes_; }
 
  private:
+  QFrame* frmArea;
+  std::vector<QLabel*> lblAreaNames;
+  std::vector<QFrame*> lineConnector;
+  QFrame* frmIndicators;
+  QLabel* lblSectors;
+  QLabel* lblClass;
+  QLabel* lblIndicatorName;
+  std::vector<QFrame*> lnIndicator;
+  QPushButton* cmdOK;
+
   void PlaceLabel(QLabel* label, const Box& box);
   void PlaceLine(QFrame* line, int x, int y1, int y2);
   void LayOutIndicatorRows();

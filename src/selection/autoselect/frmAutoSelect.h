@@ -63,12 +63,6 @@ class frmAutoSelect : public QDialog {
 
   ~frmAutoSelect() override;
 
-  QGroupBox* Frame1 = nullptr;
-  QCheckBox* chkOptOne = nullptr;
-  QCheckBox* chkOptTwo = nullptr;
-  QCheckBox* chkShow = nullptr;
-  QPushButton* cmdOK = nullptr;
-  QPushButton* CmdCancel = nullptr;
   clsToolTip* ToolTips() const;
 
  protected:
@@ -83,6 +77,13 @@ class frmAutoSelect : public QDialog {
   void PrepareOptions();
   void cmdOK_Click();
   void CmdCancel_Click();
+
+  QGroupBox* Frame1 = nullptr;
+  QCheckBox* chkOptOne = nullptr;
+  QCheckBox* chkOptTwo = nullptr;
+  QCheckBox* chkShow = nullptr;
+  QPushButton* cmdOK = nullptr;
+  QPushButton* CmdCancel = nullptr;
 };
 
 // What the calling protocol leaves a step with: whether to go on, and the two options.

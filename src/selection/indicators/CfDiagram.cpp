@@ -89,6 +89,14 @@ void CfDiagram::SetTag(int index, const QString& tag) {
   if (index >= 0 && index <= 7) CF_Labels[static_cast<size_t>(index)]->setProperty("tag", tag);
 }
 
+QString CfDiagram::Caption(int index) const {
+  return index >= 0 && index <= 7 ? CF_Labels[static_cast<size_t>(index)]->text() : QString();
+}
+
+void CfDiagram::SetCaption(int index, const QString& caption) {
+  if (index >= 0 && index <= 7) CF_Labels[static_cast<size_t>(index)]->setText(caption);
+}
+
 void CfDiagram::SetBoxColour(int index, const QColor& colour) {
   if (index < 0 || index > 7) return;
   QFrame* shape = CF_Shapes[static_cast<size_t>(index)];

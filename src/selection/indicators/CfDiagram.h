@@ -30,10 +30,10 @@ class CfDiagram : public QFrame {
  public:
   explicit CfDiagram(QWidget* parent = nullptr);
 
-  std::array<QFrame*, 8> CF_Shapes{};
-  std::array<QLabel*, 8> CF_Labels{};
-
   QString Tag(int index) const;
+  // The caption of a box's panel.
+  QString Caption(int index) const;
+  void SetCaption(int index, const QString& caption);
   void SetTag(int index, const QString& tag);
   // Fills a box and sets its text upright or italic.
   void SetBoxColour(int index, const QColor& colour);
@@ -55,6 +55,8 @@ class CfDiagram : public QFrame {
 
  private:
   int IndexOf(QObject* object) const;
+  std::array<QFrame*, 8> CF_Shapes{};
+  std::array<QLabel*, 8> CF_Labels{};
   bool pressed_ = false;
   bool dragging_ = false;
 };

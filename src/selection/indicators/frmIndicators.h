@@ -50,39 +50,13 @@ class frmIndicators : public QWidget, public IStepWindow {
   // The window while one is loaded (the search fills its available list), else null.
   static frmIndicators* Loaded();
 
-  // --- controls -------------------------------------------------------------------------------
-  QWidget* picIndicatorOptionsContainer = nullptr;
-  std::array<QLabel*, 7> lblIndicatorOptions{};
-  std::array<QFrame*, 6> Line1{};
-  QSplitter* SSSplitter1 = nullptr;
-  QWidget* PicSelections = nullptr;
-  QWidget* PicAvailable = nullptr;
-  QWidget* PicSelected = nullptr;
-  QPushButton* cmdSelections = nullptr;
-  QPushButton* cmdAllFilter = nullptr;
-  QPushButton* cmdAvailable = nullptr;
-  QPushButton* cmdAvailableIcon = nullptr;
-  QPushButton* cmdAvlFilter = nullptr;
-  QPushButton* cmdSelected = nullptr;
-  QPushButton* cmdSelectedIcon = nullptr;
-  // The six trees are made when their options are first needed (shown, listed, or read on the
-  // event loop's first turn after the window was shown): null until then.
-  ui::KeyedTreeView* TV_IND = nullptr;
-  ui::KeyedTreeView* TV_GOALS = nullptr;
-  ui::KeyedTreeView* TV_Themes = nullptr;
-  ui::KeyedTreeView* TV_Sources = nullptr;
-  ui::KeyedTreeView* TV_INST = nullptr;
-  ui::KeyedTreeView* TV_Rights = nullptr;
-  CfDiagram* TV_CF = nullptr;
-  ui::KeyedListView* lstAvailable = nullptr;
-  ui::KeyedListView* lstSelected = nullptr;
-
-  // --- state ----------------------------------------------------------------------------------
-  int mCurrentIndOptionSelected = 0;          // the option shown, 0 to 6
-  bool blAvlIndSortedAsc = false;             // the available list was last sorted ascending
-  bool blSelIndSortedAsc = true;              // the selected list was last sorted ascending
-  int vCurrentCFLabel = -1;                   // the current framework box, -1 for none
-  std::array<int, 7> iIndOptionListFilled{};  // 1 once the option listed a node
+  // The classification shown, 0 to 6.
+  int CurrentIndicatorOption() const { return mCurrentIndOptionSelected; }
+  // The framework box last chosen, -1 for none.
+  int CurrentFrameworkBox() const { return vCurrentCFLabel; }
+  // Whether the available and the selected list were last sorted ascending.
+  bool AvailableSortedAscending() const { return blAvlIndSortedAsc; }
+  bool SelectedSortedAscending() const { return blSelIndSortedAsc; }
 
   // --- the window -----------------------------------------------------------------------------
   void SetCaptions();
@@ -146,6 +120,40 @@ class frmIndicators : public QWidget, public IStepWindow {
   void changeEvent(QEvent* event) override;
 
  private:
+  // --- controls -------------------------------------------------------------------------------
+  QWidget* picIndicatorOptionsContainer = nullptr;
+  std::array<QLabel*, 7> lblIndicatorOptions{};
+  std::array<QFrame*, 6> Line1{};
+  QSplitter* SSSplitter1 = nullptr;
+  QWidget* PicSelections = nullptr;
+  QWidget* PicAvailable = nullptr;
+  QWidget* PicSelected = nullptr;
+  QPushButton* cmdSelections = nullptr;
+  QPushButton* cmdAllFilter = nullptr;
+  QPushButton* cmdAvailable = nullptr;
+  QPushButton* cmdAvailableIcon = nullptr;
+  QPushButton* cmdAvlFilter = nullptr;
+  QPushButton* cmdSelected = nullptr;
+  QPushButton* cmdSelectedIcon = nullptr;
+  // The six trees are made when their options are first needed (shown, listed, or read on the
+  // event loop's first turn after the window was shown): null until then.
+  ui::KeyedTreeView* TV_IND = nullptr;
+  ui::KeyedTreeView* TV_GOALS = nullptr;
+  ui::KeyedTreeView* TV_Themes = nullptr;
+  ui::KeyedTreeView* TV_Sources = nullptr;
+  ui::KeyedTreeView* TV_INST = nullptr;
+  ui::KeyedTreeView* TV_Rights = nullptr;
+  CfDiagram* TV_CF = nullptr;
+  ui::KeyedListView* lstAvailable = nullptr;
+  ui::KeyedListView* lstSelected = nullptr;
+
+  // --- state ----------------------------------------------------------------------------------
+  int mCurrentIndOptionSelected = 0;          // the option shown, 0 to 6
+  bool blAvlIndSortedAsc = false;             // the available list was last sorted ascending
+  bool blSelIndSortedAsc = true;              // the selected list was last sorted ascending
+  int vCurrentCFLabel = -1;                   // the current framework box, -1 for none
+  std::array<int, 7> iIndOptionListFilled{};  // 1 once the option listed a node
+
   StepStatus status_;
   void Form_Load();
   void BuildControls();

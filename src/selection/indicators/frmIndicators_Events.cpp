@@ -113,7 +113,7 @@ void frmIndicators::ConnectEvents() {
     const QColor rest = BoxColourOf(SettingsRef().vAppBackColor),
                  selected = BoxColourOf(SettingsRef().vAppSelBackColor);
     if (vCurrentCFLabel >= 0) TV_CF->SetBoxColour(vCurrentCFLabel, rest);
-    ShowStatus(TV_CF->CF_Labels[static_cast<size_t>(i)]->text());
+    ShowStatus(TV_CF->Caption(i));
     vCurrentCFLabel = i;
     for (int j = 0; j < 8; ++j) {
       if (j == i) continue;

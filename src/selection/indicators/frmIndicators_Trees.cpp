@@ -115,7 +115,7 @@ void frmIndicators::LoadTreeView(int option) {
       const QString label = st.Value(2).toString();
       if (box < 0 || box > 7 || label.isEmpty()) continue;
       // A label shows "&" as it stands (no access keys on the boxes).
-      TV_CF->CF_Labels[static_cast<size_t>(box)]->setText(label);
+      TV_CF->SetCaption(box, label);
       TV_CF->SetTag(box, st.Value(1).toString());
     }
     if (!st.LastError().ok()) ReportStepError(st.LastError(), QStringLiteral("LoadTreeViews"), false, this);

@@ -78,6 +78,13 @@ class frmTime : public QWidget, public IStepWindow {
   // Stops the auto selection's read, if one runs: the chosen periods stay as they were.
   void StopWork() override;
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
   QLabel* picTop = nullptr;
   QSplitter* SSSplitter1 = nullptr;
   std::array<QWidget*, 2> picLVContainer{};
@@ -88,13 +95,6 @@ class frmTime : public QWidget, public IStepWindow {
   ui::KeyedListView* lstAvailable = nullptr;
   ui::KeyedListView* lstSelected = nullptr;
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   StepStatus status_;
   void CreateControls();
   void Form_Load();

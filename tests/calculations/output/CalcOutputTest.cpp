@@ -47,6 +47,7 @@
 #include "support/MainWindowControls.h"
 #include "support/KillMidWrite.h"
 #include "support/MainWindowStart.h"
+#include "support/WizardControls.h"
 #include "ui/DataGridView.h"
 #include "support/StateReset.h"
 #include "ui/KeyedListView.h"
@@ -660,7 +661,10 @@ class CalcOutputTest : public qv::test::QtStateTest {
       question = GetString("CALC ENTRY SOURCE NAME").arg(literacy + ", " + GetString("PERCENT") + ", " + subgroups[0]);
       r.Queue(question, "No");
       Child<QPushButton>(&c, "CmdFinish")->click();
-      afterNo << QString("%1|%2|%3").arg(c.isVisible()).arg(r.ShownKeys().contains("BuildDatabase")).arg(c.StatusBar1->PanelText(1));
+      afterNo << QString("%1|%2|%3")
+                     .arg(c.isVisible())
+                     .arg(r.ShownKeys().contains("BuildDatabase"))
+                     .arg(StatusBar1(c)->PanelText(1));
       r.Queue(question, "Yes");
       r.Queue("BuildDatabase", target);
       Child<QPushButton>(&c, "CmdFinish")->click();
@@ -1338,7 +1342,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
       if (!WalkToDataEntry(c)) return QVariant();
       for (int refused = 0; refused < 2; ++refused) {
         Child<QPushButton>(c, "CmdFinish")->click();
-        afterRefusals << QString("%1|%2").arg(c->isVisible()).arg(c->StatusBar1->PanelText(1));
+        afterRefusals << QString("%1|%2").arg(c->isVisible()).arg(StatusBar1(*c)->PanelText(1));
       }
       Child<QPushButton>(c, "CmdFinish")->click();
       written = !c->isVisible();

@@ -37,6 +37,7 @@
 #include "support/FindChild.h"
 #include "support/StateReset.h"
 #include "support/UnbindWizards.h"
+#include "support/WizardControls.h"
 #include "ui/KeyedListView.h"
 #include "ui/PanelStatusBar.h"
 
@@ -288,7 +289,7 @@ class CalcTaskTest : public qv::test::QtStateTest {
                  qPrintable(QString("step %1, boxes %2").arg(c.ShownStep()).arg(r.ShownKeys().join(", "))));
         QCOMPARE(c.ShownStep(), beforePreview);
         QVERIFY(c.isVisible());
-        QCOMPARE(c.StatusBar1->PanelText(1), stopped);
+        QCOMPARE(StatusBar1(c)->PanelText(1), stopped);
         QVERIFY(Child<QPushButton>(&c, "CmdNext")->isEnabled());
         ExpectAsBefore(before, out.path());
       }
@@ -308,7 +309,7 @@ class CalcTaskTest : public qv::test::QtStateTest {
                  qPrintable(QString("step %1, boxes %2").arg(c.ShownStep()).arg(r.ShownKeys().join(", "))));
         QCOMPARE(c.ShownStep(), 4);
         QVERIFY(c.isVisible());
-        QCOMPARE(c.StatusBar1->PanelText(1), stopped);
+        QCOMPARE(StatusBar1(c)->PanelText(1), stopped);
         QVERIFY(!QFile::exists(target));
         ExpectAsBefore(before, out.path());
         QVERIFY(c.OutputDatabase().isEmpty());

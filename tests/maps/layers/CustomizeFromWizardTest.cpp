@@ -27,6 +27,7 @@
 #include "support/FindChild.h"
 #include "support/StateReset.h"
 #include "support/FailureLog.h"
+#include "support/WizardControls.h"
 #include "ui/Messages.h"
 
 using namespace qv;
@@ -37,9 +38,9 @@ namespace {
 void ToMap(frmMapWizard& w) {
   w.show();
   QTRY_VERIFY_WITH_TIMEOUT(w.Started(), 20000);
-  QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-  QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-  QCOMPARE(w.iWizardStep, 3);
+  QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+  QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+  QCOMPARE(w.CurrentStep(), 3);
   QVERIFY(test::Child<QPushButton>(&w, "SSCmdCustomize")->isVisible());
 }
 
@@ -222,7 +223,7 @@ class CustomizeFromWizardTest : public qv::test::QtStateTest {
     frmMapWizard w{DataFilter{}};
     w.show();
     QTRY_VERIFY_WITH_TIMEOUT(w.Started(), 20000);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     QVERIFY(test::Child<QPushButton>(&w, "cmdAdvField")->isVisible());
     answers.QueueAction("frmMAPAdvLbl", [](QWidget* d) {
       auto* a = static_cast<maps::frmMAPAdvLbl*>(d);

@@ -44,6 +44,7 @@
 #include "support/FailureLog.h"
 #include "support/FindChild.h"
 #include "support/StateReset.h"
+#include "support/WizardControls.h"
 
 using namespace qv;
 using namespace qv::mapwizard;
@@ -183,10 +184,10 @@ class MapWizardFailuresTest : public qv::test::QtStateTest {
       if (failure.startsWith("legend")) {
         QCOMPARE(modals.boxes, QStringList());
         QVERIFY(DamageMapTable());
-        Press(w.CmdNext);
+        Press(CmdNext(w));
       } else if (failure.startsWith("advanced")) {
-        Press(w.CmdNext);
-        QCOMPARE(w.iWizardStep, 2);
+        Press(CmdNext(w));
+        QCOMPARE(w.CurrentStep(), 2);
         QVERIFY(DamageMapTable());
         modals.On("frmMAPAdvLbl", [](QDialog* d) {
           auto* a = static_cast<maps::frmMAPAdvLbl*>(d);
@@ -200,8 +201,8 @@ class MapWizardFailuresTest : public qv::test::QtStateTest {
         Press(test::Child<QPushButton>(&w, "cmdAdvField"));
       } else if (failure.startsWith("folder for the workbook")) {
         for (int step = 2; step <= 4; ++step) {
-          Press(w.CmdNext);
-          QTRY_COMPARE(w.iWizardStep, step);
+          Press(CmdNext(w));
+          QTRY_COMPARE(w.CurrentStep(), step);
         }
         // A folder where the workbook's file is: it cannot be written over.
         const QString workbook = QDir(App().sTempPath).filePath("Map.xlsx");
@@ -210,13 +211,13 @@ class MapWizardFailuresTest : public qv::test::QtStateTest {
         QCOMPARE(modals.boxes, QStringList());
         ClearLastError();
         if (failure.endsWith("Back"))
-          Press(w.CmdBack);
+          Press(CmdBack(w));
         else
           w.CloseWizard(0);
       } else if (copies) {
         for (int step = 2; step <= 3; ++step) {
-          Press(w.CmdNext);
-          QTRY_COMPARE(w.iWizardStep, step);
+          Press(CmdNext(w));
+          QTRY_COMPARE(w.CurrentStep(), step);
         }
         QString copy;
         bool frozenOk = false;

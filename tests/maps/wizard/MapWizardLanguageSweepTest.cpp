@@ -20,6 +20,7 @@
 #include "platform/sql/Connection.h"
 #include "support/EnglishLeft.h"
 #include "support/StateReset.h"
+#include "support/WizardControls.h"
 
 using namespace qv;
 
@@ -101,10 +102,10 @@ class MapWizardLanguageSweepTest : public qv::test::QtStateTest {
     QTRY_VERIFY_WITH_TIMEOUT(w.Started(), 20000);
     QVERIFY(test::Activate(&w));
     for (int step = 1; step <= 4; ++step) {
-      QTRY_COMPARE(w.iWizardStep, step);
+      QTRY_COMPARE(w.CurrentStep(), step);
       const QString at = QStringLiteral("step %1: ").arg(step);
       if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != &w)
-        w.CmdNext->setFocus(Qt::TabFocusReason);
+        CmdNext(w)->setFocus(Qt::TabFocusReason);
       const QStringList unreached = test::UnreachedByTab(&w);
       QVERIFY2(unreached.isEmpty(), qPrintable(at + "not reached by Tab: " + unreached.join(", ")));
       const QStringList unnamed = Unnamed(&w);
@@ -117,7 +118,7 @@ class MapWizardLanguageSweepTest : public qv::test::QtStateTest {
         const QStringList left = test::EnglishLeftIn(&w, english, content);
         QVERIFY2(left.isEmpty(), qPrintable(at + "English left: " + left.join("; ")));
       }
-      if (step < 4) w.CmdNext->click();
+      if (step < 4) CmdNext(w)->click();
     }
     answers.Queue("007", "Yes");
     w.close();

@@ -27,6 +27,7 @@
 #include "platform/mapcontrol/MapControl.h"
 #include "platform/responder/Responder.h"
 #include "support/StateReset.h"
+#include "support/WizardControls.h"
 
 using namespace qv;
 using namespace qv::mapwizard;
@@ -100,9 +101,9 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
     QCOMPARE(listed, QStringList{"World.shp"});
 
     // The map step: the layer window lists it once, and the GIS project holds one theme.
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 3);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 3);
     QStringList rows, cut;
     answers.QueueAction("frmMAPCustomize", [&](QWidget* d) {
       auto* c = static_cast<maps::frmMAPCustomize*>(d);
@@ -141,9 +142,9 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
     frmMapWizard w{DataFilter{}};
     const test::MapWizardControls ctl(w);
     Started(w);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 3);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 3);
     auto indexOf = [&](const QString& file) {
       for (int i = 0; i < ctl.Map1->layers().count(); ++i)
         if (QFileInfo(ctl.Map1->layers().item(i)->file()).fileName().compare(file, Qt::CaseInsensitive) == 0) return i;
@@ -241,8 +242,8 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
     frmMapWizard w{DataFilter{}};
     const test::MapWizardControls ctl(w);
     Started(w);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     answers.Queue("MAP KEPT LIST DAMAGED", "OK");
     answers.QueueAction("frmMAPCustomize", [&](QWidget* d) {
       QTest::mouseClick(static_cast<maps::frmMAPCustomize*>(d)->cmdDone, Qt::LeftButton);

@@ -44,6 +44,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
 #include "support/StateReset.h"
+#include "support/WizardControls.h"
 
 using namespace qv;
 using namespace qv::mapwizard;
@@ -193,9 +194,9 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     for (int r = 1; r <= legend.classCount(); ++r) classified += legend.cellText(r, 3).toInt();
     QCOMPARE(classified, 5);  // the five countries
     QCOMPARE(legend.cellText(legend.rows() - 1, 3), QString("7"));  // the seven districts
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 3);  // the map
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 3);  // the map
     ctl.Map1->refresh();
     ctl.Map1->finishDrawing();  // the map draws in turns
     const QImage shown = ctl.Map1->shownImage();
@@ -283,12 +284,12 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     QCOMPARE(counted(), 3);
 
     // Saved and drawn: Ferry Landing in the last class, in its colour.
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     QCOMPARE(test::DataViewFixture::Rows("SELECT BreakValue FROM _MapData WHERE " + ferry), QStringList{QString::number(n)});
     QCOMPARE(test::DataViewFixture::Rows("SELECT COUNT(*) FROM _MapData WHERE DataValue IS NOT NULL AND BreakValue = 0"),
              QStringList{"0"});
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 3);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 3);
     ctl.Map1->refresh();
     ctl.Map1->finishDrawing();
     bool drawn = false;
@@ -366,11 +367,11 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     }
 
     // Step 2: the data value as the label field; step 3: the map.
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     ctl.cmbLabelField->setCurrentIndex(ctl.cmbLabelField->findText(GetString("Comm_Datavalue")));
     emit ctl.cmbLabelField->activated(ctl.cmbLabelField->currentIndex());
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 3);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 3);
     const MapLegend& l = ctl.legend();
     const QColor missing = l.colour(l.rows() - 1);
 
@@ -563,8 +564,8 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
 
     // The layout workbook: its data sheet lists every area of the theme, codes as the database
     // writes them.
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 4);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 4);
     sheet::Workbook* wb = ctl.fraExcel->View()->GetWorkbook();
     QVERIFY(wb);
     QStringList listed;

@@ -60,6 +60,7 @@
 #include "support/MapMarkKeys.h"
 #include "support/SlowWorkerData.h"
 #include "support/StateReset.h"
+#include "support/WizardControls.h"
 #include "ui/GalleryDialog.h"
 #include "ui/Messages.h"
 #include "ui/PanelStatusBar.h"
@@ -153,9 +154,9 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QTest::mouseClick(ctl.cmdApply, Qt::LeftButton);
     QCOMPARE(answers.ShownKeys(), (QStringList{"MAP NO VALUES", "MAP NO VALUES"}));
     QCOMPARE(legendShown(), expected);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 3);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 3);
     ctl.Map1->refresh();
     ctl.Map1->finishDrawing();  // the map draws in turns
     const QImage shown = ctl.Map1->shownImage();
@@ -210,10 +211,10 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     ctl.PressCell(1, 4);
     QCOMPARE(ctl.legend().colour(1), QColor(0, 0, 1));
 
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 2);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 3);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 2);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 3);
     QTRY_VERIFY(!ctl.Map1->shownImage().isNull());
     ctl.Map1->refresh();
     ctl.Map1->finishDrawing();  // the map draws in turns
@@ -257,11 +258,11 @@ class frmMapWizardTest : public qv::test::QtStateTest {
 
     // Cancel asks "007": No keeps the wizard, Yes closes it and empties the map.
     answers.Queue("007", "No");
-    QTest::mouseClick(w.CmdCancel, Qt::LeftButton);
+    QTest::mouseClick(CmdCancel(w), Qt::LeftButton);
     QVERIFY(w.isVisible());
-    QCOMPARE(w.iWizardStep, 3);
+    QCOMPARE(w.CurrentStep(), 3);
     answers.Queue("007", "Yes");
-    QTest::mouseClick(w.CmdCancel, Qt::LeftButton);
+    QTest::mouseClick(CmdCancel(w), Qt::LeftButton);
     QVERIFY(!w.isVisible());
     QCOMPARE(ctl.Map1->layers().count(), 0);
     QVERIFY(w.IsClosing());
@@ -278,14 +279,14 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     const test::MapWizardControls ctl(w);
     QList<int> shown;
     bool hiddenWhileShown = false;
-    connect(w.PB_Main, &QProgressBar::valueChanged, &w, [&](int value) {
+    connect(PB_Main(w), &QProgressBar::valueChanged, &w, [&](int value) {
       shown << value;
-      hiddenWhileShown = hiddenWhileShown || !w.PB_Main->isVisible();
+      hiddenWhileShown = hiddenWhileShown || !PB_Main(w)->isVisible();
     });
     Started(w);
     QCOMPARE(shown, (QList<int>{1, 15, 25, 50, 70, 90, 99}));
     QVERIFY(!hiddenWhileShown);
-    QVERIFY(!w.PB_Main->isVisible());
+    QVERIFY(!PB_Main(w)->isVisible());
     QVERIFY(ctl.grdClassBreaks->isVisible());
   }
 
@@ -315,9 +316,9 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() >= 10 && turns >= 20, 20000);
       QVERIFY(QuorSelReads().Busy());
       QVERIFY(!w.Started());
-      QCOMPARE(w.PB_Main->value(), 25);
+      QCOMPARE(PB_Main(w)->value(), 25);
       answers.Queue("007", "Yes");
-      QTest::mouseClick(w.CmdCancel, Qt::LeftButton);
+      QTest::mouseClick(CmdCancel(w), Qt::LeftButton);
       QVERIFY(!w.isVisible());
       QVERIFY(w.IsClosing());
       QCOMPARE(ctl.Map1->layers().count(), 0);
@@ -416,7 +417,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       return QString("Map Wizard - Step %1 of 5 - %2").arg(n).arg(name);
     };
     QCOMPARE(w.windowTitle(), caption(1, "MAP_STEP_THEME"));
-    QVERIFY(!w.CmdBack->isEnabled() && w.CmdNext->isEnabled() && !w.CmdFinish->isEnabled());
+    QVERIFY(!CmdBack(w)->isEnabled() && CmdNext(w)->isEnabled() && !CmdFinish(w)->isEnabled());
     QCOMPARE(ctl.lblMoBreak->text(), GetString("Method of Breaks"));
     QCOMPARE(ctl.SSRibLayout[1]->property("Tag").toString(), GetString("Tall"));
     // The map tool bar keeps its tips when the window's tips are set.
@@ -425,9 +426,9 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QCOMPARE(ctl.SSCmdCustomize->property("Tag").toString(), GetString("MAP CUSTOMIZE"));
     QVERIFY(ctl.cmbLabelField->count() == 0);
 
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     QCOMPARE(w.windowTitle(), caption(2, "MAP_STEP_OPTIONS"));
-    QVERIFY(w.CmdBack->isEnabled() && w.CmdNext->isEnabled() && !w.CmdFinish->isEnabled());
+    QVERIFY(CmdBack(w)->isEnabled() && CmdNext(w)->isEnabled() && !CmdFinish(w)->isEnabled());
     QCOMPARE(ctl.cmbLabelField->count(), 6);
     QCOMPARE(ctl.cmbLabelField->currentText(), GetString("Comm_Area Name"));
     QVERIFY(!ctl.picMapOptions->isVisible());
@@ -435,7 +436,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QTest::mouseClick(ctl.SSRibLayout[1], Qt::LeftButton);
     QCOMPARE(w.MapLayout(), QString("Vertical"));
     ctl.cmbLabelField->setCurrentIndex(3);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     QCOMPARE(w.windowTitle(), caption(3, "MAP_STEP_CUSTOMIZE"));
     QVERIFY(ctl.picMapOptions->isVisible());
     QCOMPARE(ctl.Map1->geometry().size(), QSize(TwipsToPx(3500), TwipsToPx(5420)));
@@ -445,16 +446,16 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(w.LabelSettingsCurrent());
 
     // Back to step 1 and forward again: the list keeps its entries and the user's choice.
-    QTest::mouseClick(w.CmdBack, Qt::LeftButton);
-    QTest::mouseClick(w.CmdBack, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 1);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(CmdBack(w), Qt::LeftButton);
+    QTest::mouseClick(CmdBack(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 1);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     QCOMPARE(ctl.cmbLabelField->count(), 6);
     QCOMPARE(ctl.cmbLabelField->currentIndex(), 3);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     QCOMPARE(w.windowTitle(), caption(4, "Preview"));
-    QVERIFY(w.CmdBack->isEnabled() && w.CmdNext->isEnabled() && !w.CmdFinish->isEnabled());
+    QVERIFY(CmdBack(w)->isEnabled() && CmdNext(w)->isEnabled() && !CmdFinish(w)->isEnabled());
     // The layout workbook, built for the vertical layout, shows in the preview.
     QVERIFY(Excel().oExcelApp);
     sheet::Workbook* wb = ctl.fraExcel->View()->GetWorkbook();
@@ -463,32 +464,32 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QCOMPARE(wb->SheetAt(0)->ValueVariant(1, 1).toString(), ctl.txtMapTitle->text());
 
     // The gallery is handed "M" and "Map"; its Back keeps step 4.
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     QCOMPARE(handOffs.size(), 1);
     QCOMPARE(handOffs[0].presentationType, QString("M"));
     QCOMPARE(handOffs[0].sourceFile, QString("Map"));
     QCOMPARE(handOffs[0].formCaption, caption(5, "MAP_STEP_SAVE"));
-    QCOMPARE(w.iWizardStep, 4);
+    QCOMPARE(w.CurrentStep(), 4);
     QVERIFY(w.isVisible());
     // Back at step 4 closes the layout workbook and the shared instance.
-    QTest::mouseClick(w.CmdBack, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 3);
+    QTest::mouseClick(CmdBack(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 3);
     QVERIFY(!Excel().oExcelApp);
     QVERIFY(!ctl.fraExcel->View()->GetWorkbook());
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 4);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 4);
     // No workbook left to save: a message, the step stays and the gallery is not shown.
     ctl.fraExcel->View()->SetWorkbook(nullptr);
     CloseExcel();
     answers.Queue("MAP NOT SAVED", "OK");
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     QVERIFY(answers.ShownKeys().contains("MAP NOT SAVED"));
-    QCOMPARE(w.iWizardStep, 4);
+    QCOMPARE(w.CurrentStep(), 4);
     QCOMPARE(handOffs.size(), 1);
     // Built again, then the gallery's Finish closes the wizard without asking.
-    QTest::mouseClick(w.CmdBack, Qt::LeftButton);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(CmdBack(w), Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     QCOMPARE(handOffs.size(), 2);
     QVERIFY(!w.isVisible());
     QVERIFY(!answers.ShownKeys().contains("007"));
@@ -526,11 +527,11 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     // The count heading is a count's word, not the verb of the command.
     QCOMPARE(l.headerData(3, Qt::Horizontal).toString(), GetString("MAP COUNT"));
     QVERIFY(ctl.txtMapTitle->font().bold() && ctl.txtMapSubTitle->font().bold());
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     ctl.cmbLabelField->setCurrentIndex(0);
     emit ctl.cmbLabelField->activated(0);
     QVERIFY(!w.LabelSettingsCurrent());
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     QCOMPARE(maps::MapModule().layers.LabelSymbol(0).value()->font.family(), QString("Liberation Mono"));
     QCOMPARE(ctl.Map1->layers().item(0)->symbol().style, 0);  // polygons: solid fill
     w.CloseWizard(0);
@@ -549,7 +550,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     frmMapWizard w{DataFilter{}};
     const test::MapWizardControls ctl(w);
     Started(w);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     // An installed family other than the one the texts are drawn in, whatever fonts there are;
     // one with an italic face where there is one.
     const QString drawnIn = QFontInfo(ctl.txtMapTitle->font()).family();
@@ -645,11 +646,11 @@ class frmMapWizardTest : public qv::test::QtStateTest {
 
     // The label font: effects and colour, in the sample at once; the label settings the map
     // step made are made again at its next showing.
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 3);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 3);
     QVERIFY(w.LabelSettingsCurrent());
-    QTest::mouseClick(w.CmdBack, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 2);
+    QTest::mouseClick(CmdBack(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 2);
     answer(seen, chosen);
     answers.Queue("dlgCommonDialog", QColor(200, 0, 0));
     QTest::mouseClick(ctl.cmdLabelFont, Qt::LeftButton);
@@ -683,14 +684,14 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     Started(w);
     // The wizard's own name heads its title, not the shipped settings' template file.
     QCOMPARE(w.windowTitle(), QString("Assistant Carte - Étape 1 sur 5 - Thème de la carte"));
-    QCOMPARE(w.CmdNext->text(), QString("&Suivant >"));
-    QCOMPARE(w.CmdBack->text(), QString("< &Précédent"));
-    QCOMPARE(w.CmdCancel->text(), QString("&Annuler"));
+    QCOMPARE(CmdNext(w)->text(), QString("&Suivant >"));
+    QCOMPARE(CmdBack(w)->text(), QString("< &Précédent"));
+    QCOMPARE(CmdCancel(w)->text(), QString("&Annuler"));
     QCOMPARE(ctl.cmdAdvField->text(), QString("Ava&ncé..."));
     QCOMPARE(ctl.SSCmdCustomize->text(), QString("Pe&rsonnaliser..."));
     QCOMPARE(ctl.legend().headerData(3, Qt::Horizontal).toString(), QString("Effectif"));
     QCOMPARE(ctl.txtBreakCount->accessibleName(), QString("Nombre de classes"));
-    QCOMPARE(w.CmdNext->accessibleName(), QString("Suivant"));
+    QCOMPARE(CmdNext(w)->accessibleName(), QString("Suivant"));
     QStringList layoutNames;
     for (QPushButton* b : ctl.SSRibLayout) layoutNames << b->accessibleName();
     QCOMPARE(layoutNames, (QStringList{"Carrée", "En hauteur", "En largeur"}));
@@ -715,10 +716,10 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     const QString artifacts = QDir(qEnvironmentVariable("QUORVEL_BIN_DIR", QDir::tempPath())).absoluteFilePath("../artifacts");
     QDir().mkpath(artifacts);
     w.grab().save(artifacts + "/mapwizard-fr-step1.png");
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     QCOMPARE(check("step 2"), QString());
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 3);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 3);
     QCOMPARE(check("step 3"), QString());
     QStringList bad;
     answers.QueueAction("frmMAPCustomize", [&bad, artifacts](QWidget* d) {
@@ -761,10 +762,10 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     frmMapWizard w{DataFilter{}};
     const test::MapWizardControls ctl(w);
     Started(w);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     ctl.cmbLabelField->setCurrentIndex(ctl.cmbLabelField->findText(GetString("Comm_Area Id")));
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 3);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 3);
     QVERIFY(ctl.tools->CmdToolBar[6]->isVisible());
     QStringList drawn;
     ctl.Map1->setLabelObserver([&](const mapcontrol::DrawnLabel& l) { if (l.drawn) drawn << l.text; });
@@ -810,9 +811,9 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(test::Activate(&w));
     // Next by its access key (the button clicks once its press has shown).
     test::Press(Qt::Key_N, Qt::AltModifier);
-    QTRY_COMPARE(w.iWizardStep, 2);
+    QTRY_COMPARE(w.CurrentStep(), 2);
     test::Press(Qt::Key_N, Qt::AltModifier);
-    QTRY_COMPARE(w.iWizardStep, 3);
+    QTRY_COMPARE(w.CurrentStep(), 3);
     QVERIFY(test::TabTo(ctl.tools->CmdToolBar[5]));
     test::Press(Qt::Key_Space);
     QCOMPARE(ctl.tools->sMapTool, QString("Identify"));
@@ -884,9 +885,9 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     const test::MapWizardControls ctl(w);
     Started(w);
     QVERIFY(test::Activate(&w));
-    QVERIFY(test::TabTo(w.CmdNext));
+    QVERIFY(test::TabTo(CmdNext(w)));
     test::Press(Qt::Key_Space);
-    QCOMPARE(w.iWizardStep, 2);
+    QCOMPARE(w.CurrentStep(), 2);
     QList<QWidget*> captions;
     for (QLabel* l : w.findChildren<QLabel*>())
       if (QWidget* field = l->buddy(); field && field->isVisibleTo(&w) &&
@@ -932,7 +933,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QTest::keyClick(ctl.grdClassBreaks, Qt::Key_Return);
     QCOMPARE(answers.ShownKeys(), QStringList{"dlgCommonDialog"});
     QCOMPARE(ctl.legend().colour(2), QColor(10, 200, 30));
-    QCOMPARE(w.iWizardStep, 1);
+    QCOMPARE(w.CurrentStep(), 1);
 
     // The dialogs of step 1, opened by the keyboard and walked.
     QStringList unreached;
@@ -959,9 +960,9 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(test::Activate(&w));
 
     // Step 2: Tab in the disclaimer leaves its text as it was.
-    w.CmdNext->setFocus();
-    QTest::keyClick(w.CmdNext, Qt::Key_Space);
-    QCOMPARE(w.iWizardStep, 2);
+    CmdNext(w)->setFocus();
+    QTest::keyClick(CmdNext(w), Qt::Key_Space);
+    QCOMPARE(w.CurrentStep(), 2);
     const QString disclaimer = ctl.txtDisclaimer->toPlainText();
     ctl.txtDisclaimer->setFocus();
     QTest::keyClick(ctl.txtDisclaimer, Qt::Key_Tab);
@@ -979,9 +980,9 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QCOMPARE(w.MapLayout(), QString("Vertical"));
     // Letters typed into the label field list pick nothing and keep the label settings (made
     // at the map step).
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QTest::mouseClick(w.CmdBack, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 2);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QTest::mouseClick(CmdBack(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 2);
     QVERIFY(w.LabelSettingsCurrent());
     const int field = ctl.cmbLabelField->currentIndex();
     ctl.cmbLabelField->setFocus();
@@ -999,10 +1000,10 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(test::Activate(&w));
 
     // Step 3: the map's commands, and the layer window.
-    w.CmdNext->setFocus();
-    QTest::keyClick(w.CmdNext, Qt::Key_Space);
-    QCOMPARE(w.iWizardStep, 3);
-    w.CmdNext->setFocus();
+    CmdNext(w)->setFocus();
+    QTest::keyClick(CmdNext(w), Qt::Key_Space);
+    QCOMPARE(w.CurrentStep(), 3);
+    CmdNext(w)->setFocus();
     {
       const QStringList unreached = test::UnreachedByTab(&w);
       QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(", ")));
@@ -1025,9 +1026,9 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     Started(w);
     while (ctl.Map1->layers().count() > 0) ctl.Map1->layers().remove(0);
     answers.Queue("222", "OK");
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     QCOMPARE(answers.ShownKeys(), QStringList{"222"});
-    QCOMPARE(w.iWizardStep, 1);
+    QCOMPARE(w.CurrentStep(), 1);
     QVERIFY(ctl.cmbLabelField->count() == 0);
     w.CloseWizard(0);
   }
@@ -1331,9 +1332,16 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     const QString mapData = "SELECT _MapDataID || '|' || AreaID || '|' || Indicator || '|' || DataValue FROM _MapData ORDER BY 1";
     auto shown = [&w, &ctl] {
       const MapTheme& t = w.Theme();
-      QStringList seen{t.ThemeIndicator, t.ThemeSubgroup, t.ThemeUnit, t.BaseMapFile, ctl.txtMapTitle->text(),
-                       ctl.txtMapSubTitle->text(), ctl.txtLegendTitle->text(), ctl.txtMinValue->text(),
-                       ctl.txtMaxValue->text(), QString::number(w.CmdNext->isEnabled())};
+      QStringList seen{t.ThemeIndicator,
+                       t.ThemeSubgroup,
+                       t.ThemeUnit,
+                       t.BaseMapFile,
+                       ctl.txtMapTitle->text(),
+                       ctl.txtMapSubTitle->text(),
+                       ctl.txtLegendTitle->text(),
+                       ctl.txtMinValue->text(),
+                       ctl.txtMaxValue->text(),
+                       QString::number(CmdNext(w)->isEnabled())};
       for (int r = 0; r < ctl.legend().rows(); ++r)
         for (int c = 0; c <= 3; ++c) seen << ctl.legend().cellText(r, c);
       for (int i = 0; i < ctl.Map1->layers().count(); ++i) seen << ctl.Map1->layers().item(i)->name;
@@ -1363,22 +1371,22 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       QVERIFY(slow.ok());
       const std::pair<const char*, std::function<void()>> stops[] = {
           {"Esc", [&w] { QTest::keyClick(&w, Qt::Key_Escape); }},
-          {"Cancel", [&w] { QTest::mouseClick(w.CmdCancel, Qt::LeftButton); }}};
+          {"Cancel", [&w] { QTest::mouseClick(CmdCancel(w), Qt::LeftButton); }}};
       for (const auto& [name, stop] : stops) {
         slow.ResetCount();
         chooseAnother();
         QTest::mouseClick(ctl.cmdAdvanced, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() >= 10, 20000);
         QVERIFY2(w.Reloading() && QuorSelReads().Busy(), name);
-        QVERIFY2(!ctl.cmdAdvanced->isEnabled() && !ctl.cmdApply->isEnabled() && !w.CmdNext->isEnabled(), name);
+        QVERIFY2(!ctl.cmdAdvanced->isEnabled() && !ctl.cmdApply->isEnabled() && !CmdNext(w)->isEnabled(), name);
         stop();
         QTRY_VERIFY_WITH_TIMEOUT(!QuorSelReads().Busy(), 20000);
         QVERIFY2(!w.Reloading(), name);
         QVERIFY2(w.isVisible(), name);
         QCOMPARE(shown(), before);
         QCOMPARE(test::DataViewFixture::Rows(mapData), rowsBefore);
-        QCOMPARE(w.StatusBar1->PanelText(1), GetString("MAP RELOAD STOPPED"));
-        QVERIFY2(ctl.cmdAdvanced->isEnabled() && w.CmdNext->isEnabled(), name);
+        QCOMPARE(StatusBar1(w)->PanelText(1), GetString("MAP RELOAD STOPPED"));
+        QVERIFY2(ctl.cmdAdvanced->isEnabled() && CmdNext(w)->isEnabled(), name);
       }
       QVERIFY(!answers.ShownKeys().contains("007"));
     }
@@ -1440,8 +1448,8 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     frmMapWizard w{DataFilter{}};
     const test::MapWizardControls ctl(w);
     Started(w);
-    for (int step = 1; step < 4; ++step) QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 4);
+    for (int step = 1; step < 4; ++step) QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 4);
     ctl.fraExcel->View()->SetWorkbook(nullptr);
     CloseExcel();
     BindErrorDisplay();
@@ -1449,7 +1457,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     answers.Clear();
     answers.Queue("MAP NOT SAVED", "OK");
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error -?\\d+ in CmdNext_Click: "));
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     BindErrorSink({});
     QCOMPARE(answers.ShownKeys(), QStringList{"MAP NOT SAVED"});
     QCOMPARE(ErrorCount(), 1);
@@ -1457,7 +1465,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QCOMPARE(e.procedure, QString("CmdNext_Click"));
     QCOMPARE(e.messageKey, QString("MAP NOT SAVED"));
     QVERIFY(e.code != 0);
-    QCOMPARE(w.iWizardStep, 4);
+    QCOMPARE(w.CurrentStep(), 4);
     QCOMPARE(handOffs, 0);
     BindGalleryDialog({});
     w.CloseWizard(0);

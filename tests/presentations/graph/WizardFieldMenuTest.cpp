@@ -20,6 +20,7 @@
 #include "support/StateReset.h"
 #include "support/TextLanguage.h"
 #include "support/UnbindWizards.h"
+#include "support/WizardControls.h"
 #include "ui/KeyedListView.h"
 #include "ui/PanelStatusBar.h"
 
@@ -248,7 +249,7 @@ class WizardFieldMenuTest : public qv::test::QtStateTest {
     const QStringList before = placed();
     test::Press(Qt::Key(key), Qt::ControlModifier);
     QCOMPARE(placed(), before);
-    QVERIFY2(w->StatusBar1->PanelText(1).startsWith(said), qPrintable(w->StatusBar1->PanelText(1)));
+    QVERIFY2(StatusBar1(*w)->PanelText(1).startsWith(said), qPrintable(StatusBar1(*w)->PanelText(1)));
   }
 };
 

@@ -17,6 +17,7 @@
 #include "presentations/table/frmTableWizard.h"
 #include "support/StateReset.h"
 #include "support/UnbindWizards.h"
+#include "support/WizardControls.h"
 #include "ui/PanelStatusBar.h"
 
 using namespace qv;
@@ -37,15 +38,15 @@ QImage ScreenPixels(const QRect& r) {
 QString WizardShowsAround(QWidget* dialog, ui::WizardFrame* wizard) {
   QStringList showing;
   const QRect covered = dialog->frameGeometry();
-  for (QWidget* part : {static_cast<QWidget*>(wizard->CmdCancel), static_cast<QWidget*>(wizard->CmdBack),
-                        static_cast<QWidget*>(wizard->CmdNext), static_cast<QWidget*>(wizard->CmdFinish),
-                        static_cast<QWidget*>(wizard->StatusBar1)}) {
+  for (QWidget* part : {static_cast<QWidget*>(CmdCancel(*wizard)), static_cast<QWidget*>(CmdBack(*wizard)),
+                        static_cast<QWidget*>(CmdNext(*wizard)), static_cast<QWidget*>(CmdFinish(*wizard)),
+                        static_cast<QWidget*>(StatusBar1(*wizard))}) {
     if (!part->isVisible()) continue;
     if (!covered.contains(OnScreen(part))) showing << part->objectName();
   }
   if (!covered.contains(wizard->frameGeometry())) showing << "the wizard's edge";
   // The pixels where the wizard's Next button lies are the dialog's own.
-  const QRect next = OnScreen(wizard->CmdNext);
+  const QRect next = OnScreen(CmdNext(*wizard));
   const QImage screen = ScreenPixels(next);
   const QImage own = dialog->grab(QRect(dialog->mapFromGlobal(next.topLeft()), next.size())).toImage();
   if (screen.isNull() || own.isNull() || screen.convertToFormat(QImage::Format_RGB32) != own.convertToFormat(QImage::Format_RGB32))
@@ -87,9 +88,9 @@ class WizardSaveStepTest : public qv::test::QtStateTest {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     ScopedResponder r;
     r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 3);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 3);
     QString showing = "not opened";
     QRect wizardAt, dialogAt;
     r.QueueAction("frmSaveGalleryAdvance", [&](QWidget* d) {
@@ -103,7 +104,7 @@ class WizardSaveStepTest : public qv::test::QtStateTest {
       dialog->findChild<QPushButton*>("CmdBack")->click();
       return QVariant();
     });
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     QVERIFY2(showing.isEmpty(), qPrintable(QString("%1 show; wizard %2,%3 %4x%5, dialog %6,%7 %8x%9")
                                                .arg(showing)
                                                .arg(wizardAt.x())
@@ -115,7 +116,7 @@ class WizardSaveStepTest : public qv::test::QtStateTest {
                                                .arg(dialogAt.width())
                                                .arg(dialogAt.height())));
     r.Queue("007", "Yes");
-    w.CmdCancel->click();
+    CmdCancel(w)->click();
   }
 };
 

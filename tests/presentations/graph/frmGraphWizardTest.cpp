@@ -47,6 +47,7 @@
 #include "support/KeyboardWalk.h"
 #include "support/SlowWorkerData.h"
 #include "support/StateReset.h"
+#include "support/WizardControls.h"
 #include "ui/GalleryDialog.h"
 #include "ui/KeyedListView.h"
 #include "ui/PanelStatusBar.h"
@@ -144,9 +145,9 @@ QString RunToTableWithRows(frmGraphWizard& w, const QString& file, const QString
   QTest::mouseClick(gw::CmdLoad(w), Qt::LeftButton);
   if (w.XKeys() != upper) return "X axis " + w.XKeys().join(',');
   r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
-  QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-  QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-  return w.iWizardStep == 3 ? QString() : QString("step %1").arg(w.iWizardStep);
+  QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+  QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+  return w.CurrentStep() == 3 ? QString() : QString("step %1").arg(w.CurrentStep());
 }
 
 // The uneven database's literacy rate for all (Total) from the global survey, as the selection
@@ -186,7 +187,7 @@ void AddStops() {
 
 void Stop(frmGraphWizard& w, int how) {
   if (how == 0) QTest::keyClick(&w, Qt::Key_Escape);
-  if (how == 1) QTest::mouseClick(w.CmdCancel, Qt::LeftButton);
+  if (how == 1) QTest::mouseClick(CmdCancel(w), Qt::LeftButton);
   if (how == 2) w.close();
 }
 
@@ -206,8 +207,8 @@ struct OnOptions {
     if (!fx.ok() || !fx.Use(test::kPeriodsByIndicator)) return false;
     w = std::make_unique<frmGraphWizard>(DataFilter{});
     w->show();
-    QTest::mouseClick(w->CmdNext, Qt::LeftButton);
-    if (w->iWizardStep != 2) return false;
+    QTest::mouseClick(CmdNext(*w), Qt::LeftButton);
+    if (w->CurrentStep() != 2) return false;
     files = TempFiles();
     selection = FileBytes(SelectionDatabasePath());
     return !selection.isEmpty();
@@ -216,10 +217,10 @@ struct OnOptions {
   // The wizard as it was on its options before the stopped Next, saying it was stopped.
   void CheckAsItWas() const {
     QVERIFY(w->isVisible());
-    QCOMPARE(w->iWizardStep, 2);
+    QCOMPARE(w->CurrentStep(), 2);
     QCOMPARE(w->windowTitle(), Caption(2, " - Graph Options"));
-    QVERIFY(w->CmdNext->isEnabled() && w->CmdBack->isEnabled() && w->Page(2)->isEnabled());
-    QCOMPARE(w->StatusBar1->PanelText(1), GetString("WIZARD WORK STOPPED"));
+    QVERIFY(CmdNext(*w)->isEnabled() && CmdBack(*w)->isEnabled() && w->Page(2)->isEnabled());
+    QCOMPARE(StatusBar1(*w)->PanelText(1), GetString("WIZARD WORK STOPPED"));
     QCOMPARE(TempFiles(), files);
     QCOMPARE(FileBytes(SelectionDatabasePath()), selection);
     QVERIFY(!Excel().oExcelApp);
@@ -249,10 +250,10 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
       asked = o.w->windowTitle();
       return QVariant(int(QDialog::Rejected));
     });
-    QTest::mouseClick(o.w->CmdNext, Qt::LeftButton);
+    QTest::mouseClick(o.CmdNext(*w), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!o.w->StepDeferred(), 20000);
     QCOMPARE(asked, Caption(3, " - Preview"));
-    QCOMPARE(o.w->iWizardStep, 3);
+    QCOMPARE(o.w->CurrentStep(), 3);
     QCOMPARE(o.w->windowTitle(), Caption(3, " - Preview"));
   }
 
@@ -283,19 +284,19 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
       if (w->windowTitle() != Caption(1, " - X-Axis and Y-Axis")) return Fail(failure, "check 1");
       if (w->XKeys() != QStringList{"T.TIMEPERIOD"} || w->YKeys() != QStringList{"IUS.[Indicator]"})
         return Fail(failure, "check 2");
-      if (w->CmdBack->isEnabled() || w->CmdFinish->isEnabled()) return Fail(failure, "check 3");
+      if (CmdBack(*w)->isEnabled() || CmdFinish(*w)->isEnabled()) return Fail(failure, "check 3");
       w->grab().save(test::AppFixture::binDir() + "/graph-wizard-axes.png");
-      QTest::mouseClick(w->CmdNext, Qt::LeftButton);
-      if (w->windowTitle() != Caption(2, " - Graph Options") || !w->CmdBack->isEnabled())
+      QTest::mouseClick(CmdNext(*w), Qt::LeftButton);
+      if (w->windowTitle() != Caption(2, " - Graph Options") || !CmdBack(*w)->isEnabled())
         return Fail(failure, "check 4");
       // The option frames carry their captions.
       if (gw::FrameSort(w)->title() != GetString("Sort") || gw::fraFormat(w)->title() != GetString("Format") ||
           gw::FrameSort(w)->title().isEmpty() || gw::fraFormat(w)->title().isEmpty())
         return Fail(failure, "check 4b");
       gw::chkFormatTable(w)->click();
-      QTest::mouseClick(w->CmdNext, Qt::LeftButton);
+      QTest::mouseClick(CmdNext(*w), Qt::LeftButton);
       // Step 3: the workbook with the chart the user chose, on a sheet of its own named Graph.
-      if (w->windowTitle() != Caption(3, " - Preview") || w->iWizardStep != 3) return Fail(failure, "check 5");
+      if (w->windowTitle() != Caption(3, " - Preview") || w->CurrentStep() != 3) return Fail(failure, "check 5");
       sheet::Workbook* wb = gw::excelView(w)->GetWorkbook();
       if (!wb || wb->SheetAt(0)->Name() != "Graph" || !wb->SheetAt(0)->IsChartSheet()) return Fail(failure, "check 6");
       const sheet::Chart& chart = wb->SheetAt(0)->Charts().front();
@@ -313,14 +314,14 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
       const QRgb grey = saved->ResolveColor(sheet::Color::Index(16), 0);
       if (saved->ResolveColor(saved->SheetAt(1)->StyleAt(3, 1).fill, 0) != grey) return Fail(failure, "check 10");
       // Next: the gallery's Back keeps the preview; the second Next saves.
-      QTest::mouseClick(w->CmdNext, Qt::LeftButton);
-      if (w->iWizardStep != 3 || w->windowTitle() != Caption(3, " - Preview") || !w->isVisible())
+      QTest::mouseClick(CmdNext(*w), Qt::LeftButton);
+      if (w->CurrentStep() != 3 || w->windowTitle() != Caption(3, " - Preview") || !w->isVisible())
         return Fail(failure, "check 11");
       // Back from the dialog: the wizard takes on the dialog's maximised state, and maximised
       // the preview shows its toolbar.
       if (!(w->windowState() & Qt::WindowMaximized)) return Fail(failure, "check 11b");
       if (!PrintCommand(gw::excelView(w))->isVisibleTo(w)) return Fail(failure, "check 11c");
-      QTest::mouseClick(w->CmdNext, Qt::LeftButton);
+      QTest::mouseClick(CmdNext(*w), Qt::LeftButton);
       walked = !w->isVisible();
       return QVariant();
     });
@@ -346,10 +347,10 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     w.show();
     ScopedResponder r;
     r.Queue("007", "No");
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QTest::mouseClick(w.CmdCancel, Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QTest::mouseClick(CmdCancel(w), Qt::LeftButton);
     QVERIFY(w.isVisible());
-    QCOMPARE(w.iWizardStep, 2);
+    QCOMPARE(w.CurrentStep(), 2);
     QCOMPARE(w.XKeys(), QStringList{"T.TIMEPERIOD"});
     r.Queue("007", "No");
     QVERIFY(!w.close());  // the close box asks as well
@@ -375,12 +376,12 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     w.show();
     QCOMPARE(w.windowTitle(), QString("Assistant Graphique - Étape 1 sur 4 - Axe X et axe Y"));
     QCOMPARE(english.EnglishIn({w.windowTitle()}), QStringList());
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     QCOMPARE(w.windowTitle(), QString("Assistant Graphique - Étape 2 sur 4 - Options du graphique"));
     QCOMPARE(english.EnglishIn({w.windowTitle()}), QStringList());
     ScopedResponder r;
     r.Queue("007", "Oui");
-    QTest::mouseClick(w.CmdCancel, Qt::LeftButton);
+    QTest::mouseClick(CmdCancel(w), Qt::LeftButton);
     QVERIFY(!w.isVisible());
   }
 
@@ -451,16 +452,16 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     test::Press(Qt::Key_Return);
     QVERIFY(test::TabTo(gw::LVDetails(w)));
     test::Press(Qt::Key_Return);
-    QCOMPARE(w.iWizardStep, 1);
+    QCOMPARE(w.CurrentStep(), 1);
     QCOMPARE(w.XKeys(), QStringList{"IUS.[Indicator]"});
     // On by the access key of Next to the preview; the chart dialog is closed without a chart.
     ScopedResponder r;
     r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
     // (An access key clicks its button as a click seen on screen: a moment later.)
     test::Press(language.isEmpty() ? Qt::Key_N : Qt::Key_S, Qt::AltModifier);
-    QTRY_COMPARE(w.iWizardStep, 2);
+    QTRY_COMPARE(w.CurrentStep(), 2);
     test::Press(language.isEmpty() ? Qt::Key_N : Qt::Key_S, Qt::AltModifier);
-    QTRY_COMPARE(w.iWizardStep, 3);
+    QTRY_COMPARE(w.CurrentStep(), 3);
     sheet::Workbook* wb = gw::excelView(w)->GetWorkbook();
     QVERIFY(wb);
     // The crosstab is the second sheet, after the chart's.
@@ -525,9 +526,9 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
       r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
     else
       QueueChart(r, KindIndex(sheet::ChartType::Column), "Sheets", chart == 2);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 3);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 3);
     // Every sheet as LibreOffice reads it, one CSV file each, named by the sheet.
     QTemporaryDir out;
     const QString error = sheet::test::RunLibreOffice(
@@ -542,7 +543,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     sheets.sort();
     QCOMPARE(read, sheets);
     r.Queue("007", language.isEmpty() ? "Yes" : "Oui");
-    QTest::mouseClick(w.CmdCancel, Qt::LeftButton);
+    QTest::mouseClick(CmdCancel(w), Qt::LeftButton);
     QVERIFY(!w.isVisible());
   }
 
@@ -594,7 +595,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     }
     ScopedResponder r;
     r.Queue("007", "Yes");
-    QTest::mouseClick(w.CmdCancel, Qt::LeftButton);
+    QTest::mouseClick(CmdCancel(w), Qt::LeftButton);
   }
 
   void anEmptyXAxisKeepsStepOne() {
@@ -609,9 +610,9 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QCOMPARE(gw::LVAvailable(w)->Items().Keys().last(), QString("T.TIMEPERIOD"));
     ScopedResponder r;
     r.Queue("204", "OK");
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     QCOMPARE(r.ShownKeys(), QStringList{"204"});
-    QCOMPARE(w.iWizardStep, 1);
+    QCOMPARE(w.CurrentStep(), 1);
     QCOMPARE(w.windowTitle(), Caption(1, " - X-Axis and Y-Axis"));
     QVERIFY(w.GraphReady());
     // A drop moves the dragged list's field; a double click on the available list only says how.
@@ -659,15 +660,15 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
       const bool failed = QString(c.message) == "045";
       ClearLastError();
       if (failed) QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error -?[0-9]+ in ShowXLS: "));
-      QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-      QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+      QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+      QTest::mouseClick(CmdNext(w), Qt::LeftButton);
       QVERIFY2(w.isVisible(), c.name);
       QCOMPARE(r.ShownKeys(), QStringList{c.message});
       if (failed) {
         QCOMPARE(LastError().procedure, QString("ShowXLS"));
         QCOMPARE(LastError().messageKey, QString("045"));
       }
-      QCOMPARE(w.iWizardStep, 2);
+      QCOMPARE(w.CurrentStep(), 2);
       QCOMPARE(w.windowTitle(), Caption(2, " - Graph Options"));
       QVERIFY(!Excel().oExcelApp);
       if (c.before) {
@@ -745,7 +746,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     frmGraphWizard w{DataFilter{}};
     w.show();
     const auto next = [&w] {
-      QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+      QTest::mouseClick(CmdNext(w), Qt::LeftButton);
       QTRY_VERIFY_WITH_TIMEOUT(!w.StepDeferred(), 20000);
     };
     QString taken;
@@ -754,17 +755,17 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
       failures = std::make_unique<test::FailureLog>();
       next();
       next();
-      QCOMPARE(w.iWizardStep, 2);
+      QCOMPARE(w.CurrentStep(), 2);
     }
     if (failure == "back from the preview") {
       next();
       next();
-      QCOMPARE(w.iWizardStep, 3);
+      QCOMPARE(w.CurrentStep(), 3);
       taken = w.GraphFile();
       QVERIFY(QFile::remove(taken) && QDir().mkpath(taken));
       failures = std::make_unique<test::FailureLog>();
-      QTest::mouseClick(w.CmdBack, Qt::LeftButton);
-      QCOMPARE(w.iWizardStep, 2);
+      QTest::mouseClick(CmdBack(w), Qt::LeftButton);
+      QCOMPARE(w.CurrentStep(), 2);
       QDir().rmdir(taken);
     }
     QStringList told;
@@ -821,13 +822,13 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
       QueueChart(o.r, KindIndex(sheet::ChartType::Column), "Too many points");
     }
     o.r.Queue("GRAPH TOO LARGE", "OK");
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!w.StepDeferred(), 20000);
     QCOMPARE(o.r.ShownKeys(), by == 2 ? QStringList({"frmChartDialog", "GRAPH TOO LARGE"}) : QStringList{"GRAPH TOO LARGE"});
     QVERIFY2(o.r.Shown().last().text.startsWith(words), qPrintable(o.r.Shown().last().text));
-    QCOMPARE(w.iWizardStep, 2);
+    QCOMPARE(w.CurrentStep(), 2);
     QCOMPARE(w.windowTitle(), onOptions);
-    QVERIFY(w.CmdNext->isEnabled() && w.CmdBack->isEnabled() && w.Page(2)->isEnabled());
+    QVERIFY(CmdNext(w)->isEnabled() && CmdBack(w)->isEnabled() && w.Page(2)->isEnabled());
     QCOMPARE(OnOptions::TempFiles(), o.files);
     QCOMPARE(FileBytes(SelectionDatabasePath()), o.selection);
     QVERIFY(!Excel().oExcelApp);
@@ -835,9 +836,9 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
 
     w.SetMostCells(sheet::XlsxLimits{}.maxElements);
     o.r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!w.StepDeferred(), 20000);
-    QCOMPARE(w.iWizardStep, 3);
+    QCOMPARE(w.CurrentStep(), 3);
     QVERIFY(QFile::exists(w.GraphFile()));
   }
 
@@ -855,11 +856,11 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     {
       testsupport::SlowWorkerData slow(2000);
       QVERIFY(slow.ok());
-      QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+      QTest::mouseClick(CmdNext(w), Qt::LeftButton);
       QVERIFY(w.StepDeferred());
-      QCOMPARE(w.iWizardStep, 2);
-      QVERIFY(!w.CmdNext->isEnabled() && !w.CmdBack->isEnabled() && !w.Page(2)->isEnabled());
-      QVERIFY(w.CmdCancel->isEnabled());
+      QCOMPARE(w.CurrentStep(), 2);
+      QVERIFY(!CmdNext(w)->isEnabled() && !CmdBack(w)->isEnabled() && !w.Page(2)->isEnabled());
+      QVERIFY(CmdCancel(w)->isEnabled());
       QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() > 0, 20000);
       Stop(w, how);
       QTRY_VERIFY_WITH_TIMEOUT(!w.StepDeferred(), 20000);
@@ -870,8 +871,8 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QVERIFY(o.r.ShownKeys().isEmpty());
 
     o.r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 3);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 3);
     QVERIFY(Excel().oExcelApp && Excel().oExcelApp->ActiveWorkbook());
     QVERIFY(QFile::exists(w.GraphFile()));
   }
@@ -899,13 +900,13 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
         QMetaObject::invokeMethod(
             &w,
             [&] {
-              stoppedBeside = w.StepDeferred() && w.iWizardStep == 2;
+              stoppedBeside = w.StepDeferred() && w.CurrentStep() == 2;
               Stop(w, how);
             },
             Qt::QueuedConnection);
         return QVariant();
       });
-      QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+      QTest::mouseClick(CmdNext(w), Qt::LeftButton);
       QVERIFY(w.StepDeferred());
       QTRY_VERIFY_WITH_TIMEOUT(!w.StepDeferred(), 20000);
       QVERIFY(!QuorSelReads().Busy());
@@ -918,8 +919,8 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     if (QTest::currentTestFailed()) return;
 
     QueueChart(o.r, KindIndex(sheet::ChartType::Line), "Again");
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 3);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 3);
     QVERIFY(gw::excelView(w)->GetWorkbook() && gw::excelView(w)->GetWorkbook()->SheetAt(0)->IsChartSheet());
   }
 
@@ -942,18 +943,18 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     r.QueueAction("frmLoadRC", Pick("Areas.xyf"));
     QTest::mouseClick(gw::CmdLoad(w), Qt::LeftButton);
     QCOMPARE(w.XKeys(), QStringList{"A.AREANAME"});
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 2);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 2);
     {
       testsupport::SlowWorkerData slow(1);
       QVERIFY(slow.ok());
       QueueChart(r, KindIndex(sheet::ChartType::Column), "Literacy");
-      QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+      QTest::mouseClick(CmdNext(w), Qt::LeftButton);
       QVERIFY(w.StepDeferred());
       QTRY_VERIFY_WITH_TIMEOUT(!w.StepDeferred(), 60000);
     }
     QCOMPARE(r.Unanswered(), QStringList{});
-    QCOMPARE(w.iWizardStep, 3);
+    QCOMPARE(w.CurrentStep(), 3);
     sheet::Workbook* shown = gw::excelView(w)->GetWorkbook();
     QVERIFY(shown && shown->SheetAt(0)->IsChartSheet());
     QCOMPARE(shown->SheetAt(0)->Charts().front().title, QString("Literacy"));
@@ -997,8 +998,8 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     w.show();
     ScopedResponder r;
     r.Queue("011", "OK");
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     QCOMPARE(r.ShownKeys(), QStringList{"011"});
     QVERIFY(!w.isVisible());
   }
@@ -1011,21 +1012,21 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     ScopedResponder r;
     // No chart: the table sheet becomes the graph.
     r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 3);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 3);
     auto saved = sheet::Workbook::Open(w.GraphFile()).value();
     QVERIFY(saved);
     QCOMPARE(saved->SheetAt(0)->Name(), QString("Graph"));
     QVERIFY(!saved->SheetAt(0)->IsChartSheet());
     QVERIFY(saved->SheetAt(0)->Charts().isEmpty());
-    QTest::mouseClick(w.CmdBack, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 2);
+    QTest::mouseClick(CmdBack(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 2);
     QVERIFY(!Excel().oExcelApp);
     QVERIFY(!gw::excelView(w)->GetWorkbook());
     QueueChart(r, KindIndex(sheet::ChartType::Column), "Again", true);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 3);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 3);
     // The temporary folder was emptied first: the same name again, with the chart below the table.
     QCOMPARE(QFileInfo(w.GraphFile()).fileName(), QString("Graph.xlsx"));
     auto again = sheet::Workbook::Open(w.GraphFile()).value();
@@ -1047,8 +1048,8 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     frmGraphWizard w{DataFilter{}};
     w.show();
     ScopedResponder r;
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 2);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 2);
     const QString graphics = App().sAppPath + "/" + SettingsRef().sCommonGraphicsFolder + "/";
     const QImage ascending = QIcon(graphics + SettingsRef().sDataSortAscIcon).pixmap(24).toImage();
     const QImage descending = QIcon(graphics + SettingsRef().sDataSortDesIcon).pixmap(24).toImage();
@@ -1063,8 +1064,8 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QTest::mouseClick(gw::SSCmdSort(w), Qt::LeftButton);
     gw::chkSort(w)->click();
     r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 3);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 3);
     auto wb = sheet::Workbook::Open(w.GraphFile()).value();
     QVERIFY(wb);
     const sheet::Sheet* s = wb->SheetAt(0);

@@ -28,6 +28,7 @@
 #include "presentations/table/frmTableWizard.h"
 #include "support/SlowWorkerData.h"
 #include "support/StateReset.h"
+#include "support/WizardControls.h"
 #include "ui/PanelStatusBar.h"
 #include "support/TextLanguage.h"
 #include "support/UnbindWizards.h"
@@ -74,8 +75,8 @@ class TableWizardColourTest : public qv::test::QtStateTest {
   // the panel's own tick on OK does not open it again.
   void tickingApplyColorOpensThePanel() {
     RunWizard([](frmTableWizard* t) {
-      t->CmdNext->click();
-      QCOMPARE(t->iWizardStep, 2);
+      CmdNext(*t)->click();
+      QCOMPARE(t->CurrentStep(), 2);
       QVERIFY(!tw::chkAddColor(t)->isChecked());
       const auto tick = [t] {
         QTest::mouseClick(tw::chkAddColor(t), Qt::LeftButton, {}, QPoint(6, tw::chkAddColor(t)->height() / 2));
@@ -111,7 +112,7 @@ class TableWizardColourTest : public qv::test::QtStateTest {
   void thePanelsTitleIsInTheInterfaceLanguage() {
     RunWizard(
         [](frmTableWizard* t) {
-          t->CmdNext->click();
+          CmdNext(*t)->click();
           const QString step = "Assistant Tableau - Étape 2 sur 4 - Options du tableau";
           QCOMPARE(t->windowTitle(), step);
           tw::cmdAddColor(t)->click();
@@ -134,7 +135,7 @@ class TableWizardColourTest : public qv::test::QtStateTest {
         "IUS.IUSNId IN (SELECT IUSNId FROM Indicator_Unit_Subpop WHERE IndicatorGId = 'IN_LIT')";
     RunWizard(
         [](frmTableWizard* t) {
-          t->CmdNext->click();
+          CmdNext(*t)->click();
           tw::cmdAddColor(t)->click();
           auto* panel = t->findChild<ApplyColorPanel*>("frmAddColor");
           QVERIFY(panel && panel->isVisible());
@@ -154,8 +155,8 @@ class TableWizardColourTest : public qv::test::QtStateTest {
           QVERIFY(values > 50);
           QCOMPARE(counts[0] + counts[1] + counts[2], values);
 
-          t->CmdNext->click();
-          QCOMPARE(t->iWizardStep, 3);
+          CmdNext(*t)->click();
+          QCOMPARE(t->CurrentStep(), 3);
           const sheet::Workbook* wb = tw::preview(t)->GetWorkbook();
           QVERIFY(wb);
           QCOMPARE(wb->Colors().Get(35), qRgb(255, 204, 204));
@@ -194,7 +195,7 @@ class TableWizardColourTest : public qv::test::QtStateTest {
       SettingsRef().sDefaultFont = "Liberation Serif";
       SettingsRef().iDefaultFontSize = 13;
       SettingsRef().bUseDefaultFontSize = true;
-      t->CmdNext->click();
+      CmdNext(*t)->click();
       tw::cmdAddColor(t)->click();
       auto* panel = t->findChild<ApplyColorPanel*>("frmAddColor");
       QVERIFY(panel && panel->isVisible());
@@ -202,7 +203,7 @@ class TableWizardColourTest : public qv::test::QtStateTest {
                                                          {tw::cmdAddOK(panel), "OK BUTTON"},
                                                          {tw::cmdCancelOK(panel), "CANCEL BUTTON"},
                                                          {tw::cmdApply(panel), "APPLY BUTTON"},
-                                                         {t->CmdNext, "COMM_NEXT"}};
+                                                         {CmdNext(*t), "COMM_NEXT"}};
       for (const auto& [control, key] : tips) {
         QVERIFY2(!GetString(key).isEmpty(), key);
         QCOMPARE(control->toolTip(), GetString(key));
@@ -238,7 +239,7 @@ class TableWizardColourTest : public qv::test::QtStateTest {
     QFETCH(bool, byTick);
     QFETCH(int, how);
     RunWizard([&](frmTableWizard* t) {
-      t->CmdNext->click();
+      CmdNext(*t)->click();
       // Ranges read and edited once: the second indicator's decimals raised, so a fresh read
       // would differ (the first indicator's record takes what the panel shows at each opening).
       tw::cmdAddColor(t)->click();
@@ -253,9 +254,9 @@ class TableWizardColourTest : public qv::test::QtStateTest {
       QTest::mouseClick(tw::cmdCancelOK(panel), Qt::LeftButton);
       QVERIFY(!tw::chkAddColor(t)->isChecked());
       // Back to the fields and on again: the ranges are stale, the edited ones still there.
-      t->CmdBack->click();
-      t->CmdNext->click();
-      QCOMPARE(t->iWizardStep, 2);
+      CmdBack(*t)->click();
+      CmdNext(*t)->click();
+      QCOMPARE(t->CurrentStep(), 2);
       QVERIFY(t->ColorRangesStale());
       const QStringList before = RecordTexts(t->Coding());
       QCOMPARE(t->Coding().ColorRanges[1].Decimals, 3);
@@ -269,26 +270,26 @@ class TableWizardColourTest : public qv::test::QtStateTest {
           tw::cmdAddColor(t)->click();
         QVERIFY(t->StepWorking());
         QVERIFY(panel->isHidden());
-        QVERIFY(!t->Page(2)->isEnabled() && !t->CmdNext->isEnabled() && !t->CmdBack->isEnabled());
-        QVERIFY(t->CmdCancel->isEnabled());
+        QVERIFY(!t->Page(2)->isEnabled() && !CmdNext(*t)->isEnabled() && !CmdBack(*t)->isEnabled());
+        QVERIFY(CmdCancel(*t)->isEnabled());
         // Next meanwhile starts nothing.
-        t->CmdNext->click();
+        CmdNext(*t)->click();
         QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() > 0, 20000);
         if (how == 0) QTest::keyClick(t, Qt::Key_Escape);
-        if (how == 1) t->CmdCancel->click();
+        if (how == 1) CmdCancel(*t)->click();
         if (how == 2) t->close();
         QTRY_VERIFY_WITH_TIMEOUT(!t->StepWorking(), 20000);
         QVERIFY(!QuorSelReads().Busy());
       }
       QVERIFY(t->isVisible());
       QVERIFY(panel->isHidden());
-      QCOMPARE(t->iWizardStep, 2);
+      QCOMPARE(t->CurrentStep(), 2);
       QCOMPARE(t->windowTitle(), caption);
-      QVERIFY(t->Page(2)->isEnabled() && t->CmdNext->isEnabled() && t->CmdBack->isEnabled());
+      QVERIFY(t->Page(2)->isEnabled() && CmdNext(*t)->isEnabled() && CmdBack(*t)->isEnabled());
       QVERIFY(!tw::chkAddColor(t)->isChecked());
       QCOMPARE(RecordTexts(t->Coding()), before);
       QVERIFY(t->ColorRangesStale());
-      QCOMPARE(t->StatusBar1->PanelText(1), GetString("WIZARD WORK STOPPED"));
+      QCOMPARE(StatusBar1(*t)->PanelText(1), GetString("WIZARD WORK STOPPED"));
 
       // Opened again, the ranges are read anew: the data's own decimals again.
       tw::cmdAddColor(t)->click();
@@ -317,7 +318,7 @@ class TableWizardColourTest : public qv::test::QtStateTest {
     QFETCH(QString, series);
     RunWizard(
         [](frmTableWizard* t) {
-          t->CmdNext->click();
+          CmdNext(*t)->click();
           sql::ReadWorker::SetRunInline(false);
           const auto inlineAgain = qScopeGuard([] { sql::ReadWorker::SetRunInline(true); });
           tw::cmdAddColor(t)->click();
@@ -351,9 +352,9 @@ class TableWizardColourTest : public qv::test::QtStateTest {
           }
           QCOMPARE(counted[0] + counted[1] + counted[2], values);
           QTest::mouseClick(tw::cmdAddOK(panel), Qt::LeftButton);
-          t->CmdNext->click();
+          CmdNext(*t)->click();
           QTRY_VERIFY_WITH_TIMEOUT(!t->StepDeferred(), 30000);
-          QCOMPARE(t->iWizardStep, 3);
+          QCOMPARE(t->CurrentStep(), 3);
           const sheet::Workbook* wb = tw::preview(t)->GetWorkbook();
           QVERIFY(wb);
           const sheet::Sheet* s = wb->SheetAt(0);
@@ -407,7 +408,7 @@ class TableWizardColourTest : public qv::test::QtStateTest {
       t->show();
       ran = true;
       drive(t);
-      t->CmdCancel->click();
+      CmdCancel(*t)->click();
       return QVariant();
     });
     open(data.get(), 0);
@@ -419,8 +420,8 @@ class TableWizardColourTest : public qv::test::QtStateTest {
 
   // Options step, the panel, OK, then the preview.
   void Drive(frmTableWizard* t) {
-    t->CmdNext->click();
-    QCOMPARE(t->iWizardStep, 2);
+    CmdNext(*t)->click();
+    QCOMPARE(t->CurrentStep(), 2);
     QVERIFY(tw::cmdAddColor(t)->isEnabled());
     QVERIFY(!tw::chkAddColor(t)->isChecked());
     tw::cmdAddColor(t)->click();
@@ -437,8 +438,8 @@ class TableWizardColourTest : public qv::test::QtStateTest {
     QVERIFY(tw::chkAddColor(t)->isChecked());
     QCOMPARE(t->windowTitle(), QString("Table Wizard - Step 2 of 4 - Table Options"));
 
-    t->CmdNext->click();
-    QCOMPARE(t->iWizardStep, 3);
+    CmdNext(*t)->click();
+    QCOMPARE(t->CurrentStep(), 3);
     const sheet::Workbook* wb = tw::preview(t)->GetWorkbook();
     QVERIFY(wb);
     // Every value with a class carries its class's colour; the legend follows the table.

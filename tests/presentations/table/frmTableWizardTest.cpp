@@ -56,6 +56,7 @@
 #include "support/KeyboardWalk.h"
 #include "support/SlowWorkerData.h"
 #include "support/StateReset.h"
+#include "support/WizardControls.h"
 #include "ui/GalleryDialog.h"
 #include "ui/KeyedListView.h"
 #include "ui/PanelStatusBar.h"
@@ -192,10 +193,10 @@ QStringList FaultsOnTheOptionsStep(
   QStringList faults;
   const bool ran = w.Run(r, [&](frmTableWizard& t) {
     if (!test::Activate(&t)) return;
-    t.CmdNext->click();
-    if (t.iWizardStep == 2) faults << check(t, r);
-    faults << QString("step %1").arg(t.iWizardStep);
-    t.CmdCancel->click();
+    CmdNext(t)->click();
+    if (t.CurrentStep() == 2) faults << check(t, r);
+    faults << QString("step %1").arg(t.CurrentStep());
+    CmdCancel(t)->click();
   });
   if (!ran) faults << "the wizard did not open";
   if (r.Pending() != 0) faults << QString("%1 answers left").arg(r.Pending());
@@ -247,9 +248,9 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       for (int f = 0; f < kFieldCount; ++f)
         if (!rows.contains(f) && !columns.contains(f)) rest << f;
       QCOMPARE(Texts(tw::LVAvailable(t)), Captions(rest));
-      QVERIFY(!t.CmdBack->isEnabled());
-      QVERIFY(!t.CmdFinish->isEnabled());
-      t.CmdCancel->click();
+      QVERIFY(!CmdBack(t)->isEnabled());
+      QVERIFY(!CmdFinish(t)->isEnabled());
+      CmdCancel(t)->click();
     }));
     QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "007"}));
   }
@@ -264,34 +265,34 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
       // Step 2: a title proposed from the single indicator, the subtitle from the next field.
       QVERIFY(t.grab().save(test::AppFixture::binDir() + "/table-wizard-fields.png"));
-      t.CmdNext->click();
+      CmdNext(t)->click();
       QCOMPARE(t.windowTitle(), QString("Table Wizard - Step 2 of 4 - Table Options"));
       QVERIFY(t.grab().save(test::AppFixture::binDir() + "/table-wizard-options.png"));
       QCOMPARE(tw::txtTitle(t)->text(), QString("Infant mortality rate"));
       // Areas and periods vary: the subtitle is the next single value asked, the unit.
       QCOMPARE(tw::txtSubTitle(t)->text(), QString("Deaths per 1,000 live births"));
       QVERIFY(t.Page(2)->isVisible() && !t.Page(1)->isVisible());
-      QVERIFY(t.CmdBack->isEnabled());
+      QVERIFY(CmdBack(t)->isEnabled());
       // The user's title survives going back and forth.
       tw::txtTitle(t)->setText("My table");
-      t.CmdBack->click();
-      QCOMPARE(t.iWizardStep, 1);
+      CmdBack(t)->click();
+      QCOMPARE(t.CurrentStep(), 1);
       QCOMPARE(t.windowTitle(), QString("Table Wizard - Step 1 of 4 - Rows and Columns"));
-      t.CmdNext->click();
+      CmdNext(t)->click();
       QCOMPARE(tw::txtTitle(t)->text(), QString("My table"));
-      t.CmdBack->click();
+      CmdBack(t)->click();
       // No row field: message 253 and step 1 stays, the colour box cleared all the same.
       tw::chkAddColor(t)->setChecked(true);
       while (tw::LVRows(t)->Items().Count() > 0) DoubleClickItem(tw::LVRows(t), 1);
-      t.CmdNext->click();
-      QCOMPARE(t.iWizardStep, 1);
+      CmdNext(t)->click();
+      QCOMPARE(t.CurrentStep(), 1);
       QCOMPARE(t.windowTitle(), QString("Table Wizard - Step 1 of 4 - Rows and Columns"));
       QVERIFY(!tw::chkAddColor(t)->isChecked());
       // Cancel asks; No keeps the wizard open and where it was.
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
       QVERIFY(t.isVisible());
-      QCOMPARE(t.iWizardStep, 1);
-      t.CmdCancel->click();
+      QCOMPARE(t.CurrentStep(), 1);
+      CmdCancel(t)->click();
       QVERIFY(!t.isVisible());
       QCOMPARE(t.result(), int(QDialog::Accepted));
     }));
@@ -358,7 +359,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       QCOMPARE(t.SortOrder(), 2);
       tw::CmdSort(t)->click();
       QCOMPARE(t.SortOrder(), 1);
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
     QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "251", "007"}));
   }
@@ -432,12 +433,12 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       test::Press(Qt::Key_Return);
       if (!check(test::TabTo(tw::LVDetails(t)), "Tab reaches the details")) return;
       test::Press(Qt::Key_Return);
-      check(t.iWizardStep == 1 && Texts(tw::LVRows(t)) == Captions({kAreaName}), "Return keeps step 1");
+      check(t.CurrentStep() == 1 && Texts(tw::LVRows(t)) == Captions({kAreaName}), "Return keeps step 1");
       // On by the access key of Next, twice, to the table.
       test::Press(next, Qt::AltModifier);
-      if (!check(QTest::qWaitFor([&] { return t.iWizardStep == 2; }), "step 2")) return;
+      if (!check(QTest::qWaitFor([&] { return t.CurrentStep() == 2; }), "step 2")) return;
       test::Press(next, Qt::AltModifier);
-      if (!check(QTest::qWaitFor([&] { return t.iWizardStep == 3; }), "step 3")) return;
+      if (!check(QTest::qWaitFor([&] { return t.CurrentStep() == 3; }), "step 3")) return;
       const sheet::Sheet* table = t.PreviewWorkbook() ? t.PreviewWorkbook()->SheetAt(0) : nullptr;
       if (!check(table != nullptr, "a table")) return;
       QStringList down;
@@ -450,7 +451,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       down.sort();
       check(down == areas, "the area names down the table");
       check(periodAcross, "the period across the table");
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
   }
@@ -553,11 +554,11 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     QString title, hint, a1 = "no table";
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
-      t.CmdNext->click();
+      CmdNext(t)->click();
       title = tw::txtTitle(t)->text();
       hint = tw::txtTitle(t)->placeholderText();
-      t.CmdNext->click();
-      if (t.iWizardStep == 3 && t.PreviewWorkbook()) a1 = t.PreviewWorkbook()->SheetAt(0)->GetValue(1, 1).text;
+      CmdNext(t)->click();
+      if (t.CurrentStep() == 3 && t.PreviewWorkbook()) a1 = t.PreviewWorkbook()->SheetAt(0)->GetValue(1, 1).text;
       t.CloseWizard(QDialog::Rejected);
     }));
     QCOMPARE(title, QString());
@@ -583,10 +584,10 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     });
     responder::ScopedResponder r;
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
-      t.CmdNext->click();
+      CmdNext(t)->click();
       tw::txtTitle(t)->setText("Mortality");
-      t.CmdNext->click();
-      QCOMPARE(t.iWizardStep, 3);
+      CmdNext(t)->click();
+      QCOMPARE(t.CurrentStep(), 3);
       QCOMPARE(t.windowTitle(), QString("Table Wizard - Step 3 of 4 - Preview"));
       QVERIFY(tw::preview(t)->GetWorkbook() != nullptr);
       QVERIFY(tw::fraExcel(t)->isVisible());
@@ -603,11 +604,11 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       t.showNormal();
       t.ResizeWizardControls();
       QVERIFY(!print->isVisibleTo(&t));
-      t.CmdNext->click();
-      QCOMPARE(t.iWizardStep, 3);
+      CmdNext(t)->click();
+      QCOMPARE(t.CurrentStep(), 3);
       QVERIFY(t.isVisible());
       QVERIFY(tw::preview(t)->GetWorkbook() != nullptr);
-      t.CmdNext->click();
+      CmdNext(t)->click();
       QVERIFY(!t.isVisible());
     }));
     QCOMPARE(handOffs.size(), 2);
@@ -639,12 +640,12 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     for (const int order : {2, 1}) {
       QVERIFY(w.Run(r, [&](frmTableWizard& t) {
         QCOMPARE(Texts(tw::LVRows(t)), Captions({kAreaId, kAreaName}));
-        t.CmdNext->click();
+        CmdNext(t)->click();
         tw::chkSort(t)->click();
         if (order == 2) tw::CmdSort(t)->click();
         QCOMPARE(t.SortOrder(), order);
-        t.CmdNext->click();
-        QCOMPARE(t.iWizardStep, 3);
+        CmdNext(t)->click();
+        QCOMPARE(t.CurrentStep(), 3);
         const sheet::Sheet* s = tw::preview(t)->GetWorkbook()->SheetAt(0);
         QList<double> numbers;
         int marked = 0;
@@ -664,7 +665,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
         if (order == 2) std::reverse(sorted.begin(), sorted.end());
         QCOMPARE(numbers, sorted);
         r.Queue("007", "Yes");
-        t.CmdCancel->click();
+        CmdCancel(t)->click();
       }));
     }
     PrefsRef().bShowFootnotes = false;
@@ -688,9 +689,9 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
       QCOMPARE(Texts(tw::LVRows(t)), Captions({kAreaId, kAreaName, kTime, kSource}));
       QCOMPARE(Texts(tw::LVColumns(t)), Captions({kSubpop}));
-      t.CmdNext->click();
-      t.CmdNext->click();
-      QCOMPARE(t.iWizardStep, 3);
+      CmdNext(t)->click();
+      CmdNext(t)->click();
+      QCOMPARE(t.CurrentStep(), 3);
       const sheet::Sheet* s = tw::preview(t)->GetWorkbook()->SheetAt(0);
       // The heading row of the subgroups, and the value columns under it.
       int headings = 0;
@@ -719,7 +720,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
                          .toInt());
       QVERIFY(t.grab().save(test::AppFixture::binDir() + "/table-wizard-uneven.png"));
       r.Queue("007", "Yes");
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
   }
 
@@ -740,9 +741,9 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       while (tw::LVRows(t)->Items().Count() > 0) DragItem(tw::LVRows(t), 1, tw::LVAvailable(t));
       while (tw::LVColumns(t)->Items().Count() > 0) DragItem(tw::LVColumns(t), 1, tw::LVAvailable(t));
       DragItem(tw::LVAvailable(t), IndexOfText(tw::LVAvailable(t), FieldCaption(kAreaName)), tw::LVRows(t));
-      t.CmdNext->click();
-      t.CmdNext->click();
-      QCOMPARE(t.iWizardStep, 3);
+      CmdNext(t)->click();
+      CmdNext(t)->click();
+      QCOMPARE(t.CurrentStep(), 3);
       const sheet::Sheet* s = tw::preview(t)->GetWorkbook()->SheetAt(0);
       int headings = 0;
       for (int row = 1; row <= 12 && !headings; ++row)
@@ -766,7 +767,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       QCOMPARE(sources.size(), 2);
       QVERIFY2(sources[0] != sources[1], qPrintable(sources.join(" / ")));
       r.Queue("007", "Yes");
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
   }
 
@@ -779,16 +780,16 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     r.Queue("007", "Yes");
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
       tw::chkAddColor(t)->setChecked(true);
-      t.CmdNext->click();
+      CmdNext(t)->click();
       QVERIFY(!tw::chkAddColor(t)->isChecked());
       tw::chkAddColor(t)->setChecked(true);
-      t.CmdNext->click();
-      QCOMPARE(t.iWizardStep, 3);
+      CmdNext(t)->click();
+      QCOMPARE(t.CurrentStep(), 3);
       QCOMPARE(t.Coding().ColorRanges.size(), size_t(2));
       QVERIFY(!t.ColorRangesStale());
       QVERIFY(t.BuildRequest().options.addColor);
       QCOMPARE(t.BuildRequest().options.coding, &t.Coding());
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
     QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "007"}));
   }
@@ -826,7 +827,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       // One period left: no row for it; the areas and the two sources left make the rows.
       QCOMPARE(Texts(tw::LVRows(t)), Captions({kAreaId, kAreaName, kSource}));
       QCOMPARE(Texts(tw::LVColumns(t)), Captions({kIndicator, kUnit, kSubpop}));
-      t.CmdNext->click();
+      CmdNext(t)->click();
       QCOMPARE(tw::txtTitle(t)->text(), QString("2010"));
       tw::cmdAddColor(t)->click();
       auto* panel = t.findChild<ApplyColorPanel*>("frmAddColor");
@@ -837,8 +838,8 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       counted.sort();
       QCOMPARE(counted, values);
       QTest::mouseClick(tw::cmdAddOK(panel), Qt::LeftButton);
-      t.CmdNext->click();
-      QCOMPARE(t.iWizardStep, 3);
+      CmdNext(t)->click();
+      QCOMPARE(t.CurrentStep(), 3);
       const sheet::Workbook* wb = tw::preview(t)->GetWorkbook();
       QVERIFY(wb);
       qint64 numbers = 0;
@@ -852,7 +853,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
         listed << wb->SheetAt(2)->GetValue(row, 1).text;
       listed.sort();
       QCOMPARE(listed, sources);
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
     QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "007"}));
   }
@@ -880,8 +881,8 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     r.Queue("007", "Yes");
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
-      t.CmdNext->click();
-      QCOMPARE(t.iWizardStep, 2);
+      CmdNext(t)->click();
+      QCOMPARE(t.CurrentStep(), 2);
       const QStringList files = QDir(App().sTempPath).entryList(QDir::Files);
       const QByteArray selection = FileBytes(SelectionDatabasePath());
       QVERIFY(!selection.isEmpty());
@@ -891,25 +892,25 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       {
         testsupport::SlowWorkerData slow(2000);
         QVERIFY(slow.ok());
-        t.CmdNext->click();
+        CmdNext(t)->click();
         QVERIFY(t.StepDeferred());
-        QCOMPARE(t.iWizardStep, 2);
-        QVERIFY(!t.CmdNext->isEnabled() && !t.CmdBack->isEnabled() && !t.Page(2)->isEnabled());
-        QVERIFY(t.CmdCancel->isEnabled());
+        QCOMPARE(t.CurrentStep(), 2);
+        QVERIFY(!CmdNext(t)->isEnabled() && !CmdBack(t)->isEnabled() && !t.Page(2)->isEnabled());
+        QVERIFY(CmdCancel(t)->isEnabled());
         // Next again meanwhile starts nothing more.
-        t.CmdNext->click();
+        CmdNext(t)->click();
         QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() > 0, 20000);
         if (how == 0) QTest::keyClick(&t, Qt::Key_Escape);
-        if (how == 1) t.CmdCancel->click();
+        if (how == 1) CmdCancel(t)->click();
         if (how == 2) t.close();
         QTRY_VERIFY_WITH_TIMEOUT(!t.StepDeferred(), 20000);
         QVERIFY(!QuorSelReads().Busy());
       }
       QVERIFY(t.isVisible());
-      QCOMPARE(t.iWizardStep, 2);
+      QCOMPARE(t.CurrentStep(), 2);
       QVERIFY(t.windowTitle().contains("Step 2 of 4"));
-      QVERIFY(t.CmdNext->isEnabled() && t.CmdBack->isEnabled() && t.Page(2)->isEnabled());
-      QCOMPARE(t.StatusBar1->PanelText(1), GetString("WIZARD WORK STOPPED"));
+      QVERIFY(CmdNext(t)->isEnabled() && CmdBack(t)->isEnabled() && t.Page(2)->isEnabled());
+      QCOMPARE(StatusBar1(t)->PanelText(1), GetString("WIZARD WORK STOPPED"));
       QVERIFY(!GetString("WIZARD WORK STOPPED").isEmpty());
       QCOMPARE(QDir(App().sTempPath).entryList(QDir::Files), files);
       QCOMPARE(FileBytes(SelectionDatabasePath()), selection);
@@ -919,12 +920,12 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       QVERIFY(t.ColorRangesStale());
       QCOMPARE(tw::chkAddColor(t)->isChecked(), colours);
 
-      t.CmdNext->click();
-      QCOMPARE(t.iWizardStep, 3);
+      CmdNext(t)->click();
+      QCOMPARE(t.CurrentStep(), 3);
       QVERIFY(t.PreviewWorkbook());
       QCOMPARE(t.Coding().ColorRanges.size(), size_t(colours ? 2 : 0));
       QCOMPARE(t.ColorRangesStale(), !colours);
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
     QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "007"}));
   }
@@ -944,20 +945,20 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       return all;
     };
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
-      t.CmdNext->click();
-      t.CmdNext->click();
-      QCOMPARE(t.iWizardStep, 3);
+      CmdNext(t)->click();
+      CmdNext(t)->click();
+      QCOMPARE(t.CurrentStep(), 3);
       const QStringList inlineCells = cells(t.PreviewWorkbook());
       QVERIFY(inlineCells.contains(GetString("Comm_Area Name")));
-      t.CmdBack->click();
+      CmdBack(t)->click();
       sql::ReadWorker::SetRunInline(false);
       const auto inline_ = qScopeGuard([] { sql::ReadWorker::SetRunInline(true); });
-      t.CmdNext->click();
+      CmdNext(t)->click();
       QVERIFY(t.StepDeferred());
       QTRY_VERIFY_WITH_TIMEOUT(!t.StepDeferred(), 30000);
-      QCOMPARE(t.iWizardStep, 3);
+      QCOMPARE(t.CurrentStep(), 3);
       QCOMPARE(cells(t.PreviewWorkbook()), inlineCells);
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
   }
 
@@ -1001,17 +1002,17 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     r.Queue(message, "OK");
     r.Queue("007", "Yes");
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
-      t.CmdNext->click();
-      t.CmdNext->click();
+      CmdNext(t)->click();
+      CmdNext(t)->click();
       if (fault >= 3) {
-        QCOMPARE(t.iWizardStep, 3);
+        QCOMPARE(t.CurrentStep(), 3);
         if (fault == 3) QVERIFY(QDir(App().sTempPath).removeRecursively());
-        t.CmdNext->click();
+        CmdNext(t)->click();
       }
-      QCOMPARE(t.iWizardStep, step);
+      QCOMPARE(t.CurrentStep(), step);
       QVERIFY(t.windowTitle().contains(QString("Step %1 of 4").arg(step)));
       QVERIFY(t.isVisible());
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
     QVERIFY(!galleryCalled);
     QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", message, "007"}));
@@ -1069,7 +1070,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       QCOMPARE(Texts(tw::LVRows(t)), Captions({kAreaName, kIndicator}));
       QCOMPARE(Texts(tw::LVColumns(t)), Captions({kTime}));
       QCOMPARE(Texts(tw::LVAvailable(t)), Captions({kAreaId, kSubpop, kUnit, kSource}));
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
     QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "255", "SaveLayoutFile", "frmLoadRC", "frmLoadRC",
                                          "TABLE LAYOUT NOT READ", "frmLoadRC", "007"}));
@@ -1162,7 +1163,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
       tw::CmdSave(t)->click();
       tw::CmdLoad(t)->click();
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
     QCOMPARE(r.Unanswered(), QStringList());
     const QList<responder::Request> asked = r.Shown();
@@ -1220,7 +1221,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       // Each list's column is 30 twips narrower than the list.
       for (ui::KeyedListView* l : {tw::LVAvailable(t), tw::LVRows(t), tw::LVColumns(t), tw::LVDetails(t)})
         QCOMPARE(l->Items().ColumnWidth(1), PxToTwips(l->width()) - 30);
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
   }
 
@@ -1241,18 +1242,18 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
       QCOMPARE(t.windowTitle(), QString("Assistant Tableau - Étape 1 sur 4 - Lignes et colonnes"));
       QVERIFY2(test::EnglishLeftIn(&t, english).isEmpty(), qPrintable(test::EnglishLeftIn(&t, english).join("; ")));
-      t.CmdNext->click();
+      CmdNext(t)->click();
       QCOMPARE(t.windowTitle(), QString("Assistant Tableau - Étape 2 sur 4 - Options du tableau"));
       QCOMPARE(tw::txtSubTitle(t)->text(), QString());
       QCOMPARE(tw::txtSubTitle(t)->placeholderText(), QString("Sous-titre"));
-      t.CmdNext->click();
-      QCOMPARE(t.iWizardStep, 3);
+      CmdNext(t)->click();
+      QCOMPARE(t.CurrentStep(), 3);
       QVERIFY(tw::preview(t)->GetWorkbook() != nullptr);
       const sheet::Sheet* table = tw::preview(t)->GetWorkbook()->SheetAt(0);
       QVERIFY(SheetShows(table, tw::txtTitle(t)->text()));
       QVERIFY(!SheetShows(table, "Sous-titre"));
       QVERIFY2(test::EnglishLeftIn(&t, english).isEmpty(), qPrintable(test::EnglishLeftIn(&t, english).join("; ")));
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
       QVERIFY(!t.isVisible());
     }));
     QCOMPARE(r.ShownKeys().size(), 2);
@@ -1266,8 +1267,8 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       frmTableWizard t;
       const QList<std::pair<QPushButton*, const char*>> tips{
           {tw::CmdReset(t), "Reset"},          {tw::CmdSave(t), "Comm_Save"},      {tw::CmdLoad(t), "Comm_Load"},
-          {t.CmdCancel, "CANCEL BUTTON"}, {t.CmdNext, "COMM_NEXT"},      {t.CmdBack, "COMM_BACK"},
-          {t.CmdFinish, "Comm_Save"},     {tw::cmdTitleFont(t), "COMM_Font"}, {tw::cmdBodyFont(t), "COMM_Font"},
+          {CmdCancel(t), "CANCEL BUTTON"}, {CmdNext(t), "COMM_NEXT"},      {CmdBack(t), "COMM_BACK"},
+          {CmdFinish(t), "Comm_Save"},     {tw::cmdTitleFont(t), "COMM_Font"}, {tw::cmdBodyFont(t), "COMM_Font"},
           {tw::cmdAddColor(t), "AddColor"}};
       for (const auto& [button, key] : tips) {
         QCOMPARE(button->toolTip(), english ? QString() : GetString(key));
@@ -1308,7 +1309,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     r.Queue("007", "Yes");
     QFont initial;
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
-      t.CmdNext->click();
+      CmdNext(t)->click();
       QCOMPARE(tw::txtTitle(t)->font().family(), QString("Arial"));
       tw::cmdTitleFont(t)->click();
       for (const responder::Request& q : r.Shown())
@@ -1316,7 +1317,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       QCOMPARE(t.BuildRequest().options.titleFont.name, QString("Arial"));
       QCOMPARE(t.BuildRequest().options.titleFont.size, 15.0);
       QVERIFY(t.BuildRequest().options.titleFont.bold);
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
     QCOMPARE(initial.family(), drawn);
     QVERIFY(initial.bold() && !initial.italic());
@@ -1337,7 +1338,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     r.Queue("PickTextFont", QVariant());
     r.Queue("007", "Yes");
     QVERIFY(w.Run(r, [&](frmTableWizard& t) {
-      t.CmdNext->click();
+      CmdNext(t)->click();
       QVERIFY(tw::txtTitle(t)->font().bold());
       tw::cmdBodyFont(t)->click();
       QCOMPARE(tw::txtBody(t)->font().family(), QString("Liberation Serif"));
@@ -1347,7 +1348,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       tw::cmdSubTitleFont(t)->click();
       QCOMPARE(tw::txtSubTitle(t)->font(), before);
       QCOMPARE(t.BuildRequest().options.bodyFont.name, QString("Liberation Serif"));
-      t.CmdCancel->click();
+      CmdCancel(t)->click();
     }));
   }
 };

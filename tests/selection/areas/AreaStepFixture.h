@@ -15,6 +15,7 @@
 
 #include "core/Language.h"
 #include "core/State.h"
+#include "selection/StepControls.h"
 #include "selection/areas/frmAreas.h"
 #include "shell/FavouriteFixture.h"
 #include "ui/StepWindow.h"
@@ -105,7 +106,7 @@ class AreaStep {
   }
   QStringList SetCodes() { return Sorted(window->Selection().CodeList()); }
   QStringList ListCodes(ui::KeyedListView* list = nullptr) {
-    list = list ? list : window->lstSelected1;
+    list = list ? list : lstSelected1(*window);
     QStringList codes;
     for (int i = 1; i <= list->Items().Count(); ++i) codes << list->Items().Text(i, 1);
     return Sorted(codes);
@@ -140,12 +141,12 @@ class AreaStep {
     for (const QString& c : codes) list->SetHighlighted(RowOf(list, c).row() + 1, true);
   }
   QPoint NodePoint(const QString& key) {
-    const QModelIndex i = window->TV_Areas->Nodes().IndexOf(key);
-    window->TV_Areas->scrollTo(i);
-    return window->TV_Areas->visualRect(i).center();
+    const QModelIndex i = TV_Areas(*window)->Nodes().IndexOf(key);
+    TV_Areas(*window)->scrollTo(i);
+    return TV_Areas(*window)->visualRect(i).center();
   }
   void ClickNode(const QString& key, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseClick(window->TV_Areas->viewport(), button, {}, NodePoint(key));
+    QTest::mouseClick(TV_Areas(*window)->viewport(), button, {}, NodePoint(key));
     QCoreApplication::processEvents();
   }
   // A drop of our own drag format from `source` on `target`.

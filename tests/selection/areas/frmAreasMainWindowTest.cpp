@@ -22,6 +22,7 @@
 #include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheetview/SheetView.h"
+#include "selection/StepControls.h"
 #include "selection/areas/frmAreas.h"
 #include "shell/FavouriteFixture.h"
 #include "shell/StepWindows.h"
@@ -118,11 +119,11 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
     QCOMPARE(levels, 4);
 
     // Right click on region 001, "Select Countries", all: its countries are chosen.
-    const QModelIndex node = step->TV_Areas->Nodes().IndexOf("A001");
+    const QModelIndex node = TV_Areas(*step)->Nodes().IndexOf("A001");
     QStringList seen;
     PickFromPopup(1, 0, &seen);
-    QTest::mouseClick(step->TV_Areas->viewport(), Qt::RightButton, {}, step->TV_Areas->visualRect(node).center());
-    QTRY_COMPARE(step->lstSelected1->Items().Count(), 2);
+    QTest::mouseClick(TV_Areas(*step)->viewport(), Qt::RightButton, {}, TV_Areas(*step)->visualRect(node).center());
+    QTRY_COMPARE(lstSelected1(*step)->Items().Count(), 2);
     QCOMPARE(seen.size(), 1);
     QStringList codes;
     sql::Recordset rs = cnQuorSel().Query("SELECT AreaID FROM _SelArea ORDER BY AreaID");
@@ -145,13 +146,13 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
     });
     test::Menu(*w, "mnuFilePrint")->trigger();
     QCOMPARE(printed.size(), 3);
-    QVERIFY(printed[1].contains("001001") || printed[1].contains(step->lstSelected1->Items().Text(1)));
+    QVERIFY(printed[1].contains("001001") || printed[1].contains(lstSelected1(*step)->Items().Text(1)));
 
     // The selected list's popup: Clear All.
     PickFromPopup(-1, 0, &seen);
-    QTest::mouseClick(step->lstSelected1->viewport(), Qt::RightButton, {},
-                      step->lstSelected1->visualRect(step->lstSelected1->model()->index(0, 0)).center());
-    QTRY_COMPARE(step->lstSelected1->Items().Count(), 0);
+    QTest::mouseClick(lstSelected1(*step)->viewport(), Qt::RightButton, {},
+                      lstSelected1(*step)->visualRect(lstSelected1(*step)->model()->index(0, 0)).center());
+    QTRY_COMPARE(lstSelected1(*step)->Items().Count(), 0);
     QCOMPARE(cnQuorSel().Scalar("SELECT COUNT(*) FROM _SelArea").toInt(), 0);
     // The entries are enabled again once the popup has closed.
     QVERIFY(w->PopupEntries("mnu_popup_ind_sel_Options")[0]->isEnabled());
@@ -192,9 +193,9 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
     GoToStep(2);
     auto* step = qobject_cast<areas::frmAreas*>(w->LoadedChild("frmAreas"));
     QVERIFY(step);
-    QVERIFY(test::TabTo(step->TV_Areas));
-    QTest::keyClicks(step->TV_Areas, region);
-    QCOMPARE(step->TV_Areas->SelectedNode(), QString("A001"));
+    QVERIFY(test::TabTo(TV_Areas(*step)));
+    QTest::keyClicks(TV_Areas(*step), region);
+    QCOMPARE(TV_Areas(*step)->SelectedNode(), QString("A001"));
     // Each key typed into the menu open at the time: the level's letter, then, once its submenu
     // is open, the entry's. A menu left open is closed, so that the test goes on to fail.
     QList<QMenu*> menus;
@@ -217,7 +218,7 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
     };
     typeInto(keys, 0);
     test::Press(Qt::Key_Menu);
-    QTRY_COMPARE(step->lstSelected1->Items().Count(), 2);
+    QTRY_COMPARE(lstSelected1(*step)->Items().Count(), 2);
     QCOMPARE(menus.size(), 2);
     QStringList codes;
     for (sql::Recordset rs = cnQuorSel().Query("SELECT AreaID FROM _SelArea ORDER BY AreaID"); !rs.Eof(); rs.MoveNext())
@@ -251,7 +252,7 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
     auto step = [&] { return qobject_cast<areas::frmAreas*>(w->LoadedChild("frmAreas")); };
     // The rows counted: the areas the available list ends with.
     auto listed = [&] {
-      const int n = step()->lstAvailable1->Items().Count();
+      const int n = lstAvailable1(*step())->Items().Count();
       return QList<QPair<int, int>>{{n, n}};
     };
     struct Case {
@@ -267,9 +268,9 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
         {"opening a region",
          [&] {
            const QModelIndex node =
-               step()->TV_Areas->Nodes().IndexOf(step()->TV_Areas->Nodes().Children("___").value(0));
-           QTest::mouseClick(step()->TV_Areas->viewport(), Qt::LeftButton, {},
-                             step()->TV_Areas->visualRect(node).center());
+               TV_Areas(*step())->Nodes().IndexOf(TV_Areas(*step())->Nodes().Children("___").value(0));
+           QTest::mouseClick(TV_Areas(*step())->viewport(), Qt::LeftButton, {},
+                             TV_Areas(*step())->visualRect(node).center());
          },
          listed},
         {"countries from the area-level popup",
@@ -280,11 +281,11 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
          [] {
            return QList<QPair<int, int>>{{100, 20}, {100, 50}, {100, 60}, {100, 80}, {100, 90}};
          }},
-        {"areas with data below the node", [&] { QTest::mouseClick(step()->cmdAvlFilter, Qt::LeftButton); },
+        {"areas with data below the node", [&] { QTest::mouseClick(cmdAvlFilter(*step()), Qt::LeftButton); },
          [] {
            return QList<QPair<int, int>>{{100, 20}, {100, 80}, {100, 90}, {100, 100}};
          }},
-        {"areas with data for the selection", [&] { QTest::mouseClick(step()->cmdAllFilter, Qt::LeftButton); },
+        {"areas with data for the selection", [&] { QTest::mouseClick(cmdAllFilter(*step()), Qt::LeftButton); },
          [] {
            return QList<QPair<int, int>>{{100, 30}, {100, 70}, {100, 90}, {100, 100}};
          }},
@@ -302,7 +303,7 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
           !test::Child<QProgressBar>(*w, "PB_Child")->isVisible() && !test::Child<QWidget>(*w, "Picture1")->isVisible(),
           c.work);
     }
-    QVERIFY(step()->lstSelected1->Items().Count() > 0);
+    QVERIFY(lstSelected1(*step())->Items().Count() > 0);
     disconnect(test::Child<QProgressBar>(*w, "PB_Child"), nullptr, w.get(), nullptr);
     ExitMainWindow(w, r);
     BindStepWindows({});
@@ -326,7 +327,7 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
     r.Queue("*", "OK");
     auto regions = [](areas::frmAreas* step) {
       QStringList names;
-      for (int i = 1; i <= step->lstAvailable1->Items().Count(); ++i) names << step->lstAvailable1->Items().Text(i);
+      for (int i = 1; i <= lstAvailable1(*step)->Items().Count(); ++i) names << lstAvailable1(*step)->Items().Text(i);
       names.sort();
       return names;
     };
@@ -338,8 +339,8 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
       QCOMPARE(w.ActiveChildName(), page);
       QVERIFY(!step->isVisible());
       QVERIFY(NavigationStateRef().iCurrentStep != 2);
-      QCOMPARE(step->lstAvailable1->Items().Count(), 0);
-      QCOMPARE(step->lstSelected1->Items().Count(), 0);
+      QCOMPARE(lstAvailable1(*step)->Items().Count(), 0);
+      QCOMPARE(lstSelected1(*step)->Items().Count(), 0);
       // A window made ahead says nothing in the status bar over the start page.
       if (page == "frmSplash") QCOMPARE(test::StatusBar(w)->PanelText(1), QString());
     };
@@ -375,8 +376,8 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
     QPointer<areas::frmAreas> second = areaStep(*w);
     choose(*w);
     QCOMPARE(regions(second), renamed);
-    DoubleClickRow(second->lstAvailable1, renamed.indexOf("Renamed Region"));
-    QCOMPARE(second->lstSelected1->Items().Count(), 1);
+    DoubleClickRow(lstAvailable1(*second), renamed.indexOf("Renamed Region"));
+    QCOMPARE(lstSelected1(*second)->Items().Count(), 1);
     ExitMainWindow(w, r);
 
     // A restart on the database last used: the window made ahead shows its selection.
@@ -391,8 +392,8 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
     QVERIFY(OpenIndicatorsFromHome());
     choose(*w);
     QCOMPARE(regions(third), renamed);
-    QCOMPARE(third->lstSelected1->Items().Count(), 1);
-    QCOMPARE(third->lstSelected1->Items().Text(1), QString("Renamed Region"));
+    QCOMPARE(lstSelected1(*third)->Items().Count(), 1);
+    QCOMPARE(lstSelected1(*third)->Items().Text(1), QString("Renamed Region"));
     QCOMPARE(cnQuorSel().Scalar("SELECT AreaName FROM _SelArea").toString(), QString("Renamed Region"));
     ExitMainWindow(w, r);
     BindStepWindows({});

@@ -16,6 +16,7 @@
 #include "platform/responder/Responder.h"
 #include "maps/layers/MapFiles.h"
 #include "platform/mapcontrol/ShapefileReader.h"
+#include "selection/StepControls.h"
 #include "selection/areas/AreaMapFiles.h"
 #include "support/KeyboardWalk.h"
 #include "support/MapMarkKeys.h"
@@ -30,7 +31,7 @@ namespace {
 
 // A point inside the polygon of `code` on the map's layer, and where it is drawn.
 bool PointInside(areas::frmAreas& w, const QString& code, mapcontrol::MapPoint* at) {
-  const mapcontrol::MapLayer* layer = w.AreaMap->layers().item(0);
+  const mapcontrol::MapLayer* layer = AreaMap(w)->layers().item(0);
   if (!layer) return false;
   for (mapcontrol::Recordset r = layer->records(); !r.eof(); r.moveNext()) {
     if (r.value("AREAID").toString().trimmed() != code) continue;
@@ -45,13 +46,13 @@ bool PointInside(areas::frmAreas& w, const QString& code, mapcontrol::MapPoint* 
 }
 
 QColor PixelAt(areas::frmAreas& w, const mapcontrol::MapPoint& p) {
-  const QPointF px = w.AreaMap->toControlPixels(p);
-  return w.AreaMap->shownImage().pixelColor(px.toPoint());
+  const QPointF px = AreaMap(w)->toControlPixels(p);
+  return AreaMap(w)->shownImage().pixelColor(px.toPoint());
 }
 
 void WaitForDrawing(areas::frmAreas& w) {
   QTest::qWait(50);
-  QTRY_VERIFY(!w.AreaMap->isDrawing());
+  QTRY_VERIFY(!AreaMap(w)->isDrawing());
   QCoreApplication::processEvents();
 }
 
@@ -71,12 +72,12 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     SettingsRef().vSelectedListBackColor = {"255", "0", "0"};
     auto& w = s.w();
     s.ClickNode("A002");
-    QTest::mouseClick(w.lblAreaOptions[1], Qt::LeftButton);
+    QTest::mouseClick(lblAreaOptions(w)[1], Qt::LeftButton);
     QCOMPARE(w.CurrentAreaOption(), 1);
-    QVERIFY(w.AreaMap->isVisible());
-    QCOMPARE(w.AreaMap->layers().count(), 1);
+    QVERIFY(AreaMap(w)->isVisible());
+    QCOMPARE(AreaMap(w)->layers().count(), 1);
     QCOMPARE(w.AreaIdField(), QString("AREAID"));
-    w.CmdToolBar[5]->click();  // names off: the pixels read are the areas' own
+    CmdToolBar(w)[5]->click();  // names off: the pixels read are the areas' own
     QVERIFY(!w.ShowMapLabels());
     WaitForDrawing(w);
 
@@ -84,27 +85,27 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     QVERIFY(PointInside(w, "002001", &marenka));
     QVERIFY(PointInside(w, "002002", &tesselia));
     QCOMPARE(PixelAt(w, marenka), QColor(Qt::white));
-    QTest::mouseClick(w.AreaMap, Qt::LeftButton, {}, w.AreaMap->toControlPixels(marenka).toPoint());
+    QTest::mouseClick(AreaMap(w), Qt::LeftButton, {}, AreaMap(w)->toControlPixels(marenka).toPoint());
     WaitForDrawing(w);
     QCOMPARE(s.Agree({"002001"}), QString());
     QCOMPARE(PixelAt(w, marenka), QColor(255, 0, 0));
     QCOMPARE(PixelAt(w, tesselia), QColor(Qt::white));
 
     // A second click on the same area adds nothing.
-    QTest::mouseClick(w.AreaMap, Qt::LeftButton, {}, w.AreaMap->toControlPixels(marenka).toPoint());
+    QTest::mouseClick(AreaMap(w), Qt::LeftButton, {}, AreaMap(w)->toControlPixels(marenka).toPoint());
     WaitForDrawing(w);
     QCOMPARE(s.Agree({"002001"}), QString());
 
     // Choosing another region on the map option shows its map; the available list, filled
     // for it, stays hidden under the map.
     s.ClickNode("A001");
-    QVERIFY(w.AreaMap->isVisible());
-    QVERIFY(!w.lstAvailable1->isVisible());
-    QVERIFY(w.lstAvailable1->Items().Count() > 0);
+    QVERIFY(AreaMap(w)->isVisible());
+    QVERIFY(!lstAvailable1(w)->isVisible());
+    QVERIFY(lstAvailable1(w)->Items().Count() > 0);
     s.ClickNode("A002");
 
     // With the names on, the picture shows them and the highlight; kept for the record.
-    w.CmdToolBar[5]->click();
+    CmdToolBar(w)[5]->click();
     WaitForDrawing(w);
     const QByteArray folder = qgetenv("QUORVEL_SCREENSHOTS");
     if (!folder.isEmpty()) w.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath("area-step-map.png"));
@@ -120,49 +121,49 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     auto& w = s.w();
     QVERIFY(test::Activate(&w));
     // The region by its name typed in the tree, the map option by its tab, the names off by their button.
-    QVERIFY(test::TabTo(w.TV_Areas));
+    QVERIFY(test::TabTo(TV_Areas(w)));
     QTest::keyClicks(QApplication::focusWidget(), "Southern");  // typed: the tree goes to the name
-    QCOMPARE(w.TV_Areas->SelectedNode(), QString("A002"));
-    QVERIFY(test::TabTo(w.lblAreaOptions[1]));
+    QCOMPARE(TV_Areas(w)->SelectedNode(), QString("A002"));
+    QVERIFY(test::TabTo(lblAreaOptions(w)[1]));
     test::Press(Qt::Key_Space);
     QCOMPARE(w.CurrentAreaOption(), 1);
-    QVERIFY(test::TabTo(w.CmdToolBar[5]));
+    QVERIFY(test::TabTo(CmdToolBar(w)[5]));
     test::Press(Qt::Key_Space);
     QVERIFY(!w.ShowMapLabels());
-    QVERIFY(test::TabTo(w.AreaMap));
+    QVERIFY(test::TabTo(AreaMap(w)));
     WaitForDrawing(w);
-    const QPoint mark = w.AreaMap->keyboardCursor();
-    QCOMPARE(w.AreaMap->grab().toImage().pixelColor(mark + QPoint(5, 0)), QColor(Qt::black));
+    const QPoint mark = AreaMap(w)->keyboardCursor();
+    QCOMPARE(AreaMap(w)->grab().toImage().pixelColor(mark + QPoint(5, 0)), QColor(Qt::black));
 
     // The arrow presses that bring Marenka's interior under the mark: each moves the view by an
     // eighth of the extent.
-    const mapcontrol::MapLayer* layer = w.AreaMap->layers().item(0);
+    const mapcontrol::MapLayer* layer = AreaMap(w)->layers().item(0);
     QVERIFY(layer);
     mapcontrol::Shape marenka;
     for (mapcontrol::Recordset r = layer->records(); !r.eof(); r.moveNext())
       if (r.value("AREAID").toString().trimmed() == "002001") marenka = r.shape();
     QVERIFY(!marenka.isNull());
-    QVERIFY(test::ArrowMarkOnto(*w.AreaMap, marenka, mark));
+    QVERIFY(test::ArrowMarkOnto(*AreaMap(w), marenka, mark));
     WaitForDrawing(w);
-    const mapcontrol::MapPoint under = w.AreaMap->toMapPoint(mark.x() * 15.0, mark.y() * 15.0);
+    const mapcontrol::MapPoint under = AreaMap(w)->toMapPoint(mark.x() * 15.0, mark.y() * 15.0);
     QVERIFY(marenka.contains(under));
-    QCOMPARE(w.AreaMap->shownImage().pixelColor(mark), QColor(Qt::white));
+    QCOMPARE(AreaMap(w)->shownImage().pixelColor(mark), QColor(Qt::white));
     QCOMPARE(s.Agree({}), QString());
 
     test::Press(Qt::Key_Space);
     WaitForDrawing(w);
     QCOMPARE(s.Agree({"002001"}), QString());
-    QCOMPARE(w.AreaMap->shownImage().pixelColor(mark), QColor(255, 0, 0));
-    QVERIFY(w.AreaMap->hasFocus());
+    QCOMPARE(AreaMap(w)->shownImage().pixelColor(mark), QColor(255, 0, 0));
+    QVERIFY(AreaMap(w)->hasFocus());
 
     // + and - zoom around the mark: the area stays under it.
-    const double width = w.AreaMap->extent().width();
+    const double width = AreaMap(w)->extent().width();
     test::Press(Qt::Key_Plus);
-    QCOMPARE(w.AreaMap->extent().width(), width / 2);
+    QCOMPARE(AreaMap(w)->extent().width(), width / 2);
     test::Press(Qt::Key_Minus);
-    QCOMPARE(w.AreaMap->extent().width(), width);
+    QCOMPARE(AreaMap(w)->extent().width(), width);
     WaitForDrawing(w);
-    QCOMPARE(w.AreaMap->shownImage().pixelColor(mark), QColor(255, 0, 0));
+    QCOMPARE(AreaMap(w)->shownImage().pixelColor(mark), QColor(255, 0, 0));
   }
 
   // The uneven database codes its areas in mixed case ("nOrKv1") where its map holds them in
@@ -174,10 +175,10 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     SettingsRef().vSelectedListBackColor = {"255", "0", "0"};
     auto& w = s.w();
     s.ClickNode("AnOr");
-    QTest::mouseClick(w.lblAreaOptions[1], Qt::LeftButton);
-    QVERIFY(w.AreaMap->isVisible());
+    QTest::mouseClick(lblAreaOptions(w)[1], Qt::LeftButton);
+    QVERIFY(AreaMap(w)->isVisible());
     QCOMPARE(w.AreaIdField(), QString("AREAID"));
-    w.CmdToolBar[5]->click();  // names off: the pixels read are the areas' own
+    CmdToolBar(w)[5]->click();  // names off: the pixels read are the areas' own
     WaitForDrawing(w);
 
     mapcontrol::MapPoint kovalia, zarevo, nea;
@@ -185,7 +186,7 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     QVERIFY(PointInside(w, "NORZR2", &zarevo));
     QVERIFY(PointInside(w, "SUDEL1", &nea));
     QCOMPARE(PixelAt(w, kovalia), QColor(Qt::white));
-    QTest::mouseClick(w.AreaMap, Qt::LeftButton, {}, w.AreaMap->toControlPixels(kovalia).toPoint());
+    QTest::mouseClick(AreaMap(w), Qt::LeftButton, {}, AreaMap(w)->toControlPixels(kovalia).toPoint());
     WaitForDrawing(w);
     // sqlite3 Uneven.mdb "SELECT AreaID FROM Area_en WHERE AreaID = 'NORKV1'" gives nOrKv1.
     QCOMPARE(s.Agree({"nOrKv1"}), QString());
@@ -195,10 +196,10 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     // Chosen by a double click in the list (the map of "sud" lists its countries), then shown
     // on the map again.
     s.ClickNode("Asud");
-    QTest::mouseClick(w.lblAreaOptions[0], Qt::LeftButton);
-    QTest::mouseDClick(w.lstAvailable1->viewport(), Qt::LeftButton, {}, s.PointOf(w.lstAvailable1, "sudel1"));
+    QTest::mouseClick(lblAreaOptions(w)[0], Qt::LeftButton);
+    QTest::mouseDClick(lstAvailable1(w)->viewport(), Qt::LeftButton, {}, s.PointOf(lstAvailable1(w), "sudel1"));
     QCOMPARE(s.Agree({"nOrKv1", "sudel1"}), QString());
-    QTest::mouseClick(w.lblAreaOptions[1], Qt::LeftButton);
+    QTest::mouseClick(lblAreaOptions(w)[1], Qt::LeftButton);
     WaitForDrawing(w);
     QCOMPARE(PixelAt(w, nea), QColor(255, 0, 0));
     QCOMPARE(PixelAt(w, kovalia), QColor(255, 0, 0));
@@ -216,21 +217,21 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     auto user = sql::Connection::Open(s.fx.app.path("Uneven.mdb"));
     QVERIFY(user);
     QStringList drawn;
-    w.AreaMap->setLabelObserver([&](const mapcontrol::DrawnLabel& l) {
+    AreaMap(w)->setLabelObserver([&](const mapcontrol::DrawnLabel& l) {
       if (l.drawn) drawn << QStringLiteral("%1 at %2,%3").arg(l.text).arg(qRound(l.pixel.x())).arg(qRound(l.pixel.y()));
     });
     s.ClickNode("Asud");
-    QTest::mouseClick(w.lblAreaOptions[1], Qt::LeftButton);
+    QTest::mouseClick(lblAreaOptions(w)[1], Qt::LeftButton);
     WaitForDrawing(w);
     const auto redraw = [&] {
       drawn.clear();
-      w.CmdToolBar[4]->click();
+      CmdToolBar(w)[4]->click();
       WaitForDrawing(w);
       drawn.sort();
       return drawn;
     };
     QStringList expected;
-    const mapcontrol::MapLayer* layer = w.AreaMap->layers().item(0);
+    const mapcontrol::MapLayer* layer = AreaMap(w)->layers().item(0);
     QVERIFY(layer);
     int unnamed = 0;
     for (mapcontrol::Recordset r = layer->records(); !r.eof(); r.moveNext()) {
@@ -240,18 +241,18 @@ class frmAreasMapTest : public qv::test::QtStateTest {
         ++unnamed;
         continue;
       }
-      const QPointF at = w.AreaMap->toControlPixels(r.shape().centroid());
+      const QPointF at = AreaMap(w)->toControlPixels(r.shape().centroid());
       expected << QStringLiteral("%1 at %2,%3").arg(name.toString()).arg(qRound(at.x())).arg(qRound(at.y()));
     }
     expected.sort();
     QCOMPARE(unnamed, 1);
     QVERIFY2(expected.filter(QString::fromUtf8("الواحة")).size() == 1, qPrintable(expected.join('|')));
     QCOMPARE(redraw(), expected);
-    w.CmdToolBar[5]->click();
+    CmdToolBar(w)[5]->click();
     QCOMPARE(redraw(), QStringList());
-    w.CmdToolBar[5]->click();
+    CmdToolBar(w)[5]->click();
     QCOMPARE(redraw(), expected);
-    w.AreaMap->setLabelObserver({});
+    AreaMap(w)->setLabelObserver({});
   }
 
   // The field that holds a map record's area code: "AREAID" before "ID_", found without case,
@@ -281,53 +282,53 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     QVERIFY(s.ok());
     auto& w = s.w();
     s.ClickNode("A002");
-    QTest::mouseClick(w.lblAreaOptions[1], Qt::LeftButton);
-    w.CmdToolBar[5]->click();  // names off
+    QTest::mouseClick(lblAreaOptions(w)[1], Qt::LeftButton);
+    CmdToolBar(w)[5]->click();  // names off
     WaitForDrawing(w);
-    const mapcontrol::MapRect full = w.AreaMap->fullExtent();
-    QCOMPARE(w.AreaMap->extent().width(), full.width());
+    const mapcontrol::MapRect full = AreaMap(w)->fullExtent();
+    QCOMPARE(AreaMap(w)->extent().width(), full.width());
 
-    w.CmdToolBar[2]->click();
+    CmdToolBar(w)[2]->click();
     QCOMPARE(w.MapTool(), QString("ZoomOut"));
-    QCOMPARE(w.AreaMap->mousePointer(), int(mapcontrol::kPointerZoomOut));
-    QVERIFY(w.TV_Areas->hasFocus());
+    QCOMPARE(AreaMap(w)->mousePointer(), int(mapcontrol::kPointerZoomOut));
+    QVERIFY(TV_Areas(w)->hasFocus());
     const QPoint corner(12, 12);
     const mapcontrol::MapPoint p =
-        w.AreaMap->toMapPoint(corner.x() * mapcontrol::kTwipsPerPixel, corner.y() * mapcontrol::kTwipsPerPixel);
-    const mapcontrol::MapRect before = w.AreaMap->extent();
-    QTest::mouseClick(w.AreaMap, Qt::LeftButton, {}, corner);
+        AreaMap(w)->toMapPoint(corner.x() * mapcontrol::kTwipsPerPixel, corner.y() * mapcontrol::kTwipsPerPixel);
+    const mapcontrol::MapRect before = AreaMap(w)->extent();
+    QTest::mouseClick(AreaMap(w), Qt::LeftButton, {}, corner);
     WaitForDrawing(w);
-    const mapcontrol::MapRect after = w.AreaMap->extent();
+    const mapcontrol::MapRect after = AreaMap(w)->extent();
     QCOMPARE(after.width(), 2 * before.width());
     QCOMPARE(after.height(), 2 * before.height());
     QCOMPARE(after.center().x, p.x);
     QCOMPARE(after.center().y, p.y);
     QCOMPARE(w.MapTool(), QString());
-    QCOMPARE(w.AreaMap->mousePointer(), int(mapcontrol::kPointerArrow));
+    QCOMPARE(AreaMap(w)->mousePointer(), int(mapcontrol::kPointerArrow));
     // The next press identifies the area under it.
     mapcontrol::MapPoint marenka;
     QVERIFY(PointInside(w, "002001", &marenka));
-    QTest::mouseClick(w.AreaMap, Qt::LeftButton, {}, w.AreaMap->toControlPixels(marenka).toPoint());
+    QTest::mouseClick(AreaMap(w), Qt::LeftButton, {}, AreaMap(w)->toControlPixels(marenka).toPoint());
     WaitForDrawing(w);
     QCOMPARE(s.Agree({"002001"}), QString());
 
-    w.CmdToolBar[0]->click();
-    QCOMPARE(w.AreaMap->extent().width(), full.width());
+    CmdToolBar(w)[0]->click();
+    QCOMPARE(AreaMap(w)->extent().width(), full.width());
     QCOMPARE(w.MapTool(), QString());
-    w.CmdToolBar[3]->click();
+    CmdToolBar(w)[3]->click();
     QCOMPARE(w.MapTool(), QString("Pan"));
-    QCOMPARE(w.AreaMap->mousePointer(), int(mapcontrol::kPointerPan));
+    QCOMPARE(AreaMap(w)->mousePointer(), int(mapcontrol::kPointerPan));
     mapcontrol::MapPoint tesselia;
     QVERIFY(PointInside(w, "002002", &tesselia));
-    QTest::mouseClick(w.AreaMap, Qt::LeftButton, {}, w.AreaMap->toControlPixels(tesselia).toPoint());
+    QTest::mouseClick(AreaMap(w), Qt::LeftButton, {}, AreaMap(w)->toControlPixels(tesselia).toPoint());
     WaitForDrawing(w);
     QCOMPARE(w.MapTool(), QString("Pan"));
-    QCOMPARE(w.AreaMap->extent().width(), full.width());
+    QCOMPARE(AreaMap(w)->extent().width(), full.width());
     QCOMPARE(s.Agree({"002001"}), QString());  // nothing identified
-    w.CmdToolBar[4]->click();
+    CmdToolBar(w)[4]->click();
     QCOMPARE(w.MapTool(), QString());
-    QCOMPARE(w.AreaMap->mousePointer(), int(mapcontrol::kPointerArrow));
-    QVERIFY(w.TV_Areas->hasFocus());
+    QCOMPARE(AreaMap(w)->mousePointer(), int(mapcontrol::kPointerArrow));
+    QVERIFY(TV_Areas(w)->hasFocus());
   }
 
   // Esc stops the next redraw's drawing: while any area is chosen, on this map or not, the
@@ -346,32 +347,32 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     QVERIFY(s.ok());
     auto& w = s.w();
     s.ClickNode("A002");
-    QTest::mouseClick(w.lblAreaOptions[1], Qt::LeftButton);
-    QVERIFY(w.AreaMap->isVisible());
+    QTest::mouseClick(lblAreaOptions(w)[1], Qt::LeftButton);
+    QVERIFY(AreaMap(w)->isVisible());
     if (chosen) {
       w.AddAreasToSelection({chosen});
       w.RefillSelectedAreas();
-      w.CmdToolBar[4]->click();
+      CmdToolBar(w)[4]->click();
     }
     WaitForDrawing(w);
-    const QImage whole = w.AreaMap->shownImage();
-    w.CmdToolBar[5]->click();  // names off, and on again: the map without them
+    const QImage whole = AreaMap(w)->shownImage();
+    CmdToolBar(w)[5]->click();  // names off, and on again: the map without them
     WaitForDrawing(w);
-    const QImage nameless = w.AreaMap->shownImage();
+    const QImage nameless = AreaMap(w)->shownImage();
     QVERIFY(nameless != whole);
-    w.CmdToolBar[5]->click();
+    CmdToolBar(w)[5]->click();
     WaitForDrawing(w);
 
-    QTest::keyClick(w.TV_Areas, Qt::Key_Escape);
-    QVERIFY(w.bStopMapLabels);
-    w.CmdToolBar[4]->click();  // refresh
+    QTest::keyClick(TV_Areas(w), Qt::Key_Escape);
+    QVERIFY(w.MapLabelsStopped());
+    CmdToolBar(w)[4]->click();  // refresh
     WaitForDrawing(w);
-    QVERIFY(!w.bStopMapLabels);
-    QCOMPARE(w.AreaMap->shownImage() == whole, namesWritten);
-    QCOMPARE(w.AreaMap->shownImage() == nameless, !namesWritten);
-    w.CmdToolBar[4]->click();
+    QVERIFY(!w.MapLabelsStopped());
+    QCOMPARE(AreaMap(w)->shownImage() == whole, namesWritten);
+    QCOMPARE(AreaMap(w)->shownImage() == nameless, !namesWritten);
+    CmdToolBar(w)[4]->click();
     WaitForDrawing(w);
-    QVERIFY(w.AreaMap->shownImage() == whole);
+    QVERIFY(AreaMap(w)->shownImage() == whole);
   }
 
   // A map that cannot be shown says so with message 222 and leaves an empty map; the step stays
@@ -412,11 +413,11 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     answers.Queue("222", "OK");
     w.ShowMapForThisArea(code);
     QCOMPARE(answers.ShownKeys(), shown ? QStringList{} : QStringList{"222"});
-    QCOMPARE(w.AreaMap->layers().count(), shown ? 1 : 0);
+    QCOMPARE(AreaMap(w)->layers().count(), shown ? 1 : 0);
     // Still usable: the list option comes back and adds areas.
     w.ShowThisAreaOption(0);
-    QTest::keyClick(w.lstAvailable1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(w.lstAvailable1, Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClick(lstAvailable1(w), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(lstAvailable1(w), Qt::Key_Right, Qt::ControlModifier);
     QCOMPARE(s.Agree({"001", "002", "003"}), QString());
   }
 
@@ -434,7 +435,7 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     s.w().ShowThisAreaOption(1);
     s.w().ShowMapForThisArea("002");
     QCOMPARE(answers.ShownKeys(), QStringList{"222"});
-    QCOMPARE(s.w().AreaMap->layers().count(), 0);
+    QCOMPARE(AreaMap(s.w())->layers().count(), 0);
   }
 
   // A map file the reader refuses is one failure: recorded under the map's procedure with the
@@ -479,7 +480,7 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     s.w().ShowMapForThisArea("002");
     QCOMPARE(answers.ShownKeys(), QStringList{"222"});
     QCOMPARE(answers.Shown()[0].text, GetString("222"));
-    QCOMPARE(s.w().AreaMap->layers().count(), 0);
+    QCOMPARE(AreaMap(s.w())->layers().count(), 0);
     QCOMPARE(ErrorCount(), 1);
     const ErrorRecord e = LastError();
     QCOMPARE(e.procedure, QString("ShowMapForThisArea"));
@@ -532,8 +533,8 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     const auto unbindWorkingCopy = qScopeGuard([] { BindMapWorkingCopy(nullptr); });
     s.w().ShowThisAreaOption(1);
     s.w().ShowMapForThisArea("002");
-    QCOMPARE(s.w().AreaMap->layers().count(), 1);
-    QVERIFY(s.w().AreaMap->layers().item(0)->file().startsWith(QFileInfo(work).absoluteFilePath()));
+    QCOMPARE(AreaMap(s.w())->layers().count(), 1);
+    QVERIFY(AreaMap(s.w())->layers().item(0)->file().startsWith(QFileInfo(work).absoluteFilePath()));
     QVERIFY(QFile::exists(work + "WORLD.SHP") && QFile::exists(work + "WORLD.Shx") &&
             QFile::exists(work + "WORLD.Dbf"));
     QVERIFY(shp.open(QIODevice::ReadOnly));
@@ -547,7 +548,7 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     answers.Queue("222", "OK");
     s.w().ShowMapForThisArea("002");
     QCOMPARE(answers.ShownKeys(), QStringList{"222"});
-    QCOMPARE(s.w().AreaMap->layers().count(), 0);
+    QCOMPARE(AreaMap(s.w())->layers().count(), 0);
     QVERIFY(!QFile::exists(work + "WORLD.SHP") && !QFile::exists(work + "WORLD.Dbf"));
   }
 };

@@ -8,6 +8,7 @@
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheet/SheetTestSupport.h"
+#include "selection/StepControls.h"
 #include "selection/areas/AreaQueries.h"
 #include "selection/areas/frmShowDetails.h"
 #include "shell/PrintSummaryView.h"
@@ -45,8 +46,8 @@ class frmAreasTest : public qv::test::QtStateTest {
     AreaStep s;
     QVERIFY(s.ok());
     auto& w = s.w();
-    ui::KeyedListView* avl = w.lstAvailable1;
-    ui::KeyedListView* sel = w.lstSelected1;
+    ui::KeyedListView* avl = lstAvailable1(w);
+    ui::KeyedListView* sel = lstSelected1(w);
     QCOMPARE(s.ListNames(avl), (QStringList{"Island Region", "Northern Region", "Southern Region"}));
 
     struct Step {
@@ -77,7 +78,7 @@ class frmAreasTest : public qv::test::QtStateTest {
         {"drop from the tree adds the loaded children, skipping the chosen",
          [&] {
            s.ClickNode("A001");
-           AreaStep::Drop(sel, w.TV_Areas);
+           AreaStep::Drop(sel, TV_Areas(w));
          },
          {"001001", "001002"}},
         {"Ctrl+Left",
@@ -129,11 +130,11 @@ class frmAreasTest : public qv::test::QtStateTest {
   void dropsWithoutLoadedChildrenAddNothing() {
     AreaStep s;
     auto& w = s.w();
-    AreaStep::Drop(w.lstSelected1, w.TV_Areas);
+    AreaStep::Drop(lstSelected1(w), TV_Areas(w));
     QCOMPARE(s.Agree({}), QString());
-    QTest::mousePress(w.TV_Areas->viewport(), Qt::LeftButton, {}, s.NodePoint("A003"));
-    w.TV_Areas->SetSelectedNode("A003");
-    AreaStep::Drop(w.lstSelected1, w.TV_Areas);
+    QTest::mousePress(TV_Areas(w)->viewport(), Qt::LeftButton, {}, s.NodePoint("A003"));
+    TV_Areas(w)->SetSelectedNode("A003");
+    AreaStep::Drop(lstSelected1(w), TV_Areas(w));
     QCOMPARE(s.Agree({}), QString());
   }
 
@@ -141,8 +142,8 @@ class frmAreasTest : public qv::test::QtStateTest {
   void theSelectionSurvivesARestart() {
     AreaStep s;
     s.ClickNode("A002");
-    QTest::keyClick(s.w().lstAvailable1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(s.w().lstAvailable1, Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClick(lstAvailable1(s.w()), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(lstAvailable1(s.w()), Qt::Key_Right, Qt::ControlModifier);
     QCOMPARE(s.Agree({"002001", "002002"}), QString());
     s.window.reset();
     App().bDatabaseOpened = true;
@@ -160,15 +161,15 @@ class frmAreasTest : public qv::test::QtStateTest {
         " (905, 'Q''1001', 'Quote Child', 'QC', 2, 1);");
     QVERIFY(s.ok());
     auto& w = s.w();
-    s.Highlight(w.lstAvailable1, {"Q'1", "Q_1", "Q%1"});
-    QTest::keyClick(w.lstAvailable1, Qt::Key_Right, Qt::ControlModifier);
+    s.Highlight(lstAvailable1(w), {"Q'1", "Q_1", "Q%1"});
+    QTest::keyClick(lstAvailable1(w), Qt::Key_Right, Qt::ControlModifier);
     QCOMPARE(s.Agree({"Q'1", "Q_1", "Q%1"}), QString());
     s.ClickNode("AQ'1");
-    QCOMPARE(s.ListNames(w.lstAvailable1), QStringList{"Quote Child"});
+    QCOMPARE(s.ListNames(lstAvailable1(w)), QStringList{"Quote Child"});
     s.ClickNode("AQ_1");
-    QCOMPARE(s.ListNames(w.lstAvailable1), QStringList{});
-    s.Highlight(w.lstSelected1, {"Q_1"});
-    QTest::keyClick(w.lstSelected1, Qt::Key_Delete);
+    QCOMPARE(s.ListNames(lstAvailable1(w)), QStringList{});
+    s.Highlight(lstSelected1(w), {"Q_1"});
+    QTest::keyClick(lstSelected1(w), Qt::Key_Delete);
     QCOMPARE(s.Agree({"Q'1", "Q%1"}), QString());
   }
 
@@ -182,15 +183,15 @@ class frmAreasTest : public qv::test::QtStateTest {
     QVERIFY(s.ok());
     auto& w = s.w();
     s.ClickNode("A002");
-    s.Highlight(w.lstAvailable1, {"002001"});
-    QTest::keyClick(w.lstAvailable1, Qt::Key_Right, Qt::ControlModifier);
+    s.Highlight(lstAvailable1(w), {"002001"});
+    QTest::keyClick(lstAvailable1(w), Qt::Key_Right, Qt::ControlModifier);
     QCOMPARE(s.Agree({"002001"}), QString());
     // One refused row refuses the batch.
-    QTest::keyClick(w.lstAvailable1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(w.lstAvailable1, Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClick(lstAvailable1(w), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(lstAvailable1(w), Qt::Key_Right, Qt::ControlModifier);
     QCOMPARE(s.Agree({"002001"}), QString());
-    s.Highlight(w.lstSelected1, {"002001"});
-    QTest::keyClick(w.lstSelected1, Qt::Key_Delete);
+    s.Highlight(lstSelected1(w), {"002001"});
+    QTest::keyClick(lstSelected1(w), Qt::Key_Delete);
     QCOMPARE(s.Agree({"002001"}), QString());
     int index = 0;
     w.PopupCommand("mnu_popup_ind_sel_Options", 0, index);
@@ -222,13 +223,13 @@ class frmAreasTest : public qv::test::QtStateTest {
       // The tree is opened down to the node, as a user opens it.
       for (int n = 3; n < node.size() - 1; n += 3) w.FillAreasForThisRegion(node.left(n + 1));
       w.FillAreasForThisRegion(node);
-      QCOMPARE(w.TV_Areas->SelectedNode(), node);
-      QVERIFY(w.TV_Areas->IsExpanded(node));
+      QCOMPARE(TV_Areas(w)->SelectedNode(), node);
+      QVERIFY(TV_Areas(w)->IsExpanded(node));
     }
-    QCOMPARE(s.ListNames(w.lstAvailable1), names);
+    QCOMPARE(s.ListNames(lstAvailable1(w)), names);
     const QString parent = node.isEmpty() ? "___" : node;
     QStringList tree;
-    for (const QString& k : w.TV_Areas->Nodes().Children(parent)) tree << w.TV_Areas->Nodes().Text(k);
+    for (const QString& k : TV_Areas(w)->Nodes().Children(parent)) tree << TV_Areas(w)->Nodes().Text(k);
     tree.sort();
     QCOMPARE(tree, names);
     QVERIFY(selection::SelectionStateRef().bSelectionChanged);
@@ -241,8 +242,8 @@ class frmAreasTest : public qv::test::QtStateTest {
     s.ClickNode("A001");
     s.ClickNode("A002");
     s.ClickNode("A001");
-    QCOMPARE(s.ListNames(w.lstAvailable1), (QStringList{"Port d'Avel", "Valdoria"}));
-    QCOMPARE(w.TV_Areas->Nodes().ChildCount("A001"), 2);
+    QCOMPARE(s.ListNames(lstAvailable1(w)), (QStringList{"Port d'Avel", "Valdoria"}));
+    QCOMPARE(TV_Areas(w)->Nodes().ChildCount("A001"), 2);
   }
 
   // A node reached with the arrow keys acts as a left click on it, also after a right press
@@ -253,10 +254,10 @@ class frmAreasTest : public qv::test::QtStateTest {
     s.ClickNode("A002", Qt::RightButton);
     QCOMPARE(s.host.shown, QStringList{"mnu_POPUP_AREA_OPTIONS"});
     for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down}) {
-      const QString before = w.TV_Areas->SelectedNode();
-      QTest::keyClick(w.TV_Areas, key);
+      const QString before = TV_Areas(w)->SelectedNode();
+      QTest::keyClick(TV_Areas(w), key);
       QCoreApplication::processEvents();
-      const QString node = w.TV_Areas->SelectedNode();
+      const QString node = TV_Areas(w)->SelectedNode();
       QVERIFY2(node != before, qPrintable(node));
       const QString code = node == "___" ? QString() : node.mid(1);
       const QStringList children = QueryRows(
@@ -264,8 +265,8 @@ class frmAreasTest : public qv::test::QtStateTest {
                            .arg(code.size() + 3)
                            .arg(code));
       QVERIFY2(!children.isEmpty(), qPrintable(node));
-      QCOMPARE(AreaStep::Sorted(s.ListNames(w.lstAvailable1)), AreaStep::Sorted(children));
-      QVERIFY(w.TV_Areas->IsExpanded(node));
+      QCOMPARE(AreaStep::Sorted(s.ListNames(lstAvailable1(w))), AreaStep::Sorted(children));
+      QVERIFY(TV_Areas(w)->IsExpanded(node));
       QCOMPARE(s.host.shown.size(), 1);
     }
   }
@@ -290,17 +291,17 @@ class frmAreasTest : public qv::test::QtStateTest {
 
     s.ClickNode("AnOr");
     QStringList tree;
-    for (const QString& k : w.TV_Areas->Nodes().Children("AnOr")) tree << k.mid(1);
+    for (const QString& k : TV_Areas(w)->Nodes().Children("AnOr")) tree << k.mid(1);
     QCOMPARE(AreaStep::Sorted(tree), expected);
-    QCOMPARE(s.ListCodes(w.lstAvailable1), expected);
+    QCOMPARE(s.ListCodes(lstAvailable1(w)), expected);
     // The district's node is drawn under the region, with its name.
-    const QModelIndex node = w.TV_Areas->Nodes().IndexOf("A" + district);
-    QCOMPARE(node.parent(), w.TV_Areas->Nodes().IndexOf("AnOr"));
+    const QModelIndex node = TV_Areas(w)->Nodes().IndexOf("A" + district);
+    QCOMPARE(node.parent(), TV_Areas(w)->Nodes().IndexOf("AnOr"));
     QCOMPARE(node.data().toString(), QString("Ferry Landing District"));
-    QVERIFY(w.TV_Areas->visualRect(node).isValid());
+    QVERIFY(TV_Areas(w)->visualRect(node).isValid());
     w.grab().save(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/area-step-uneven.png");
 
-    QTest::mouseDClick(w.lstAvailable1->viewport(), Qt::LeftButton, {}, s.PointOf(w.lstAvailable1, district));
+    QTest::mouseDClick(lstAvailable1(w)->viewport(), Qt::LeftButton, {}, s.PointOf(lstAvailable1(w), district));
     QCoreApplication::processEvents();
     auto selection = sql::Connection::Open(SelectionDatabasePath());
     QVERIFY(selection);
@@ -465,16 +466,16 @@ class frmAreasTest : public qv::test::QtStateTest {
     bool offered[2] = {false, false};
     answers.QueueAction("frmAutoSelect", [&](QWidget* dialog) {
       auto* d = static_cast<frmAutoSelect*>(dialog);
-      offered[0] = d->chkOptOne->isEnabled();
-      offered[1] = d->chkOptTwo->isEnabled();
+      offered[0] = chkOptOne(*d)->isEnabled();
+      offered[1] = chkOptTwo(*d)->isEnabled();
       if (answer == 0) {
-        d->CmdCancel->click();
+        CmdCancel(*d)->click();
         return QVariant();
       }
       // A user can only tick an option that is offered.
-      d->chkOptOne->setChecked(offered[0] && (answer == 1 || answer == 2));
-      d->chkOptTwo->setChecked(offered[1] && (answer == 1 || answer == 3));
-      d->cmdOK->click();
+      chkOptOne(*d)->setChecked(offered[0] && (answer == 1 || answer == 2));
+      chkOptTwo(*d)->setChecked(offered[1] && (answer == 1 || answer == 3));
+      cmdOK(*d)->click();
       return QVariant();
     });
     if (node == "___") {
@@ -483,9 +484,9 @@ class frmAreasTest : public qv::test::QtStateTest {
       s.ClickNode(node);
     }
     if (overAll)
-      w.cmdAllFilter->click();
+      cmdAllFilter(w)->click();
     else
-      w.cmdAvlFilter->click();
+      cmdAvlFilter(w)->click();
     QCOMPARE(answers.ShownKeys().count("frmAutoSelect"), answer < 0 ? 0 : 1);
     if (answer >= 0) {
       QCOMPARE(offered[0], !ius.isEmpty());
@@ -570,9 +571,9 @@ class frmAreasTest : public qv::test::QtStateTest {
     // The tree opened down to the node, as a user opens it.
     for (int n = 4; node != "___" && n <= node.size(); n += 3) {
       const QString key = node.left(n);
-      if (w.TV_Areas->Nodes().Contains(key)) s.ClickNode(key);
+      if (TV_Areas(w)->Nodes().Contains(key)) s.ClickNode(key);
     }
-    QCOMPARE(w.TV_Areas->SelectedNode(), node);
+    QCOMPARE(TV_Areas(w)->SelectedNode(), node);
     if (command == 0) {
       s.host.onPopup = [&](const QString& container) {
         if (container != "mnu_POPUP_AREA_OPTIONS") return;
@@ -582,13 +583,13 @@ class frmAreasTest : public qv::test::QtStateTest {
       s.ClickNode(node, Qt::RightButton);
       QCOMPARE(s.host.shown, QStringList{"mnu_POPUP_AREA_OPTIONS"});
     } else {
-      (command == 1 ? w.cmdAllFilter : w.cmdAvlFilter)->click();
+      (command == 1 ? cmdAllFilter(w) : cmdAvlFilter(w))->click();
     }
     QCOMPARE(s.Agree(want), QString());
     // The names shown are the database's own, Greek, Cyrillic and Arabic ones included.
-    for (int i = 1; i <= w.lstSelected1->Items().Count(); ++i)
-      QCOMPARE(w.lstSelected1->Items().Text(i),
-               user->Scalar("SELECT AreaName FROM Area_en WHERE AreaID = ?", {w.lstSelected1->Items().Text(i, 1)})
+    for (int i = 1; i <= lstSelected1(w)->Items().Count(); ++i)
+      QCOMPARE(lstSelected1(w)->Items().Text(i),
+               user->Scalar("SELECT AreaName FROM Area_en WHERE AreaID = ?", {lstSelected1(w)->Items().Text(i, 1)})
                    .toString());
   }
 
@@ -599,7 +600,7 @@ class frmAreasTest : public qv::test::QtStateTest {
   void headingClicksSortAndARefillKeepsTheColumn() {
     AreaStep s;
     auto& w = s.w();
-    ui::KeyedListView* avl = w.lstAvailable1;
+    ui::KeyedListView* avl = lstAvailable1(w);
     s.ClickNode("A001");
     const auto clickHeading = [&](int column) {
       QHeaderView* h = avl->header();
@@ -690,20 +691,20 @@ class frmAreasTest : public qv::test::QtStateTest {
       QVERIFY2(w.ToolTip(), language);
       const QString autoSelect = GetString("Auto Select");
       QVERIFY(!autoSelect.isEmpty());
-      QCOMPARE(w.ToolTip()->ToolText(w.cmdAllFilter), autoSelect);
-      QCOMPARE(w.ToolTip()->ToolText(w.cmdAvlFilter), autoSelect);
+      QCOMPARE(w.ToolTip()->ToolText(cmdAllFilter(w)), autoSelect);
+      QCOMPARE(w.ToolTip()->ToolText(cmdAvlFilter(w)), autoSelect);
       const char* const keys[] = {"Full Extent", "Zoom In", "Zoom Out", "Pan", "AREA MAP REFRESH", "Label"};
-      for (size_t i = 0; i < w.CmdToolBar.size(); ++i) {
+      for (size_t i = 0; i < CmdToolBar(w).size(); ++i) {
         QVERIFY(!GetString(keys[i]).isEmpty());
-        QCOMPARE(w.ToolTip()->ToolText(w.CmdToolBar[i]), GetString(keys[i]));
+        QCOMPARE(w.ToolTip()->ToolText(CmdToolBar(w)[i]), GetString(keys[i]));
       }
       QCOMPARE(w.ToolTip()->ToolCount(), 8);
       // The details window's OK button has a tip in another language than English only.
       areas::frmShowDetails details;
       const bool english = QString(language).contains("[en]");
       QCOMPARE(details.ToolTip() == nullptr, english);
-      if (!english) QCOMPARE(details.ToolTip()->ToolText(details.cmdOK), GetString("OK BUTTON"));
-      QCOMPARE(details.cmdOK->toolTip(), QString());
+      if (!english) QCOMPARE(details.ToolTip()->ToolText(cmdOK(details)), GetString("OK BUTTON"));
+      QCOMPARE(cmdOK(details)->toolTip(), QString());
     }
   }
 
@@ -730,7 +731,7 @@ class frmAreasTest : public qv::test::QtStateTest {
     QFETCH(QString, after);
     AreaStep s;
     auto& w = s.w();
-    ui::KeyedListView* list = selectedList ? w.lstSelected1 : w.lstAvailable1;
+    ui::KeyedListView* list = selectedList ? lstSelected1(w) : lstAvailable1(w);
     const QString menu = selectedList ? "mnu_popup_ind_sel_Options" : "mnu_popup_ind_avl_Options";
     if (selectedList && rows) {
       w.AddAreasToSelection({1});
@@ -765,18 +766,18 @@ class frmAreasTest : public qv::test::QtStateTest {
     const auto thirds = [&](int width) {
       w.resize(width, 640);
       QCoreApplication::processEvents();
-      const QList<int> sizes = w.SSSplitter1->sizes();
+      const QList<int> sizes = SSSplitter1(w)->sizes();
       QCOMPARE(sizes.size(), 3);
       for (int size : sizes) QVERIFY2(qAbs(size - w.width() / 3) <= 6, qPrintable(QString::number(size)));
     };
     thirds(1020);
-    w.SSSplitter1->setSizes({100, 600, 320});  // as a user's drag leaves them
+    SSSplitter1(w)->setSizes({100, 600, 320});  // as a user's drag leaves them
     thirds(1200);
     w.ShowThisAreaOption(1);
-    QCOMPARE(w.picMapControls->y(), w.lstAvailable1->y());
-    QCOMPARE(w.AreaMap->y(), w.picMapControls->geometry().bottom() + 1);
-    QVERIFY(qAbs(w.AreaMap->geometry().bottom() - w.lstAvailable1->geometry().bottom()) <= 1);
-    QVERIFY(w.AreaMap->width() >= w.lstAvailable1->width());
+    QCOMPARE(picMapControls(w)->y(), lstAvailable1(w)->y());
+    QCOMPARE(AreaMap(w)->y(), picMapControls(w)->geometry().bottom() + 1);
+    QVERIFY(qAbs(AreaMap(w)->geometry().bottom() - lstAvailable1(w)->geometry().bottom()) <= 1);
+    QVERIFY(AreaMap(w)->width() >= lstAvailable1(w)->width());
     w.ShowThisAreaOption(0);
     const int errors = ErrorCount();
     w.resize(40, 30);
@@ -790,15 +791,15 @@ class frmAreasTest : public qv::test::QtStateTest {
       SettingsRef().sAreaTabs = {t.name, t.map};
       s.Open();
       const QString label = QString("name %1, map %2").arg(t.name).arg(t.map);
-      QVERIFY2(s.w().lblAreaOptions[0]->isVisible() == t.name, qPrintable(label));
-      QVERIFY2(s.w().lblAreaOptions[1]->isVisible() == t.map, qPrintable(label));
-      QVERIFY2(s.w().Line1->isVisible() == t.map, qPrintable(label));
+      QVERIFY2(lblAreaOptions(s.w())[0]->isVisible() == t.name, qPrintable(label));
+      QVERIFY2(lblAreaOptions(s.w())[1]->isVisible() == t.map, qPrintable(label));
+      QVERIFY2(Line1(s.w())->isVisible() == t.map, qPrintable(label));
       // The first shown item starts 300 twips (20 pixels) from the left on a screen wider than 640
       // pixels; the map option stands right of the separator.
-      QWidget* first = t.name ? static_cast<QWidget*>(s.w().lblAreaOptions[0]) : s.w().Line1;
+      QWidget* first = t.name ? static_cast<QWidget*>(lblAreaOptions(s.w())[0]) : Line1(s.w());
       QCOMPARE(first->x(), 20);
-      if (t.map) QVERIFY2(s.w().lblAreaOptions[1]->x() > s.w().Line1->x(), qPrintable(label));
-      if (t.name && t.map) QVERIFY(s.w().Line1->x() > s.w().lblAreaOptions[0]->geometry().right());
+      if (t.map) QVERIFY2(lblAreaOptions(s.w())[1]->x() > Line1(s.w())->x(), qPrintable(label));
+      if (t.name && t.map) QVERIFY(Line1(s.w())->x() > lblAreaOptions(s.w())[0]->geometry().right());
     }
   }
 
@@ -814,8 +815,8 @@ class frmAreasTest : public qv::test::QtStateTest {
     auto& w = s.w();
     const QColor back(10, 20, 30), current(200, 0, 0), hover(0, 200, 0);
     const auto colours = [&] {
-      return QList<QColor>{w.lblAreaOptions[0]->palette().color(QPalette::Window),
-                           w.lblAreaOptions[1]->palette().color(QPalette::Window)};
+      return QList<QColor>{lblAreaOptions(w)[0]->palette().color(QPalette::Window),
+                           lblAreaOptions(w)[1]->palette().color(QPalette::Window)};
     };
     const QPoint inside(3, 3);
     const struct {
@@ -825,14 +826,18 @@ class frmAreasTest : public qv::test::QtStateTest {
       QList<QColor> expected;
     } steps[] = {
         {"as loaded", [] {}, 0, {current, back}},
-        {"over the map option", [&] { QTest::mouseMove(w.lblAreaOptions[1], inside); }, 0, {current, hover}},
-        {"over the strip", [&] { QTest::mouseMove(w.picTop, QPoint(w.picTop->width() - 5, 3)); }, 0, {current, back}},
-        {"over the current option", [&] { QTest::mouseMove(w.lblAreaOptions[0], inside); }, 0, {current, back}},
-        {"over the map option again", [&] { QTest::mouseMove(w.lblAreaOptions[1], inside); }, 0, {current, hover}},
+        {"over the map option", [&] { QTest::mouseMove(lblAreaOptions(w)[1], inside); }, 0, {current, hover}},
+        {"over the strip", [&] { QTest::mouseMove(picTop(w), QPoint(picTop(w)->width() - 5, 3)); }, 0, {current, back}},
+        {"over the current option", [&] { QTest::mouseMove(lblAreaOptions(w)[0], inside); }, 0, {current, back}},
+        {"over the map option again", [&] { QTest::mouseMove(lblAreaOptions(w)[1], inside); }, 0, {current, hover}},
         {"over the window", [&] { QTest::mouseMove(&w, QPoint(w.width() - 5, 5)); }, 0, {current, back}},
-        {"right press", [&] { QTest::mouseClick(w.lblAreaOptions[1], Qt::RightButton, {}, inside); }, 0,
+        {"right press",
+         [&] { QTest::mouseClick(lblAreaOptions(w)[1], Qt::RightButton, {}, inside); },
+         0,
          {current, back}},
-        {"left press", [&] { QTest::mouseClick(w.lblAreaOptions[1], Qt::LeftButton, {}, inside); }, 1,
+        {"left press",
+         [&] { QTest::mouseClick(lblAreaOptions(w)[1], Qt::LeftButton, {}, inside); },
+         1,
          {back, current}},
     };
     for (const auto& step : steps) {
@@ -861,11 +866,11 @@ class frmAreasTest : public qv::test::QtStateTest {
     PrefsRef().sCollapseTreeSelections = preference;
     auto& w = s.w();
     s.ClickNode("A001");
-    QVERIFY(w.TV_Areas->IsExpanded("A001"));
+    QVERIFY(TV_Areas(w)->IsExpanded("A001"));
     s.ClickNode("A002");
-    QVERIFY(w.TV_Areas->IsExpanded("A002"));
-    QCOMPARE(w.TV_Areas->IsExpanded("A001"), !collapses);
-    QVERIFY(w.TV_Areas->IsExpanded("___"));
+    QVERIFY(TV_Areas(w)->IsExpanded("A002"));
+    QCOMPARE(TV_Areas(w)->IsExpanded("A001"), !collapses);
+    QVERIFY(TV_Areas(w)->IsExpanded("___"));
   }
 
   // A global area (its GId begins with "-": the sample's Northern Region) is drawn in the global
@@ -885,10 +890,11 @@ class frmAreasTest : public qv::test::QtStateTest {
     auto& w = s.w();
     w.AddAreasToSelection({1, 10});
     w.RefillSelectedAreas();
-    const qint32 global = show ? 0x0000FF : w.lstAvailable1->Items().ForeColor(w.lstAvailable1->Items().IndexOf("A10"));
-    QCOMPARE(w.TV_Areas->Nodes().ForeColor("A001") == 0x0000FF, show);
-    QVERIFY(w.TV_Areas->Nodes().ForeColor("A002") != 0x0000FF);
-    for (ui::KeyedListView* list : {w.lstAvailable1, w.lstSelected1}) {
+    const qint32 global =
+        show ? 0x0000FF : lstAvailable1(w)->Items().ForeColor(lstAvailable1(w)->Items().IndexOf("A10"));
+    QCOMPARE(TV_Areas(w)->Nodes().ForeColor("A001") == 0x0000FF, show);
+    QVERIFY(TV_Areas(w)->Nodes().ForeColor("A002") != 0x0000FF);
+    for (ui::KeyedListView* list : {lstAvailable1(w), lstSelected1(w)}) {
       const ui::KeyedListModel& m = list->Items();
       for (int column : {0, 1}) {
         QCOMPARE(m.ForeColor(m.IndexOf("A1"), column), global);
@@ -906,7 +912,7 @@ class frmAreasTest : public qv::test::QtStateTest {
     w.AddAreasToSelection({11, 14});
     w.RefillSelectedAreas();
     PrefsRef().bShowAutoSelectForm = false;
-    w.cmdAllFilter->click();
+    cmdAllFilter(w)->click();
     QCOMPARE(s.Agree({"002001", "002002"}), QString());
   }
 
@@ -939,7 +945,7 @@ class frmAreasTest : public qv::test::QtStateTest {
     d.DisplayHeirarchyForThisArea(code);
     QStringList shown;
     for (size_t i = 0; i < static_cast<size_t>(names.size()); ++i) {
-      shown << d.lblAreaNames[i]->text().trimmed();
+      shown << lblAreaNames(d)[i]->text().trimmed();
       QCOMPARE(d.LabelBox(i).left, 300 + 200 * static_cast<int>(i));
     }
     QCOMPARE(shown, names);
@@ -971,8 +977,8 @@ class frmAreasTest : public qv::test::QtStateTest {
     PrefsRef().lIndicatorSelectBy = selectBy;
     areas::frmShowDetails d;
     d.DisplayINDDetails(key);
-    QVERIFY(d.frmArea->isHidden());
-    QCOMPARE((QStringList{d.lblSectors->text().trimmed(), d.lblClass->text().trimmed(), d.lblIndicatorName->text()}),
+    QVERIFY(frmArea(d)->isHidden());
+    QCOMPARE((QStringList{lblSectors(d)->text().trimmed(), lblClass(d)->text().trimmed(), lblIndicatorName(d)->text()}),
              labels);
   }
 
@@ -1005,16 +1011,16 @@ class frmAreasTest : public qv::test::QtStateTest {
     QFrame* frame = nullptr;
     if (kind == "indicator") {
       d.DisplayINDDetails("UNEMP");
-      labels = {d.lblSectors, d.lblClass, d.lblIndicatorName};
-      lines = {d.lnIndicator[0], d.lnIndicator[1]};
-      frame = d.frmIndicators;
-      QCOMPARE(d.lblIndicatorName->text(), longName);
+      labels = {lblSectors(d), lblClass(d), lblIndicatorName(d)};
+      lines = {lnIndicator(d)[0], lnIndicator(d)[1]};
+      frame = IndicatorFrame(d);
+      QCOMPARE(lblIndicatorName(d)->text(), longName);
     } else {
       d.DisplayHeirarchyForThisArea("002001");
-      labels = {d.lblAreaNames[0], d.lblAreaNames[1]};
-      lines = {d.lineConnector[0]};
-      frame = d.frmArea;
-      QCOMPARE(d.lblAreaNames[0]->text().trimmed(), longName);
+      labels = {lblAreaNames(d)[0], lblAreaNames(d)[1]};
+      lines = {lineConnector(d)[0]};
+      frame = frmArea(d);
+      QCOMPARE(lblAreaNames(d)[0]->text().trimmed(), longName);
     }
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
@@ -1037,8 +1043,8 @@ class frmAreasTest : public qv::test::QtStateTest {
       QVERIFY2(below.top() > above.bottom(), qPrintable(labels[i + 1]->text()));
       QVERIFY(line.top() >= above.bottom() - 1 && line.bottom() <= below.top() + 1);
     }
-    QVERIFY(d.rect().contains(d.cmdOK->geometry()));
-    QVERIFY(!d.cmdOK->geometry().intersects(frame->geometry()));
+    QVERIFY(d.rect().contains(cmdOK(d)->geometry()));
+    QVERIFY(!cmdOK(d)->geometry().intersects(frame->geometry()));
   }
 
   // The view-details entry of the selected list shows the current area's hierarchy; count shows
@@ -1048,13 +1054,13 @@ class frmAreasTest : public qv::test::QtStateTest {
   // and the strip above the panes holds them.
   void optionLabelsFitEveryFontSize() {
     const auto fits = [](areas::frmAreas& w, int size) -> QString {
-      for (QLabel* label : w.lblAreaOptions) {
+      for (QLabel* label : lblAreaOptions(w)) {
         if (!label->isVisible()) continue;
         const QSize wanted = label->sizeHint();
-        const QRect shown = QRect(label->mapTo(&w, QPoint(0, 0)), label->size()) & w.picTop->geometry();
+        const QRect shown = QRect(label->mapTo(&w, QPoint(0, 0)), label->size()) & picTop(w)->geometry();
         const int advance = label->fontMetrics().horizontalAdvance(label->text());
         if (label->width() < wanted.width() || label->height() < wanted.height() || shown.size() != label->size() ||
-            label->contentsRect().width() < advance || shown.bottom() >= w.SSSplitter1->geometry().top())
+            label->contentsRect().width() < advance || shown.bottom() >= SSSplitter1(w)->geometry().top())
           return QStringLiteral("%1 at %2 pt: %3x%4 shown of %5x%6").arg(label->text()).arg(size)
               .arg(shown.width()).arg(shown.height()).arg(wanted.width()).arg(wanted.height());
         if (label->font().pointSize() != size) return QStringLiteral("%1 not at %2 pt").arg(label->text()).arg(size);
@@ -1066,7 +1072,7 @@ class frmAreasTest : public qv::test::QtStateTest {
     PrefsRef().sFontName = "Arial";
     PrefsRef().iFontSize = 30;
     s.Open();
-    QVERIFY(s.w().lblAreaOptions[0]->isVisible() && s.w().lblAreaOptions[1]->isVisible());
+    QVERIFY(lblAreaOptions(s.w())[0]->isVisible() && lblAreaOptions(s.w())[1]->isVisible());
     const QString opened = fits(s.w(), 30);
     QVERIFY2(opened.isEmpty(), qPrintable(opened));
     // A new size reaches the step as the preferences' refresh gives it, or as the main window
@@ -1104,20 +1110,20 @@ class frmAreasTest : public qv::test::QtStateTest {
     ReadTranslateFile();
     auto& w = s.w();
     s.ClickNode("A001");
-    QTest::keyClick(w.lstAvailable1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(w.lstAvailable1, Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClick(lstAvailable1(w), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(lstAvailable1(w), Qt::Key_Right, Qt::ControlModifier);
     responder::ScopedResponder answers;
     answers.Queue("2", "OK");
     QString title, first;
     answers.QueueAction("frmShowDetails", [&](QWidget* dialog) {
       auto* d = static_cast<areas::frmShowDetails*>(dialog);
       title = d->windowTitle();
-      first = d->lblAreaNames[0]->text().trimmed();
+      first = lblAreaNames(*d)[0]->text().trimmed();
       return QVariant(1);
     });
     int index = 3;
     w.PopupCommand("mnu_popup_ind_sel_Options", 0, index);
-    w.lstSelected1->setCurrentIndex(s.RowOf(w.lstSelected1, "001002"));
+    lstSelected1(w)->setCurrentIndex(s.RowOf(lstSelected1(w), "001002"));
     index = 5;
     w.PopupCommand("mnu_popup_ind_sel_Options", 0, index);
     QCOMPARE(answers.ShownKeys(), (QStringList{"2", "frmShowDetails"}));

@@ -12,6 +12,7 @@
 #include "core/State.h"
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
+#include "selection/StepControls.h"
 #include "selection/autoselect/frmAutoSelect.h"
 #include "selection/SelectionFixture.h"
 #include "support/EnglishLeft.h"
@@ -36,9 +37,9 @@ void Answer(responder::ScopedResponder& answers, std::function<void(frmAutoSelec
     d->show();
     if (choose) choose(d);
     if (button == "OK")
-      d->cmdOK->click();
+      cmdOK(*d)->click();
     else if (button == "Cancel")
-      d->CmdCancel->click();
+      CmdCancel(*d)->click();
     else
       d->close();
     return {};
@@ -90,8 +91,8 @@ class frmAutoSelectTest : public qv::test::QtStateTest {
       QVERIFY(d);
       const QString label = QString("mode %1, ius %2, areas %3, periods %4").arg(c.mode).arg(c.ius, c.areas, c.periods);
       QCOMPARE(frmAutoSelect::AutoFor(), c.mode);
-      QVERIFY2(OptionState(d->chkOptOne) == c.first, qPrintable(label + ": " + OptionState(d->chkOptOne)));
-      QVERIFY2(OptionState(d->chkOptTwo) == c.second, qPrintable(label + ": " + OptionState(d->chkOptTwo)));
+      QVERIFY2(OptionState(chkOptOne(*d)) == c.first, qPrintable(label + ": " + OptionState(chkOptOne(*d))));
+      QVERIFY2(OptionState(chkOptTwo(*d)) == c.second, qPrintable(label + ": " + OptionState(chkOptTwo(*d))));
       QCOMPARE(frmAutoSelect::Opt1Chk(), c.first.startsWith('+'));
       QCOMPARE(frmAutoSelect::Opt2Chk(), c.second.startsWith('+'));
     }
@@ -122,7 +123,7 @@ class frmAutoSelectTest : public qv::test::QtStateTest {
         NavigationStateRef().sNavigationHistory = c.history;
         listed = c.listItems;
         frmAutoSelect::SetAutoFor(mode);
-        const QCheckBox* first = frmAutoSelect::Loaded()->chkOptOne;
+        const QCheckBox* first = chkOptOne(*frmAutoSelect::Loaded());
         const QString label = QString("mode %1, DATA_EXISTS %2, history %3, %4 items")
                                   .arg(mode)
                                   .arg(c.dataExists)
@@ -164,8 +165,8 @@ class frmAutoSelectTest : public qv::test::QtStateTest {
     Answer(
         answers,
         [](frmAutoSelect* d) {
-          d->chkOptOne->setChecked(false);
-          d->chkOptTwo->setChecked(false);
+          chkOptOne(*d)->setChecked(false);
+          chkOptTwo(*d)->setChecked(false);
         },
         "OK");
     c = AskAutoSelect(autoselect::kTime, true, true);
@@ -180,7 +181,7 @@ class frmAutoSelectTest : public qv::test::QtStateTest {
 
     // Cancel after ticking do-not-ask: nothing goes on, the preference stays, the dialog stays.
     Answer(
-        answers, [](frmAutoSelect* d) { d->chkShow->setChecked(true); }, "Cancel");
+        answers, [](frmAutoSelect* d) { chkShow(*d)->setChecked(true); }, "Cancel");
     c = AskAutoSelect(autoselect::kTime, true, true);
     QVERIFY(!c.proceed);
     QVERIFY(frmAutoSelect::canceled());
@@ -191,7 +192,7 @@ class frmAutoSelectTest : public qv::test::QtStateTest {
     // Shown again: do-not-ask starts unticked. The close box cancels and unloads.
     bool untickedAtStart = false;
     Answer(
-        answers, [&](frmAutoSelect* d) { untickedAtStart = !d->chkShow->isChecked(); }, "close");
+        answers, [&](frmAutoSelect* d) { untickedAtStart = !chkShow(*d)->isChecked(); }, "close");
     c = AskAutoSelect(autoselect::kTime, true, true);
     QVERIFY(untickedAtStart);
     QVERIFY(!c.proceed);
@@ -208,7 +209,7 @@ class frmAutoSelectTest : public qv::test::QtStateTest {
 
     // Do-not-ask with OK: this and no later command asks.
     Answer(
-        answers, [](frmAutoSelect* d) { d->chkShow->setChecked(true); }, "OK");
+        answers, [](frmAutoSelect* d) { chkShow(*d)->setChecked(true); }, "OK");
     c = AskAutoSelect(autoselect::kTime, true, true);
     QVERIFY(c.proceed && c.first && c.second);
     QVERIFY(!PrefsRef().bShowAutoSelectForm);
@@ -234,16 +235,16 @@ class frmAutoSelectTest : public qv::test::QtStateTest {
       auto* d = static_cast<frmAutoSelect*>(w);
       d->show();
       client = d->size();
-      frame = d->Frame1->geometry();
-      ok = d->cmdOK->geometry();
-      cancel = d->CmdCancel->geometry();
-      one = d->chkOptOne->geometry();
-      two = d->chkOptTwo->geometry();
-      show = d->chkShow->geometry();
+      frame = Frame1(*d)->geometry();
+      ok = cmdOK(*d)->geometry();
+      cancel = CmdCancel(*d)->geometry();
+      one = chkOptOne(*d)->geometry();
+      two = chkOptTwo(*d)->geometry();
+      show = chkShow(*d)->geometry();
       // A picture of the dialog for a person to look at: <bin>/auto-select.png.
       d->grab().save(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/auto-select.png");
-      d->chkOptTwo->setFocus();
-      QTest::keyClick(d->chkOptTwo, Qt::Key_Space);  // clears the second option
+      chkOptTwo(*d)->setFocus();
+      QTest::keyClick(chkOptTwo(*d), Qt::Key_Space);  // clears the second option
       QTest::keyClick(d, Qt::Key_Return);
       return {};
     });
@@ -267,10 +268,10 @@ class frmAutoSelectTest : public qv::test::QtStateTest {
       QVERIFY(SelectionFixture::Select("1=1", "1=1", "1=1"));
       frmAutoSelect::SetAutoFor(autoselect::kTime);
       frmAutoSelect* d = frmAutoSelect::Loaded();
-      QCOMPARE(d->Frame1->title(), GetString("Filters"));
-      QCOMPARE(d->chkShow->text(), GetString("DoNotAsk"));
+      QCOMPARE(Frame1(*d)->title(), GetString("Filters"));
+      QCOMPARE(chkShow(*d)->text(), GetString("DoNotAsk"));
       QVERIFY(!d->ToolTips());
-      QCOMPARE(d->cmdOK->toolTip(), QString());
+      QCOMPARE(cmdOK(*d)->toolTip(), QString());
       frmAutoSelect::Unload();
     }
     SelectionFixture fx("French [fr]");
@@ -279,16 +280,16 @@ class frmAutoSelectTest : public qv::test::QtStateTest {
     frmAutoSelect::SetAutoFor(autoselect::kTime);
     frmAutoSelect* d = frmAutoSelect::Loaded();
     QCOMPARE(d->windowTitle(), QString("Sélection automatique"));
-    QCOMPARE(d->cmdOK->text(), QString("&OK"));
-    QCOMPARE(d->CmdCancel->text(), QString("Annuler"));
+    QCOMPARE(cmdOK(*d)->text(), QString("&OK"));
+    QCOMPARE(CmdCancel(*d)->text(), QString("Annuler"));
     const test::EnglishTable english(GetLanguageFilePath("QUOR", "French [fr]"));
     QVERIFY(english.ok());
     QVERIFY2(test::EnglishLeftIn(d, english).isEmpty(), qPrintable(test::EnglishLeftIn(d, english).join("; ")));
-    QCOMPARE(d->Frame1->title(), QString("N'utiliser que les données de"));
-    QCOMPARE(d->chkOptOne->text(), QString("Les indicateurs sélectionnés"));
+    QCOMPARE(Frame1(*d)->title(), QString("N'utiliser que les données de"));
+    QCOMPARE(chkOptOne(*d)->text(), QString("Les indicateurs sélectionnés"));
     QVERIFY(d->ToolTips());
-    QCOMPARE(d->ToolTips()->ToolText(d->cmdOK), GetString("OK BUTTON"));
-    QCOMPARE(d->ToolTips()->ToolText(d->CmdCancel), QString("Annuler"));
+    QCOMPARE(d->ToolTips()->ToolText(cmdOK(*d)), GetString("OK BUTTON"));
+    QCOMPARE(d->ToolTips()->ToolText(CmdCancel(*d)), QString("Annuler"));
     QCOMPARE(d->ToolTips()->MaxTipWidth(), 240);
 
     // The dialog stays loaded (as a Cancel leaves it) while the interface language changes: the
@@ -297,10 +298,10 @@ class frmAutoSelectTest : public qv::test::QtStateTest {
     frmAutoSelect::SetAutoFor(autoselect::kTime);
     d = frmAutoSelect::Loaded();
     QCOMPARE(d->windowTitle(), QString("Auto Select"));
-    QCOMPARE(d->CmdCancel->text(), QString("Cancel"));
-    QCOMPARE(d->chkOptOne->text(), GetString("AutoUseSelInd"));
-    QCOMPARE(d->Frame1->title(), GetString("Filters"));
-    QCOMPARE(d->chkShow->text(), GetString("DoNotAsk"));
+    QCOMPARE(CmdCancel(*d)->text(), QString("Cancel"));
+    QCOMPARE(chkOptOne(*d)->text(), GetString("AutoUseSelInd"));
+    QCOMPARE(Frame1(*d)->title(), GetString("Filters"));
+    QCOMPARE(chkShow(*d)->text(), GetString("DoNotAsk"));
     QVERIFY(!d->ToolTips());
     SelectionFixture::UseLanguage("French [fr]");
     frmAutoSelect::SetAutoFor(autoselect::kTime);
@@ -308,7 +309,7 @@ class frmAutoSelectTest : public qv::test::QtStateTest {
     d->show();
     QVERIFY(QTest::qWaitForWindowExposed(d));
     QCOMPARE(d->windowTitle(), QString("Sélection automatique"));
-    QCOMPARE(d->CmdCancel->text(), QString("Annuler"));
+    QCOMPARE(CmdCancel(*d)->text(), QString("Annuler"));
     QVERIFY2(test::EnglishLeftIn(d, english).isEmpty(), qPrintable(test::EnglishLeftIn(d, english).join("; ")));
     QVERIFY(d->ToolTips());
     d->hide();
@@ -324,7 +325,7 @@ class frmAutoSelectTest : public qv::test::QtStateTest {
     frmAutoSelect::SetAutoFor(autoselect::kTime);
     QVERIFY(frmAutoSelect::Opt1Chk());
     QVERIFY(!frmAutoSelect::Opt2Chk());
-    QVERIFY(!frmAutoSelect::Loaded()->chkOptTwo->isEnabled());
+    QVERIFY(!chkOptTwo(*frmAutoSelect::Loaded())->isEnabled());
     QCOMPARE(LastError().procedure, QString("AutoFor"));
   }
 };

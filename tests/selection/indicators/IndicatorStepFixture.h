@@ -15,6 +15,7 @@
 #include "core/Language.h"
 #include "core/QuorSettings.h"
 #include "core/State.h"
+#include "selection/StepControls.h"
 #include "selection/autoselect/frmAutoSelect.h"
 #include "selection/indicators/IndicatorStepHooks.h"
 #include "selection/queries/IndicatorSelection.h"
@@ -130,7 +131,7 @@ struct IndicatorStepFixture {
 
   // A drop on the selected list of a drag that came from `source`, as the view receives it.
   void DropOnSelected(QObject* source) {
-    ui::KeyedListView* target = window->lstSelected;
+    ui::KeyedListView* target = lstSelected(*window);
     auto* data = new ui::ItemMimeData(source, {});
     const QPoint at = target->viewport()->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, {});

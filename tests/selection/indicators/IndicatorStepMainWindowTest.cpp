@@ -17,6 +17,7 @@
 #include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "platform/sound/SoundPlayer.h"
+#include "selection/StepControls.h"
 #include "selection/areas/frmShowDetails.h"
 #include "selection/queries/IndicatorSelection.h"
 #include "selection/indicators/IndicatorStepFixture.h"
@@ -92,7 +93,7 @@ class IndicatorStepMainWindowTest : public qv::test::QtStateTest {
     QVERIFY(step);
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
     for (int option : {0, 1, 3, 4, 5, 6}) {
-      QTest::mouseClick(step->lblIndicatorOptions[static_cast<size_t>(option)], Qt::LeftButton);
+      QTest::mouseClick(lblIndicatorOptions(*step)[static_cast<size_t>(option)], Qt::LeftButton);
       ui::KeyedTreeView* tree = step->TreeOf(option);
       QVERIFY(tree->isVisible());
       QVERIFY(tree->Nodes().Count() > 1);
@@ -100,12 +101,12 @@ class IndicatorStepMainWindowTest : public qv::test::QtStateTest {
       for (int p : {1, 2}) {
         const QString key = tree->Nodes().KeyAt(p);
         QVERIFY(IndicatorStepFixture::ClickNode(tree, key));
-        QCOMPARE(IndicatorStepFixture::ListKeys(step->lstAvailable),
+        QCOMPARE(IndicatorStepFixture::ListKeys(lstAvailable(*step)),
                  OracleKeys(option, NodeTypeOf(key), NodeIds(tree->Nodes(), key), p == 1));
       }
     }
     // The status bar of the main window tells the node chosen.
-    QCOMPARE(test::StatusBar(*w)->PanelText(1), step->TV_Rights->Nodes().Text(step->TV_Rights->Nodes().KeyAt(2)));
+    QCOMPARE(test::StatusBar(*w)->PanelText(1), TV_Rights(*step)->Nodes().Text(TV_Rights(*step)->Nodes().KeyAt(2)));
     answers.Queue("034", "Yes");
     QVERIFY(w->close());
   }
@@ -148,7 +149,7 @@ class IndicatorStepMainWindowTest : public qv::test::QtStateTest {
       const QString where = QString("%1 pixels wide").arg(width);
       int shown = 0;
       QRect previous;
-      for (QLabel* label : step->lblIndicatorOptions) {
+      for (QLabel* label : lblIndicatorOptions(*step)) {
         if (!label->isVisible()) continue;
         ++shown;
         const QString name = QString("\"%1\", %2").arg(label->text(), where);
@@ -172,17 +173,17 @@ class IndicatorStepMainWindowTest : public qv::test::QtStateTest {
                                        .arg(label->geometry().bottom() + 1)));
         QVERIFY2(step->rect().contains(at), qPrintable(name));
         QVERIFY2(!at.intersects(previous), qPrintable(name));
-        QVERIFY2(at.bottom() < step->SSSplitter1->y(), qPrintable(name));
+        QVERIFY2(at.bottom() < SSSplitter1(*step)->y(), qPrintable(name));
         previous = at;
       }
       QCOMPARE(shown, 7);
     }
     // One Tab stop, the tab shown; Right moves it on to the next tab.
-    const size_t shownTab = static_cast<size_t>(step->mCurrentIndOptionSelected), nextTab = (shownTab + 1) % 7;
-    QCOMPARE(int(step->lblIndicatorOptions[shownTab]->focusPolicy() & Qt::TabFocus), int(Qt::TabFocus));
-    QTest::keyClick(step->lblIndicatorOptions[shownTab], Qt::Key_Right);
-    QCOMPARE(int(step->lblIndicatorOptions[nextTab]->focusPolicy() & Qt::TabFocus), int(Qt::TabFocus));
-    QCOMPARE(int(step->lblIndicatorOptions[shownTab]->focusPolicy() & Qt::TabFocus), 0);
+    const size_t shownTab = static_cast<size_t>(step->CurrentIndicatorOption()), nextTab = (shownTab + 1) % 7;
+    QCOMPARE(int(lblIndicatorOptions(*step)[shownTab]->focusPolicy() & Qt::TabFocus), int(Qt::TabFocus));
+    QTest::keyClick(lblIndicatorOptions(*step)[shownTab], Qt::Key_Right);
+    QCOMPARE(int(lblIndicatorOptions(*step)[nextTab]->focusPolicy() & Qt::TabFocus), int(Qt::TabFocus));
+    QCOMPARE(int(lblIndicatorOptions(*step)[shownTab]->focusPolicy() & Qt::TabFocus), 0);
     App().sLanguageCode = "English [en]";  // the closing question is answered in English
     ReadTranslateFile();
     answers.Queue("034", "Yes");
@@ -200,10 +201,10 @@ class IndicatorStepMainWindowTest : public qv::test::QtStateTest {
       QVERIFY(w);
       frmIndicators* step = IndicatorStep(*w);
       QVERIFY(step);
-      QVERIFY(IndicatorStepFixture::ClickNode(step->TV_IND, "SEC"));
-      IndicatorStepFixture::DoubleClickItem(step->lstAvailable, 1);
-      IndicatorStepFixture::DoubleClickItem(step->lstAvailable, 3);
-      selected = IndicatorStepFixture::ListKeys(step->lstSelected);
+      QVERIFY(IndicatorStepFixture::ClickNode(TV_IND(*step), "SEC"));
+      IndicatorStepFixture::DoubleClickItem(lstAvailable(*step), 1);
+      IndicatorStepFixture::DoubleClickItem(lstAvailable(*step), 3);
+      selected = IndicatorStepFixture::ListKeys(lstSelected(*step));
       QCOMPARE(selected.size(), 2);
       QCOMPARE(w->SelectedCount(0), 2);
       answers.Queue("034", "Yes");
@@ -217,7 +218,7 @@ class IndicatorStepMainWindowTest : public qv::test::QtStateTest {
     QVERIFY(App().bDatabaseOpened);
     frmIndicators* step = IndicatorStep(*w);
     QVERIFY(step);
-    QCOMPARE(IndicatorStepFixture::ListKeys(step->lstSelected), selected);
+    QCOMPARE(IndicatorStepFixture::ListKeys(lstSelected(*step)), selected);
     QCOMPARE(SelectedKeys(cnQuorSel(), PrefsRef().lIndicatorSelectBy != 0), selected);
     answers.Queue("034", "Yes");
     QVERIFY(w->close());
@@ -244,11 +245,11 @@ class IndicatorStepMainWindowTest : public qv::test::QtStateTest {
     PrefsRef().lIndicatorSelectBy = 0;
     frmIndicators* step = IndicatorStep(*w);
     QVERIFY(step);
-    QVERIFY(IndicatorStepFixture::ClickNode(step->TV_IND, "SEC"));
-    IndicatorStepFixture::DoubleClickItem(step->lstAvailable, 1);
-    QCOMPARE(step->lstSelected->Items().Count(), 1);
-    const QString name = step->lstSelected->Items().Text(1);
-    IndicatorStepFixture::ClickItem(step->lstSelected, 1);
+    QVERIFY(IndicatorStepFixture::ClickNode(TV_IND(*step), "SEC"));
+    IndicatorStepFixture::DoubleClickItem(lstAvailable(*step), 1);
+    QCOMPARE(lstSelected(*step)->Items().Count(), 1);
+    const QString name = lstSelected(*step)->Items().Text(1);
+    IndicatorStepFixture::ClickItem(lstSelected(*step), 1);
     App().sLanguageCode = language;
     ReadTranslateFile();
 
@@ -263,16 +264,16 @@ class IndicatorStepMainWindowTest : public qv::test::QtStateTest {
         if (!details) return QVariant();
         details->show();
         caption = details->windowTitle();
-        shownName = details->lblIndicatorName->text();
-        sector = details->lblSectors->text().trimmed();
-        QTest::mouseClick(details->cmdOK, Qt::LeftButton);
+        shownName = lblIndicatorName(*details)->text();
+        sector = lblSectors(*details)->text().trimmed();
+        QTest::mouseClick(cmdOK(*details), Qt::LeftButton);
         return QVariant();
       });
       if (menu && pick && pick->isEnabled()) pick->trigger();
     });
-    const QRect item = step->lstSelected->visualRect(step->lstSelected->model()->index(0, 0));
-    QTest::mousePress(step->lstSelected->viewport(), Qt::RightButton, {}, item.center());
-    QTest::mouseRelease(step->lstSelected->viewport(), Qt::RightButton, {}, item.center());
+    const QRect item = lstSelected(*step)->visualRect(lstSelected(*step)->model()->index(0, 0));
+    QTest::mousePress(lstSelected(*step)->viewport(), Qt::RightButton, {}, item.center());
+    QTest::mouseRelease(lstSelected(*step)->viewport(), Qt::RightButton, {}, item.center());
     QTRY_COMPARE(caption, title);
     QCOMPARE(shownName, name);
     QVERIFY(!sector.isEmpty());

@@ -17,6 +17,7 @@
 #include "core/State.h"
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
+#include "selection/StepControls.h"
 #include "selection/indicators/CfDiagram.h"
 #include "selection/indicators/IndicatorStepFixture.h"
 #include "selection/indicators/IndicatorStepHooks.h"
@@ -29,7 +30,7 @@ using namespace qv::test;
 namespace {
 
 QColor Fill(const CfDiagram* d, int i) {
-  return d->CF_Shapes[static_cast<size_t>(i)]->property("fillColour").value<QColor>();
+  return CF_Shapes(*d)[static_cast<size_t>(i)]->property("fillColour").value<QColor>();
 }
 
 int Popup(frmIndicators* w, const char* menu, int index) {
@@ -46,42 +47,42 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
     IndicatorStepFixture s;
     s.SetModes(1, 0);
     frmIndicators* w = s.Open();
-    QTest::mouseClick(w->lblIndicatorOptions[2], Qt::LeftButton);
-    CfDiagram* d = w->TV_CF;
+    QTest::mouseClick(lblIndicatorOptions(*w)[2], Qt::LeftButton);
+    CfDiagram* d = TV_CF(*w);
     QVERIFY(d->isVisible());
     const QColor rest(255, 255, 255), selected(0, 51, 153), hover(204, 221, 255);
-    QCOMPARE(w->vCurrentCFLabel, -1);
+    QCOMPARE(w->CurrentFrameworkBox(), -1);
     // Click: the box becomes current, the status bar shows its text, its indicators are listed.
-    QTest::mouseClick(d->CF_Labels[0], Qt::LeftButton);
-    QCOMPARE(w->vCurrentCFLabel, 0);
+    QTest::mouseClick(CF_Labels(*d)[0], Qt::LeftButton);
+    QCOMPARE(w->CurrentFrameworkBox(), 0);
     QCOMPARE(Fill(d, 0), selected);
-    QCOMPARE(s.host.status, d->CF_Labels[0]->text());
-    QVERIFY(w->lstAvailable->Items().Count() > 0);
+    QCOMPARE(s.host.status, CF_Labels(*d)[0]->text());
+    QVERIFY(lstAvailable(*w)->Items().Count() > 0);
     // Hover: another box takes the hover colour and italics, and gives them back on leaving.
     QEvent enter(QEvent::Enter), leave(QEvent::Leave);
-    QApplication::sendEvent(d->CF_Labels[1], &enter);
+    QApplication::sendEvent(CF_Labels(*d)[1], &enter);
     QCOMPARE(Fill(d, 1), hover);
     QVERIFY(d->Italic(1));
-    QApplication::sendEvent(d->CF_Labels[1], &leave);
+    QApplication::sendEvent(CF_Labels(*d)[1], &leave);
     QCOMPARE(Fill(d, 1), rest);
     QVERIFY(!d->Italic(1));
     // The current box keeps its colour under the pointer.
-    QApplication::sendEvent(d->CF_Labels[0], &enter);
+    QApplication::sendEvent(CF_Labels(*d)[0], &enter);
     QCOMPARE(Fill(d, 0), selected);
     // Right press: the box becomes current without colours changing, the popup opens with its
     // information entry shown.
     s.host.PopupEntries("mnu_PUP_IND_SelectAll")[1]->setVisible(false);
-    QTest::mousePress(d->CF_Labels[3], Qt::RightButton);
-    QTest::mouseRelease(d->CF_Labels[3], Qt::RightButton);
-    QCOMPARE(w->vCurrentCFLabel, 3);
+    QTest::mousePress(CF_Labels(*d)[3], Qt::RightButton);
+    QTest::mouseRelease(CF_Labels(*d)[3], Qt::RightButton);
+    QCOMPARE(w->CurrentFrameworkBox(), 3);
     QCOMPARE(Fill(d, 3), rest);
     QCOMPARE(s.host.shown.last(), QString("mnu_PUPM_IND"));
     QVERIFY(s.host.PopupEntries("mnu_PUP_IND_SelectAll")[1]->isVisible());
     // A box dropped on the selected list selects every indicator of its framework.
-    QTest::mouseClick(d->CF_Labels[0], Qt::LeftButton);
-    const QStringList framework = IndicatorStepFixture::ListKeys(w->lstAvailable);
+    QTest::mouseClick(CF_Labels(*d)[0], Qt::LeftButton);
+    const QStringList framework = IndicatorStepFixture::ListKeys(lstAvailable(*w));
     s.DropOnSelected(d);
-    QCOMPARE(IndicatorStepFixture::ListKeys(w->lstSelected), framework);
+    QCOMPARE(IndicatorStepFixture::ListKeys(lstSelected(*w)), framework);
     QCOMPARE(SelectedKeys(cnQuorSel(), false), s.KeysWithSources(framework));
   }
 
@@ -107,60 +108,60 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
     BindIndicatorStepHooks(std::move(hooks));
 
     // The tree popup: right press on a tree opens it; select-all moves the listed items.
-    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, w->TV_IND->Nodes().KeyAt(2)));
-    const QRect r = w->TV_IND->visualRect(w->TV_IND->Nodes().IndexOf(w->TV_IND->Nodes().KeyAt(2)));
-    QTest::mousePress(w->TV_IND->viewport(), Qt::RightButton, {}, r.center());
-    QTest::mouseRelease(w->TV_IND->viewport(), Qt::RightButton, {}, r.center());
+    QVERIFY(IndicatorStepFixture::ClickNode(TV_IND(*w), TV_IND(*w)->Nodes().KeyAt(2)));
+    const QRect r = TV_IND(*w)->visualRect(TV_IND(*w)->Nodes().IndexOf(TV_IND(*w)->Nodes().KeyAt(2)));
+    QTest::mousePress(TV_IND(*w)->viewport(), Qt::RightButton, {}, r.center());
+    QTest::mouseRelease(TV_IND(*w)->viewport(), Qt::RightButton, {}, r.center());
     QCOMPARE(s.host.shown.last(), QString("mnu_PUPM_IND"));
     QVERIFY(s.host.PopupEntries("mnu_PUP_IND_SelectAll")[0]->isEnabled());
     QVERIFY(!s.host.PopupEntries("mnu_PUP_IND_SelectAll")[1]->isVisible());  // never for sectors
-    const int listed = w->lstAvailable->Items().Count();
+    const int listed = lstAvailable(*w)->Items().Count();
     Popup(w, "mnu_PUP_IND_SelectAll", 0);
-    QCOMPARE(w->lstSelected->Items().Count(), listed);
+    QCOMPARE(lstSelected(*w)->Items().Count(), listed);
     Popup(w, "mnu_popup_ind_sel_Options", 0);
-    QCOMPARE(w->lstSelected->Items().Count(), 0);
+    QCOMPARE(lstSelected(*w)->Items().Count(), 0);
 
     // The available list's popup opens on a right press with its entries enabled.
-    IndicatorStepFixture::ClickItem(w->lstAvailable, 1);
-    const QRect item = w->lstAvailable->visualRect(w->lstAvailable->model()->index(0, 0));
-    QTest::mousePress(w->lstAvailable->viewport(), Qt::RightButton, {}, item.center());
-    QTest::mouseRelease(w->lstAvailable->viewport(), Qt::RightButton, {}, item.center());
+    IndicatorStepFixture::ClickItem(lstAvailable(*w), 1);
+    const QRect item = lstAvailable(*w)->visualRect(lstAvailable(*w)->model()->index(0, 0));
+    QTest::mousePress(lstAvailable(*w)->viewport(), Qt::RightButton, {}, item.center());
+    QTest::mouseRelease(lstAvailable(*w)->viewport(), Qt::RightButton, {}, item.center());
     QCOMPARE(s.host.shown.last(), QString("mnu_popup_Ind_Avl"));
     Popup(w, "mnu_popup_ind_avl_Options", 1);  // select highlighted
-    QCOMPARE(w->lstSelected->Items().Count(), 1);
+    QCOMPARE(lstSelected(*w)->Items().Count(), 1);
     Popup(w, "mnu_popup_ind_avl_Options", 3);  // count
     QCOMPARE(answers.ShownKeys().last(), QString::number(listed));
     Popup(w, "mnu_popup_ind_avl_Options", 5);  // information of the current item
     QVERIFY(documents.size() == 1 || answers.ShownKeys().last() == "035");
     Popup(w, "mnu_popup_ind_avl_Options", 0);  // select all
-    QCOMPARE(w->lstSelected->Items().Count(), listed);
+    QCOMPARE(lstSelected(*w)->Items().Count(), listed);
     for (int separator : {2, 4}) QCOMPARE(Popup(w, "mnu_popup_ind_avl_Options", separator), separator);
-    QCOMPARE(w->lstSelected->Items().Count(), listed);
+    QCOMPARE(lstSelected(*w)->Items().Count(), listed);
 
     // The selected list's popup.
-    IndicatorStepFixture::ClickItem(w->lstSelected, 1);
+    IndicatorStepFixture::ClickItem(lstSelected(*w), 1);
     Popup(w, "mnu_popup_ind_sel_Options", 3);
     QCOMPARE(answers.ShownKeys().last(), QString::number(listed));
     Popup(w, "mnu_popup_ind_sel_Options", 5);
-    QCOMPARE(details, QStringList{w->lstSelected->SelectedKey().mid(1)});
+    QCOMPARE(details, QStringList{lstSelected(*w)->SelectedKey().mid(1)});
     Popup(w, "mnu_popup_ind_sel_Options", 6);
-    QCOMPARE(printed, w->lstSelected->Items().Keys());
+    QCOMPARE(printed, lstSelected(*w)->Items().Keys());
     QCOMPARE(printedOption, 0);
     const int shown = answers.ShownKeys().size() + documents.size();
     Popup(w, "mnu_popup_ind_sel_Options", 9);
     QCOMPARE(answers.ShownKeys().size() + documents.size(), shown + 1);
     Popup(w, "mnu_popup_ind_sel_Options", 7);  // export: nothing
-    QCOMPARE(w->lstSelected->Items().Count(), listed);
+    QCOMPARE(lstSelected(*w)->Items().Count(), listed);
     Popup(w, "mnu_popup_ind_sel_Options", 1);  // clear highlighted
-    QCOMPARE(w->lstSelected->Items().Count(), listed - 1);
+    QCOMPARE(lstSelected(*w)->Items().Count(), listed - 1);
     // The selected popup shows sort-by-sectors only with the sectors shown.
-    const QRect sel = w->lstSelected->visualRect(w->lstSelected->model()->index(0, 0));
-    QTest::mousePress(w->lstSelected->viewport(), Qt::RightButton, {}, sel.center());
+    const QRect sel = lstSelected(*w)->visualRect(lstSelected(*w)->model()->index(0, 0));
+    QTest::mousePress(lstSelected(*w)->viewport(), Qt::RightButton, {}, sel.center());
     QCOMPARE(s.host.shown.last(), QString("mnu_pop_ind_selected"));
     QVERIFY(s.host.PopupEntries("mnu_popup_ind_sel_Options")[11]->isVisible());
     QVERIFY(!s.host.PopupEntries("mnu_popup_ind_sel_Options")[7]->isVisible());
-    QTest::mouseClick(w->lblIndicatorOptions[3], Qt::LeftButton);
-    QTest::mousePress(w->lstSelected->viewport(), Qt::RightButton, {}, sel.center());
+    QTest::mouseClick(lblIndicatorOptions(*w)[3], Qt::LeftButton);
+    QTest::mousePress(lstSelected(*w)->viewport(), Qt::RightButton, {}, sel.center());
     QVERIFY(!s.host.PopupEntries("mnu_popup_ind_sel_Options")[11]->isVisible());
   }
 
@@ -194,18 +195,18 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
     s.SetModes(1, selectBy);
     const bool ius = selectBy != 0;
     frmIndicators* w = s.Open();
-    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_Sources, "SRC"));
+    QVERIFY(IndicatorStepFixture::ClickNode(TV_Sources(*w), "SRC"));
     Popup(w, "mnu_popup_ind_avl_Options", 0);
-    const QStringList before = IndicatorStepFixture::ListKeys(w->lstSelected);
+    const QStringList before = IndicatorStepFixture::ListKeys(lstSelected(*w));
     const QStringList table = SelectedKeys(cnQuorSel(), ius);
     Popup(w, "mnu_popup_ind_sel_Options", 11);
-    QCOMPARE(IndicatorStepFixture::ListKeys(w->lstSelected), before);
+    QCOMPARE(IndicatorStepFixture::ListKeys(lstSelected(*w)), before);
     QCOMPARE(SelectedKeys(cnQuorSel(), ius), table);
-    QVERIFY(!w->lstSelected->Items().Sorted());
+    QVERIFY(!lstSelected(*w)->Items().Sorted());
 
     // The indicators in the order the list shows them, each once.
     QStringList shown;
-    for (const QString& key : w->lstSelected->Items().Keys()) {
+    for (const QString& key : lstSelected(*w)->Items().Keys()) {
       const QString gid =
           ius ? cnQuorSel()
                     .Scalar("SELECT IndicatorGId FROM Indicator_Unit_Subpop WHERE IUSNId = ?", {key.mid(1)})
@@ -235,9 +236,9 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
     IndicatorStepFixture s;
     s.SetModes(1, 1);
     frmIndicators* w = s.Open();
-    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
-    ui::KeyedListModel& items = w->lstAvailable->Items();
-    QHeaderView* header = w->lstAvailable->header();
+    QVERIFY(IndicatorStepFixture::ClickNode(TV_IND(*w), "SEC"));
+    ui::KeyedListModel& items = lstAvailable(*w)->Items();
+    QHeaderView* header = lstAvailable(*w)->header();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
     QCOMPARE(items.ColumnTag(1), QString("DES"));
@@ -257,7 +258,7 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
     IndicatorStepFixture s;
     s.SetModes(1, 0);
     frmIndicators* w = s.Open();
-    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
+    QVERIFY(IndicatorStepFixture::ClickNode(TV_IND(*w), "SEC"));
     Popup(w, "mnu_popup_ind_avl_Options", 0);
     const auto picture = [](const QPushButton* b) { return b->icon().pixmap(16).toImage(); };
     const QImage ascending = QIcon(LoadPicture(SettingsRef().sSortAscIcon)).pixmap(16).toImage();
@@ -269,9 +270,9 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
       const int c = items.Text(1).compare(items.Text(items.Count()), Qt::CaseInsensitive);
       return c < 0 ? 1 : c > 0 ? -1 : 0;
     };
-    QVERIFY(w->lstAvailable->Items().Count() > 2 && w->lstSelected->Items().Count() > 2);
-    QCOMPARE(order(w->lstSelected), 1);
-    QCOMPARE(order(w->lstAvailable), 1);
+    QVERIFY(lstAvailable(*w)->Items().Count() > 2 && lstSelected(*w)->Items().Count() > 2);
+    QCOMPARE(order(lstSelected(*w)), 1);
+    QCOMPARE(order(lstAvailable(*w)), 1);
     const struct {
       const char* name;
       QPushButton* click;
@@ -279,11 +280,11 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
       QPushButton* button;
       int order;
     } steps[] = {
-        {"selected button", w->cmdSelectedIcon, w->lstSelected, w->cmdSelectedIcon, -1},
-        {"selected button again", w->cmdSelectedIcon, w->lstSelected, w->cmdSelectedIcon, 1},
-        {"selected header", w->cmdSelected, w->lstSelected, w->cmdSelectedIcon, -1},
-        {"available button after a fill", w->cmdAvailableIcon, w->lstAvailable, w->cmdAvailableIcon, -1},
-        {"available header", w->cmdAvailable, w->lstAvailable, w->cmdAvailableIcon, 1},
+        {"selected button", cmdSelectedIcon(*w), lstSelected(*w), cmdSelectedIcon(*w), -1},
+        {"selected button again", cmdSelectedIcon(*w), lstSelected(*w), cmdSelectedIcon(*w), 1},
+        {"selected header", cmdSelected(*w), lstSelected(*w), cmdSelectedIcon(*w), -1},
+        {"available button after a fill", cmdAvailableIcon(*w), lstAvailable(*w), cmdAvailableIcon(*w), -1},
+        {"available header", cmdAvailable(*w), lstAvailable(*w), cmdAvailableIcon(*w), 1},
     };
     for (const auto& step : steps) {
       QTest::mouseClick(step.click, Qt::LeftButton);
@@ -291,26 +292,26 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
       QVERIFY2(picture(step.button) == (step.order > 0 ? ascending : descending), step.name);
       QVERIFY2(step.list->hasFocus(), step.name);
     }
-    QCOMPARE(w->blSelIndSortedAsc, false);
-    QCOMPARE(w->blAvlIndSortedAsc, true);
+    QCOMPARE(w->SelectedSortedAscending(), false);
+    QCOMPARE(w->AvailableSortedAscending(), true);
     // A new fill sorts ascending and shows the ascending picture, whatever came before.
-    QTest::mouseClick(w->cmdAvailableIcon, Qt::LeftButton);
-    QCOMPARE(order(w->lstAvailable), -1);
-    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, w->TV_IND->Nodes().KeyAt(2)));
-    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
-    QCOMPARE(order(w->lstAvailable), 1);
-    QVERIFY(picture(w->cmdAvailableIcon) == ascending);
-    QCOMPARE(w->blAvlIndSortedAsc, true);
+    QTest::mouseClick(cmdAvailableIcon(*w), Qt::LeftButton);
+    QCOMPARE(order(lstAvailable(*w)), -1);
+    QVERIFY(IndicatorStepFixture::ClickNode(TV_IND(*w), TV_IND(*w)->Nodes().KeyAt(2)));
+    QVERIFY(IndicatorStepFixture::ClickNode(TV_IND(*w), "SEC"));
+    QCOMPARE(order(lstAvailable(*w)), 1);
+    QVERIFY(picture(cmdAvailableIcon(*w)) == ascending);
+    QCOMPARE(w->AvailableSortedAscending(), true);
 
     // IUS mode: the header gives the focus and leaves the order.
     s.SetModes(1, 1);
-    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, w->TV_IND->Nodes().KeyAt(2)));
-    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
-    const QStringList keys = w->lstAvailable->Items().Keys();
-    w->TV_IND->setFocus();
-    QTest::mouseClick(w->cmdAvailable, Qt::LeftButton);
-    QCOMPARE(w->lstAvailable->Items().Keys(), keys);
-    QVERIFY(w->lstAvailable->hasFocus());
+    QVERIFY(IndicatorStepFixture::ClickNode(TV_IND(*w), TV_IND(*w)->Nodes().KeyAt(2)));
+    QVERIFY(IndicatorStepFixture::ClickNode(TV_IND(*w), "SEC"));
+    const QStringList keys = lstAvailable(*w)->Items().Keys();
+    TV_IND(*w)->setFocus();
+    QTest::mouseClick(cmdAvailable(*w), Qt::LeftButton);
+    QCOMPARE(lstAvailable(*w)->Items().Keys(), keys);
+    QVERIFY(lstAvailable(*w)->hasFocus());
   }
 
   // With COLLAPSE TREE SELECTIONS on, a clicked node closes its siblings before it opens.
@@ -318,7 +319,7 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
     IndicatorStepFixture s;
     s.SetModes(1, 0);
     frmIndicators* w = s.Open();
-    ui::KeyedTreeView* tree = w->TV_IND;
+    ui::KeyedTreeView* tree = TV_IND(*w);
     const QStringList level1 = tree->Nodes().Children("SEC");
     QVERIFY(level1.size() >= 2);
     QVERIFY(IndicatorStepFixture::ClickNode(tree, level1[0]));
@@ -348,7 +349,7 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
     const int gap = TwipsToPx(300), line = TwipsToPx(15);
     int x = gap, shown = 0, separators = 0;
     for (int i = 0; i < 7; ++i) {
-      QLabel* label = w->lblIndicatorOptions[static_cast<size_t>(i)];
+      QLabel* label = lblIndicatorOptions(*w)[static_cast<size_t>(i)];
       const QString name = QString::number(i);
       QCOMPARE(label->isVisible(), !hidden.contains(i));
       if (hidden.contains(i)) continue;
@@ -356,7 +357,7 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
       QVERIFY2(qAbs(label->x() - x) <= 1, qPrintable(name + ": " + QString::number(label->x())));
       x = label->geometry().right() + 1 + gap;
       if (i == 6) break;
-      QFrame* separator = w->Line1[static_cast<size_t>(i)];
+      QFrame* separator = Line1(*w)[static_cast<size_t>(i)];
       QVERIFY2(separator->isVisible(), qPrintable(name));
       QVERIFY2(qAbs(separator->x() - x) <= 1, qPrintable(name + ": " + QString::number(separator->x())));
       ++separators;
@@ -364,7 +365,7 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
     }
     QCOMPARE(shown, 7 - hidden.size());
     int visibleSeparators = 0;
-    for (QFrame* separator : w->Line1) visibleSeparators += separator->isVisible();
+    for (QFrame* separator : Line1(*w)) visibleSeparators += separator->isVisible();
     QCOMPARE(visibleSeparators, separators);
     QCOMPARE(separators, hidden.contains(6) ? shown : shown - 1);
   }
@@ -378,7 +379,7 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
       frmIndicators* w = s.Open();
       const QString tip = GetString("Auto Select");
       QVERIFY(!tip.isEmpty());
-      for (QPushButton* button : {w->cmdAllFilter, w->cmdAvlFilter}) {
+      for (QPushButton* button : {cmdAllFilter(*w), cmdAvlFilter(*w)}) {
         if (custom) {
           QVERIFY(w->ToolTip());
           QCOMPARE(w->ToolTip()->ToolText(button), tip);
@@ -396,16 +397,16 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
     IndicatorStepFixture s;
     s.SetModes(1, 0);
     frmIndicators* w = s.Open();
-    QLabel* goals = w->lblIndicatorOptions[1];
+    QLabel* goals = lblIndicatorOptions(*w)[1];
     QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), goals->mapToGlobal(QPointF(2, 2)), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(goals, &move);
     QCOMPARE(goals->property("backColour").value<QColor>(), QColor(204, 221, 255));
-    QMouseEvent over(QEvent::MouseMove, QPointF(2, 2), w->PicSelections->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+    QMouseEvent over(QEvent::MouseMove, QPointF(2, 2), PicSelections(*w)->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w->PicSelections, &over);
+    QApplication::sendEvent(PicSelections(*w), &over);
     QCOMPARE(goals->property("backColour").value<QColor>(), QColor(255, 255, 255));
-    QCOMPARE(w->lblIndicatorOptions[0]->property("backColour").value<QColor>(), QColor(0, 51, 153));
+    QCOMPARE(lblIndicatorOptions(*w)[0]->property("backColour").value<QColor>(), QColor(0, 51, 153));
   }
 };
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "selection/StepControls.h"
 #include "selection/indicators/IndicatorStepFixture.h"
 #include "support/AppFixture.h"
 #include "support/StateReset.h"
@@ -31,24 +32,24 @@ class frmIndicatorsScreenshotTest : public qv::test::QtStateTest {
     QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
     s.SetModes(1, selectBy);
     frmIndicators* w = s.Open();
-    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, w->TV_IND->Nodes().KeyAt(2)));
-    QVERIFY(w->lstAvailable->Items().Count() > 0);
-    IndicatorStepFixture::DoubleClickItem(w->lstAvailable, 1);
-    IndicatorStepFixture::ClickItem(w->lstAvailable, 2);
-    QVERIFY(w->lstSelected->Items().Count() == 1);
+    QVERIFY(IndicatorStepFixture::ClickNode(TV_IND(*w), TV_IND(*w)->Nodes().KeyAt(2)));
+    QVERIFY(lstAvailable(*w)->Items().Count() > 0);
+    IndicatorStepFixture::DoubleClickItem(lstAvailable(*w), 1);
+    IndicatorStepFixture::ClickItem(lstAvailable(*w), 2);
+    QVERIFY(lstSelected(*w)->Items().Count() == 1);
 
     const char* const keys[7] = {"SECTOR", "GOAL", "CF", "THEME", "Comm_Source", "INSTITUTION", "RIGHT"};
     for (int i = 0; i < 7; ++i) {
-      QLabel* label = w->lblIndicatorOptions[static_cast<size_t>(i)];
+      QLabel* label = lblIndicatorOptions(*w)[static_cast<size_t>(i)];
       QVERIFY2(!label->text().isEmpty() && label->text() != keys[i], keys[i]);
       QVERIFY2(label->width() >= QFontMetrics(label->font()).horizontalAdvance(label->text()), keys[i]);
       QVERIFY2(label->geometry().right() < w->width(), keys[i]);
     }
-    for (QPushButton* b : {w->cmdSelections, w->cmdAvailable, w->cmdSelected}) {
+    for (QPushButton* b : {cmdSelections(*w), cmdAvailable(*w), cmdSelected(*w)}) {
       QVERIFY2(!b->text().isEmpty(), qPrintable(b->objectName()));
       QVERIFY2(QFontMetrics(b->font()).horizontalAdvance(b->text()) < b->width(), qPrintable(b->objectName()));
     }
-    ui::KeyedListModel& items = w->lstSelected->Items();
+    ui::KeyedListModel& items = lstSelected(*w)->Items();
     for (int c = 1; c <= items.ColumnCount() && selectBy != 0; ++c) QVERIFY(!items.ColumnText(c).isEmpty());
 
     const QString name = QStringLiteral("indicators-%1-%2.png")

@@ -15,6 +15,7 @@
 #include "core/WindowHooks.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
+#include "selection/StepControls.h"
 #include "selection/autoselect/SelectionState.h"
 #include "selection/autoselect/frmAutoSelect.h"
 #include "selection/indicators/CfDiagram.h"
@@ -56,8 +57,8 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     frmIndicators* w = s.Open();
     int checked = 0;
     for (int option : {0, 1, 3, 4, 5, 6}) {
-      QTest::mouseClick(w->lblIndicatorOptions[static_cast<size_t>(option)], Qt::LeftButton);
-      QCOMPARE(w->mCurrentIndOptionSelected, option);
+      QTest::mouseClick(lblIndicatorOptions(*w)[static_cast<size_t>(option)], Qt::LeftButton);
+      QCOMPARE(w->CurrentIndicatorOption(), option);
       ui::KeyedTreeView* tree = w->TreeOf(option);
       QVERIFY2(tree->isVisible(), qPrintable(QString::number(option)));
       // Nodes are read as their parents are chosen: walk the tree as it grows.
@@ -66,23 +67,23 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
         QVERIFY2(IndicatorStepFixture::ClickNode(tree, key), qPrintable(key));
         const bool root = tree->Nodes().Parent(key).isEmpty();
         const QStringList expected = OracleKeys(option, NodeTypeOf(key), NodeIds(tree->Nodes(), key), root);
-        QVERIFY2(IndicatorStepFixture::ListKeys(w->lstAvailable) == expected,
-                 qPrintable(key + ": " + IndicatorStepFixture::ListKeys(w->lstAvailable).join(',') + " / " +
+        QVERIFY2(IndicatorStepFixture::ListKeys(lstAvailable(*w)) == expected,
+                 qPrintable(key + ": " + IndicatorStepFixture::ListKeys(lstAvailable(*w)).join(',') + " / " +
                             expected.join(',')));
         ++checked;
       }
     }
     // The framework boxes.
-    QTest::mouseClick(w->lblIndicatorOptions[2], Qt::LeftButton);
+    QTest::mouseClick(lblIndicatorOptions(*w)[2], Qt::LeftButton);
     for (int box = 0; box < 8; ++box) {
-      const QString tag = w->TV_CF->Tag(box);
-      QTest::mouseClick(w->TV_CF->CF_Labels[static_cast<size_t>(box)], Qt::LeftButton);
-      QCOMPARE(w->vCurrentCFLabel, box);
+      const QString tag = TV_CF(*w)->Tag(box);
+      QTest::mouseClick(CF_Labels(*TV_CF(*w))[static_cast<size_t>(box)], Qt::LeftButton);
+      QCOMPARE(w->CurrentFrameworkBox(), box);
       if (tag.isEmpty()) {
-        QCOMPARE(w->lstAvailable->Items().Count(), 0);
+        QCOMPARE(lstAvailable(*w)->Items().Count(), 0);
         continue;
       }
-      QCOMPARE(IndicatorStepFixture::ListKeys(w->lstAvailable), OracleKeys(2, QString(), {tag}, false));
+      QCOMPARE(IndicatorStepFixture::ListKeys(lstAvailable(*w)), OracleKeys(2, QString(), {tag}, false));
       ++checked;
     }
     QVERIFY2(checked >= nodes, qPrintable(QString::number(checked)));
@@ -101,10 +102,10 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
     s.SetModes(1, selectBy);
     frmIndicators* w = s.Open();
-    ui::KeyedListView* avl = w->lstAvailable;
-    ui::KeyedListView* sel = w->lstSelected;
+    ui::KeyedListView* avl = lstAvailable(*w);
+    ui::KeyedListView* sel = lstSelected(*w);
     const bool ius = selectBy != 0;
-    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
+    QVERIFY(IndicatorStepFixture::ClickNode(TV_IND(*w), "SEC"));
     QVERIFY(avl->Items().Count() >= 4);
 
     struct Step {
@@ -174,14 +175,14 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
          0},
         {"a tree node dropped selects everything under it",
          [&] {
-           QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, w->TV_IND->Nodes().KeyAt(2)));
-           s.DropOnSelected(w->TV_IND);
+           QVERIFY(IndicatorStepFixture::ClickNode(TV_IND(*w), TV_IND(*w)->Nodes().KeyAt(2)));
+           s.DropOnSelected(TV_IND(*w));
          },
          -1},
         {"Ctrl+Right in a tree moves every available item",
          [&] {
-           QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
-           QTest::keyClick(w->TV_IND, Qt::Key_Right, Qt::ControlModifier);
+           QVERIFY(IndicatorStepFixture::ClickNode(TV_IND(*w), "SEC"));
+           QTest::keyClick(TV_IND(*w), Qt::Key_Right, Qt::ControlModifier);
          },
          all},
     };
@@ -197,7 +198,7 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     const QStringList before = IndicatorStepFixture::ListKeys(sel);
     s.window.reset();
     w = s.Open();
-    QCOMPARE(IndicatorStepFixture::ListKeys(w->lstSelected), before);
+    QCOMPARE(IndicatorStepFixture::ListKeys(lstSelected(*w)), before);
   }
 
   // In indicator mode a moved indicator brings every IUS row and source with it.
@@ -205,9 +206,9 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     IndicatorStepFixture s;
     s.SetModes(1, 0);
     frmIndicators* w = s.Open();
-    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
-    IndicatorStepFixture::DoubleClickItem(w->lstAvailable, 1);
-    const QString gid = w->lstSelected->Items().Key(1).mid(1);
+    QVERIFY(IndicatorStepFixture::ClickNode(TV_IND(*w), "SEC"));
+    IndicatorStepFixture::DoubleClickItem(lstAvailable(*w), 1);
+    const QString gid = lstSelected(*w)->Items().Key(1).mid(1);
     const int expected = cnQuorSel()
                              .Scalar(
                                  "SELECT COUNT(*) FROM Indicator_Source I_S INNER JOIN Indicator_Unit_Subpop IUS ON "
@@ -238,18 +239,18 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     QCOMPARE(cn.Scalar("SELECT IndicatorGId FROM Indicator_Unit_Subpop WHERE IUSNId = 5").toString(), QString("IMR"));
     const QString key = selectBy ? "I5" : "IIMR";
     frmIndicators* w = s.Open();
-    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
-    const int index = w->lstAvailable->Items().IndexOf(key);
+    QVERIFY(IndicatorStepFixture::ClickNode(TV_IND(*w), "SEC"));
+    const int index = lstAvailable(*w)->Items().IndexOf(key);
     QVERIFY(index > 0);
     if (how == "double click") {
-      IndicatorStepFixture::DoubleClickItem(w->lstAvailable, index);
+      IndicatorStepFixture::DoubleClickItem(lstAvailable(*w), index);
     } else if (how == "Enter") {
-      IndicatorStepFixture::ClickItem(w->lstAvailable, index);
-      QTest::keyClick(w->lstAvailable, Qt::Key_Return);
+      IndicatorStepFixture::ClickItem(lstAvailable(*w), index);
+      QTest::keyClick(lstAvailable(*w), Qt::Key_Return);
     } else {
-      w->cmdAllFilter->click();
+      cmdAllFilter(*w)->click();
     }
-    QVERIFY(w->lstSelected->Items().Contains(key));
+    QVERIFY(lstSelected(*w)->Items().Contains(key));
     QCOMPARE(cn.Scalar("SELECT COUNT(*) FROM _SelIUSNId WHERE IUSNId = 5").toInt(), 0);
     // The indicator's other rows, each with every source (a move brings them in indicator mode,
     // the auto selection always).
@@ -268,24 +269,24 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     IndicatorStepFixture s;
     s.SetModes(1, 1);
     frmIndicators* w = s.Open();
-    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
-    IndicatorStepFixture::DoubleClickItem(w->lstAvailable, 1);
-    QCOMPARE(w->lstSelected->Items().Count(), 1);
+    QVERIFY(IndicatorStepFixture::ClickNode(TV_IND(*w), "SEC"));
+    IndicatorStepFixture::DoubleClickItem(lstAvailable(*w), 1);
+    QCOMPARE(lstSelected(*w)->Items().Count(), 1);
     sql::Connection& cn = cnQuorSel();
     QVERIFY(cn.Execute(
         "CREATE TEMP TRIGGER refuse_insert BEFORE INSERT ON _SelIUSNId BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     QVERIFY(cn.Execute(
         "CREATE TEMP TRIGGER refuse_delete BEFORE DELETE ON _SelIUSNId BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     const QStringList table = SelectedKeys(cn, true);
-    IndicatorStepFixture::DoubleClickItem(w->lstAvailable, 2);
+    IndicatorStepFixture::DoubleClickItem(lstAvailable(*w), 2);
     int index = 0;
     w->PopupCommand("mnu_popup_ind_avl_Options", 0, index);
-    IndicatorStepFixture::ClickItem(w->lstSelected, 1);
-    QTest::keyClick(w->lstSelected, Qt::Key_Delete);
+    IndicatorStepFixture::ClickItem(lstSelected(*w), 1);
+    QTest::keyClick(lstSelected(*w), Qt::Key_Delete);
     index = 0;
     w->PopupCommand("mnu_popup_ind_sel_Options", 0, index);
     QCOMPARE(SelectedKeys(cn, true), table);
-    QCOMPARE(IndicatorStepFixture::ListKeys(w->lstSelected), table);
+    QCOMPARE(IndicatorStepFixture::ListKeys(lstSelected(*w)), table);
   }
 
   // Rows the list does not show (written elsewhere) are never inserted a second time.
@@ -293,16 +294,16 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     IndicatorStepFixture s;
     s.SetModes(1, 1);
     frmIndicators* w = s.Open();
-    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
-    const QString ius = w->lstAvailable->Items().Key(1).mid(1);
+    QVERIFY(IndicatorStepFixture::ClickNode(TV_IND(*w), "SEC"));
+    const QString ius = lstAvailable(*w)->Items().Key(1).mid(1);
     QVERIFY(cnQuorSel().Execute(
         "INSERT INTO _SelIUSNId (IUSNId, IndicatorGId, SourceNId) SELECT I_S.IUSNId, IUS.IndicatorGId, "
         "I_S.SourceNId FROM Indicator_Source I_S INNER JOIN Indicator_Unit_Subpop IUS ON IUS.IUSNId = "
         "I_S.IUSNId WHERE I_S.IUSNId = ?",
         {ius}));
-    IndicatorStepFixture::DoubleClickItem(w->lstAvailable, 1);
+    IndicatorStepFixture::DoubleClickItem(lstAvailable(*w), 1);
     QCOMPARE(IndicatorStepFixture::DuplicatePairs(), 0);
-    QCOMPARE(w->lstSelected->Items().Count(), 1);
+    QCOMPARE(lstSelected(*w)->Items().Count(), 1);
   }
 
   // A node that cannot be told lists nothing and says so, instead of every indicator; it is
@@ -322,7 +323,7 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     s.SetModes(1, 0);
     frmIndicators* w = s.Open();
     QVERIFY(IndicatorStepFixture::ClickNode(w->TreeOf(option), RootKeyOf(option)));
-    QVERIFY(w->lstAvailable->Items().Count() > 0);
+    QVERIFY(lstAvailable(*w)->Items().Count() > 0);
     BindErrorDisplay();
     const auto unbind = qScopeGuard([] { BindErrorSink({}); });
     App().bSuppressErrors = false;
@@ -330,7 +331,7 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     answers.Queue("*", "OK");
     ClearLastError();
     w->SetListViewFor(option, key);
-    QCOMPARE(w->lstAvailable->Items().Count(), 0);
+    QCOMPARE(lstAvailable(*w)->Items().Count(), 0);
     QCOMPARE(s.host.status, GetString("IND_NODE_FAILED"));
     QCOMPARE(answers.Shown().size(), 1);
     QCOMPARE(answers.Shown()[0].kind, QString("message"));
@@ -346,17 +347,17 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     IndicatorStepFixture s;
     s.SetModes(1, 0);
     frmIndicators* w = s.Open();
-    ui::KeyedTreeModel& goals = w->TV_GOALS->Nodes();
+    ui::KeyedTreeModel& goals = TV_GOALS(*w)->Nodes();
     QVERIFY(goals.Count() > 1);
     const QString level1 = goals.KeyAt(2);
     QCOMPARE(NodeTypeOf(level1), QString("P"));
-    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_GOALS, level1));
+    QVERIFY(IndicatorStepFixture::ClickNode(TV_GOALS(*w), level1));
     const int children = goals.ChildCount(level1);
     QVERIFY(children > 0);
     for (const QString& child : goals.Children(level1)) QCOMPARE(NodeTypeOf(child), QString("C"));
-    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_GOALS, "GLS"));
+    QVERIFY(IndicatorStepFixture::ClickNode(TV_GOALS(*w), "GLS"));
     const int count = goals.Count();
-    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_GOALS, level1));
+    QVERIFY(IndicatorStepFixture::ClickNode(TV_GOALS(*w), level1));
     QCOMPARE(goals.Count(), count);
     QCOMPARE(goals.ChildCount(level1), children);
     QStringList ids;
@@ -413,16 +414,17 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
         QVERIFY2(nodes.Contains(RootKeyOf(option)), qPrintable(what));
         QVERIFY2(nodes.ChildCount(RootKeyOf(option)) == level1, qPrintable(what));
       }
-      QVERIFY2(w->TV_CF->isEnabled() == c.diagram, c.name);
+      QVERIFY2(TV_CF(*w)->isEnabled() == c.diagram, c.name);
       if (!c.diagram) continue;
       // Each box as the table holds its framework, by plain SQL.
       for (int box = 0; box < 8; ++box) {
         const sql::Recordset rs = cnQuorSel().Query("SELECT CFGId, CFLabel1 FROM CF WHERE CFNId = ?", {box + 1});
         const bool shown = !rs.Eof() && !rs.Value(1).toString().isEmpty();
         const QString what = QString("%1, box %2").arg(c.name).arg(box);
-        QVERIFY2(w->TV_CF->Tag(box) == (shown ? rs.Value(0).toString() : QString()), qPrintable(what));
-        QVERIFY2(w->TV_CF->CF_Labels[static_cast<size_t>(box)]->text() == (shown ? rs.Value(1).toString() : QString()),
-                 qPrintable(what));
+        QVERIFY2(TV_CF(*w)->Tag(box) == (shown ? rs.Value(0).toString() : QString()), qPrintable(what));
+        QVERIFY2(
+            CF_Labels(*TV_CF(*w))[static_cast<size_t>(box)]->text() == (shown ? rs.Value(1).toString() : QString()),
+            qPrintable(what));
       }
       QVERIFY(cnQuorSel().Scalar("SELECT COUNT(*) FROM CF WHERE CFNId > 8").toInt() > 0);
     }
@@ -450,9 +452,9 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     frmIndicators* w = s.window.get();
     w->resize(1200, 700);
     w->show();
-    QCOMPARE(w->mCurrentIndOptionSelected, openWith);
+    QCOMPARE(w->CurrentIndicatorOption(), openWith);
     if (openWith == 2)
-      QVERIFY(w->TV_CF->isVisible());
+      QVERIFY(TV_CF(*w)->isVisible());
     else
       QVERIFY(w->TreeOf(openWith)->isVisible() && w->TreeOf(openWith)->Nodes().Count() > 1);
     if (settled) QCoreApplication::processEvents();
@@ -461,14 +463,14 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     for (int step = 1; step <= 7; ++step) {
       const int option = (openWith + step) % 7;
       w->ShowThisIndicatorOption(option);
-      QCOMPARE(w->mCurrentIndOptionSelected, option);
+      QCOMPARE(w->CurrentIndicatorOption(), option);
       for (int other : {0, 1, 3, 4, 5, 6}) QCOMPARE(w->TreeOf(other) && w->TreeOf(other)->isVisible(), other == option);
-      QCOMPARE(w->TV_CF->isVisible(), option == 2);
+      QCOMPARE(TV_CF(*w)->isVisible(), option == 2);
       if (option == 2) {
-        const QString tag = w->TV_CF->Tag(0);
+        const QString tag = TV_CF(*w)->Tag(0);
         QVERIFY(!tag.isEmpty());
-        QTest::mouseClick(w->TV_CF->CF_Labels[0], Qt::LeftButton);
-        QCOMPARE(IndicatorStepFixture::ListKeys(w->lstAvailable), OracleKeys(2, QString(), {tag}, false));
+        QTest::mouseClick(CF_Labels(*TV_CF(*w))[0], Qt::LeftButton);
+        QCOMPARE(IndicatorStepFixture::ListKeys(lstAvailable(*w)), OracleKeys(2, QString(), {tag}, false));
         continue;
       }
       ui::KeyedTreeView* tree = w->TreeOf(option);
@@ -476,7 +478,7 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
       QVERIFY2(tree->Nodes().Contains(root) && tree->Nodes().ChildCount(root) > 0, qPrintable(root));
       nodes.insert(option, tree->Nodes().Count());
       QVERIFY(IndicatorStepFixture::ClickNode(tree, root));
-      QCOMPARE(IndicatorStepFixture::ListKeys(w->lstAvailable), OracleKeys(option, QString(), {}, true));
+      QCOMPARE(IndicatorStepFixture::ListKeys(lstAvailable(*w)), OracleKeys(option, QString(), {}, true));
     }
     // Read once: neither the event loop's turn nor another showing adds a level again. (Clicking
     // a root reads nothing below it: its children are its first level.)
@@ -490,9 +492,9 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     const int other = openWith == 5 ? 3 : 5;
     PrefsRef().sIndicatorOpenWith = QString::number(other);
     w->ApplyTheSettings(false);
-    QCOMPARE(w->mCurrentIndOptionSelected, other);
+    QCOMPARE(w->CurrentIndicatorOption(), other);
     QVERIFY(w->TreeOf(other)->isVisible());
-    QCOMPARE(IndicatorStepFixture::ListKeys(w->lstAvailable), OracleKeys(other, QString(), {}, true));
+    QCOMPARE(IndicatorStepFixture::ListKeys(lstAvailable(*w)), OracleKeys(other, QString(), {}, true));
   }
 
   // The option bar: a label per option with its language text, the shown one coloured, the
@@ -503,19 +505,19 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     frmIndicators* w = s.Open();
     const char* keys[7] = {"SECTOR", "GOAL", "CF", "THEME", "Comm_Source", "INSTITUTION", "RIGHT"};
     for (int i = 0; i < 7; ++i) {
-      QLabel* label = w->lblIndicatorOptions[static_cast<size_t>(i)];
+      QLabel* label = lblIndicatorOptions(*w)[static_cast<size_t>(i)];
       QCOMPARE(label->text(), GetString(keys[i]));
       QVERIFY(!label->text().isEmpty());
       QVERIFY(label->width() >= label->sizeHint().width());
     }
-    QTest::mouseClick(w->lblIndicatorOptions[5], Qt::LeftButton);
-    QCOMPARE(w->cmdSelections->text(), GetString("INSTITUTION"));
-    QVERIFY(w->TV_INST->isVisible() && !w->TV_IND->isVisible());
-    QCOMPARE(w->lblIndicatorOptions[5]->property("backColour").value<QColor>(), QColor(0, 51, 153));
-    QCOMPARE(w->lblIndicatorOptions[0]->property("backColour").value<QColor>(), QColor(255, 255, 255));
-    QVERIFY(w->cmdAvailableIcon->isVisible() && w->cmdSelectedIcon->isVisible());
-    QCOMPARE(w->cmdAvailable->text(), GetString("AVAILABLE"));
-    QCOMPARE(w->cmdSelected->text(), GetString("SELECTED"));
+    QTest::mouseClick(lblIndicatorOptions(*w)[5], Qt::LeftButton);
+    QCOMPARE(cmdSelections(*w)->text(), GetString("INSTITUTION"));
+    QVERIFY(TV_INST(*w)->isVisible() && !TV_IND(*w)->isVisible());
+    QCOMPARE(lblIndicatorOptions(*w)[5]->property("backColour").value<QColor>(), QColor(0, 51, 153));
+    QCOMPARE(lblIndicatorOptions(*w)[0]->property("backColour").value<QColor>(), QColor(255, 255, 255));
+    QVERIFY(cmdAvailableIcon(*w)->isVisible() && cmdSelectedIcon(*w)->isVisible());
+    QCOMPARE(cmdAvailable(*w)->text(), GetString("AVAILABLE"));
+    QCOMPARE(cmdSelected(*w)->text(), GetString("SELECTED"));
   }
 
   // Auto selection replaces the selection by the rows with data of the chosen periods and areas:
@@ -568,8 +570,8 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     answers.QueueAction("frmAutoSelect", [&](QWidget* d) -> QVariant {
       ++asked;
       auto* dialog = static_cast<frmAutoSelect*>(d);
-      if (dialog->chkOptOne->isChecked() != periods || dialog->chkOptTwo->isChecked() != areas) return QVariant(-1);
-      dialog->cmdOK->click();
+      if (chkOptOne(*dialog)->isChecked() != periods || chkOptTwo(*dialog)->isChecked() != areas) return QVariant(-1);
+      cmdOK(*dialog)->click();
       return {};
     });
     sql::Connection& cn = cnQuorSel();
@@ -582,23 +584,23 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
           cn.Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel) SELECT AreaGId, AreaNId, "
                      "AreaID, AreaName, AreaLevel FROM Area WHERE AreaLevel = 2 AND AreaNId % 2 = 0"));
     frmIndicators* w = s.Open();
-    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, w->TV_IND->Nodes().KeyAt(2)));
-    const QStringList available = w->lstAvailable->Items().Keys();
+    QVERIFY(IndicatorStepFixture::ClickNode(TV_IND(*w), TV_IND(*w)->Nodes().KeyAt(2)));
+    const QStringList available = lstAvailable(*w)->Items().Keys();
     if (option != 0) {
-      QTest::mouseClick(w->lblIndicatorOptions[static_cast<size_t>(option)], Qt::LeftButton);
-      QCOMPARE(w->mCurrentIndOptionSelected, option);
+      QTest::mouseClick(lblIndicatorOptions(*w)[static_cast<size_t>(option)], Qt::LeftButton);
+      QCOMPARE(w->CurrentIndicatorOption(), option);
     }
     if (fromAvailable && available.isEmpty()) {
       // Nothing to choose from: no question, no change.
-      w->cmdAvlFilter->click();
+      cmdAvlFilter(*w)->click();
       QCOMPARE(asked, 0);
       QCOMPARE(cn.Scalar("SELECT COUNT(*) FROM _SelIUSNId").toInt(), 0);
       return;
     }
     if (fromAvailable)
-      w->cmdAvlFilter->click();
+      cmdAvlFilter(*w)->click();
     else
-      w->cmdAllFilter->click();
+      cmdAllFilter(*w)->click();
     QCOMPARE(asked, periods || areas ? 1 : 0);
 
     // What an independent query finds: IUS rows with a data row in the chosen periods and areas,
@@ -644,7 +646,7 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     for (sql::Recordset t = cn.Query("SELECT DISTINCT IUSNId FROM _SelIUSNId ORDER BY IUSNId"); !t.Eof(); t.MoveNext())
       tableIus << t.Value(0).toString();
     QCOMPARE(tableIus, expectedIus);
-    QCOMPARE(IndicatorStepFixture::ListKeys(w->lstSelected), expectedKeys);
+    QCOMPARE(IndicatorStepFixture::ListKeys(lstSelected(*w)), expectedKeys);
     QCOMPARE(IndicatorStepFixture::DuplicatePairs(), 0);
   }
 
@@ -657,27 +659,27 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     QVERIFY(cn.Execute(
         "INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) SELECT TimePeriodNId, TimePeriod FROM TimePeriod"));
     frmIndicators* w = s.Open();
-    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
-    IndicatorStepFixture::DoubleClickItem(w->lstAvailable, 1);
+    QVERIFY(IndicatorStepFixture::ClickNode(TV_IND(*w), "SEC"));
+    IndicatorStepFixture::DoubleClickItem(lstAvailable(*w), 1);
     const QStringList before = SelectedKeys(cn, true);
     QVERIFY(!before.isEmpty());
     responder::ScopedResponder answers;
     answers.QueueAction("frmAutoSelect", [](QWidget* d) -> QVariant {
-      static_cast<frmAutoSelect*>(d)->CmdCancel->click();
+      CmdCancel(*static_cast<frmAutoSelect*>(d))->click();
       return {};
     });
-    w->cmdAllFilter->click();
+    cmdAllFilter(*w)->click();
     QCOMPARE(SelectedKeys(cn, true), before);
-    QCOMPARE(IndicatorStepFixture::ListKeys(w->lstSelected), before);
+    QCOMPARE(IndicatorStepFixture::ListKeys(lstSelected(*w)), before);
     answers.QueueAction("frmAutoSelect", [](QWidget* d) -> QVariant {
-      static_cast<frmAutoSelect*>(d)->cmdOK->click();
+      cmdOK(*static_cast<frmAutoSelect*>(d))->click();
       return {};
     });
     QVERIFY(cn.Execute(
         "CREATE TEMP TRIGGER refuse_insert BEFORE INSERT ON _SelIUSNId BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    w->cmdAllFilter->click();
+    cmdAllFilter(*w)->click();
     QCOMPARE(SelectedKeys(cn, true), before);
-    QCOMPARE(IndicatorStepFixture::ListKeys(w->lstSelected), before);
+    QCOMPARE(IndicatorStepFixture::ListKeys(lstSelected(*w)), before);
   }
 
   // The auto selection shows its stages on the main window's progress bar and hides it at the
@@ -706,10 +708,10 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     BindWindowHooks(hooks);
     const auto unbind = qScopeGuard([] { BindWindowHooks({}); });
     frmIndicators* w = s.Open();
-    w->cmdAllFilter->click();
+    cmdAllFilter(*w)->click();
     QCOMPARE(events, QStringList({"show:100", "end"}));
     QCOMPARE(shown, values);
-    QCOMPARE(w->lstSelected->Items().Count() > 0, found);
+    QCOMPARE(lstSelected(*w)->Items().Count() > 0, found);
     if (!found) QCOMPARE(s.host.status, GetString("031"));
   }
 
@@ -723,7 +725,7 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     frmIndicators* w = s.Open();
     QCOMPARE(answers.ShownKeys(), QStringList{"025"});
     QVERIFY(w->isVisible());
-    QCOMPARE(w->lstSelected->Items().Count(), 0);
+    QCOMPARE(lstSelected(*w)->Items().Count(), 0);
     QVERIFY(w->TreeOf(0)->Nodes().Count() > 1);
   }
 
@@ -732,15 +734,15 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     IndicatorStepFixture s;
     s.SetModes(1, 0);
     frmIndicators* w = s.Open();
-    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
-    IndicatorStepFixture::DoubleClickItem(w->lstAvailable, 1);
+    QVERIFY(IndicatorStepFixture::ClickNode(TV_IND(*w), "SEC"));
+    IndicatorStepFixture::DoubleClickItem(lstAvailable(*w), 1);
     QVERIFY(cnQuorSel().Scalar("SELECT COUNT(*) FROM _SelIUSNId").toInt() > 0);
     s.SetModes(1, 1);
     w->ApplyTheSettings(true);
     QCOMPARE(cnQuorSel().Scalar("SELECT COUNT(*) FROM _SelIUSNId").toInt(), 0);
-    QCOMPARE(w->lstSelected->Items().Count(), 0);
-    QCOMPARE(w->lstSelected->Items().ColumnCount(), 3);
-    QVERIFY(!w->cmdAvailableIcon->isVisible());
+    QCOMPARE(lstSelected(*w)->Items().Count(), 0);
+    QCOMPARE(lstSelected(*w)->Items().ColumnCount(), 3);
+    QVERIFY(!cmdAvailableIcon(*w)->isVisible());
   }
 };
 

@@ -13,6 +13,7 @@
 #include "core/Database.h"
 #include "core/Navigation.h"
 #include "platform/responder/Responder.h"
+#include "selection/StepControls.h"
 #include "selection/indicators/frmIndicators.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
@@ -70,20 +71,20 @@ class IndicatorTreeTabTest : public qv::test::QtMainWindowTest {
     QVERIFY(ind);
     QStringList problems;
     for (int option : {1, 0}) {
-      ind->lblIndicatorOptions[static_cast<size_t>(option)]->setFocus(Qt::TabFocusReason);
+      lblIndicatorOptions(*ind)[static_cast<size_t>(option)]->setFocus(Qt::TabFocusReason);
       QTest::keyClick(Focused(), Qt::Key_Space);
-      QCOMPARE(ind->mCurrentIndOptionSelected, option);
-      ui::KeyedTreeView* tree = ind->TreeOf(ind->mCurrentIndOptionSelected);
+      QCOMPARE(ind->CurrentIndicatorOption(), option);
+      ui::KeyedTreeView* tree = ind->TreeOf(ind->CurrentIndicatorOption());
       QVERIFY(tree && tree->isVisible());
-      const QString shown = ind->lblIndicatorOptions[static_cast<size_t>(ind->mCurrentIndOptionSelected)]->text();
-      const QStringList round = TabNames(ind->cmdSelections);
+      const QString shown = lblIndicatorOptions(*ind)[static_cast<size_t>(ind->CurrentIndicatorOption())]->text();
+      const QStringList round = TabNames(cmdSelections(*ind));
       const QStringList expected = {"cmdSelections", "cmdAllFilter", tree->objectName(), "cmdAvailable"};
       if (round.mid(0, 4) != expected)
         problems << shown + ": Tab went " + round.mid(0, 4).join(" > ") + " instead of " + expected.join(" > ");
-      ind->cmdAvailable->setFocus(Qt::TabFocusReason);
+      cmdAvailable(*ind)->setFocus(Qt::TabFocusReason);
       QTest::keyClick(Focused(), Qt::Key_Backtab, Qt::ShiftModifier);
       if (Focused() != tree) problems << shown + ": Shift+Tab from the Available heading did not reach the tree";
-      ind->cmdAllFilter->setFocus(Qt::TabFocusReason);
+      cmdAllFilter(*ind)->setFocus(Qt::TabFocusReason);
       const QImage without = tree->grab().toImage();
       tree->setFocus(Qt::TabFocusReason);
       if (tree->grab().toImage() == without) problems << shown + ": the tree is drawn the same with the focus";

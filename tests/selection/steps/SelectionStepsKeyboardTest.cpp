@@ -26,6 +26,7 @@
 #include <initializer_list>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "app/Wiring.h"
 #include "core/Database.h"
@@ -33,12 +34,14 @@
 #include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Connection.h"
+#include "selection/StepControls.h"
 #include "selection/areas/frmAreas.h"
 #include "selection/indicators/frmIndicators.h"
 #include "selection/time/frmTime.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "support/AppFixture.h"
+#include "support/FindChild.h"
 #include "support/MainWindowControls.h"
 #include "support/KeyMenus.h"
 #include "support/MainWindowStart.h"
@@ -155,20 +158,21 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
     QVERIFY(ind);
     // Shift+Tab from the available list reaches the row of tabs at the tab shown; Home goes to
     // the Sector tab, and Return shows the sectors.
-    QLabel* sectorTab = ind->lblIndicatorOptions[0];
-    ind->lstAvailable->setFocus();
-    QVERIFY2(TabTo(ind->lblIndicatorOptions[static_cast<size_t>(ind->mCurrentIndOptionSelected)], true),
+    QLabel* sectorTab = lblIndicatorOptions(*ind)[0];
+    lstAvailable(*ind)->setFocus();
+    QVERIFY2(TabTo(lblIndicatorOptions(*ind)[static_cast<size_t>(ind->CurrentIndicatorOption())], true),
              "Shift+Tab never reached the tab shown");
     Press(Qt::Key_Home);
     QCOMPARE(Focused(), static_cast<QWidget*>(sectorTab));
     QCOMPARE(QAccessible::queryAccessibleInterface(sectorTab)->role(), QAccessible::PageTab);
     Press(Qt::Key_Return);
-    QCOMPARE(ind->mCurrentIndOptionSelected, 0);
-    ui::KeyedTreeView* sectors = ind->TV_IND;
+    QCOMPARE(ind->CurrentIndicatorOption(), 0);
+    ui::KeyedTreeView* sectors = TV_IND(*ind);
     QVERIFY(sectors && sectors->isVisible());
     QStringList problems;
-    for (QWidget* c : std::initializer_list<QWidget*>{sectors, ind->lstAvailable, ind->lstSelected, ind->cmdAllFilter,
-                                                      ind->cmdAvlFilter, ind->cmdAvailableIcon, ind->cmdSelectedIcon})
+    for (QWidget* c :
+         std::initializer_list<QWidget*>{sectors, lstAvailable(*ind), lstSelected(*ind), cmdAllFilter(*ind),
+                                         cmdAvlFilter(*ind), cmdAvailableIcon(*ind), cmdSelectedIcon(*ind)})
       if (const QString p = NameProblem(c); !p.isEmpty()) problems << p;
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
     // Named by its classification, apart from the tab of that name.
@@ -178,28 +182,27 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
     // The row of tabs is one Tab stop, the tab shown: Shift+Tab from where the step put the
     // focus reaches the Sector tab, and Tab or Shift+Tab from it leaves the row. Right moves to
     // the Goal tab, drawn with the focus, and Space shows the goals; Left goes back.
-    QLabel* goal = ind->lblIndicatorOptions[1];
+    QLabel* goal = lblIndicatorOptions(*ind)[1];
     const QImage unfocused = goal->grab().toImage();
     QVERIFY2(TabTo(sectorTab, true), "Shift+Tab never reached the Sector tab");
     for (Qt::KeyboardModifiers back : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
       Press(Qt::Key_Tab, back);
-      QVERIFY2(std::find(ind->lblIndicatorOptions.begin(), ind->lblIndicatorOptions.end(), Focused()) ==
-                   ind->lblIndicatorOptions.end(),
-               qPrintable(Focused()->objectName()));
+      const std::vector<QLabel*> tabs = lblIndicatorOptions(*ind);
+      QVERIFY2(std::find(tabs.begin(), tabs.end(), Focused()) == tabs.end(), qPrintable(Focused()->objectName()));
       QVERIFY2(TabTo(sectorTab, back == Qt::NoModifier), "Tab never came back to the Sector tab");
     }
     Press(Qt::Key_Right);
     QCOMPARE(Focused(), static_cast<QWidget*>(goal));
     QVERIFY2(goal->grab().toImage() != unfocused, "the focus is not drawn on the tab");
     Press(Qt::Key_Space);
-    QCOMPARE(ind->mCurrentIndOptionSelected, 1);
-    QVERIFY(ind->TV_GOALS && ind->TV_GOALS->isVisible());
+    QCOMPARE(ind->CurrentIndicatorOption(), 1);
+    QVERIFY(TV_GOALS(*ind) && TV_GOALS(*ind)->isVisible());
     QVERIFY(!sectors->isVisible());
     QVERIFY(TabTo(goal, true));
     Press(Qt::Key_Left);
     QCOMPARE(Focused(), static_cast<QWidget*>(sectorTab));
     Press(Qt::Key_Space);
-    QCOMPARE(ind->mCurrentIndOptionSelected, 0);
+    QCOMPARE(ind->CurrentIndicatorOption(), 0);
     QVERIFY(sectors->isVisible());
 
     // The first sector, made current with the arrows.
@@ -212,28 +215,28 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
     Opened o = PressForMenu(*w, "mnu_PUPM_IND", Qt::Key_Menu, Qt::NoModifier,
                             [&w] { w->PopupEntries("mnu_PUP_IND_SelectAll")[0]->trigger(); });
     QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
-    const int chosen = ind->lstSelected->Items().Count();
+    const int chosen = lstSelected(*ind)->Items().Count();
     QVERIFY(chosen > 0);
     QCOMPARE(chosen, Rows("SELECT COUNT(DISTINCT IndicatorGId) FROM _SelIUSNId"));
 
     // The available list: every indicator of the sector is chosen already; Remove All from the
     // selected list's menu, then Select All from the available list's.
-    QVERIFY(TabTo(ind->lstSelected));
+    QVERIFY(TabTo(lstSelected(*ind)));
     Press(Qt::Key_Down);
-    cell = CurrentCell(ind->lstSelected);
+    cell = CurrentCell(lstSelected(*ind));
     o = PressForMenu(*w, "mnu_pop_ind_selected", Qt::Key_F10, Qt::ShiftModifier,
                      [&w] { w->PopupEntries("mnu_popup_ind_sel_Options")[0]->trigger(); });
     QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
-    QCOMPARE(ind->lstSelected->Items().Count(), 0);
+    QCOMPARE(lstSelected(*ind)->Items().Count(), 0);
     QCOMPARE(Rows("SELECT COUNT(*) FROM _SelIUSNId"), 0);
-    QVERIFY(TabTo(ind->lstAvailable, true));
-    QVERIFY(ind->lstAvailable->Items().Count() > 0);
+    QVERIFY(TabTo(lstAvailable(*ind), true));
+    QVERIFY(lstAvailable(*ind)->Items().Count() > 0);
     Press(Qt::Key_Down);
-    cell = CurrentCell(ind->lstAvailable);
+    cell = CurrentCell(lstAvailable(*ind));
     o = PressForMenu(*w, "mnu_popup_Ind_Avl", Qt::Key_F10, Qt::ShiftModifier,
                      [&w] { w->PopupEntries("mnu_popup_ind_avl_Options")[0]->trigger(); });
     QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
-    QCOMPARE(ind->lstSelected->Items().Count(), chosen);
+    QCOMPARE(lstSelected(*ind)->Items().Count(), chosen);
     QCOMPARE(Rows("SELECT COUNT(DISTINCT IndicatorGId) FROM _SelIUSNId"), chosen);
     QVERIFY(r.ShownKeys().isEmpty());
     ExitMainWindow(w, r);
@@ -246,17 +249,17 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
     auto w = StartMainWindow(*app_);
     frmIndicators* ind = ShowClassificationByKeys(*w, 0, Qt::Key_Return);
     QVERIFY2(ind, "Shift+Tab and Return never showed the sectors");
-    ui::KeyedTreeView* sectors = ind->TV_IND;
+    ui::KeyedTreeView* sectors = TV_IND(*ind);
     QVERIFY(sectors && sectors->isVisible());
     sectors->setFocus();
     Press(Qt::Key_Home);
     Press(Qt::Key_Down);
-    QVERIFY(ind->lstAvailable->Items().Count() > 0);
-    QVERIFY(TabTo(ind->lstAvailable));
-    QVERIFY(ind->lstAvailable->SelectedItem() > 0);
-    QVERIFY(ind->lstAvailable->HighlightedKeys().isEmpty());
+    QVERIFY(lstAvailable(*ind)->Items().Count() > 0);
+    QVERIFY(TabTo(lstAvailable(*ind)));
+    QVERIFY(lstAvailable(*ind)->SelectedItem() > 0);
+    QVERIFY(lstAvailable(*ind)->HighlightedKeys().isEmpty());
     Press(Qt::Key_Return);
-    QCOMPARE(ind->lstSelected->Items().Count(), 1);
+    QCOMPARE(lstSelected(*ind)->Items().Count(), 1);
     QCOMPARE(Rows("SELECT COUNT(DISTINCT IndicatorGId) FROM _SelIUSNId"), 1);
     QVERIFY(r.ShownKeys().isEmpty());
     ExitMainWindow(w, r);
@@ -270,12 +273,12 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
     auto w = StartMainWindow(*app_);
     frmIndicators* ind = ShowClassificationByKeys(*w, 1, Qt::Key_Space);
     QVERIFY2(ind, "Shift+Tab and Space never showed the goals");
-    ui::KeyedTreeView* goals = ind->TV_GOALS;
+    ui::KeyedTreeView* goals = TV_GOALS(*ind);
     QVERIFY(goals && goals->isVisible());
     goals->setFocus();
     Press(Qt::Key_Home);
     QCOMPARE(goals->SelectedNode(), goals->Nodes().KeyAt(1));
-    QCOMPARE(ind->lstAvailable->Items().Count(), 0);
+    QCOMPARE(lstAvailable(*ind)->Items().Count(), 0);
     QAction* selectAll = w->PopupEntries("mnu_PUP_IND_SelectAll")[0];
     bool enabled = true;
     Opened o = PressForMenu(*w, "mnu_PUPM_IND", Qt::Key_Menu, Qt::NoModifier, [&] {
@@ -284,16 +287,16 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
     });
     QVERIFY2(HangsFrom(o, CurrentCell(goals)), qPrintable(Describe(o, CurrentCell(goals))));
     QVERIFY2(!enabled, "Select All is offered with nothing listed");
-    QCOMPARE(ind->lstSelected->Items().Count(), 0);
+    QCOMPARE(lstSelected(*ind)->Items().Count(), 0);
     QCOMPARE(Rows("SELECT COUNT(*) FROM _SelIUSNId"), 0);
     QVERIFY(r.ShownKeys().isEmpty());
 
     // Down the tree to the first node that lists indicators: there Select All is offered and works.
-    for (int i = 0; i < 12 && ind->lstAvailable->Items().Count() == 0; ++i) {
+    for (int i = 0; i < 12 && lstAvailable(*ind)->Items().Count() == 0; ++i) {
       Press(Qt::Key_Right);
       Press(Qt::Key_Down);
     }
-    const int listed = ind->lstAvailable->Items().Count();
+    const int listed = lstAvailable(*ind)->Items().Count();
     QVERIFY(listed > 0);
     o = PressForMenu(*w, "mnu_PUPM_IND", Qt::Key_F10, Qt::ShiftModifier, [&] {
       enabled = selectAll->isEnabled();
@@ -301,7 +304,7 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
     });
     QVERIFY(o.any && o.container);
     QVERIFY(enabled);
-    QCOMPARE(ind->lstSelected->Items().Count(), listed);
+    QCOMPARE(lstSelected(*ind)->Items().Count(), listed);
     QVERIFY(r.ShownKeys().isEmpty());
     ExitMainWindow(w, r);
   }
@@ -350,8 +353,8 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
     Press(Qt::Key_Space);
     frmTime* time = Time(*w);
     QVERIFY(time && time->isVisible());
-    time->lstAvailable->setFocus(Qt::TabFocusReason);
-    QCOMPARE(Focused(), time->lstAvailable);
+    lstAvailable(*time)->setFocus(Qt::TabFocusReason);
+    QCOMPARE(Focused(), lstAvailable(*time));
     const auto activate = [](QWidget* window) {
       window->activateWindow();
       QApplication::setActiveWindow(window);
@@ -415,52 +418,55 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
     auto w = StartMainWindow(*app_);
     QVERIFY(Start(*w));
     frmIndicators* ind = Indicators(*w);
-    QVERIFY(ind && ind->TV_IND);
+    QVERIFY(ind && TV_IND(*ind));
     QCOMPARE(PrefsRef().lIndicatorSelectBy, 0L);
     // The indicators of the first sector with more than one, in the available list.
-    ind->lstAvailable->setFocus();
-    QVERIFY(TabTo(ind->lblIndicatorOptions[static_cast<size_t>(ind->mCurrentIndOptionSelected)], true));
+    lstAvailable(*ind)->setFocus();
+    QVERIFY(TabTo(lblIndicatorOptions(*ind)[static_cast<size_t>(ind->CurrentIndicatorOption())], true));
     Press(Qt::Key_Home);
     Press(Qt::Key_Return);
-    QVERIFY(ind->TV_IND->isVisible());
-    ind->TV_IND->setFocus();
+    QVERIFY(TV_IND(*ind)->isVisible());
+    TV_IND(*ind)->setFocus();
     Press(Qt::Key_Home);
-    ui::KeyedListView* available = ind->lstAvailable;
-    for (int i = 0; i < 20 && available->Items().Count() < 2 && Focused() == ind->TV_IND; ++i) Press(Qt::Key_Down);
+    ui::KeyedListView* available = lstAvailable(*ind);
+    for (int i = 0; i < 20 && available->Items().Count() < 2 && Focused() == TV_IND(*ind); ++i) Press(Qt::Key_Down);
     const int count = available->Items().Count();
     QVERIFY(count > 1);
     QStringList problems;
     const QList<QWidget*> round = TabRound(test::AddressBox(*w));
     problems += UnnamedStops(round);
-    for (auto [heading, list] : std::initializer_list<std::pair<QPushButton*, QWidget*>>{
-             {ind->cmdSelections, ind->TV_IND}, {ind->cmdAvailable, ind->lstAvailable}, {ind->cmdSelected, ind->lstSelected}})
+    for (auto [heading, list] :
+         std::initializer_list<std::pair<QPushButton*, QWidget*>>{{cmdSelections(*ind), TV_IND(*ind)},
+                                                                  {cmdAvailable(*ind), lstAvailable(*ind)},
+                                                                  {cmdSelected(*ind), lstSelected(*ind)}})
       if (const QString p = HeadingProblem(round, heading, list); !p.isEmpty()) problems << p;
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
     const QString first = available->Items().Text(1), last = available->Items().Text(count);
     QVERIFY(first != last);
-    QVERIFY(TabTo(ind->cmdAvailable, true));
+    QVERIFY(TabTo(cmdAvailable(*ind), true));
     Press(Qt::Key_Space);
     QCOMPARE(available->Items().Text(1), last);
     QCOMPARE(available->Items().Text(count), first);
-    QCOMPARE(Focused(), ind->lstAvailable);
+    QCOMPARE(Focused(), lstAvailable(*ind));
 
     QTest::mouseClick(test::StepButton(*w, 1), Qt::LeftButton);
     frmTime* time = Time(*w);
     QVERIFY(time && time->isVisible());
-    ui::KeyedListView* periodList = time->lstAvailable;
+    ui::KeyedListView* periodList = lstAvailable(*time);
     const int periodCount = periodList->Items().Count();
     QVERIFY(periodCount > 1);
     // Once round the main window from its address box, through the step.
     const QList<QWidget*> periodRound = TabRound(test::AddressBox(*w));
     problems += UnnamedStops(periodRound);
     for (int i = 0; i < 2; ++i)
-      if (const QString p = HeadingProblem(periodRound, time->cmdSortButtons[i], i == 0 ? time->lstAvailable : time->lstSelected);
+      if (const QString p =
+              HeadingProblem(periodRound, cmdSortButtons(*time)[i], i == 0 ? lstAvailable(*time) : lstSelected(*time));
           !p.isEmpty())
         problems << p;
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
     const QString earliest = periodList->Items().Text(1);
-    time->lstAvailable->setFocus(Qt::TabFocusReason);
-    QVERIFY(TabTo(time->cmdSortButtons[0], true));
+    lstAvailable(*time)->setFocus(Qt::TabFocusReason);
+    QVERIFY(TabTo(cmdSortButtons(*time)[0], true));
     Press(Qt::Key_Space);
     QCOMPARE(periodList->Items().Text(periodCount), earliest);
     QVERIFY(r.ShownKeys().isEmpty());
@@ -478,22 +484,22 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
     frmTime* time = Time(*w);
     QVERIFY(time && time->isVisible());
     QStringList problems;
-    for (QWidget* c : std::initializer_list<QWidget*>{time->cmdAvailableIcon, time->cmdAllFilter, time->cmdSelectedIcon,
-                                                      time->lstAvailable, time->lstSelected})
+    for (QWidget* c : std::initializer_list<QWidget*>{cmdAvailableIcon(*time), cmdAllFilter(*time),
+                                                      cmdSelectedIcon(*time), lstAvailable(*time), lstSelected(*time)})
       if (const QString p = NameProblem(c); !p.isEmpty()) problems << p;
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
-    QVERIFY(time->cmdAvailableIcon->accessibleName() != time->cmdSortButtons[0]->accessibleName());
+    QVERIFY(cmdAvailableIcon(*time)->accessibleName() != cmdSortButtons(*time)[0]->accessibleName());
 
-    ui::KeyedListView* available = time->lstAvailable;
+    ui::KeyedListView* available = lstAvailable(*time);
     const int periods = available->Items().Count();
     QVERIFY(periods > 1);
     const QString first = available->Items().Text(1);
     available->setFocus();
-    QVERIFY2(TabTo(time->cmdAvailableIcon, true), "Shift+Tab never reached the available list's sort button");
+    QVERIFY2(TabTo(cmdAvailableIcon(*time), true), "Shift+Tab never reached the available list's sort button");
     Press(Qt::Key_Space);
     QCOMPARE(available->Items().Text(periods), first);
-    QVERIFY2(TabTo(time->cmdAllFilter), "Tab never reached the auto select button");
-    QVERIFY2(TabTo(time->cmdSelectedIcon), "Tab never reached the selected list's sort button");
+    QVERIFY2(TabTo(cmdAllFilter(*time)), "Tab never reached the auto select button");
+    QVERIFY2(TabTo(cmdSelectedIcon(*time)), "Tab never reached the selected list's sort button");
 
     available->setFocus();
     Press(Qt::Key_Home);
@@ -502,14 +508,15 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
     const Opened o = PressForMenu(*w, "mnu_popup_Ind_Avl", Qt::Key_Menu, Qt::NoModifier,
                                   [&w] { w->PopupEntries("mnu_popup_ind_avl_Options")[0]->trigger(); });
     QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
-    QCOMPARE(time->lstSelected->Items().Count(), periods);
+    QCOMPARE(lstSelected(*time)->Items().Count(), periods);
     QCOMPARE(Rows("SELECT COUNT(*) FROM _SelTimePeriod"), periods);
     QVERIFY(r.ShownKeys().isEmpty());
     ExitMainWindow(w, r);
   }
 
   // On the area step, in English and in French, each access key of the window belongs to one
-  // control or menu, and the Name and Map tabs have one each that shows its option.
+  // control or menu, the Name and Map tabs have one each that shows its option, and the map is
+  // heard by a name no other control of the window has.
   void theAreaStepsAccessKeys_data() {
     QTest::addColumn<QString>("language");
     QTest::newRow("English") << "English [en]";
@@ -548,16 +555,24 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
       if (it.value().size() > 1) shared << it.key().toString() + ": " + it.value().join(", ");
     QVERIFY2(shared.isEmpty(), qPrintable("keys with several owners: " + shared.join("; ")));
 
-    auto* name = qobject_cast<ui::TabLabel*>(area->lblAreaOptions[0]);
-    auto* map = qobject_cast<ui::TabLabel*>(area->lblAreaOptions[1]);
+    auto* name = qobject_cast<ui::TabLabel*>(lblAreaOptions(*area)[0]);
+    auto* map = qobject_cast<ui::TabLabel*>(lblAreaOptions(*area)[1]);
     QVERIFY(name && map);
     for (auto [tab, option] : {std::pair{map, 1}, std::pair{name, 0}}) {
       QVERIFY2(tab->HasAccessKey(), qPrintable(tab->text() + " has no access key"));
       const QKeySequence key = QKeySequence::mnemonic(tab->Caption());
-      area->TV_Areas->setFocus();
+      TV_Areas(*area)->setFocus();
       QTest::keySequence(Focused(), key);
       QCOMPARE(area->CurrentAreaOption(), option);
     }
+
+    // The map is heard by a name of its own: not the Map tab's, nor the map wizard's map's.
+    auto* areaMap = Child(area, "AreaMap");
+    const QString heard = areaMap->accessibleName();
+    QVERIFY(!heard.isEmpty());
+    QVERIFY(heard != GetString("GALLERY Map"));
+    for (QWidget* c : w->findChildren<QWidget*>())
+      QVERIFY2(c == areaMap || c->accessibleName() != heard, qPrintable(c->objectName() + " is also heard as " + heard));
     ExitMainWindow(w, r);
   }
 
@@ -573,30 +588,30 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
     areas::frmAreas* area = Areas(*w);
     QVERIFY(area && area->isVisible());
     QCOMPARE(area->CurrentAreaOption(), 0);
-    QLabel* map = area->lblAreaOptions[1];
+    QLabel* map = lblAreaOptions(*area)[1];
     QVERIFY(map->isVisible());
-    area->TV_Areas->setFocus();
+    TV_Areas(*area)->setFocus();
     QVERIFY2(TabTo(map, true), "Shift+Tab never reached the Map tab");
     QCOMPARE(QAccessible::queryAccessibleInterface(map)->role(), QAccessible::PageTab);
     Press(Qt::Key_Space);
     QCOMPARE(area->CurrentAreaOption(), 1);
-    QVERIFY(area->AreaMap->isVisible());
+    QVERIFY(AreaMap(*area)->isVisible());
     Press(Qt::Key_N, Qt::AltModifier);
     QCOMPARE(area->CurrentAreaOption(), 0);
-    QVERIFY(!area->AreaMap->isVisible());
-    QVERIFY(area->lstAvailable1->isVisible());
+    QVERIFY(!AreaMap(*area)->isVisible());
+    QVERIFY(lstAvailable1(*area)->isVisible());
     // From the map's own tools too: the pan tool reached by Tab and pressed, then Alt+N.
     map->setFocus(Qt::TabFocusReason);
     Press(Qt::Key_Space);
     QCOMPARE(area->CurrentAreaOption(), 1);
-    QVERIFY2(TabTo(area->CmdToolBar[3]), "Tab never reached the map's pan tool");
+    QVERIFY2(TabTo(CmdToolBar(*area)[3]), "Tab never reached the map's pan tool");
     Press(Qt::Key_Space);
     Press(Qt::Key_N, Qt::AltModifier);
     QCOMPARE(area->CurrentAreaOption(), 0);
-    QVERIFY(area->lstAvailable1->isVisible());
+    QVERIFY(lstAvailable1(*area)->isVisible());
 
     // The first region below the world.
-    ui::KeyedTreeView* tree = area->TV_Areas;
+    ui::KeyedTreeView* tree = TV_Areas(*area);
     tree->setFocus();
     Press(Qt::Key_Home);
     Press(Qt::Key_Right);
@@ -620,17 +635,17 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
     Opened o = PressForMenu(*w, "mnu_POPUP_AREA_OPTIONS", Qt::Key_F10, Qt::ShiftModifier,
                             [&w, entries] { w->PopupEntries(entries)[1]->trigger(); });
     QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
-    QCOMPARE(area->lstSelected1->Items().Count(), below);
+    QCOMPARE(lstSelected1(*area)->Items().Count(), below);
     QCOMPARE(Rows("SELECT COUNT(*) FROM _SelArea"), below);
 
     // The selected list's menu at its current area: Remove All empties it.
-    QVERIFY(TabTo(area->lstSelected1));
+    QVERIFY(TabTo(lstSelected1(*area)));
     Press(Qt::Key_Down);
-    cell = CurrentCell(area->lstSelected1);
+    cell = CurrentCell(lstSelected1(*area));
     o = PressForMenu(*w, "mnu_pop_ind_selected", Qt::Key_Menu, Qt::NoModifier,
                      [&w] { w->PopupEntries("mnu_popup_ind_sel_Options")[0]->trigger(); });
     QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
-    QCOMPARE(area->lstSelected1->Items().Count(), 0);
+    QCOMPARE(lstSelected1(*area)->Items().Count(), 0);
     QCOMPARE(Rows("SELECT COUNT(*) FROM _SelArea"), 0);
     QVERIFY(r.ShownKeys().isEmpty());
     ExitMainWindow(w, r);
@@ -654,11 +669,11 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
     if (!Start(w)) return nullptr;
     frmIndicators* ind = Indicators(w);
     if (!ind) return nullptr;
-    ind->lstAvailable->setFocus();
-    if (!TabTo(ind->lblIndicatorOptions[static_cast<size_t>(ind->mCurrentIndOptionSelected)], true)) return nullptr;
-    for (int i = 0; i < 7 && Focused() != ind->lblIndicatorOptions[option]; ++i)
+    lstAvailable(*ind)->setFocus();
+    if (!TabTo(lblIndicatorOptions(*ind)[static_cast<size_t>(ind->CurrentIndicatorOption())], true)) return nullptr;
+    for (int i = 0; i < 7 && Focused() != lblIndicatorOptions(*ind)[option]; ++i)
       QTest::keyClick(Focused(), Qt::Key_Right);
-    if (Focused() != ind->lblIndicatorOptions[option]) return nullptr;
+    if (Focused() != lblIndicatorOptions(*ind)[option]) return nullptr;
     QTest::keyClick(Focused(), key);
     return ind;
   }

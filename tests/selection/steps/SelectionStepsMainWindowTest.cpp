@@ -21,6 +21,7 @@
 #include "platform/responder/Responder.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
+#include "selection/StepControls.h"
 #include "selection/areas/frmAreas.h"
 #include "selection/areas/frmShowDetails.h"
 #include "selection/autoselect/frmAutoSelect.h"
@@ -58,7 +59,7 @@ QStringList Texts(const ui::KeyedListView* list) {
 // The shared question answered with OK as it is prepared.
 void AnswerAutoSelect(responder::ScopedResponder& r) {
   r.QueueAction("frmAutoSelect", [](QWidget* d) -> QVariant {
-    static_cast<frmAutoSelect*>(d)->cmdOK->click();
+    cmdOK(*static_cast<frmAutoSelect*>(d))->click();
     return {};
   });
 }
@@ -125,13 +126,13 @@ class SelectionStepsMainWindowTest : public qv::test::QtMainWindowTest {
       auto w = StartMainWindow(*app_);
       QVERIFY(OpenIndicatorsFromHome());
       PrefsRef().bShowAutoSelectForm = true;
-      Indicators(*w)->cmdAllFilter->click();
+      cmdAllFilter(*Indicators(*w))->click();
       QTest::mouseClick(test::StepButton(*w, 1), Qt::LeftButton);
       AnswerAutoSelect(r);
-      Time(*w)->cmdAllFilter->click();
+      cmdAllFilter(*Time(*w))->click();
       QTest::mouseClick(test::StepButton(*w, 2), Qt::LeftButton);
       AnswerAutoSelect(r);
-      Areas(*w)->cmdAllFilter->click();
+      cmdAllFilter(*Areas(*w))->click();
       QVERIFY(Rows("SELECT COUNT(*) FROM _SelIUSNId") > 0);
       QVERIFY(Rows("SELECT COUNT(*) FROM _SelTimePeriod") > 1);
       QVERIFY(Rows("SELECT COUNT(*) FROM _SelArea") > 1);
@@ -143,21 +144,21 @@ class SelectionStepsMainWindowTest : public qv::test::QtMainWindowTest {
     auto w = StartMainWindow(*app_);
     QVERIFY(!App().bDatabaseOpened);
     QVERIFY(OpenIndicatorsFromHome());
-    QCOMPARE(Indicators(*w)->lstSelected->Items().Count(),
+    QCOMPARE(lstSelected(*Indicators(*w))->Items().Count(),
              Rows("SELECT COUNT(DISTINCT IndicatorGId) FROM _SelIUSNId"));
     QTest::mouseClick(test::StepButton(*w, 1), Qt::LeftButton);
     frmTime* time = Time(*w);
-    QCOMPARE(time->lstSelected->Items().Count(), Rows("SELECT COUNT(*) FROM _SelTimePeriod"));
+    QCOMPARE(lstSelected(*time)->Items().Count(), Rows("SELECT COUNT(*) FROM _SelTimePeriod"));
     // Choosing again keeps the table and the list together: a period already chosen is not
     // written twice.
-    for (int row = 0; row < time->lstAvailable->Items().Count(); ++row) DoubleClickRow(time->lstAvailable, row);
+    for (int row = 0; row < lstAvailable(*time)->Items().Count(); ++row) DoubleClickRow(lstAvailable(*time), row);
     QCOMPARE(Rows("SELECT COUNT(DISTINCT TimePeriodNId) FROM _SelTimePeriod"),
              Rows("SELECT COUNT(*) FROM _SelTimePeriod"));
-    QCOMPARE(time->lstSelected->Items().Count(), Rows("SELECT COUNT(*) FROM _SelTimePeriod"));
+    QCOMPARE(lstSelected(*time)->Items().Count(), Rows("SELECT COUNT(*) FROM _SelTimePeriod"));
     QTest::mouseClick(test::StepButton(*w, 2), Qt::LeftButton);
     areas::frmAreas* area = Areas(*w);
-    QCOMPARE(area->lstSelected1->Items().Count(), Rows("SELECT COUNT(*) FROM _SelArea"));
-    QVERIFY(area->lstSelected1->Items().Count() > 1);
+    QCOMPARE(lstSelected1(*area)->Items().Count(), Rows("SELECT COUNT(*) FROM _SelArea"));
+    QVERIFY(lstSelected1(*area)->Items().Count() > 1);
     ExitMainWindow(w, r);
   }
 
@@ -175,7 +176,7 @@ class SelectionStepsMainWindowTest : public qv::test::QtMainWindowTest {
     QCOMPARE(test::StepButton(*w, 1)->property("picture").toString(), QString("[en]_ButtonYears.jpg"));
 
     QApplication::clipboard()->setText("copied elsewhere");
-    ui::KeyedTreeView* sectors = Indicators(*w)->TV_IND;
+    ui::KeyedTreeView* sectors = TV_IND(*Indicators(*w));
     sectors->setFocus();
     for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_C, Qt::Key_Right}) QTest::keyClick(sectors, key);
     QCOMPARE(QApplication::clipboard()->text(), QString("copied elsewhere"));
@@ -183,15 +184,16 @@ class SelectionStepsMainWindowTest : public qv::test::QtMainWindowTest {
     QTest::mouseClick(test::StepButton(*w, 2), Qt::LeftButton);
     areas::frmAreas* area = Areas(*w);
     QCOMPARE(test::StepButton(*w, 2)->property("picture").toString(), QString("[en]_ButtonAreasDn.jpg"));
-    for (QWidget* target : std::initializer_list<QWidget*>{area->TV_Areas, area->lstAvailable1, area->lstSelected1}) {
+    for (QWidget* target :
+         std::initializer_list<QWidget*>{TV_Areas(*area), lstAvailable1(*area), lstSelected1(*area)}) {
       test::AddressBox(*w)->lineEdit()->deselect();
       target->setFocus();
       QTest::keyClick(target, Qt::Key_D, Qt::AltModifier);
       QVERIFY2(test::AddressBox(*w)->lineEdit()->hasSelectedText(), qPrintable(target->objectName()));
       QCOMPARE(test::AddressBox(*w)->lineEdit()->selectedText(), test::AddressBox(*w)->currentText());
     }
-    area->TV_Areas->setFocus();
-    for (Qt::Key key : {Qt::Key_Down, Qt::Key_C, Qt::Key_Up}) QTest::keyClick(area->TV_Areas, key);
+    TV_Areas(*area)->setFocus();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_C, Qt::Key_Up}) QTest::keyClick(TV_Areas(*area), key);
     QCOMPARE(QApplication::clipboard()->text(), QString("copied elsewhere"));
     ExitMainWindow(w, r);
   }
@@ -209,29 +211,29 @@ class SelectionStepsMainWindowTest : public qv::test::QtMainWindowTest {
           "CREATE TRIGGER refuse_area BEFORE INSERT ON _SelArea BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
     }
     frmIndicators* ind = Indicators(*w);
-    QVERIFY(ClickNode(ind->TV_IND, ind->TV_IND->Nodes().KeyAt(2)));
-    QVERIFY(ind->lstAvailable->Items().Count() > 0);
+    QVERIFY(ClickNode(TV_IND(*ind), TV_IND(*ind)->Nodes().KeyAt(2)));
+    QVERIFY(lstAvailable(*ind)->Items().Count() > 0);
     // Each box tells in words that the change did not land; the procedure stays in the record.
     const QString notChanged = "SELECTION NOT CHANGED";
     r.Queue(notChanged, "OK");
-    DoubleClickRow(ind->lstAvailable, 0);
+    DoubleClickRow(lstAvailable(*ind), 0);
     QCOMPARE(LastError().procedure, QString("lstAvailable_DblClick"));
     r.Queue(notChanged, "OK");
-    ind->cmdAllFilter->click();
+    cmdAllFilter(*ind)->click();
     QCOMPARE(LastError().procedure, QString("cmdAllFilter_Click"));
     QCOMPARE(r.ShownKeys(), (QStringList{notChanged, notChanged}));
-    QCOMPARE(ind->lstSelected->Items().Count(), 0);
+    QCOMPARE(lstSelected(*ind)->Items().Count(), 0);
 
     QTest::mouseClick(test::StepButton(*w, 2), Qt::LeftButton);
     areas::frmAreas* area = Areas(*w);
     r.Queue(notChanged, "OK");
-    DoubleClickRow(area->lstAvailable1, 0);
+    DoubleClickRow(lstAvailable1(*area), 0);
     QCOMPARE(LastError().procedure, QString("AddAreasToSelection"));
     r.Queue(notChanged, "OK");
-    area->cmdAllFilter->click();
+    cmdAllFilter(*area)->click();
     QCOMPARE(LastError().procedure, QString("cmdAllFilter_Click"));
     QCOMPARE(r.ShownKeys().mid(2), (QStringList{notChanged, notChanged}));
-    QCOMPARE(area->lstSelected1->Items().Count(), 0);
+    QCOMPARE(lstSelected1(*area)->Items().Count(), 0);
     QCOMPARE(r.Unanswered(), QStringList());
     r.Queue("*", "OK");
     ExitMainWindow(w, r);
@@ -262,15 +264,15 @@ class SelectionStepsMainWindowTest : public qv::test::QtMainWindowTest {
     auto w = StartMainWindow(*app_);
     QVERIFY(OpenIndicatorsFromHome());
     frmIndicators* ind = Indicators(*w);
-    QVERIFY(ClickNode(ind->TV_IND, ind->TV_IND->Nodes().KeyAt(2)));
-    QVERIFY(ind->lstAvailable->Items().Count() > 0);
+    QVERIFY(ClickNode(TV_IND(*ind), TV_IND(*ind)->Nodes().KeyAt(2)));
+    QVERIFY(lstAvailable(*ind)->Items().Count() > 0);
     {
       auto cn = sql::Connection::Open(SelectionDatabasePath());
       QVERIFY(cn->ExecuteScript("ALTER TABLE _SelIUSNId RENAME TO _SelIUSNId_gone;"));
     }
     const qsizetype before = r.Shown().size();
     r.Queue("*", "OK");
-    DoubleClickRow(ind->lstAvailable, 0);
+    DoubleClickRow(lstAvailable(*ind), 0);
     const QList<responder::Request> shown = r.Shown().mid(before);
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, words);
@@ -278,7 +280,7 @@ class SelectionStepsMainWindowTest : public qv::test::QtMainWindowTest {
     QCOMPARE(failed.procedure, QString("lstAvailable_DblClick"));
     QVERIFY(failed.code != 0);
     QVERIFY2(!shown[0].text.contains(QString::number(failed.code)), qPrintable(shown[0].text));
-    QCOMPARE(ind->lstSelected->Items().Count(), 0);
+    QCOMPARE(lstSelected(*ind)->Items().Count(), 0);
     {
       auto cn = sql::Connection::Open(SelectionDatabasePath());
       QVERIFY(cn->ExecuteScript("ALTER TABLE _SelIUSNId_gone RENAME TO _SelIUSNId;"));
@@ -298,13 +300,13 @@ class SelectionStepsMainWindowTest : public qv::test::QtMainWindowTest {
     frmAutoSelect::SetIndicatorListCount([] { return 1; });
     QTest::mouseClick(test::StepButton(*w, 2), Qt::LeftButton);
     areas::frmAreas* area = Areas(*w);
-    DoubleClickRow(area->lstAvailable1, 0);
-    QCOMPARE(area->lstSelected1->Items().Count(), 1);
+    DoubleClickRow(lstAvailable1(*area), 0);
+    QCOMPARE(lstSelected1(*area)->Items().Count(), 1);
     PrefsRef().bShowAutoSelectForm = false;
     r.Queue("AUTO SELECT NO INDICATOR", "OK");
-    area->cmdAllFilter->click();
+    cmdAllFilter(*area)->click();
     QVERIFY(r.ShownKeys().contains("AUTO SELECT NO INDICATOR"));
-    QCOMPARE(area->lstSelected1->Items().Count(), 1);
+    QCOMPARE(lstSelected1(*area)->Items().Count(), 1);
     QCOMPARE(Rows("SELECT COUNT(*) FROM _SelArea"), 1);
     frmAutoSelect::SetIndicatorListCount({});
     ExitMainWindow(w, r);
@@ -353,37 +355,37 @@ class SelectionStepsMainWindowTest : public qv::test::QtMainWindowTest {
     SettingsRef().vAppSelBackColor = {"0", "51", "153"};
     QVERIFY(OpenIndicatorsFromHome());
     frmIndicators* ind = Indicators(*w);
-    QTest::mouseClick(ind->lblIndicatorOptions[2], Qt::LeftButton);
-    QTest::mouseClick(ind->TV_CF->CF_Labels[0], Qt::LeftButton);
-    QVERIFY(DrawnTextReadable(ind->TV_CF->CF_Shapes[0]));
+    QTest::mouseClick(lblIndicatorOptions(*ind)[2], Qt::LeftButton);
+    QTest::mouseClick(CF_Labels(*TV_CF(*ind))[0], Qt::LeftButton);
+    QVERIFY(DrawnTextReadable(CF_Shapes(*TV_CF(*ind))[0]));
 
     QTest::mouseClick(test::StepButton(*w, 2), Qt::LeftButton);
     areas::frmAreas* area = Areas(*w);
-    const QStringList regions = TopTexts(area->TV_Areas, "___");
+    const QStringList regions = TopTexts(TV_Areas(*area), "___");
     QVERIFY2(regions.indexOf("Côte d'Ivoire") < regions.indexOf("Czechia"), qPrintable(regions.join(',')));
-    QVERIFY(Texts(area->lstAvailable1).indexOf("Côte d'Ivoire") < Texts(area->lstAvailable1).indexOf("Czechia"));
-    QVERIFY(DrawnTextReadable(area->lblAreaOptions[0]));
+    QVERIFY(Texts(lstAvailable1(*area)).indexOf("Côte d'Ivoire") < Texts(lstAvailable1(*area)).indexOf("Czechia"));
+    QVERIFY(DrawnTextReadable(lblAreaOptions(*area)[0]));
 
     // The details of a chosen area show its name as it stands.
-    QVERIFY(ClickNode(area->TV_Areas, "A001"));
-    const int row = Texts(area->lstAvailable1).indexOf("Port & Avel");
+    QVERIFY(ClickNode(TV_Areas(*area), "A001"));
+    const int row = Texts(lstAvailable1(*area)).indexOf("Port & Avel");
     QVERIFY(row >= 0);
-    DoubleClickRow(area->lstAvailable1, row);
+    DoubleClickRow(lstAvailable1(*area), row);
     QStringList names;
     r.QueueAction("frmShowDetails", [&](QWidget* dialog) -> QVariant {
-      for (QLabel* l : static_cast<areas::frmShowDetails*>(dialog)->lblAreaNames) names << l->text().trimmed();
+      for (QLabel* l : lblAreaNames(*static_cast<areas::frmShowDetails*>(dialog))) names << l->text().trimmed();
       return {};
     });
-    area->lstSelected1->setCurrentIndex(area->lstSelected1->model()->index(0, 0));
+    lstSelected1(*area)->setCurrentIndex(lstSelected1(*area)->model()->index(0, 0));
     w->PopupEntries("mnu_popup_ind_sel_Options")[5]->trigger();
     QCOMPARE(names.value(1), QString("Port & Avel"));
 
     // The data view's current option.
     AnswerAutoSelect(r);
-    Indicators(*w)->cmdAllFilter->click();
+    cmdAllFilter(*Indicators(*w))->click();
     QTest::mouseClick(test::StepButton(*w, 1), Qt::LeftButton);
     AnswerAutoSelect(r);
-    Time(*w)->cmdAllFilter->click();
+    cmdAllFilter(*Time(*w))->click();
     QTest::mouseClick(test::StepButton(*w, 3), Qt::LeftButton);
     auto* data = qobject_cast<frmData*>(w->LoadedChild("frmData"));
     QVERIFY(data);

@@ -16,6 +16,7 @@
 #include "selection/SelectionFixture.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
+#include "selection/StepControls.h"
 #include "selection/autoselect/SelectionState.h"
 #include "selection/autoselect/frmAutoSelect.h"
 #include "selection/time/frmTime.h"
@@ -118,7 +119,7 @@ inline void DoubleClick(ui::KeyedListView* list, const QString& text) {
 
 // A drop of `data` on the selected list.
 inline void Drop(frmTime& w, QMimeData* data) {
-  QWidget* target = w.lstSelected->viewport();
+  QWidget* target = lstSelected(w)->viewport();
   const QPoint at = target->rect().center();
   QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(target, &enter);
@@ -129,8 +130,8 @@ inline void Drop(frmTime& w, QMimeData* data) {
 
 inline QMimeData* DragFromAvailable(frmTime& w) {
   QModelIndexList indexes;
-  for (int i : w.lstAvailable->Highlighted()) indexes << w.lstAvailable->model()->index(i - 1, 0);
-  return w.lstAvailable->model()->mimeData(indexes);
+  for (int i : lstAvailable(w)->Highlighted()) indexes << lstAvailable(w)->model()->index(i - 1, 0);
+  return lstAvailable(w)->model()->mimeData(indexes);
 }
 
 // Expected periods of an auto selection, found another way: the periods with at least one
@@ -162,10 +163,10 @@ inline void CheckAvailablePeriods(const std::function<frmTime*()>& load) {
     SelectionFixture::SetDataExists(c.mode);
     frmTime* w = load();
     QVERIFY(w);
-    QCOMPARE(Texts(w->lstAvailable), c.shown);
-    for (int i = 1; i <= w->lstAvailable->Items().Count(); ++i) {
-      QVERIFY(w->lstAvailable->Items().Key(i).startsWith('T'));
-      QCOMPARE(w->lstAvailable->Items().SmallIcon(i), 1);
+    QCOMPARE(Texts(lstAvailable(*w)), c.shown);
+    for (int i = 1; i <= lstAvailable(*w)->Items().Count(); ++i) {
+      QVERIFY(lstAvailable(*w)->Items().Key(i).startsWith('T'));
+      QCOMPARE(lstAvailable(*w)->Items().SmallIcon(i), 1);
     }
   }
 }
@@ -174,8 +175,8 @@ inline void CheckAvailablePeriods(const std::function<frmTime*()>& load) {
 // chosen; the table is compared with the list after each step.
 inline void CheckMoves(frmTime& w) {
   const int errorsBefore = ErrorCount();
-  ui::KeyedListView* avl = w.lstAvailable;
-  ui::KeyedListView* sel = w.lstSelected;
+  ui::KeyedListView* avl = lstAvailable(w);
+  ui::KeyedListView* sel = lstSelected(w);
 
   struct Step {
     const char* what;
@@ -324,15 +325,15 @@ inline void CheckAutoSelection(frmTime& w, responder::ScopedResponder& answers) 
       // The dialog asks when there is something to ask; OK keeps its options.
       if (ind || area)
         answers.QueueAction("frmAutoSelect", [](QWidget* d) -> QVariant {
-          static_cast<frmAutoSelect*>(d)->cmdOK->click();
+          cmdOK(*static_cast<frmAutoSelect*>(d))->click();
           return {};
         });
       selection::SelectionStateRef().bSelectionChanged = false;
-      w.cmdAllFilter->click();
+      cmdAllFilter(w)->click();
       const QString label = QString("DATA_EXISTS %1, ius %2, areas %3").arg(mode).arg(s.ius, s.areas);
       const QStringList expected = PeriodsWithData(ind, area, PrefsRef().sDataExistsFilter);
       QVERIFY2(TableRows() == expected, qPrintable(label + ": " + TableRows().join(',')));
-      QVERIFY2(ItemRows(w.lstSelected) == expected, qPrintable(label));
+      QVERIFY2(ItemRows(lstSelected(w)) == expected, qPrintable(label));
       QVERIFY2(selection::SelectionStateRef().bSelectionChanged, qPrintable(label));
       if (mode == 1 && !ind && !area) QCOMPARE(expected.size(), 7);  // every period with data
       if (mode == 2) QVERIFY2(expected == QStringList({"4|2005"}) || expected.isEmpty(), qPrintable(label));
@@ -346,12 +347,12 @@ inline void CheckAutoSelection(frmTime& w, responder::ScopedResponder& answers) 
   QVERIFY(SelectionFixture::Select("IUSNId = 2", "AreaNId = 3", "0"));
   answers.QueueAction("frmAutoSelect", [](QWidget* d) -> QVariant {
     auto* f = static_cast<frmAutoSelect*>(d);
-    f->chkOptOne->setChecked(false);
-    f->chkOptTwo->setChecked(false);
-    f->cmdOK->click();
+    chkOptOne(*f)->setChecked(false);
+    chkOptTwo(*f)->setChecked(false);
+    cmdOK(*f)->click();
     return {};
   });
-  w.cmdAllFilter->click();
+  cmdAllFilter(w)->click();
   QCOMPARE(TableRows(), PeriodsWithData(false, false, PrefsRef().sDataExistsFilter));
 }
 

@@ -19,6 +19,7 @@
 #include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Connection.h"
+#include "selection/StepControls.h"
 #include "selection/time/frmTime.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
@@ -101,8 +102,8 @@ class frmTimeMainWindowTest : public qv::test::QtMainWindowTest {
     QCOMPARE(w->ActiveChildName(), QString("frmTime"));
     QCOMPARE(test::StepButton(*w, 1)->property("picture").toString(), QString("[en]_ButtonYearsDn.jpg"));
     frmTime* time = TimeStep(*w);
-    QVERIFY(time->lstAvailable->Items().Count() > 0);
-    QVERIFY(time->AddPeriodToSelection(time->lstAvailable->Items().Key(1), time->lstAvailable->Items().Text(1)));
+    QVERIFY(lstAvailable(*time)->Items().Count() > 0);
+    QVERIFY(time->AddPeriodToSelection(lstAvailable(*time)->Items().Key(1), lstAvailable(*time)->Items().Text(1)));
 
     // On to the areas, back to the periods (the same window, its lists kept), back to the
     // indicators, and forward again.
@@ -113,7 +114,7 @@ class frmTimeMainWindowTest : public qv::test::QtMainWindowTest {
     QCOMPARE(NavigationStateRef().iCurrentStep, 1);
     QCOMPARE(w->ActiveChildName(), QString("frmTime"));
     QCOMPARE(TimeStep(*w), time);
-    QCOMPARE(time->lstSelected->Items().Count(), 1);
+    QCOMPARE(lstSelected(*time)->Items().Count(), 1);
     w->Toolbar1_Click(0);
     QCOMPARE(NavigationStateRef().iCurrentStep, 0);
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
@@ -122,7 +123,7 @@ class frmTimeMainWindowTest : public qv::test::QtMainWindowTest {
     QCOMPARE(test::StepButton(*w, 1)->property("picture").toString(), QString("[en]_ButtonYearsDn.jpg"));
 
     // Alt+D in the step's lists goes to the address box with its text selected.
-    QTest::keyClick(time->lstAvailable, Qt::Key_D, Qt::AltModifier);
+    QTest::keyClick(lstAvailable(*time), Qt::Key_D, Qt::AltModifier);
     QCOMPARE(test::AddressBox(*w)->lineEdit()->selectedText(), test::AddressBox(*w)->currentText());
 
     // A right press on the selected list opens the main window's popup, set up for this step;
@@ -140,13 +141,13 @@ class frmTimeMainWindowTest : public qv::test::QtMainWindowTest {
       w->PopupEntries("mnu_popup_ind_sel_Options")[3]->trigger();
       menu->close();
     });
-    QTest::mouseClick(time->lstSelected->viewport(), Qt::RightButton, Qt::NoModifier,
-                      time->lstSelected->visualRect(time->lstSelected->model()->index(0, 0)).center());
+    QTest::mouseClick(lstSelected(*time)->viewport(), Qt::RightButton, Qt::NoModifier,
+                      lstSelected(*time)->visualRect(lstSelected(*time)->model()->index(0, 0)).center());
     QCOMPARE(states, QString("0ve 3ve 5vd 6ve 7h"));
     QCOMPARE(r.ShownKeys().last(), QString("1"));
     w->PopupEntries("mnu_popup_ind_avl_Options")[0]->trigger();
-    QCOMPARE(time->lstSelected->Items().Count(), time->lstAvailable->Items().Count());
-    QCOMPARE(TableRows(), ItemRows(time->lstSelected));
+    QCOMPARE(lstSelected(*time)->Items().Count(), lstAvailable(*time)->Items().Count());
+    QCOMPARE(TableRows(), ItemRows(lstSelected(*time)));
     // A picture of the step in the main window for a person to look at.
     w->resize(1000, 640);
     QCoreApplication::processEvents();
@@ -160,10 +161,10 @@ class frmTimeMainWindowTest : public qv::test::QtMainWindowTest {
     {
       auto w = StartInTimeStep();
       frmTime* time = TimeStep(*w);
-      time->lstAvailable->HighlightAll();
-      time->lstAvailable->SetHighlighted(1, false);
+      lstAvailable(*time)->HighlightAll();
+      lstAvailable(*time)->SetHighlighted(1, false);
       QVERIFY(time->MoveAvailableToSelected(true));
-      chosen = Texts(time->lstSelected);
+      chosen = Texts(lstSelected(*time));
       QVERIFY(chosen.size() > 1);
       ExitMainWindow(w, r);
     }
@@ -171,8 +172,8 @@ class frmTimeMainWindowTest : public qv::test::QtMainWindowTest {
     auto w = StartInTimeStep();
     QVERIFY(App().bDatabaseOpened);
     frmTime* time = TimeStep(*w);
-    QCOMPARE(Texts(time->lstSelected), chosen);
-    QCOMPARE(TableRows(), ItemRows(time->lstSelected));
+    QCOMPARE(Texts(lstSelected(*time)), chosen);
+    QCOMPARE(TableRows(), ItemRows(lstSelected(*time)));
     ExitMainWindow(w, r);
   }
 
@@ -185,10 +186,10 @@ class frmTimeMainWindowTest : public qv::test::QtMainWindowTest {
     auto w = StartInTimeStep();
     frmTime* time = TimeStep(*w);
     QVERIFY(Activate(w.get()));
-    QCOMPARE(QApplication::focusWidget(), time->lstAvailable);
-    const ui::KeyedListModel& available = time->lstAvailable->Items();
+    QCOMPARE(QApplication::focusWidget(), lstAvailable(*time));
+    const ui::KeyedListModel& available = lstAvailable(*time)->Items();
     QVERIFY(available.Count() > 2);
-    QVERIFY(time->lstAvailable->HighlightedKeys().isEmpty());
+    QVERIFY(lstAvailable(*time)->HighlightedKeys().isEmpty());
     const auto drawn = [](ui::KeyedListView* list) {
       QStringList texts;
       for (int row = 0; row < list->model()->rowCount(); ++row) {
@@ -198,17 +199,17 @@ class frmTimeMainWindowTest : public qv::test::QtMainWindowTest {
       return texts;
     };
     Press(Qt::Key_Return);
-    QCOMPARE(drawn(time->lstSelected), QStringList{available.Text(1)});
-    QCOMPARE(TableRows(), ItemRows(time->lstSelected));
+    QCOMPARE(drawn(lstSelected(*time)), QStringList{available.Text(1)});
+    QCOMPARE(TableRows(), ItemRows(lstSelected(*time)));
     Press(Qt::Key_Down);
     Press(Qt::Key_Return);
-    QCOMPARE(drawn(time->lstSelected), (QStringList{available.Text(1), available.Text(2)}));
-    QCOMPARE(TableRows(), ItemRows(time->lstSelected));
-    QVERIFY(TabTo(time->lstSelected));
-    QVERIFY(time->lstSelected->HighlightedKeys().isEmpty());
+    QCOMPARE(drawn(lstSelected(*time)), (QStringList{available.Text(1), available.Text(2)}));
+    QCOMPARE(TableRows(), ItemRows(lstSelected(*time)));
+    QVERIFY(TabTo(lstSelected(*time)));
+    QVERIFY(lstSelected(*time)->HighlightedKeys().isEmpty());
     Press(Qt::Key_Delete);
-    QCOMPARE(drawn(time->lstSelected), QStringList{available.Text(2)});
-    QCOMPARE(TableRows(), ItemRows(time->lstSelected));
+    QCOMPARE(drawn(lstSelected(*time)), QStringList{available.Text(2)});
+    QCOMPARE(TableRows(), ItemRows(lstSelected(*time)));
     ExitMainWindow(w, r);
   }
 
@@ -220,24 +221,24 @@ class frmTimeMainWindowTest : public qv::test::QtMainWindowTest {
     frmTime* time = TimeStep(*w);
     PrefsRef().bShowAutoSelectForm = false;
     QVERIFY(SelectionFixture::Select("1 = 1", "0", "0"));
-    QVERIFY(time->AddPeriodToSelection(time->lstAvailable->Items().Key(1), time->lstAvailable->Items().Text(1)));
+    QVERIFY(time->AddPeriodToSelection(lstAvailable(*time)->Items().Key(1), lstAvailable(*time)->Items().Text(1)));
     const QStringList before = TableRows();
     selection::SelectionStateRef().bSelectionChanged = false;
     {
       testsupport::SlowWorkerData slow(1000);
       QVERIFY(slow.ok());
-      time->cmdAllFilter->click();
+      cmdAllFilter(*time)->click();
       QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() > 0, 20000);
       QVERIFY(time->AutoSelecting());
       QTest::mouseClick(test::ToolButton(*w, 2), Qt::LeftButton);
       QVERIFY(!time->AutoSelecting());
-      QVERIFY(time->cmdAllFilter->isEnabled());
+      QVERIFY(cmdAllFilter(*time)->isEnabled());
       QCOMPARE(TableRows(), before);
-      QCOMPARE(ItemRows(time->lstSelected), before);
+      QCOMPARE(ItemRows(lstSelected(*time)), before);
       QTRY_VERIFY_WITH_TIMEOUT(!QuorSelReads().Busy() && !QuorSelReads().Abandoned(), 30000);
     }
     QCOMPARE(TableRows(), before);
-    QCOMPARE(ItemRows(time->lstSelected), before);
+    QCOMPARE(ItemRows(lstSelected(*time)), before);
     QVERIFY(!selection::SelectionStateRef().bSelectionChanged);
     ExitMainWindow(w, r);
   }

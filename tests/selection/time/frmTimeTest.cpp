@@ -26,6 +26,7 @@
 #include "platform/responder/Responder.h"
 #include "platform/sheetview/SheetView.h"
 #include "platform/sql/ReadWorker.h"
+#include "selection/StepControls.h"
 #include "selection/autoselect/SelectionState.h"
 #include "selection/autoselect/frmAutoSelect.h"
 #include "shell/PrintSummaryView.h"
@@ -86,7 +87,7 @@ class frmTimeTest : public qv::test::QtStateTest {
         {"all periods", [&] { return w.MoveAvailableToSelected(false); }, "MoveAvailableToSelected"},
         {"the highlighted",
          [&] {
-           w.lstSelected->HighlightAll();
+           lstSelected(w)->HighlightAll();
            return w.RemoveSelectedPeriods(true);
          },
          "RemoveSelectedPeriods"},
@@ -96,7 +97,7 @@ class frmTimeTest : public qv::test::QtStateTest {
       ClearLastError();
       QVERIFY2(!c.act(), c.what);
       QVERIFY2(TableRows() == before, c.what);
-      QVERIFY2(ItemRows(w.lstSelected) == before, c.what);
+      QVERIFY2(ItemRows(lstSelected(w)) == before, c.what);
       QCOMPARE(LastError().procedure, QString(c.procedure));
       QVERIFY2(LastError().forced, c.what);  // the user is told
     }
@@ -113,7 +114,7 @@ class frmTimeTest : public qv::test::QtStateTest {
       App().bDatabaseOpened = reopened;
       selection::SelectionStateRef().bSelectionChanged = false;
       frmTime w;
-      QCOMPARE(Texts(w.lstSelected), QStringList({"Year 2000", "2004-2005"}));
+      QCOMPARE(Texts(lstSelected(w)), QStringList({"Year 2000", "2004-2005"}));
       QVERIFY(selection::SelectionStateRef().bSelectionChanged);
     }
   }
@@ -136,30 +137,30 @@ class frmTimeTest : public qv::test::QtStateTest {
     QTimer tick;
     connect(&tick, &QTimer::timeout, [&turns] { ++turns; });
     tick.start(0);
-    w.cmdAllFilter->click();
+    cmdAllFilter(w)->click();
     QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() >= 40 && turns >= 20, 20000);
     QVERIFY(QuorSelReads().Busy());
     QVERIFY(w.AutoSelecting());
-    QVERIFY(w.isEnabled() && w.lstAvailable->isEnabled() && w.lstSelected->isEnabled());
-    QVERIFY(!w.cmdAllFilter->isEnabled());
-    Highlight(w.lstAvailable, {"2003"});
-    QCOMPARE(w.lstAvailable->HighlightedKeys().size(), 1);
+    QVERIFY(w.isEnabled() && lstAvailable(w)->isEnabled() && lstSelected(w)->isEnabled());
+    QVERIFY(!cmdAllFilter(w)->isEnabled());
+    Highlight(lstAvailable(w), {"2003"});
+    QCOMPARE(lstAvailable(w)->HighlightedKeys().size(), 1);
     QCOMPARE(host.status, QString("2003"));
-    DoubleClick(w.lstAvailable, "2003");
-    QTest::keyClick(w.lstAvailable, Qt::Key_Return);
+    DoubleClick(lstAvailable(w), "2003");
+    QTest::keyClick(lstAvailable(w), Qt::Key_Return);
     QCOMPARE(TableRows(), QStringList());
-    QCOMPARE(w.lstSelected->Items().Count(), 0);
+    QCOMPARE(lstSelected(w)->Items().Count(), 0);
     host.whileShown = [&host](const QString&) {
       QVERIFY(!host.available[0]->isEnabled() && !host.available[1]->isEnabled());
       QVERIFY(host.available[3]->isEnabled());
     };
-    QTest::mouseClick(w.lstAvailable->viewport(), Qt::RightButton, Qt::NoModifier,
-                      Centre(w.lstAvailable, Position(w.lstAvailable, "2003")));
+    QTest::mouseClick(lstAvailable(w)->viewport(), Qt::RightButton, Qt::NoModifier,
+                      Centre(lstAvailable(w), Position(lstAvailable(w), "2003")));
     QCOMPARE(host.popups, QStringList{"mnu_popup_Ind_Avl"});
     QVERIFY(host.available[0]->isEnabled() && host.available[1]->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!QuorSelReads().Busy(), 30000);
     QVERIFY(!w.AutoSelecting());
-    QVERIFY(w.cmdAllFilter->isEnabled());
+    QVERIFY(cmdAllFilter(w)->isEnabled());
     auto user = sql::Connection::Open(fx.app.dataDir() + "/Sample.mdb");
     QVERIFY(user);
     QStringList expected = QueryRows(*user,
@@ -168,7 +169,7 @@ class frmTimeTest : public qv::test::QtStateTest {
     expected.sort();
     QVERIFY(!expected.isEmpty());
     QCOMPARE(TableRows(), expected);
-    QCOMPARE(ItemRows(w.lstSelected), expected);
+    QCOMPARE(ItemRows(lstSelected(w)), expected);
     QVERIFY(selection::SelectionStateRef().bSelectionChanged);
   }
 
@@ -197,24 +198,24 @@ class frmTimeTest : public qv::test::QtStateTest {
       testsupport::SlowWorkerData slow(1000);
       QVERIFY(slow.ok());
       selection::SelectionStateRef().bSelectionChanged = false;
-      w.cmdAllFilter->click();
+      cmdAllFilter(w)->click();
       QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() > 0, 20000);
       QVERIFY(w.AutoSelecting());
-      if (how == 0) QTest::keyClick(w.lstAvailable, Qt::Key_Escape);
+      if (how == 0) QTest::keyClick(lstAvailable(w), Qt::Key_Escape);
       if (how == 1) w.StopWork();
       if (how == 2) w.hide();
       QVERIFY(!w.AutoSelecting());
-      QVERIFY(w.cmdAllFilter->isEnabled());
+      QVERIFY(cmdAllFilter(w)->isEnabled());
       QCOMPARE(TableRows(), before);
-      QCOMPARE(ItemRows(w.lstSelected), before);
+      QCOMPARE(ItemRows(lstSelected(w)), before);
       QTRY_VERIFY_WITH_TIMEOUT(!QuorSelReads().Busy() && !QuorSelReads().Abandoned(), 30000);
       QTest::qWait(50);
     }
     QCOMPARE(TableRows(), before);
-    QCOMPARE(ItemRows(w.lstSelected), before);
+    QCOMPARE(ItemRows(lstSelected(w)), before);
     QVERIFY(!selection::SelectionStateRef().bSelectionChanged);
     w.show();
-    w.cmdAllFilter->click();
+    cmdAllFilter(w)->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w.AutoSelecting(), 20000);
     QCOMPARE(TableRows(), PeriodsWithData(true, false, PrefsRef().sDataExistsFilter));
   }
@@ -239,10 +240,10 @@ class frmTimeTest : public qv::test::QtStateTest {
       *ended = true;
       return Error();
     }, [](const sql::ReadWorker::Outcome&) {}));
-    w.cmdAllFilter->click();
+    cmdAllFilter(w)->click();
     QVERIFY(!*ended);
     QVERIFY(w.AutoSelecting());
-    QVERIFY(w.lstAvailable->isEnabled() && !w.cmdAllFilter->isEnabled());
+    QVERIFY(lstAvailable(w)->isEnabled() && !cmdAllFilter(w)->isEnabled());
     QTest::qWait(30);
     QVERIFY(w.AutoSelecting());
     QCOMPARE(TableRows(), QStringList());
@@ -250,7 +251,7 @@ class frmTimeTest : public qv::test::QtStateTest {
     QTRY_VERIFY_WITH_TIMEOUT(!w.AutoSelecting(), 20000);
     QVERIFY(*ended);
     QCOMPARE(TableRows(), PeriodsWithData(true, false, PrefsRef().sDataExistsFilter));
-    QCOMPARE(ItemRows(w.lstSelected), TableRows());
+    QCOMPARE(ItemRows(lstSelected(w)), TableRows());
   }
 
   // The auto selection on the uneven database, whose series lack values in some periods and
@@ -278,13 +279,13 @@ class frmTimeTest : public qv::test::QtStateTest {
       QVERIFY(SelectionFixture::Select(c.ius, c.areas, "0"));
       QVERIFY(w.RemoveSelectedPeriods(false));
       QVERIFY(w.AddPeriodToSelection("T6", "2012"));
-      w.cmdAllFilter->click();
+      cmdAllFilter(w)->click();
       QStringList expected = QueryRows(*user, QString("SELECT TimePeriodNId, TimePeriod FROM TimePeriod WHERE "
                                                       "TimePeriodNId IN (SELECT TimePeriodNId FROM Data WHERE %1)")
                                                   .arg(c.data));
       expected.sort();
       QVERIFY2(TableRows() == expected, qPrintable(QString(c.what) + ": " + TableRows().join(',')));
-      QVERIFY2(ItemRows(w.lstSelected) == expected, c.what);
+      QVERIFY2(ItemRows(lstSelected(w)) == expected, c.what);
     }
   }
 
@@ -300,21 +301,21 @@ class frmTimeTest : public qv::test::QtStateTest {
 
     selection::SelectionStateRef().bSelectionChanged = false;
     answers.QueueAction("frmAutoSelect", [](QWidget* d) -> QVariant {
-      static_cast<frmAutoSelect*>(d)->CmdCancel->click();
+      CmdCancel(*static_cast<frmAutoSelect*>(d))->click();
       return {};
     });
-    w.cmdAllFilter->click();
+    cmdAllFilter(w)->click();
     QCOMPARE(TableRows(), before);
-    QCOMPARE(ItemRows(w.lstSelected), before);
+    QCOMPARE(ItemRows(lstSelected(w)), before);
     QVERIFY(!selection::SelectionStateRef().bSelectionChanged);
 
     // The query cannot run: nothing is emptied and the user is told.
     PrefsRef().bShowAutoSelectForm = false;
     PrefsRef().sDataExistsFilter = "NoSuchColumn <> 0 ";
     ClearLastError();
-    w.cmdAllFilter->click();
+    cmdAllFilter(w)->click();
     QCOMPARE(TableRows(), before);
-    QCOMPARE(ItemRows(w.lstSelected), before);
+    QCOMPARE(ItemRows(lstSelected(w)), before);
     QVERIFY(!selection::SelectionStateRef().bSelectionChanged);
     QCOMPARE(LastError().procedure, QString("cmdAllFilter_Click"));
     QVERIFY(LastError().forced);
@@ -328,9 +329,9 @@ class frmTimeTest : public qv::test::QtStateTest {
                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     }
     ClearLastError();
-    w.cmdAllFilter->click();
+    cmdAllFilter(w)->click();
     QCOMPARE(TableRows(), before);
-    QCOMPARE(ItemRows(w.lstSelected), before);
+    QCOMPARE(ItemRows(lstSelected(w)), before);
     QVERIFY(!selection::SelectionStateRef().bSelectionChanged);
     QVERIFY(LastError().forced);
   }
@@ -354,14 +355,14 @@ class frmTimeTest : public qv::test::QtStateTest {
       responder::ScopedResponder answers;
       if (ask)
         answers.QueueAction("frmAutoSelect", [](QWidget* d) -> QVariant {
-          static_cast<frmAutoSelect*>(d)->cmdOK->click();
+          cmdOK(*static_cast<frmAutoSelect*>(d))->click();
           return {};
         });
       answers.Queue("AUTO SELECT NO INDICATOR", "OK");
-      w.cmdAllFilter->click();
+      cmdAllFilter(w)->click();
       QCOMPARE(answers.ShownKeys().last(), QString("AUTO SELECT NO INDICATOR"));
       QCOMPARE(TableRows(), QStringList({"1|2000"}));
-      QCOMPARE(Texts(w.lstSelected), QStringList({"2000"}));
+      QCOMPARE(Texts(lstSelected(w)), QStringList({"2000"}));
       QVERIFY(!selection::SelectionStateRef().bSelectionChanged);
     }
     // Clearing the indicators option in the question lets the command run over the areas alone.
@@ -369,13 +370,13 @@ class frmTimeTest : public qv::test::QtStateTest {
     responder::ScopedResponder answers;
     answers.QueueAction("frmAutoSelect", [](QWidget* d) -> QVariant {
       auto* dialog = static_cast<frmAutoSelect*>(d);
-      dialog->chkOptOne->setChecked(false);
-      dialog->cmdOK->click();
+      chkOptOne(*dialog)->setChecked(false);
+      cmdOK(*dialog)->click();
       return {};
     });
-    w.cmdAllFilter->click();
+    cmdAllFilter(w)->click();
     QVERIFY(!answers.ShownKeys().contains("AUTO SELECT NO INDICATOR"));
-    QVERIFY(w.lstSelected->Items().Count() > 1);
+    QVERIFY(lstSelected(w)->Items().Count() > 1);
   }
 
   void sortButtonsToggleTheOrderAndThePicture() {
@@ -392,20 +393,20 @@ class frmTimeTest : public qv::test::QtStateTest {
     QVERIFY(w.AddPeriodToSelection("T2", "2003"));
     const QString asc = SettingsRef().sSortAscIcon, des = SettingsRef().sSortDesIcon;
     QVERIFY(!asc.isEmpty() && !des.isEmpty());
-    QCOMPARE(w.cmdAvailableIcon->property("picture").toString(), des);
-    QVERIFY(!w.cmdAvailableIcon->icon().isNull());
+    QCOMPARE(cmdAvailableIcon(w)->property("picture").toString(), des);
+    QVERIFY(!cmdAvailableIcon(w)->icon().isNull());
     const struct {
       QPushButton* button;
       ui::KeyedListView* list;
       QStringList ascending, descending;
     } cases[] = {
-        {w.cmdSortButtons[0], w.lstAvailable, {"2005", "2012"}, {"2012", "2005"}},
-        {w.cmdAvailableIcon, w.lstAvailable, {"2005", "2012"}, {"2012", "2005"}},
-        {w.cmdSortButtons[1], w.lstSelected, {"2000", "2003"}, {"2003", "2000"}},
-        {w.cmdSelectedIcon, w.lstSelected, {"2000", "2003"}, {"2003", "2000"}},
+        {cmdSortButtons(w)[0], lstAvailable(w), {"2005", "2012"}, {"2012", "2005"}},
+        {cmdAvailableIcon(w), lstAvailable(w), {"2005", "2012"}, {"2012", "2005"}},
+        {cmdSortButtons(w)[1], lstSelected(w), {"2000", "2003"}, {"2003", "2000"}},
+        {cmdSelectedIcon(w), lstSelected(w), {"2000", "2003"}, {"2003", "2000"}},
     };
     for (const auto& c : cases) {
-      QPushButton* icon = c.list == w.lstAvailable ? w.cmdAvailableIcon : w.cmdSelectedIcon;
+      QPushButton* icon = c.list == lstAvailable(w) ? cmdAvailableIcon(w) : cmdSelectedIcon(w);
       QCOMPARE(Texts(c.list), c.descending);
       QTest::mouseClick(c.button, Qt::LeftButton);
       QCOMPARE(Texts(c.list), c.ascending);
@@ -432,14 +433,14 @@ class frmTimeTest : public qv::test::QtStateTest {
     host.whileShown = [&](const QString&) { duringShow = RecordingHost::States(host.selected); };
 
     // The selected list's popup on an empty list: choose, count and print are off while it shows.
-    QTest::mouseClick(w.lstSelected->viewport(), Qt::RightButton);
+    QTest::mouseClick(lstSelected(w)->viewport(), Qt::RightButton);
     QCOMPARE(host.popups, QStringList{"mnu_pop_ind_selected"});
     QCOMPARE(duringShow, QString("vd vd vd vd vd vd vd hd vd vd ve ve"));
     QCOMPARE(RecordingHost::States(host.selected), QString("ve ve ve ve ve vd ve hd ve vd ve ve"));
     // A left press prepares the entries without showing the popup.
-    QTest::mouseClick(w.lstAvailable->viewport(), Qt::LeftButton);
+    QTest::mouseClick(lstAvailable(w)->viewport(), Qt::LeftButton);
     QCOMPARE(RecordingHost::States(host.available), QString("ve ve ve ve ve vd"));
-    QTest::mouseClick(w.lstAvailable->viewport(), Qt::RightButton);
+    QTest::mouseClick(lstAvailable(w)->viewport(), Qt::RightButton);
     QCOMPARE(host.popups, QStringList({"mnu_pop_ind_selected", "mnu_popup_Ind_Avl"}));
 
     // Counts, and the entries that do nothing in this step.
@@ -492,17 +493,17 @@ class frmTimeTest : public qv::test::QtStateTest {
     w.resize(800, 500);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    Highlight(w.lstAvailable, {"2008"});
+    Highlight(lstAvailable(w), {"2008"});
     QCOMPARE(host.status, QString("2008"));
     QVERIFY(w.MoveAvailableToSelected(false));
-    Highlight(w.lstSelected, {"2003"});
+    Highlight(lstSelected(w), {"2003"});
     QCOMPARE(host.status, QString("2003"));
     // After a removal the list's current item is highlighted and shown.
-    QTest::keyClick(w.lstSelected, Qt::Key_Delete);
-    const int current = w.lstSelected->SelectedItem();
+    QTest::keyClick(lstSelected(w), Qt::Key_Delete);
+    const int current = lstSelected(w)->SelectedItem();
     QVERIFY(current > 0);
-    QVERIFY(w.lstSelected->IsHighlighted(current));
-    QCOMPARE(host.status, w.lstSelected->Items().Text(current));
+    QVERIFY(lstSelected(w)->IsHighlighted(current));
+    QCOMPARE(host.status, lstSelected(w)->Items().Text(current));
   }
 
   void layoutFollowsTheWindowAndSurvivesATinyOne() {
@@ -514,21 +515,22 @@ class frmTimeTest : public qv::test::QtStateTest {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     auto tw = [](int px) { return PxToTwips(px); };
-    QCOMPARE(w.SSSplitter1->geometry(),
+    QCOMPARE(SSSplitter1(w)->geometry(),
              QRect(TwipsToPx(-10), TwipsToPx(480), TwipsToPx(12000 - 80), TwipsToPx(7500 - 650)));
-    QCOMPARE(w.picTop->height(), TwipsToPx(465));
-    const int P = tw(w.picLVContainer[0]->width());
-    QVERIFY(std::abs(w.picLVContainer[0]->width() - w.picLVContainer[1]->width()) <= 2);
-    QCOMPARE(w.cmdSortButtons[0]->width(), TwipsToPx(P - 490 - 490 - 35));
-    QCOMPARE(w.lstAvailable->y(), w.cmdSortButtons[0]->height());
-    QCOMPARE(w.cmdAvailableIcon->x(), TwipsToPx(tw(w.cmdSortButtons[0]->x()) + tw(w.cmdSortButtons[0]->width()) - 10));
-    QCOMPARE(w.cmdAllFilter->x(), TwipsToPx(tw(w.cmdAvailableIcon->x()) + 490 - 3));  // overlapping it
-    QCOMPARE(w.cmdSelectedIcon->x(), TwipsToPx(tw(w.cmdSortButtons[1]->x()) + tw(w.cmdSortButtons[1]->width()) + 7));
-    QVERIFY(w.lstAvailable->geometry().bottom() <= w.picLVContainer[0]->height());
+    QCOMPARE(picTop(w)->height(), TwipsToPx(465));
+    const int P = tw(picLVContainer(w)[0]->width());
+    QVERIFY(std::abs(picLVContainer(w)[0]->width() - picLVContainer(w)[1]->width()) <= 2);
+    QCOMPARE(cmdSortButtons(w)[0]->width(), TwipsToPx(P - 490 - 490 - 35));
+    QCOMPARE(lstAvailable(w)->y(), cmdSortButtons(w)[0]->height());
+    QCOMPARE(cmdAvailableIcon(w)->x(),
+             TwipsToPx(tw(cmdSortButtons(w)[0]->x()) + tw(cmdSortButtons(w)[0]->width()) - 10));
+    QCOMPARE(cmdAllFilter(w)->x(), TwipsToPx(tw(cmdAvailableIcon(w)->x()) + 490 - 3));  // overlapping it
+    QCOMPARE(cmdSelectedIcon(w)->x(), TwipsToPx(tw(cmdSortButtons(w)[1]->x()) + tw(cmdSortButtons(w)[1]->width()) + 7));
+    QVERIFY(lstAvailable(w)->geometry().bottom() <= picLVContainer(w)[0]->height());
     // Dragging the splitter lays the panes out again.
-    w.SSSplitter1->setSizes({w.SSSplitter1->width() / 3, 2 * w.SSSplitter1->width() / 3});
+    SSSplitter1(w)->setSizes({SSSplitter1(w)->width() / 3, 2 * SSSplitter1(w)->width() / 3});
     QCoreApplication::processEvents();
-    QCOMPARE(w.cmdSortButtons[1]->width(), TwipsToPx(tw(w.picLVContainer[1]->width()) - 490 - 55));
+    QCOMPARE(cmdSortButtons(w)[1]->width(), TwipsToPx(tw(picLVContainer(w)[1]->width()) - 490 - 55));
     // Far too small: no error, the window still answers.
     ClearLastError();
     w.resize(30, 20);
@@ -561,22 +563,22 @@ class frmTimeTest : public qv::test::QtStateTest {
       frmTime w;
       w.resize(800, 500);
       const QString label = QString("%1 custom %2 size %3").arg(c.language).arg(c.customControls).arg(c.useDefaultSize);
-      QCOMPARE(w.cmdSortButtons[0]->text(), GetString("AVAILABLE"));
-      QCOMPARE(w.cmdSortButtons[1]->text(), GetString("SELECTED"));
-      QVERIFY2(w.lstAvailable->font().family() == "Courier New", qPrintable(label));
-      QVERIFY2(w.lstSelected->font().pointSize() == (c.listSize ? c.listSize : 9), qPrintable(label));
+      QCOMPARE(cmdSortButtons(w)[0]->text(), GetString("AVAILABLE"));
+      QCOMPARE(cmdSortButtons(w)[1]->text(), GetString("SELECTED"));
+      QVERIFY2(lstAvailable(w)->font().family() == "Courier New", qPrintable(label));
+      QVERIFY2(lstSelected(w)->font().pointSize() == (c.listSize ? c.listSize : 9), qPrintable(label));
       const QString tip = GetString("Auto Select");
       QVERIFY(!tip.isEmpty());
       if (c.customControls) {
         QVERIFY2(w.ToolTip(), qPrintable(label));
-        QCOMPARE(w.ToolTip()->ToolText(w.cmdAllFilter), tip);
-        QCOMPARE(w.cmdAllFilter->toolTip(), QString());
+        QCOMPARE(w.ToolTip()->ToolText(cmdAllFilter(w)), tip);
+        QCOMPARE(cmdAllFilter(w)->toolTip(), QString());
       } else {
         QVERIFY2(!w.ToolTip(), qPrintable(label));
-        QCOMPARE(w.cmdAllFilter->toolTip(), tip);
+        QCOMPARE(cmdAllFilter(w)->toolTip(), tip);
       }
-      QCOMPARE(w.cmdAllFilter->accessibleName(), tip);
-      QVERIFY(!w.cmdAllFilter->icon().isNull());
+      QCOMPARE(cmdAllFilter(w)->accessibleName(), tip);
+      QVERIFY(!cmdAllFilter(w)->icon().isNull());
     }
   }
 };
