@@ -105,6 +105,7 @@ frmData::~frmData() {
   // without them.
   dataview::DataViewStateRef().sRemovedDataRows.clear();
   DataGrid->Grid().SetSource(nullptr);
+  gridPages_.reset();
   // A stopped statement may still run on the worker's connection: the result's table goes there
   // after it.
   if (rsNumberID) QuorSelReads().Dispose(std::move(rsNumberID));
@@ -322,6 +323,8 @@ void frmData::RefreshStep() {
 
 void frmData::ShutDown() {
   DataGrid->Grid().SetSource(nullptr);
+  gridPages_.reset();
+  pageNotice_.reset();
   if (rsNumberID) QuorSelReads().Dispose(std::move(rsNumberID));
 }
 
@@ -562,7 +565,8 @@ bool frmData::StartPaging(const QString& query, const QVariantList& params, Pagi
 void frmData::ShowResult(std::unique_ptr<sql::ResultWindow> result) {
   // The previous result goes (its table with it) before the new one is bound.
   ResetDataGrid();
-  readPages_.clear();
+  gridPages_.reset();
+  pageNotice_.reset();
   if (rsNumberID) QuorSelReads().Dispose(std::move(rsNumberID));
   removedSinceQuery_ = 0;
   if (!result || result->RowCount() == 0) return;
@@ -570,11 +574,22 @@ void frmData::ShowResult(std::unique_ptr<sql::ResultWindow> result) {
   lastShown_ = true;
   // The window keeps none of its pages: the grid keeps the rows it built from them.
   rsNumberID->SetCacheLimit(1);
-  // The grid holds every row of the result at once; each is read when it is first shown.
-  // The texts of the result's periods, areas, series and sources are built once for all its rows.
-  auto texts = std::make_shared<dataview::GridTexts>();
-  DataGrid->Grid().SetRowSource(rsNumberID->RowCount(), [this, texts](const std::vector<qint64>& rows) {
-    return ReadGridRows(rows, texts);
+  // The grid holds every row of the result at once; each block is read on the worker when it is
+  // first shown, and drawn once it is there.
+  const dataview::GridLooks looks{PrefsRef().bShowGlobalColor, PrefsRef().lGlobalColor, PrefsRef().bShowFootnotes};
+  // A read that takes long (behind a stopped statement still ending) brings up the wait window.
+  gridPages_ = std::make_unique<dataview::GridPages>(
+      QuorSelReads(), rsNumberID, looks, [this] { DataGrid->viewport()->update(); },
+      [this](bool waiting) {
+        if (!waiting)
+          pageNotice_.reset();
+        else if (!pageNotice_)
+          pageNotice_ = std::make_unique<ui::WorkNotice>([] { return -1; }, height(), width());
+      });
+  DataGrid->Grid().SetRowSource(rsNumberID->RowCount(), [this, pages = gridPages_.get()](const std::vector<qint64>& rows) {
+    ui::DataGridModel::SourceRows read = pages->Read(rows);
+    FitValueColumn(read);
+    return read;
   });
   // Room for every row number of the result.
   DataGrid->SetRowNumberRoom(rsNumberID->RowCount());
@@ -587,60 +602,10 @@ void frmData::ShowResult(std::unique_ptr<sql::ResultWindow> result) {
   bStatsOutOfDate = true;
 }
 
-ui::DataGridModel::SourceRows frmData::ReadGridRows(const std::vector<qint64>& rows,
-                                                    const std::shared_ptr<dataview::GridTexts>& texts) {
-  if (rows.empty() || !rsNumberID) return {};
-  // Rows the worker has read are handed over once.
-  const auto kept = readPages_.find(rows.front());
-  if (kept != readPages_.end() && kept->first == rows.front() && kept->second.first == rows) {
-    ui::DataGridModel::SourceRows read = std::move(kept->second.second);
-    readPages_.erase(kept);
-    FitValueColumn(read);
-    return read;
-  }
-  // The rows are read on the worker, beside the window; until they are there the grid draws
-  // them empty, and they are asked for again once read. While the worker runs something else
-  // they are asked for again when it is free.
-  sql::ReadWorker& reads = QuorSelReads();
-  // While a read runs, the result is the worker's (a new one may be freeing it).
-  if (working_ || connectionInUse_ || reads.Busy() || !rsNumberID->IsOpen()) return {};
-  auto read = std::make_shared<ui::DataGridModel::SourceRows>();
-  // Held by the job: a read queued behind a stopped statement, or the view shut down as the
-  // program closes, may let go of the result meanwhile; it then goes with the read.
-  const std::shared_ptr<sql::ResultWindow> window = rsNumberID;
-  const dataview::GridLooks options{PrefsRef().bShowGlobalColor, PrefsRef().lGlobalColor, PrefsRef().bShowFootnotes};
-  pageNotice_ = std::make_unique<ui::WorkNotice>([&reads] { return reads.Percent(); }, height(), width());
-  const bool started = reads.Run(
-      this,
-      [read, window, texts, rows, options](sql::Connection&, sql::ReadProgress&) -> sql::Error {
-        *read = dataview::ReadGridRows(*window, *texts, rows, options);
-        return window->LastError();
-      },
-      [this, read, rows](const sql::ReadWorker::Outcome& outcome) {
-        pageNotice_.reset();
-        // Dropped for a command: asked for again once that has run.
-        if (!outcome.Ok()) return;
-        readPages_[rows.front()] = {rows, std::move(*read)};
-        DataGrid->viewport()->update();
-      });
-  if (!started) pageNotice_.reset();
-  // Run inline, they are read by now.
-  const auto now = readPages_.find(rows.front());
-  if (now == readPages_.end() || now->second.first != rows) return {};
-  ui::DataGridModel::SourceRows ready = std::move(now->second.second);
-  readPages_.erase(now);
-  FitValueColumn(ready);
-  return ready;
-}
-
 bool frmData::FreeTheConnection() {
-  // A read of rows for the grid is short: it ends here. A long read is never waited for: the
-  // commands that would use the connection are disabled while it runs; nor is a stopped one
-  // still ending (WaitBehindStoppedWork).
-  sql::ReadWorker& reads = QuorSelReads();
-  if (working_ || reads.Abandoned()) return false;
-  reads.Finish();
-  return true;
+  // This thread may read the worker's connection only while nothing is queued or runs there;
+  // nothing is waited for (the caller asks again, or reads on the worker).
+  return !working_ && QuorSelReads().ConnectionWhileIdle() != nullptr;
 }
 
 QFont frmData::ColumnFont(int column) const {

@@ -41,6 +41,7 @@
 #include "dataview/DataPage.h"
 #include "dataview/DataViewExports.h"
 #include "dataview/DataViewPages.h"
+#include "dataview/GridPages.h"
 #include "dataview/WorkProgress.h"
 #include "platform/sql/ReadWorker.h"
 #include "ui/DataGridModel.h"
@@ -252,22 +253,14 @@ class frmData : public QWidget, public IStepWindow {
   // columns of a quarter less 10 twips, pairs 1 and 2 two halves, pair 3 one column 10 twips
   // narrower than the list.
   void SizeOptionListColumns(int pair, ui::KeyedListView* list);
-  // The grid's rows `rows` of the result (from 0, ascending): their texts, global colours and
-  // footnote marks.
-  // Read on the worker (nothing until they are there: the grid draws them empty and asks again).
-  ui::DataGridModel::SourceRows ReadGridRows(const std::vector<qint64>& rows,
-                                             const std::shared_ptr<dataview::GridTexts>& texts);
-  // Lets a read of rows for the grid end, so this thread may use the worker's connection; false
-  // (waiting for nothing) while a long read runs there or a stopped one is still ending.
+  // True when this thread may use the worker's connection now: nothing is queued or runs
+  // there. Waits for nothing.
   bool FreeTheConnection();
   // When a stopped statement is still ending on the worker (the engine's sort of a million keys
   // does not look at the stop before its end), `command` waits behind it as a read of its own:
   // the view works meanwhile, the status bar says why, and Esc drops the command. True then
   // (the caller stops here); false when nothing is in the way.
   bool WaitBehindStoppedWork(const QString& procedure, std::function<void()> command);
-  // True while this thread reads the worker's connection itself (an export, printed pages): no
-  // read of rows for the grid starts meanwhile.
-  bool connectionInUse_ = false;
   // The data grid's font for `column`, and the room a cell of it needs for `text`.
   QFont ColumnFont(int column) const;
   int CellRoom(const QFont& font, const QString& text) const;
@@ -349,12 +342,13 @@ class frmData : public QWidget, public IStepWindow {
   // What waits for the read that runs, when it ends whole (a wizard asked for meanwhile).
   std::function<void()> afterRead_;
   std::unique_ptr<ui::WorkNotice> notice_;
+  // The wait for the grid's rows, while they are on their way.
   std::unique_ptr<ui::WorkNotice> pageNotice_;
   // The bar of the export that runs, and whether the last export's file was written.
   std::unique_ptr<WorkFollower> exportBar_;
   bool exportWritten_ = false;
-  // Rows the worker has read for the grid, by their first row, until the grid takes them.
-  std::map<qint64, std::pair<std::vector<qint64>, ui::DataGridModel::SourceRows>> readPages_;
+  // The grid's rows of the result shown, read on the worker as the grid comes to them.
+  std::unique_ptr<dataview::GridPages> gridPages_;
   QShortcut* stopKey_ = nullptr;
   int iCurrentDataOption = 0;
   int iCurrentOptionList = 0;

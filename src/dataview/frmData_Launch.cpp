@@ -10,9 +10,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QLabel>
-#include <QScopedValueRollback>
 #include <QSet>
-#include <QTimer>
 #include <QPointer>
 
 #include "calculations/ground/CalcKinds.h"
@@ -213,7 +211,6 @@ dataview::ViewRowReader frmData::PrintRowsOfView() {
   return [this](qint64 first, int count, dataview::ExportTable& chunk) -> Error {
     if (!FreeTheConnection())
       return Error(kErrApplication, QStringLiteral("the data view's rows are being read again"));
-    const QScopedValueRollback<bool> inUse(connectionInUse_, true);
     const std::shared_ptr<PrintedRows> plan = PlanPrintedRows(first, count);
     if (const Error e = plan->ReadRuns(); !e.ok()) return e;
     chunk.rows << plan->rows.rows;
@@ -244,15 +241,7 @@ void frmData::FetchPrintedRows(std::shared_ptr<PrintedRows> plan,
     done(Error(kErrApplication, QStringLiteral("the data view's result was closed")), {});
     return;
   }
-  // The worker reads one thing at a time: a page of the grid's, or a statement stopped and still
-  // ending, goes first; the rows are asked for again a moment later.
-  const auto again = [this, plan, done] {
-    QTimer::singleShot(2, this, [this, plan, done] { FetchPrintedRows(plan, done); });
-  };
-  if (working_ || connectionInUse_ || reads.Busy() || reads.Abandoned()) {
-    again();
-    return;
-  }
+  // Rows a page shows now: read before any long command waiting on the worker.
   auto read = std::make_shared<Error>();
   const bool started = reads.Run(
       this, [plan, read](sql::Connection&, sql::ReadProgress&) -> sql::Error {
@@ -267,8 +256,9 @@ void frmData::FetchPrintedRows(std::shared_ptr<PrintedRows> plan,
           return;
         }
         done(read->ok() ? Error(outcome.error) : *read, read->ok() ? std::move(plan->rows) : dataview::ExportTable());
-      });
-  if (!started) again();
+      },
+      sql::JobKind::Page);
+  if (!started) done(Error(kErrApplication, QStringLiteral("the data view's result was closed")), {});
 }
 
 namespace {

@@ -23,12 +23,8 @@ bool frmData::RunRead(const QString& procedure, sql::ReadWorker::Job job,
   Q_UNUSED(procedure);
   sql::ReadWorker& reads = QuorSelReads();
   if (working_) return false;
-  // A read of rows for the grid is short: the command waits for it. Queued behind a stopped
-  // statement that is still ending, it is dropped instead (the grid asks for its rows again):
-  // the command queues there itself, never waiting on the window's thread.
-  if (reads.Busy() && reads.Abandoned() && pageNotice_) reads.Abandon();
-  if (!reads.Abandoned()) reads.Finish();
-  if (reads.Busy()) return false;
+  // Queued behind what the worker has (the grid's page reads go before it, a stopped statement
+  // still ending goes first): this thread never waits for it.
   // The result is for the working database of now: one replaced meanwhile is no result here.
   const sql::ConnectionHandle working = QuorSelHandle();
   SetWorking(true);
@@ -109,7 +105,7 @@ void frmData::StopWork() {
   // The window is handed back at once, with what it showed before: the engine may take a while
   // yet to notice the stop (its sort of a million keys does not look until it ends), and the
   // worker throws away what the statement brings when it does.
-  if (working_ && !QuorSelReads().Abandon()) QuorSelReads().Cancel();
+  if (working_ && !QuorSelReads().Abandon(this)) QuorSelReads().Cancel(this);
 }
 
 void frmData::TellStopped() { SetStatus(GetString(QStringLiteral("DATA WORK STOPPED"))); }

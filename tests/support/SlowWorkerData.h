@@ -30,6 +30,8 @@ class SlowWorkerData {
     sql::ReadWorker::SetRunInline(false);
   }
   ~SlowWorkerData() {
+    // What is still queued there (the grid's rows) ends first: the connection is then this thread's.
+    QuorSelReads().Finish();
     sql::ReadWorker::SetRunInline(true);
     if (sql::Connection* cn = QuorSelReads().ConnectionWhileIdle()) {
       cn->Execute("DROP VIEW IF EXISTS temp.Data");

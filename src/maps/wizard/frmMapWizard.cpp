@@ -528,8 +528,7 @@ void frmMapWizard::StartNextPart() {
 void frmMapWizard::ReadThemeBeside(ThemeValues input, std::function<void(ThemeValues)> take,
                                    std::function<void()> stopped) {
   sql::ReadWorker& reads = QuorSelReads();
-  // A page of rows the data view reads is short: this read waits for it.
-  reads.Finish();
+  // Queued behind whatever the worker has (a page of the data view's rows goes first).
   auto values = std::make_shared<ThemeValues>(input);
   auto readHere = [this, input] {
     ThemeValues here = input;

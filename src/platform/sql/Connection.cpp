@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QUrl>
 
 #include "platform/fs/Fs.h"
@@ -173,6 +174,7 @@ bool Statement::BindAll(const QVariantMap& values) {
 
 bool Statement::Next() {
   if (!stmt_ || done_) return false;
+  if (connection_) connection_->CheckUser();
   // A connection asked to stop runs nothing more, so work of several statements stops
   // between them too.
   if (connection_ && connection_->Interrupted()) {
@@ -270,6 +272,7 @@ std::unique_ptr<Connection> Connection::Open(const QString& path, Mode mode) {
     return cn;
   }
   RegisterJetFunctions(db);
+  cn->user_.store(QThread::currentThread());
   cn->collation_ = {db, &cn->stopping_};
   RegisterLanguageCollation(db, &cn->collation_);
   cn->db_ = db;
@@ -313,7 +316,57 @@ Error Connection::MakeError(int rc, const QString& sql) const {
   return e;
 }
 
+void Connection::CheckUser() const {
+  const QThread* user = user_.load(std::memory_order_acquire);
+  QV_CHECK_THREAD(!user || user == QThread::currentThread(),
+                  "a database connection was used from another thread than the one it is handed to");
+  Q_UNUSED(user);
+}
+
+#ifdef QUORVEL_CHECK_THREADS
+namespace {
+int OnlyTempWrites(void*, int action, const char* name, const char*, const char* database, const char*) {
+  // The engine's own bookkeeping of its schema (a table-valued function made on first use).
+  if (name && qstrncmp(name, "sqlite_", 7) == 0) return SQLITE_OK;
+  switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_ALTER_TABLE:
+      QV_CHECK_THREAD(database && qstrcmp(database, "temp") == 0,
+                      "the read worker's connection would write a database: only the window's thread writes");
+      break;
+    default: break;
+  }
+  return SQLITE_OK;
+}
+}  // namespace
+#endif
+
+bool Connection::ChecksThreads() {
+#ifdef QUORVEL_CHECK_THREADS
+  return true;
+#else
+  return false;
+#endif
+}
+
+void Connection::KeepToTemp() {
+#ifdef QUORVEL_CHECK_THREADS
+  if (db_) sqlite3_set_authorizer(db_, OnlyTempWrites, nullptr);
+#endif
+}
+
 Statement Connection::Prepare(const QString& sql) {
+  CheckUser();
   error_.Clear();
   lastSql_ = sql;
   if (!db_) {

@@ -27,6 +27,15 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class QThread;
+
+// A rule of which thread may do what, checked in the sanitizer build (QUORVEL_CHECK_THREADS):
+// broken, the program stops with the reason; elsewhere it costs nothing.
+#ifdef QUORVEL_CHECK_THREADS
+#define QV_CHECK_THREAD(held, why) ((held) ? void() : qFatal("%s", why))
+#else
+#define QV_CHECK_THREAD(held, why) ((void)0)
+#endif
 
 namespace qv::sql {
 
@@ -137,6 +146,16 @@ class Connection {
   void ClearInterrupt() { stopping_.store(false, std::memory_order_relaxed); }
   bool Interrupted() const { return stopping_.load(std::memory_order_relaxed); }
 
+  // The thread that may use the connection: the one that opened it, until it is handed to
+  // another (a worker hands its connection to its own thread while it has work there). The
+  // sanitizer build stops the program when another thread prepares or steps a statement.
+  void HandTo(const QThread* thread) { user_.store(thread, std::memory_order_release); }
+  // In the sanitizer build, stops the program when a statement would write anything but the
+  // connection's TEMP tables (a worker's connection, which only reads).
+  void KeepToTemp();
+  // True in the build that checks the two above.
+  static bool ChecksThreads();
+
   qint64 LastInsertId() const;
   const Error& LastError() const { return error_; }
   // For the layer's own helpers that fail before or after the engine does.
@@ -146,6 +165,8 @@ class Connection {
  private:
   friend class Statement;
   Connection() = default;
+  // The sanitizer build's check of HandTo.
+  void CheckUser() const;
   Error MakeError(int rc, const QString& sql = QString()) const;
   template <typename Params>
   bool ExecuteWith(const QString& sql, const Params& params, qint64* rowsAffected);
@@ -159,6 +180,7 @@ class Connection {
   QString lastSql_;
   // Set by Interrupt; read by the statements' steps and by the collations' comparisons.
   std::atomic<bool> stopping_{false};
+  std::atomic<const QThread*> user_{nullptr};
   CollationContext collation_;
 };
 

@@ -1,5 +1,17 @@
-// Long reads off the window's thread: one thread with a connection of its own, which runs one
-// job at a time and hands its outcome back to the window's thread.
+// Long reads off the window's thread: one thread with a connection of its own, which runs the
+// jobs handed to it in an order of its own and hands each outcome back to the window's thread.
+//
+// Who may use which connection (checked in the sanitizer build, QUORVEL_CHECK_THREADS: a
+// connection used from another thread than its user, or the worker's connection writing
+// anything but its TEMP tables, stops the program with the reason):
+// - The window's thread owns the working database's own connection (`cnQuorSel`) and is the only
+//   one to write the working database, through it.
+// - The worker's connection is the worker thread's while anything is queued or runs there (a
+//   job, a page read, something let go through Dispose); the window's thread may use it only
+//   while nothing is (ConnectionWhileIdle), for short reads. Jobs only read, and keep what they
+//   make in TEMP tables of that connection.
+// - A job hands what it found back through values it shares with its delivery; nothing of the
+//   window's is touched on the worker's thread.
 //
 //   ReadWorker reads;
 //   reads.SetConnection(Connection::Open(path));           // on the window's thread
@@ -8,35 +20,36 @@
 //     ...                                                 // on the worker's thread
 //     return Error();
 //   }, [rows](const ReadWorker::Outcome& outcome) { ... });  // on the window's thread, later
-//   reads.Cancel();                                       // from the window's thread, at once
+//   reads.Cancel(window);                                 // from the window's thread, at once
 //
-// The job runs on the worker's thread with the worker's connection and nothing else of the
-// window's; what it finds it leaves in values the job and the delivery share. The delivery is
-// a queued call on the window's thread: the window's event loop turns all the while, and the
-// window hears of the outcome as of any other event. A delivery whose context object has gone
-// meanwhile is dropped.
+// Order: a job has a kind. A page read (JobKind::Page: rows the screen shows now, a few
+// milliseconds) is served before every command waiting; commands (JobKind::Command: a sort, a
+// whole-result read, a step's work) run one after another in the order they came. A page read
+// cannot overtake the one statement running: it runs as soon as that has ended, or been
+// stopped. Nobody waits for the worker: each caller hears of its job's end as of any other
+// event, and Run queues behind whatever is there rather than refusing.
 //
-// Cancel stops the job's running statement (Connection::Interrupt): it fails at its next step
-// with ErrorCode::Cancelled, and the job, seeing the failure, returns it. The outcome then says
-// `cancelled`, so the window keeps what it showed before. Cancel returns at once; the outcome
-// follows within the few milliseconds the statement takes to stop. A job that had ended whole
-// when the stop came is delivered as it ended.
+// The delivery is a queued call on the window's thread: the window's event loop turns all the
+// while. A delivery whose context object has gone meanwhile is dropped.
+//
+// Cancel stops a command (Connection::Interrupt when it runs; a command still waiting never
+// starts): it fails at its next step with ErrorCode::Cancelled, and the job, seeing the
+// failure, returns it. The outcome then says `cancelled`, so the window keeps what it showed
+// before. Cancel returns at once; the outcome follows within the few milliseconds the statement
+// takes to stop. A job that had ended whole when the stop came is delivered as it ended.
 //
 // Abandon stops it too, but hands the window back at once: the outcome is delivered as
 // cancelled before Abandon returns, and the job's own end, when it comes, is thrown away. A
 // statement the interrupt cannot shorten (the engine's sort of a million keys) goes on to its
-// end on the worker's thread meanwhile, and the jobs run after it queue behind it: they start
-// once it has ended, never beside it. A job that has passed its point of no return
-// (ReadProgress::Keep) is not abandoned: it is stopped and delivered as it ends.
+// end on the worker's thread meanwhile, and what is queued after it starts once it has ended.
+// A job that has passed its point of no return (ReadProgress::Keep) is not abandoned: it is
+// stopped and delivered as it ends.
 //
-// The connection is the worker's: the window's thread may use it only while no job runs
-// (ConnectionWhileIdle), for short reads such as a page of a result held in the connection's
-// TEMP tables; not while an abandoned job still runs on it either. SetConnection replaces it
-// while idle; result windows over the old one go stale (ConnectionSlot). What still holds a
-// part of the connection (a result window) is let go through Dispose, which lets it go on the
-// worker's thread after the jobs still there; with no job left there it goes at once, and
-// ConnectionWhileIdle and SetConnection wait for it (a replaced connection is closed after it). A job's own captures go on the worker's thread too,
-// before its end is told: the window's thread finds the connection free once Finish returns.
+// SetConnection replaces the connection while no command is queued (page reads still queued are
+// dropped); result windows over the old one go stale (ConnectionSlot). What still holds a part
+// of the connection (a result window) is let go through Dispose, on the worker's thread after
+// what is queued there; with nothing there it goes at once. A job's own captures go on the
+// worker's thread too, before its end is told.
 #pragma once
 
 #include <QObject>
@@ -44,9 +57,13 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <vector>
 
 #include "platform/sql/ConnectionSlot.h"
 #include "platform/sql/Error.h"
@@ -81,6 +98,12 @@ class ReadProgress {
   bool kept_ = false;
 };
 
+// What a job is, for the order the worker serves them in (see above).
+enum class JobKind {
+  Command,  // a long read: a sort, a whole result, a step's work; one after another
+  Page,     // rows the screen shows now: served before any command waiting
+};
+
 class ReadWorker : public QObject {
  public:
   struct Outcome {
@@ -92,44 +115,47 @@ class ReadWorker : public QObject {
   using Done = std::function<void(const Outcome& outcome)>;
 
   explicit ReadWorker(QObject* parent = nullptr);
-  // Cancels a job still running and waits for its thread to end.
+  // Cancels what is queued or runs and waits for its thread to end.
   ~ReadWorker() override;
   ReadWorker(const ReadWorker&) = delete;
   ReadWorker& operator=(const ReadWorker&) = delete;
 
-  // Puts `connection` (or none) in place of the present one, once what was let go through Dispose
-  // has gone. False, leaving everything as it is, while a job runs (an abandoned one included).
+  // Puts `connection` (or none) in place of the present one, once what is on the worker's thread
+  // has gone (page reads queued are dropped; one that runs ends within milliseconds). False,
+  // leaving everything as it is, while a command is queued or runs (an abandoned one included).
   bool SetConnection(std::unique_ptr<Connection> connection);
   // A handle to the worker's connection, for result windows made over it; stale after the next
   // SetConnection.
   ConnectionHandle Handle() const { return slot_.Handle(); }
-  // The connection while no job runs (for the window's thread), once what was let go through
-  // Dispose has gone; nullptr while one runs, or an abandoned one still does.
+  // The connection for the window's thread while nothing is queued or runs on the worker's;
+  // nullptr otherwise.
   Connection* ConnectionWhileIdle() const;
 
-  // Starts `job` on the worker's thread; `done` is called on this object's thread once it ends,
-  // unless `context` is gone by then (without a context, always). False, starting nothing,
-  // while another job runs or when there is no open connection. Behind an abandoned job that
-  // still runs, it starts once that one has ended.
-  bool Run(QObject* context, Job job, Done done);
-  bool Busy() const { return busy_; }
-  // True while an abandoned job still runs on the worker's thread, ahead of any other.
+  // Queues `job` on the worker's thread; `done` is called on this object's thread once it ends,
+  // unless `context` is gone by then (without a context, always). False, queueing nothing, when
+  // there is no open connection.
+  bool Run(QObject* context, Job job, Done done, JobKind kind = JobKind::Command);
+  // True while a command is queued or runs (abandoned ones aside).
+  bool Busy() const;
+  // True while a command of `context`'s is queued or runs.
+  bool BusyFor(const QObject* context) const;
+  // True while an abandoned job still runs on the worker's thread, ahead of anything queued.
   bool Abandoned() const;
-  // Waits for the job that runs (and any abandoned one ahead of it) to end and delivers its
-  // outcome now, before returning: for a short job in the way of a short read the window's
-  // thread makes itself (a page of rows in the way of a Delete). Never for a long one: those
-  // are stopped instead.
-  void Finish();
-  // Stops the job that runs, if any; returns at once.
-  void Cancel();
-  // Stops the job that runs and delivers it as cancelled now (see above). False when none runs,
-  // or when it had passed its point of no return: it is then only stopped, as by Cancel.
-  bool Abandon();
-  // Lets `object` go after every job still on the worker's thread: at once when there is none.
+  // Stops the commands of `context` (of everyone without one), queued or running; returns at once.
+  void Cancel(const QObject* context = nullptr);
+  // Stops the commands of `context` (of everyone without one) and delivers them as cancelled now
+  // (see above). False when none was, none being there or all past their point of no return: they
+  // are then only stopped, as by Cancel.
+  bool Abandon(const QObject* context = nullptr);
+  // Lets `object` go after what is queued on the worker's thread: at once when nothing is.
   // For what uses the connection as it goes (a result window drops its table).
   void Dispose(std::shared_ptr<void> object);
-  // The running job's hundredths done; -1 when it has told none (or none runs).
-  int Percent() const { return progress_ ? progress_->Percent() : -1; }
+  // The running command's hundredths done; -1 when it has told none (or none runs).
+  int Percent() const;
+
+  // For tests and benchmarks only: waits until nothing is left on the worker's thread and
+  // delivers what ended, before returning. The program never waits for the worker.
+  void Finish();
 
   // Runs every job on the calling thread, its delivery before Run returns: for tests that check
   // a command's result right after it. Process-wide; off by default.
@@ -137,35 +163,52 @@ class ReadWorker : public QObject {
   static bool RunsInline();
 
  private:
-  void Deliver(const Outcome& outcome, quint64 job);
-  // Waits until nothing is left on the worker's thread; only while no job is there.
-  void WaitDisposed() const;
+  // What the window's thread keeps of a job until it is delivered.
+  struct Ticket {
+    JobKind kind = JobKind::Command;
+    QPointer<QObject> context;
+    const QObject* owner = nullptr;  // the context as given, for Cancel and Abandon
+    bool hasContext = false;
+    Done done;
+    std::shared_ptr<ReadProgress> progress;
+  };
+  // What the worker's thread is handed: a job, or something to let go.
+  struct Entry {
+    quint64 number = 0;
+    JobKind kind = JobKind::Command;
+    Job job;
+    std::shared_ptr<void> disposed;
+    std::shared_ptr<ReadProgress> progress;
+    Connection* connection = nullptr;
+  };
+
+  // Takes the next entry on the worker's thread and runs it.
+  void Serve();
+  void Deliver(quint64 number, const Error& error);
+  // Stops the commands of `context` (all without one); the numbers of those marked stopped
+  // before their point of no return.
+  std::vector<quint64> Stop(const QObject* context);
+  // Waits until nothing is left on the worker's thread.
+  void WaitIdle() const;
+  void CheckWindowThread() const;
 
   ConnectionSlot slot_;
   QThread* thread_ = nullptr;
-  QObject* runner_ = nullptr;  // lives on thread_: jobs are queued calls to it
-  bool busy_ = false;
-  // Jobs handed to the worker's thread that have not ended there (abandoned ones included), and
-  // what was let go through Dispose that has not gone yet, of which `disposals_`; guarded by
-  // mutex_, `idle_` told when `pending_` falls to none.
-  int pending_ = 0;
-  int disposals_ = 0;
+  QObject* runner_ = nullptr;  // lives on thread_: each entry is served by a queued call to it
+  // Window's thread: the jobs not delivered yet, by number (in the order they came).
+  std::map<quint64, Ticket> tickets_;
+  quint64 next_ = 0;
+  // Shared with the worker's thread, guarded by mutex_: what waits there, what runs (0 none),
+  // the entries handed over that have not ended (`idle_` told when none is left), the abandoned
+  // ones still running, and the errors of ended jobs not yet delivered.
   mutable std::mutex mutex_;
   mutable std::condition_variable idle_;
-  // Each job's number; a delivery for a job already delivered by Finish is dropped.
-  quint64 job_ = 0;
-  // The running job's end, for Finish: set on the worker's thread with its error.
-  struct Ended {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool ended = false;
-    Error error;
-  };
-  std::shared_ptr<Ended> ended_;
-  std::shared_ptr<ReadProgress> progress_;
-  QPointer<QObject> context_;
-  bool hasContext_ = false;
-  Done done_;
+  std::deque<Entry> queue_;
+  quint64 running_ = 0;
+  JobKind runningKind_ = JobKind::Command;
+  int pending_ = 0;
+  std::set<quint64> abandoned_;
+  std::map<quint64, Error> ended_;
 };
 
 }  // namespace qv::sql

@@ -32,9 +32,6 @@ sql::Error StepWork::Stopped() { return sql::Error(sql::ErrorCode::Cancelled, QS
 StepWork::Started StepWork::Start(sql::ReadWorker::Job job, std::function<void(const Outcome&)> done) {
   sql::ReadWorker& reads = QuorSelReads();
   if (running_) return Started::Refused;
-  // A page of rows the data view reads is short: the step waits for it.
-  reads.Finish();
-  if (reads.Busy()) return Started::Refused;
   // The result is for the working database of now: one replaced meanwhile is no result here.
   const sql::ConnectionHandle working = QuorSelHandle();
   running_ = true;
@@ -74,7 +71,7 @@ StepWork::Started StepWork::Start(sql::ReadWorker::Job job, std::function<void(c
 void StepWork::Stop() {
   if (!running_) return;
   stopAsked_ = true;
-  QuorSelReads().Cancel();
+  QuorSelReads().Cancel(this);
 }
 
 }  // namespace qv::layouts

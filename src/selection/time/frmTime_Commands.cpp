@@ -5,7 +5,6 @@
 #include <QPoint>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -59,9 +58,6 @@ void SetEntry(const QList<QAction*>& entries, int index, int visible, int enable
   if (visible >= 0) a->setVisible(visible != 0);
   if (enabled >= 0) a->setEnabled(enabled != 0);
 }
-
-// How often a read waiting for the worker looks whether it is free.
-constexpr int kWorkerWaitMs = 10;
 
 const QString kAvailableEntries = QStringLiteral("mnu_popup_ind_avl_Options");
 const QString kSelectedEntries = QStringLiteral("mnu_popup_ind_sel_Options");
@@ -141,16 +137,9 @@ void frmTime::ReadBeside(quint64 read, sql::ReadWorker::Job job, std::function<v
     // stays as it was.
     if (!outcome.cancelled) done(outcome.error);
   });
+  // Queued behind what the worker has, if anything: delivered once it has run.
   if (started) return;
   readStarted_ = false;
-  if (reads.Busy()) {
-    // Another read holds the worker (a page of the data view's rows): this one starts after it,
-    // the window's thread turning meanwhile.
-    QTimer::singleShot(kWorkerWaitMs, this, [this, read, job = std::move(job), done = std::move(done)] {
-      ReadBeside(read, job, done);
-    });
-    return;
-  }
   // No worker to read on: the periods are read here.
   SetReading(false);
   sql::ReadProgress unused;
@@ -173,7 +162,7 @@ void frmTime::StopWork() {
   if (!reading_) return;
   // Handed back at once: the read's end, when it comes (a read that had ended whole and waits
   // to be delivered too), is thrown away.
-  if (readStarted_ && !QuorSelReads().Abandon()) QuorSelReads().Cancel();
+  if (readStarted_ && !QuorSelReads().Abandon(this)) QuorSelReads().Cancel(this);
   ++read_;
   SetReading(false);
 }

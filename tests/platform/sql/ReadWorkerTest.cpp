@@ -9,10 +9,13 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <mutex>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/sql/Connection.h"
 #include "platform/sql/ConnectionSlot.h"
@@ -25,9 +28,10 @@ namespace {
 
 // Rows counted as the statement reads them, from the worker's thread.
 std::atomic<int> gRead{0};
-// Cancelled by the statement itself once it has gathered every row, so the cancel reaches the
-// sort that follows however late the test's own thread is scheduled.
-std::atomic<ReadWorker*> gCancelAtLastRow{nullptr};
+// Stopped by the statement itself once it has gathered every row, so the stop reaches the sort
+// that follows however late the test's own thread is scheduled (the worker is driven from the
+// window's thread only: the statement stops its connection as Cancel does).
+std::atomic<Connection*> gCancelAtLastRow{nullptr};
 constexpr int kNames = 200000;
 
 int AddCountRead(sqlite3* db) {
@@ -35,7 +39,7 @@ int AddCountRead(sqlite3* db) {
       db, "CountRead", 1, SQLITE_UTF8, nullptr,
       [](sqlite3_context* context, int, sqlite3_value** argv) {
         if (++gRead == kNames)
-          if (ReadWorker* worker = gCancelAtLastRow.load()) worker->Cancel();
+          if (Connection* cn = gCancelAtLastRow.load()) cn->Interrupt();
         sqlite3_result_value(context, argv[0]);
       },
       nullptr, nullptr);
@@ -105,8 +109,6 @@ TEST_F(ReadWorkerTest, AJobRunsOffTheWindowsThreadAndItsOutcomeComesBackThroughT
       }));
   EXPECT_TRUE(worker_.Busy());
   EXPECT_EQ(worker_.ConnectionWhileIdle(), nullptr);
-  // A second job waits for none: it is refused while one runs.
-  EXPECT_FALSE(worker_.Run(&window, [](Connection&, ReadProgress&) { return Error(); }, nullptr));
   EXPECT_FALSE(delivered);  // never before the event loop turns
   WaitDelivered();
   EXPECT_TRUE(delivered);
@@ -130,7 +132,9 @@ TEST_F(ReadWorkerTest, CancelStopsTheRunningStatementAndLeavesTheDatabaseAsItWas
       {"rows gathered for a sort by name",
        "CREATE TEMP TABLE Made AS SELECT Id FROM Names WHERE CountRead(Id) > 0 AND SlowDown(50) = 0 "
        "ORDER BY Name COLLATE LANGUAGE"},
-      {"a table written in the database", "CREATE TABLE Made AS SELECT Id FROM Names WHERE CountRead(Id) > 0 AND SlowDown(50) = 0"},
+      {"rows gathered for a grouping",
+       "CREATE TEMP TABLE Made AS SELECT Name, count(*) FROM Names WHERE CountRead(Id) > 0 AND SlowDown(50) = 0 "
+       "GROUP BY Name"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -186,7 +190,7 @@ TEST_F(ReadWorkerTest, CancelStopsASortInProgress) {
     auto rows = std::make_shared<int>(0);
     ReadWorker::Outcome told;
     const QString sql = QString("SELECT Name FROM Names WHERE CountRead(Id) > 0 ORDER BY %1").arg(term);
-    gCancelAtLastRow = &worker_;
+    gCancelAtLastRow = worker_.Handle().Get();
     ASSERT_TRUE(worker_.Run(
         &window,
         [sql, rows](Connection& cn, ReadProgress&) {
@@ -468,6 +472,99 @@ TEST_F(ReadWorkerTest, TheNextJobReadsADatabaseReplacedWhileADisposalIsQueued) {
   WaitDelivered();
   EXPECT_TRUE(outcome.Ok()) << outcome.error.description.toStdString();
   EXPECT_EQ(*count, 1);
+}
+
+// Rows for the screen go before the commands waiting, whatever came first; commands run one
+// after another in the order they came, none refused while another runs; a window's Cancel stops
+// its own commands only, one still waiting never starting.
+TEST_F(ReadWorkerTest, PageReadsGoBeforeCommandsWaitingAndEachWindowStopsItsOwn) {
+  Hold hold;
+  ASSERT_EQ(AddHold(db_, &hold), SQLITE_OK);
+  std::mutex mutex;
+  std::vector<std::string> ran;
+  std::map<std::string, ReadWorker::Outcome> told;
+  QObject a, b;
+  const auto run = [&](QObject* window, const std::string& name, JobKind kind, const char* sql) {
+    return worker_.Run(
+        window,
+        [&, name, sql = QString::fromLatin1(sql)](Connection& cn, ReadProgress&) {
+          {
+            const std::lock_guard<std::mutex> lock(mutex);
+            ran.push_back(name);
+          }
+          return cn.Execute(sql) ? Error() : cn.LastError();
+        },
+        [&told, name](const ReadWorker::Outcome& outcome) { told[name] = outcome; }, kind);
+  };
+  ASSERT_TRUE(run(&a, "a: held", JobKind::Command, "SELECT Held()"));
+  hold.WaitEntered();
+  const struct {
+    QObject* window;
+    const char* name;
+    JobKind kind;
+  } queued[] = {
+      {&a, "a: second command", JobKind::Command},
+      {&b, "b: command", JobKind::Command},
+      {&b, "b: page", JobKind::Page},
+      {&a, "a: page", JobKind::Page},
+  };
+  for (const auto& q : queued) ASSERT_TRUE(run(q.window, q.name, q.kind, "SELECT count(*) FROM Names"));
+  EXPECT_TRUE(worker_.BusyFor(&a));
+  EXPECT_TRUE(worker_.BusyFor(&b));
+  worker_.Cancel(&a);
+  hold.Release();
+  for (int turns = 0; told.size() < 5 && turns < 100000; ++turns)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  ASSERT_EQ(told.size(), 5u);
+  EXPECT_EQ(ran, (std::vector<std::string>{"a: held", "b: page", "a: page", "b: command"}));
+  const struct {
+    const char* name;
+    bool cancelled;
+  } outcomes[] = {{"a: held", true}, {"a: second command", true}, {"b: command", false}, {"b: page", false}, {"a: page", false}};
+  for (const auto& o : outcomes) {
+    SCOPED_TRACE(o.name);
+    EXPECT_EQ(told[o.name].cancelled, o.cancelled);
+    EXPECT_TRUE(told[o.name].error.ok()) << told[o.name].error.description.toStdString();
+  }
+  EXPECT_FALSE(worker_.Busy());
+}
+
+// The rules of who may use the worker's connection, checked in the sanitizer build: the window's
+// thread using it while a job runs there, and a job writing the database itself, stop the program
+// with the reason.
+TEST(ReadWorkerRules, BreakingAnOwnershipRuleStopsTheProgram) {
+  if (!Connection::ChecksThreads()) GTEST_SKIP() << "the ownership rules are checked in the sanitizer build only";
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const struct {
+    const char* name;
+    const char* job;     // the job's statement
+    const char* window;  // the window's thread's, while the job holds the worker; none when empty
+    const char* reason;
+  } cases[] = {
+      {"the window's thread reads beside a job", "SELECT Held()", "SELECT 1", "another thread"},
+      {"a job writes the database", "CREATE TABLE Written (Id)", "", "only the window's thread writes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_DEATH(
+        {
+          QTemporaryDir tmp;
+          auto cn = Connection::Open(tmp.path() + "/rules.mdb", Connection::Mode::Create);
+          Hold hold;
+          AddHold(cn->Handle(), &hold);
+          ReadWorker worker;
+          worker.SetConnection(std::move(cn));
+          const QString job = QString::fromLatin1(c.job);
+          worker.Run(nullptr, [job](Connection& w, ReadProgress&) { return w.Execute(job) ? Error() : w.LastError(); },
+                     nullptr);
+          if (*c.window) {
+            hold.WaitEntered();
+            worker.Handle().Get()->Execute(QString::fromLatin1(c.window));
+          }
+          worker.Finish();
+        },
+        c.reason);
+  }
 }
 
 // Run inline (for tests of commands): the job and its delivery are done when Run returns.

@@ -1,0 +1,138 @@
+// The data view's long commands interrupted every way a user can, with the read worker on its own
+// thread, under the sanitizers: the toolbar's Stop, Esc, the main window closed, another step
+// chosen, another database opened, File > Exit. Whatever the interruption, the window is handed
+// back at once, shows what it showed before (or is gone), and the command's late end reaches
+// nothing: neither a window that is gone nor the rows of another database.
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QPointer>
+#include <QtTest>
+
+#include "app/Wiring.h"
+#include "core/Database.h"
+#include "core/Language.h"
+#include "core/Navigation.h"
+#include "dataview/DataStepInMainWindow.h"
+#include "dataview/DataViewControls.h"
+#include "dataview/DataPage.h"
+#include "dataview/frmData.h"
+#include "platform/responder/Responder.h"
+#include "platform/sql/ConnectionSlot.h"
+#include "platform/sql/ReadWorker.h"
+#include "shell/frmMain.h"
+#include "support/AppFixture.h"
+#include "support/MainWindowControls.h"
+#include "support/MainWindowStart.h"
+#include "support/MainWindowSuite.h"
+#include "support/SlowWorkerData.h"
+#include "ui/DataGridView.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+QStringList ShownOrder(const ui::DataGridModel& g) {
+  QStringList ids;
+  for (int row = 1; row <= g.MaxRows(); ++row) ids << g.Text(dataview::colRowNID, row);
+  return ids;
+}
+
+}  // namespace
+
+class WorkInterruptionTest : public qv::test::QtMainWindowTest {
+  Q_OBJECT
+
+ private slots:
+  void anInterruptedCommandLeavesTheViewAsItWasOrGone_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("interruption");
+    for (const char* command : {"sort", "refresh"})
+      for (const char* interruption : {"Stop", "Esc", "close the window", "change step", "switch database", "quit"})
+        QTest::addRow("%s, %s", command, interruption) << command << interruption;
+  }
+
+  void anInterruptedCommandLeavesTheViewAsItWasOrGone() {
+    QFETCH(QString, command);
+    QFETCH(QString, interruption);
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_, frmMain::LoadResult::Running, QString(), nullptr,
+                             [](frmMain& main) { WireMainWindow(main); });
+    w->resize(1280, 760);
+    QPointer<frmData> data = OpenDataStepInMainWindow(*w, "IUS.IUSNId IN (29, 33)", "A.AreaID LIKE '002%'", "1 = 1");
+    QVERIFY(data);
+    const ui::DataGridModel& g = DataGridOf(*data)->Grid();
+    const QStringList before = ShownOrder(g);
+    QVERIFY(before.size() > 2);
+    {
+      // Every row of Data read slowly on the worker's own thread, so the command is still
+      // running when it is interrupted; let go (the worker waited for) at the end of the block.
+      testsupport::SlowWorkerData slow(20000);
+      QVERIFY(slow.ok());
+      if (command == "sort") {
+        QHeaderView* h = DataGridOf(*data)->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(4) + 4, h->height() / 2));
+      } else {
+        QTest::mouseClick(test::ToolButton(*w, 3), Qt::LeftButton);
+      }
+      QVERIFY2(data->Working(), "the command did not run beside the window");
+      const sql::ConnectionHandle working = QuorSelHandle();
+
+      if (interruption == "Stop") QTest::mouseClick(test::ToolButton(*w, 2), Qt::LeftButton);
+      if (interruption == "Esc") {
+        // In the view: the toolbar's button keeps the focus after a click on it.
+        QTest::mouseClick(DataGridOf(*data)->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      }
+      if (interruption == "change step") QTest::mouseClick(test::StepButton(*w, 2), Qt::LeftButton);
+      if (interruption == "switch database") QVERIFY(OpenDatabase(app_->sampleDatabase()));
+      if (interruption == "close the window") {
+        r.Queue("034", GetStringOr("Yes", "Yes"));
+        QVERIFY(w->close());
+      }
+      if (interruption == "quit") {
+        r.Queue("034", GetStringOr("Yes", "Yes"));
+        test::Menu(*w, "mnuFileExit")->trigger();
+      }
+
+      if (interruption == "close the window" || interruption == "quit") {
+        QVERIFY(!w->isVisible());
+        w.reset();
+        QVERIFY(!data);
+        // The program's end stops what its windows left on the worker (the worker's own end
+        // cancels it); here the process goes on, so it is stopped as that end would.
+        QuorSelReads().Cancel();
+      } else if (interruption == "switch database") {
+        // Stopped as the working database goes: handed back once the statement has seen it.
+        QTRY_VERIFY_WITH_TIMEOUT(!data->Working(), 20000);
+      } else {
+        // Handed back at once, before the statement has read its rows.
+        QVERIFY(!data || !data->Working());
+      }
+      QVERIFY(slow.Reads() < 26);
+      // The command's late end, delivered now, finds nothing to reach.
+      QuorSelReads().Finish();
+      QCoreApplication::processEvents();
+      if (interruption == "switch database") QVERIFY(!working.IsCurrent());
+    }
+    if (!w) return;
+    if (interruption == "change step") {
+      QCOMPARE(NavigationStateRef().iCurrentStep, 2);
+      ExitMainWindow(w, r);
+      return;
+    }
+    // The rows as they were: the late end of the command (of the old database, once another
+    // was opened) shows nothing.
+    QVERIFY(data);
+    QVERIFY(!data->Working());
+    // A refresh empties the grid before it reads; a sort keeps the rows as they were.
+    if (command == "sort") QCOMPARE(ShownOrder(g), before);
+    QCOMPARE(g.Picture(5, 0), QString());
+    QCOMPARE(test::StatusBar(*w)->PanelText(1), GetString("DATA WORK STOPPED"));
+    ExitMainWindow(w, r);
+  }
+};
+
+QTEST_MAIN(WorkInterruptionTest)
+#include "WorkInterruptionTest.moc"
