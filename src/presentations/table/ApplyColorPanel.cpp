@@ -416,7 +416,7 @@ void ApplyColorPanel::SetOkDefault(bool on) { cmdAddOK->setDefault(on); }
 namespace {
 
 // The wizard's own caption of the step the panel lies over, in the interface language.
-QString OptionsCaption(const frmTableWizard& w) { return w.StepCaption(w.iWizardStep); }
+QString OptionsCaption(const frmTableWizard& w) { return w.StepCaption(w.CurrentStep()); }
 
 }  // namespace
 
