@@ -43,6 +43,7 @@
 #include "platform/sheetview/SheetView.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
+#include "support/FindChild.h"
 #include "support/StateReset.h"
 
 using namespace qv;
@@ -153,12 +154,12 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     answers.QueueAction("frmMAPAdvanced", [&](QWidget* d) {
       auto* dialog = qobject_cast<frmMAPAdvanced*>(d);
       dialog->show();
-      shown = dialog->lvSubPops->currentText();
+      shown = test::Child<QComboBox>(dialog, "lvSubPops")->currentText();
       // The box as drawn holds text: it differs from the same box emptied.
-      drawn = dialog->lvSubPops->grab().toImage();
-      dialog->lvSubPops->setEditText(QString());
-      alone = dialog->lvSubPops->grab().toImage();
-      QTest::mouseClick(dialog->CmdCancel, Qt::LeftButton);
+      drawn = test::Child<QComboBox>(dialog, "lvSubPops")->grab().toImage();
+      test::Child<QComboBox>(dialog, "lvSubPops")->setEditText(QString());
+      alone = test::Child<QComboBox>(dialog, "lvSubPops")->grab().toImage();
+      QTest::mouseClick(test::Child<QPushButton>(dialog, "CmdCancel"), Qt::LeftButton);
       return QVariant();
     });
     QTest::mouseClick(ctl.cmdAdvanced, Qt::LeftButton);
@@ -268,9 +269,9 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
 
     answers.QueueAction("frmMAPFrom_To", [](QWidget* d) {
       auto* dialog = qobject_cast<frmMAPFrom_To*>(d);
-      dialog->txtBreak->clear();
-      QTest::keyClicks(dialog->txtBreak, "78");
-      QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+      test::Child<QLineEdit>(dialog, "txtBreak")->clear();
+      QTest::keyClicks(test::Child<QLineEdit>(dialog, "txtBreak"), "78");
+      QTest::mouseClick(test::Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
       return QVariant();
     });
     ctl.PressCell(n, 2);
