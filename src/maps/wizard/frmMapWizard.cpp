@@ -1040,6 +1040,7 @@ bool frmMapWizard::PrintMap() {
   in.classes = std::move(entries.classes);
   in.missing = entries.missing;
   in.indicator = theme.ThemeIndicator;
+  if (theme.areasOfSeveralSources > 0) in.sourceNote = GetString(QStringLiteral("MAP ONE SOURCE PER AREA"));
   in.templateFolder = App().sAppPath + QStringLiteral("/Bin/Template");
   in.folder = App().sTempPath;
   BeginProgress(100);
