@@ -109,14 +109,13 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
     answers.QueueAction("frmMAPCustomize", [&](QWidget* d) {
       auto* c = static_cast<maps::frmMAPCustomize*>(d);
       for (int r = 2; r < c->logic().Grid().Rows(); ++r) rows << c->logic().Grid().Text(r, maps::kColName);
+      auto* layers = test::Child<QTableView>(c, "LVLayers");
       // Every heading of the layer table shows whole (its width in bold, with the cell's margins).
-      QFont bold = test::Child<QTableView>(c, "LVLayers")->font();
+      QFont bold = layers->font();
       bold.setBold(true);
       for (int col = maps::kColName; col <= maps::kColKeep; ++col) {
         const QString heading = c->logic().Grid().Text(1, col);
-        if (test::Child<QTableView>(c, "LVLayers")->columnWidth(col) <
-            QFontMetrics(bold).horizontalAdvance(heading) + 8)
-          cut << heading;
+        if (layers->columnWidth(col) < QFontMetrics(bold).horizontalAdvance(heading) + 8) cut << heading;
       }
       QTest::mouseClick(test::Child<QPushButton>(c, "cmdDone"), Qt::LeftButton);
       return QVariant();

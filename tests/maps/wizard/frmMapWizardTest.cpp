@@ -724,28 +724,25 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QStringList bad;
     answers.QueueAction("frmMAPCustomize", [&bad, artifacts](QWidget* d) {
       auto* c = qobject_cast<maps::frmMAPCustomize*>(d);
+      auto* layers = test::Child<QTableView>(c, "LVLayers");
       c->show();
       c->grab().save(artifacts + "/mapcustomize-fr.png");
       if (test::Child<QPushButton>(c, "cmdAddLayers")->text() != "&Ajouter..." ||
           test::Child<QPushButton>(c, "cmdDone")->text() != GetString("OK BUTTON") ||
           c->windowTitle() != "Personnaliser la carte")
         bad << "captions: " + test::Child<QPushButton>(c, "cmdAddLayers")->text() + " " + c->windowTitle();
-      const QFontMetrics fm(test::Child<QTableView>(c, "LVLayers")->font());
-      const QImage table = test::Child<QTableView>(c, "LVLayers")->viewport()->grab().toImage();
+      const QFontMetrics fm(layers->font());
+      const QImage table = layers->viewport()->grab().toImage();
       for (int col = 0; col < maps::kColKeepValue; ++col) {
         const QString heading = c->logic().Grid().Text(1, col);
-        if (test::Child<QTableView>(c, "LVLayers")->columnWidth(col) < fm.horizontalAdvance(heading) + 4)
-          bad << "cut: " + heading;
+        if (layers->columnWidth(col) < fm.horizontalAdvance(heading) + 4) bad << "cut: " + heading;
         // Both heading rows as the table draws them, each in its own font.
         for (int row : {0, 1}) {
-          const QModelIndex cell = test::Child<QTableView>(c, "LVLayers")->model()->index(row, col);
+          const QModelIndex cell = layers->model()->index(row, col);
           const QString text = cell.data(Qt::DisplayRole).toString();
           const QVariant font = cell.data(Qt::FontRole);
-          const QFont drawnIn = font.isValid()
-                                    ? font.value<QFont>().resolve(test::Child<QTableView>(c, "LVLayers")->font())
-                                    : test::Child<QTableView>(c, "LVLayers")->font();
-          if (!text.isEmpty() &&
-              !DrawnWhole(table, test::Child<QTableView>(c, "LVLayers")->visualRect(cell), text, drawnIn))
+          const QFont drawnIn = font.isValid() ? font.value<QFont>().resolve(layers->font()) : layers->font();
+          if (!text.isEmpty() && !DrawnWhole(table, layers->visualRect(cell), text, drawnIn))
             bad << "drawn cut: " + text;
         }
       }
