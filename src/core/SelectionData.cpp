@@ -183,15 +183,17 @@ SelectionStatement DataTableInsert(const DataFilter& filter) {
   return st;
 }
 
-SelectionStatement MapDataInsert(bool withSubgroup, const DataFilter& filter) {
-  SelectionDataQuery q(SelectionDataQuery::kMapDataFields);
+SelectionStatement MapDataInsert(bool withSubgroup, const DataFilter& filter, bool withSourceNId) {
+  SelectionDataQuery q(SelectionDataQuery::kMapDataFields +
+                       (withSourceNId ? QStringLiteral(", IUS.SourceNId") : QString()));
   q.Where(QStringLiteral("IUS.[Indicator] = :indicator"));
   if (withSubgroup) q.Where(QStringLiteral("IUS.Subpop = :subgroup"));
   q.Where(QStringLiteral("IUS.Unit = :unit"))
       .Filter(filter)
       .OrderBy(QStringLiteral("T.TimePeriod, A.AreaId, A.AreaName, IUS.[Indicator], IUS.Subpop, IUS.Unit, IUS.Source"));
   SelectionStatement st = q.Statement();
-  st.sql = QStringLiteral("INSERT INTO _MapData (") + SelectionDataQuery::kMapDataColumns + QStringLiteral(") ") + st.sql;
+  st.sql = QStringLiteral("INSERT INTO _MapData (") + SelectionDataQuery::kMapDataColumns +
+           (withSourceNId ? QStringLiteral(", SourceNId) ") : QStringLiteral(") ")) + st.sql;
   return st;
 }
 

@@ -136,7 +136,8 @@ SelectionStatement DataTableInsert(const DataFilter& filter);
 // The statement that refills the map theme table with the rows of one theme, matched by its
 // indicator, unit and (when not empty) subgroup names, bound as ":indicator", ":unit" and
 // ":subgroup" (the caller adds their values to the statement's); ordered by period, area and
-// names, which fixes the order of _MapDataID.
-SelectionStatement MapDataInsert(bool withSubgroup, const DataFilter& filter);
+// names, which fixes the order of _MapDataID. `withSourceNId` adds the source's number as a last
+// column, SourceNId, for a table of _MapData's columns and that one (sources may share a name).
+SelectionStatement MapDataInsert(bool withSubgroup, const DataFilter& filter, bool withSourceNId = false);
 
 }  // namespace qv

@@ -87,6 +87,14 @@ class frmGALMain : public QDialog {
   bool SlidePaneOpen() const { return bPPTOpen; }
   slides::Presentation* CurrentPresentation() const { return oPresentation.get(); }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
   QFrame* frameTop = nullptr;
   QLineEdit* txtPresFolder = nullptr;
   QWidget* picGallButtons = nullptr;
@@ -104,14 +112,6 @@ class frmGALMain : public QDialog {
   QFrame* framePPT = nullptr;
   QListWidget* PicPPT = nullptr;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void changeEvent(QEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void reject() override;
-
- private:
   void ShowSlides();
   void CloseWindow();
   // Closes the item shown and turns off the buttons that act on it.

@@ -40,6 +40,7 @@ class frmGalPPT : public QDialog {
   void cmdOK_Click();
   void CmdCancel_Click();
 
+ private:
   QGroupBox* FrmPPT = nullptr;
   QRadioButton* optNew = nullptr;
   QRadioButton* optOpen = nullptr;
@@ -48,7 +49,6 @@ class frmGalPPT : public QDialog {
   QPushButton* cmdOK = nullptr;
   QPushButton* CmdCancel = nullptr;
 
- private:
   std::unique_ptr<clsToolTip> tips_;
 };
 

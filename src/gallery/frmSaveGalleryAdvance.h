@@ -33,8 +33,6 @@ class frmSaveGalleryAdvance : public QDialog {
   explicit frmSaveGalleryAdvance(QWidget* parent = nullptr);
   ~frmSaveGalleryAdvance() override;
 
-  // What the wizard sets before the dialog shows (the caption is taken when it shows).
-  QString PresentationType, SourceFile, FileTitle, FormCaption;
   // 0 back to the wizard; 1 saved or cancel confirmed.
   int CloseStatus() const { return closeStatus_; }
 
@@ -53,6 +51,17 @@ class frmSaveGalleryAdvance : public QDialog {
   void SetToolTipParam();
   void ArrangeControls();
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  // Escape is the Cancel button: it asks before the wizard ends.
+  void reject() override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  // What the wizard sets before the dialog shows (the caption is taken when it shows).
+  QString PresentationType, SourceFile, FileTitle, FormCaption;
   QFrame* FramContainer = nullptr;
   QLabel* lblGalleryLocation = nullptr;
   QLineEdit* txtGallLocation = nullptr;
@@ -69,15 +78,6 @@ class frmSaveGalleryAdvance : public QDialog {
   QPushButton* CmdFinish = nullptr;
   PanelStatusBar* StatusBar1 = nullptr;
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  // Escape is the Cancel button: it asks before the wizard ends.
-  void reject() override;
-  void resizeEvent(QResizeEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void changeEvent(QEvent* event) override;
-
- private:
   bool ConfirmCancel();
   void Finish(int status);
 

@@ -20,6 +20,7 @@
 #include "presentations/graph/GraphFields.h"
 #include "presentations/table/TableQuery.h"
 #include "shell/FavouriteDatabase.h"
+#include "support/FindChild.h"
 #include "support/StateReset.h"
 
 using namespace qv;
@@ -119,7 +120,8 @@ QList<Reader> Readers() {
          mapwizard::MapTheme theme;
          mapwizard::frmMAPAdvanced dialog(nullptr, cnQuorSel(), f, theme, {}, QString());
          QStringList items;
-         for (int i = 0; i < dialog.lvIndicators->count(); ++i) items << dialog.lvIndicators->itemText(i);
+         for (int i = 0; i < test::Child<QComboBox>(dialog, "lvIndicators")->count(); ++i)
+           items << test::Child<QComboBox>(dialog, "lvIndicators")->itemText(i);
          return items;
        },
        "DISTINCT IUS.[Indicator]", "", true},

@@ -23,6 +23,7 @@
 #include "platform/sql/Connection.h"
 #include "selection/autoselect/SelectionState.h"
 #include "selection/autoselect/frmAutoSelect.h"
+#include "support/FindChild.h"
 #include "support/StateReset.h"
 #include "ui/WorkNotice.h"
 #include "dataview/DataViewRequery.h"
@@ -137,9 +138,9 @@ class WiringTest : public qv::test::QtStateTest {
     QCOMPARE(LoadPicture("Banner.png").width(), 1);  // kept from its first use
     {
       frmGalPPT choose;
-      choose.txtFileName->setText(dir.filePath("Slides.pptx"));
-      choose.optOpen->click();
-      choose.CmdCancel->click();
+      test::Child<QLineEdit>(choose, "txtFileName")->setText(dir.filePath("Slides.pptx"));
+      test::Child<QRadioButton>(choose, "optOpen")->click();
+      test::Child<QPushButton>(choose, "CmdCancel")->click();
     }
     QVERIFY(frmGalPPT::CancelPPT());
     QVERIFY(!frmGalPPT::NewPPT());

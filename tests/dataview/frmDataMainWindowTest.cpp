@@ -52,6 +52,7 @@
 #include "shell/frmFavourites.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
+#include "support/FindChild.h"
 #include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
 #include "support/MainWindowSuite.h"
@@ -739,7 +740,8 @@ class frmDataMainWindowTest : public qv::test::QtMainWindowTest {
         QTest::keyClick(list, key, modifiers);
         return opened;
       };
-      for (QListWidget* l : {dialog.LVAvailable, dialog.LVSelected}) {
+      for (QListWidget* l :
+           {test::Child<QListWidget>(dialog, "LVAvailable"), test::Child<QListWidget>(dialog, "LVSelected")}) {
         QVERIFY2(l->count() > 0, qPrintable(l->objectName()));
         QVERIFY2(presses(l->viewport(), l->visualItemRect(l->item(0)).center()), qPrintable(l->objectName()));
         QCOMPARE(states(), before);

@@ -5,12 +5,16 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/State.h"
 #include "platform/fs/Fs.h"
+#include "platform/sheetview/SheetView.h"
 #include "support/AppFixture.h"
+#include "support/FindChild.h"
 
 namespace qv::test {
 
@@ -50,5 +54,25 @@ struct GalleryFixture {
   bool ok = false;
   QStringList errors;
 };
+
+// The gallery window's controls as the user's tools find them, by name: the list, the preview of
+// the item shown, Delete, and the two slide buttons (0 copies the item shown onto a slide, 1 ends
+// the slide pane).
+template <typename Window>
+QTreeWidget* GalleryList(const Window& w) {
+  return Child<QTreeWidget>(w, "lstPresentations");
+}
+template <typename Window>
+sheet::SheetView* GalleryPreview(const Window& w) {
+  return Child<sheet::SheetView>(w, "PicExcel");
+}
+template <typename Window>
+QToolButton* GalleryDelete(const Window& w) {
+  return Child<QToolButton>(w, "cmdDelete");
+}
+template <typename Window>
+QToolButton* SlideButton(const Window& w, int index) {
+  return Child<QToolButton>(w, "cmdCopyToPPT" + QString::number(index));
+}
 
 }  // namespace qv::test

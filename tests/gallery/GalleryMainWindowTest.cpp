@@ -1,6 +1,7 @@
 // The gallery through the real main window: Tools > Gallery lists the sample gallery, shows a
 // workbook, deletes an item after the question, and exports a table and a graph to a new
 // presentation and then to that presentation again; Impress shows every slide with its picture.
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QLabel>
@@ -32,16 +33,16 @@ using namespace qv::test;
 namespace {
 
 void Click(frmGALMain& w, const QString& text) {
-  QTreeWidgetItem* item = w.lstPresentations->findItems(text, Qt::MatchExactly).value(0);
+  QTreeWidgetItem* item = test::GalleryList(w)->findItems(text, Qt::MatchExactly).value(0);
   QVERIFY2(item, qPrintable(text));
-  QTest::mouseClick(w.lstPresentations->viewport(), Qt::LeftButton, {},
-                    w.lstPresentations->visualItemRect(item).center());
+  QTest::mouseClick(test::GalleryList(w)->viewport(), Qt::LeftButton, {},
+                    test::GalleryList(w)->visualItemRect(item).center());
 }
 
 QStringList ListTexts(const frmGALMain& w) {
   QStringList texts;
-  for (int i = 0; i < w.lstPresentations->topLevelItemCount(); ++i)
-    texts << w.lstPresentations->topLevelItem(i)->text(0);
+  for (int i = 0; i < test::GalleryList(w)->topLevelItemCount(); ++i)
+    texts << test::GalleryList(w)->topLevelItem(i)->text(0);
   return texts;
 }
 
@@ -76,35 +77,35 @@ class GalleryMainWindowTest : public qv::test::QtStateTest {
       shownCaption = w.windowTitle();
       Click(w, "Literacy - Map");
       r.Queue("315", "Yes");
-      QTest::mouseClick(w.cmdDelete, Qt::LeftButton);
+      QTest::mouseClick(test::GalleryDelete(w), Qt::LeftButton);
       afterDelete = ListTexts(w);
       // A new presentation: the table, then the graph.
       r.QueueAction("frmGalPPT", [](QWidget* d) {
-        QTest::mouseClick(static_cast<frmGalPPT*>(d)->cmdOK, Qt::LeftButton);
+        QTest::mouseClick(test::Child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
         return QVariant();
       });
       Click(w, "Under-five mortality - Table");
-      QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+      QTest::mouseClick(test::SlideButton(w, 0), Qt::LeftButton);
       Click(w, "Under-five mortality - Graph");
-      QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+      QTest::mouseClick(test::SlideButton(w, 0), Qt::LeftButton);
       w.grab().save(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/gallery.png");
       r.Queue("frmGALMain.SavePresentation", deck);
-      QTest::mouseClick(w.cmdCopyToPPT[1], Qt::LeftButton);
+      QTest::mouseClick(test::SlideButton(w, 1), Qt::LeftButton);
       slidesAfterFirst = slides::Presentation::Open(deck).value()->SlideCount();
       // The same presentation again: two slides more.
       r.Queue("frmGalPPT.Browse", deck);
       r.QueueAction("frmGalPPT", [](QWidget* d) {
         auto* p = static_cast<frmGalPPT*>(d);
-        QTest::mouseClick(p->optOpen, Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseClick(p->cmdBrowse, Qt::LeftButton);
-        QTest::mouseClick(p->cmdOK, Qt::LeftButton);
+        QTest::mouseClick(test::Child<QRadioButton>(p, "optOpen"), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(test::Child<QAbstractButton>(p, "cmdBrowse"), Qt::LeftButton);
+        QTest::mouseClick(test::Child<QPushButton>(p, "cmdOK"), Qt::LeftButton);
         return QVariant();
       });
       Click(w, "Under-five mortality - Table");
-      QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+      QTest::mouseClick(test::SlideButton(w, 0), Qt::LeftButton);
       Click(w, "Under-five mortality - Graph");
-      QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
-      QTest::mouseClick(w.cmdCopyToPPT[1], Qt::LeftButton);
+      QTest::mouseClick(test::SlideButton(w, 0), Qt::LeftButton);
+      QTest::mouseClick(test::SlideButton(w, 1), Qt::LeftButton);
       return QVariant();
     });
     test::Entry<QAction>(main, "mnu_Gallery_Options", 0)->trigger();

@@ -21,6 +21,7 @@
 #include "platform/responder/Responder.h"
 #include "platform/sheetview/SheetView.h"
 #include "support/EnglishLeft.h"
+#include "support/FindChild.h"
 #include "support/StateReset.h"
 
 using namespace qv;
@@ -63,33 +64,37 @@ class GallerySlidesLanguageTest : public qv::test::QtStateTest {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     // The first workbook of the list, reached with the arrow keys.
-    w.lstPresentations->setFocus(Qt::TabFocusReason);
-    for (int i = 0; i < w.lstPresentations->topLevelItemCount() && !w.cmdCopyToPPT[0]->isEnabled(); ++i)
-      QTest::keyClick(w.lstPresentations, Qt::Key_Down);
-    QVERIFY(w.cmdCopyToPPT[0]->isEnabled());
+    test::GalleryList(w)->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < test::GalleryList(w)->topLevelItemCount() && !test::SlideButton(w, 0)->isEnabled(); ++i)
+      QTest::keyClick(test::GalleryList(w), Qt::Key_Down);
+    QVERIFY(test::SlideButton(w, 0)->isEnabled());
     QStringList pickerLeft, pickerKeys;
     bool exposed = false;
     r.QueueAction("frmGalPPT", [&](QWidget* d) -> QVariant {
       auto* picker = static_cast<frmGalPPT*>(d);
       picker->show();
       exposed = QTest::qWaitForWindowExposed(picker);
-      picker->optNew->setFocus(Qt::TabFocusReason);
+      test::Child<QRadioButton>(picker, "optNew")->setFocus(Qt::TabFocusReason);
       pickerLeft = test::EnglishLeftIn(picker, english);
       pickerKeys = SharedButtonKeys(picker);
       // New is chosen: Return takes it.
-      QTest::keyClick(picker->optNew, Qt::Key_Return);
+      QTest::keyClick(test::Child<QRadioButton>(picker, "optNew"), Qt::Key_Return);
       return QVariant();
     });
-    QTest::keyClick(w.cmdCopyToPPT[0], Qt::Key_Space);
+    QTest::keyClick(test::SlideButton(w, 0), Qt::Key_Space);
     QVERIFY(exposed);
     QVERIFY2(pickerLeft.isEmpty(), qPrintable(pickerLeft.join("; ")));
     QVERIFY2(pickerKeys.isEmpty(), qPrintable(pickerKeys.join("; ")));
     QVERIFY(w.SlidePaneOpen());
-    QCOMPARE(w.PicPPT->count(), 1);
-    QCOMPARE(w.PicPPT->item(0)->data(Qt::AccessibleTextRole).toString(),
+    QCOMPARE(test::Child<QListWidget>(w, "PicPPT")->count(), 1);
+    QCOMPARE(test::Child<QListWidget>(w, "PicPPT")->item(0)->data(Qt::AccessibleTextRole).toString(),
              GetString("GALLERY SLIDE NUMBER").arg(1));
-    QVERIFY(w.PicPPT->item(0)->data(Qt::AccessibleTextRole).toString().startsWith("Diapositive"));
-    const QStringList left = test::EnglishLeftIn(&w, english, {w.PicExcel});
+    QVERIFY(test::Child<QListWidget>(w, "PicPPT")
+                ->item(0)
+                ->data(Qt::AccessibleTextRole)
+                .toString()
+                .startsWith("Diapositive"));
+    const QStringList left = test::EnglishLeftIn(&w, english, {test::GalleryPreview(w)});
     QVERIFY2(left.isEmpty(), qPrintable(left.join("; ")));
     r.Queue("frmGALMain.SavePresentation", QString());
     r.Queue("GALLERY PPT DISCARD", "Yes");

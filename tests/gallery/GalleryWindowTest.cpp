@@ -1,7 +1,9 @@
 // The gallery window on a gallery of our own: the list, showing an item, deleting with the
 // question (and never outside the gallery folder), the folder moves, the slide pane with its
 // picker, and what each kind of item becomes on a slide.
+#include <QAbstractButton>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +15,7 @@
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QtTest>
+#include <QWidget>
 
 #include <tuple>
 
@@ -37,6 +40,7 @@
 #include "platform/slides/Presentation.h"
 #include "support/EnglishLeft.h"
 #include "support/FailureLog.h"
+#include "support/FindChild.h"
 #include "support/FocusDrawn.h"
 #include "support/Sweep.h"
 #include "support/KeyboardWalk.h"
@@ -49,30 +53,30 @@ namespace {
 
 QStringList ListTexts(const frmGALMain& w) {
   QStringList texts;
-  for (int i = 0; i < w.lstPresentations->topLevelItemCount(); ++i)
-    texts << w.lstPresentations->topLevelItem(i)->text(0);
+  for (int i = 0; i < test::GalleryList(w)->topLevelItemCount(); ++i)
+    texts << test::GalleryList(w)->topLevelItem(i)->text(0);
   return texts;
 }
 
 QTreeWidgetItem* Item(const frmGALMain& w, const QString& text) {
-  return w.lstPresentations->findItems(text, Qt::MatchExactly).value(0);
+  return test::GalleryList(w)->findItems(text, Qt::MatchExactly).value(0);
 }
 
 void Click(frmGALMain& w, const QString& text) {
   QTreeWidgetItem* item = Item(w, text);
   QVERIFY2(item, qPrintable(text));
   // The part of the row the list shows (a long name's row runs past it).
-  const QRect r = w.lstPresentations->visualItemRect(item).intersected(w.lstPresentations->viewport()->rect());
-  QTest::mouseClick(w.lstPresentations->viewport(), Qt::LeftButton, {}, r.center());
+  const QRect r = test::GalleryList(w)->visualItemRect(item).intersected(test::GalleryList(w)->viewport()->rect());
+  QTest::mouseClick(test::GalleryList(w)->viewport(), Qt::LeftButton, {}, r.center());
 }
 
 void DoubleClick(frmGALMain& w, const QString& text) {
   QTreeWidgetItem* item = Item(w, text);
   QVERIFY2(item, qPrintable(text));
   // The part of the row the list shows (a long name's row runs past it).
-  const QRect r = w.lstPresentations->visualItemRect(item).intersected(w.lstPresentations->viewport()->rect());
-  QTest::mouseClick(w.lstPresentations->viewport(), Qt::LeftButton, {}, r.center());
-  QTest::mouseDClick(w.lstPresentations->viewport(), Qt::LeftButton, {}, r.center());
+  const QRect r = test::GalleryList(w)->visualItemRect(item).intersected(test::GalleryList(w)->viewport()->rect());
+  QTest::mouseClick(test::GalleryList(w)->viewport(), Qt::LeftButton, {}, r.center());
+  QTest::mouseDClick(test::GalleryList(w)->viewport(), Qt::LeftButton, {}, r.center());
 }
 
 // The boxes shown by their keys: a failure box, asked by its message and the reason after it,
@@ -89,9 +93,9 @@ QStringList ShownKeys(const responder::ScopedResponder& r) {
 // Answers the presentation picker: an existing file, the one the browse answer names.
 QVariant OpenExisting(QWidget* widget) {
   auto* d = static_cast<frmGalPPT*>(widget);
-  d->optOpen->click();
-  d->cmdBrowse->click();
-  d->cmdOK->click();
+  test::Child<QRadioButton>(d, "optOpen")->click();
+  test::Child<QAbstractButton>(d, "cmdBrowse")->click();
+  test::Child<QPushButton>(d, "cmdOK")->click();
   return QVariant();
 }
 
@@ -127,7 +131,7 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     Click(w, "Under-five mortality - Table");
     QCOMPARE(w.windowTitle(), QString("Galerie - Under-five mortality - Table.xlsx"));
     // The workbook shown keeps its own sheet names, whatever language made it.
-    const QStringList left = test::EnglishLeftIn(&w, english, {w.PicExcel});
+    const QStringList left = test::EnglishLeftIn(&w, english, {test::GalleryPreview(w)});
     QVERIFY2(left.isEmpty(), qPrintable(left.join("; ")));
   }
 
@@ -140,12 +144,12 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     QCOMPARE(ListTexts(w), (QStringList{" 2005", "Literacy - Map", "Old - Table", "Under-five mortality - Graph",
                                         "Under-five mortality - Table"}));
     QCOMPARE(w.windowTitle(), QString("Gallery"));
-    QCOMPARE(w.txtPresFolder->text(), f.gallery());
-    QVERIFY(!w.cmdDelete->isEnabled());
-    QVERIFY(!w.cmdCopyToPPT[0]->isEnabled());
+    QCOMPARE(test::Child<QLineEdit>(w, "txtPresFolder")->text(), f.gallery());
+    QVERIFY(!test::GalleryDelete(w)->isEnabled());
+    QVERIFY(!test::SlideButton(w, 0)->isEnabled());
     QCOMPARE(PopupOwnerStateRef().sCurrentPresentation, QString("GALL"));
-    QCOMPARE(w.SSPanelPresentations->text(), GetString("Present"));
-    QVERIFY(!w.cmdDelete->accessibleName().isEmpty());
+    QCOMPARE(test::Child<QLabel>(w, "SSPanelPresentations")->text(), GetString("Present"));
+    QVERIFY(!test::GalleryDelete(w)->accessibleName().isEmpty());
   }
 
   // A click shows the workbook, sets the caption and enables the buttons; a folder click
@@ -158,18 +162,19 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     Click(w, "Under-five mortality - Table");
     QCOMPARE(w.windowTitle(), QString("Gallery - Under-five mortality - Table.xlsx"));
     QCOMPARE(w.ShownPresentation(), QString("Under-five mortality - Table.xlsx"));
-    QVERIFY(w.PicExcel->GetWorkbook());
-    QCOMPARE(w.PicExcel->Current()->DisplayText(1, 1), QString("Under-five mortality rate, per 1000 live births"));
-    QVERIFY(!w.PicExcel->Editable());
-    QVERIFY(w.cmdDelete->isEnabled());
-    QVERIFY(w.cmdCopyToPPT[0]->isEnabled());
+    QVERIFY(test::GalleryPreview(w)->GetWorkbook());
+    QCOMPARE(test::GalleryPreview(w)->Current()->DisplayText(1, 1),
+             QString("Under-five mortality rate, per 1000 live births"));
+    QVERIFY(!test::GalleryPreview(w)->Editable());
+    QVERIFY(test::GalleryDelete(w)->isEnabled());
+    QVERIFY(test::SlideButton(w, 0)->isEnabled());
     QCOMPARE(Excel().oExcelApp->Count(), 1);
     // Another item replaces the one shown.
     Click(w, "Literacy - Map");
     QCOMPARE(Excel().oExcelApp->Count(), 1);
-    QCOMPARE(w.PicExcel->Current()->Pictures().size(), 1);
+    QCOMPARE(test::GalleryPreview(w)->Current()->Pictures().size(), 1);
     Click(w, " 2005");
-    QVERIFY(!w.cmdDelete->isEnabled());
+    QVERIFY(!test::GalleryDelete(w)->isEnabled());
     QCOMPARE(w.ShownPresentation(), QString("Literacy - Map.xlsx"));
     // Closing writes nothing back: the file is as it was.
     const QByteArray before = f.Read(f.gallery() + "/Literacy - Map.xlsx");
@@ -185,9 +190,10 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     QVERIFY(f.ok);
     frmGALMain w;
     w.show();
-    w.picPresentationList->resize(TwipsToPx(3000), TwipsToPx(5000));
-    QCOMPARE(w.SSPanelPresentations->geometry(), QRect(TwipsToPx(10), 0, TwipsToPx(2940), TwipsToPx(345)));
-    QCOMPARE(w.lstPresentations->geometry(), QRect(0, TwipsToPx(360), TwipsToPx(2970), TwipsToPx(4550)));
+    test::Child<QWidget>(w, "picPresentationList")->resize(TwipsToPx(3000), TwipsToPx(5000));
+    QCOMPARE(test::Child<QLabel>(w, "SSPanelPresentations")->geometry(),
+             QRect(TwipsToPx(10), 0, TwipsToPx(2940), TwipsToPx(345)));
+    QCOMPARE(test::GalleryList(w)->geometry(), QRect(0, TwipsToPx(360), TwipsToPx(2970), TwipsToPx(4550)));
   }
 
   // Maximised, the workbook pane offers its print command (as the spreadsheet showed its
@@ -200,7 +206,7 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     Click(w, "Under-five mortality - Table");
     const QString tip = GetString("PRINT BUTTON").remove('&');
     auto printCommand = [&]() -> QToolButton* {
-      for (QToolButton* b : w.PicExcel->findChildren<QToolButton*>())
+      for (QToolButton* b : test::GalleryPreview(w)->findChildren<QToolButton*>())
         if (b->accessibleName() == tip) return b;
       return nullptr;
     };
@@ -226,24 +232,25 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     QVERIFY(f.ok);
     frmGALMain w;
     QVERIFY(test::Activate(&w));
-    QVERIFY(test::TabTo(w.lstPresentations));
-    const auto drawn = [&] { return w.PicExcel->grab().toImage(); };
+    QVERIFY(test::TabTo(test::GalleryList(w)));
+    const auto drawn = [&] { return test::GalleryPreview(w)->grab().toImage(); };
     test::Press(Qt::Key_Home);
-    QCOMPARE(w.lstPresentations->currentItem()->text(0), QString(" 2005"));
+    QCOMPARE(test::GalleryList(w)->currentItem()->text(0), QString(" 2005"));
     QVERIFY(w.ShownPresentation().isEmpty());
-    QVERIFY(!w.cmdDelete->isEnabled());
+    QVERIFY(!test::GalleryDelete(w)->isEnabled());
     const QImage empty = drawn();
     test::Press(Qt::Key_Down);
     QCOMPARE(w.ShownPresentation(), QString("Literacy - Map.xlsx"));
     QCOMPARE(w.windowTitle(), QString("Gallery - Literacy - Map.xlsx"));
-    QVERIFY(w.PicExcel->GetWorkbook());
-    QCOMPARE(w.PicExcel->Current()->Pictures().size(), 1);
-    QVERIFY(w.cmdDelete->isEnabled() && w.cmdCopyToPPT[0]->isEnabled());
+    QVERIFY(test::GalleryPreview(w)->GetWorkbook());
+    QCOMPARE(test::GalleryPreview(w)->Current()->Pictures().size(), 1);
+    QVERIFY(test::GalleryDelete(w)->isEnabled() && test::SlideButton(w, 0)->isEnabled());
     const QImage map = drawn();
     QVERIFY(map != empty);
     test::Press(Qt::Key_End);
     QCOMPARE(w.ShownPresentation(), QString("Under-five mortality - Table.xlsx"));
-    QCOMPARE(w.PicExcel->Current()->DisplayText(1, 1), QString("Under-five mortality rate, per 1000 live births"));
+    QCOMPARE(test::GalleryPreview(w)->Current()->DisplayText(1, 1),
+             QString("Under-five mortality rate, per 1000 live births"));
     const QImage table = drawn();
     QVERIFY(table != map);
     QCOMPARE(Excel().oExcelApp->Count(), 1);
@@ -251,12 +258,12 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     test::Press(Qt::Key_Up, Qt::ShiftModifier);
     QCOMPARE(w.ShownPresentation(), QString("Under-five mortality - Graph.xlsx"));
     QVERIFY(drawn() != table);
-    QCOMPARE(w.lstPresentations->selectedItems().size(), 2);
+    QCOMPARE(test::GalleryList(w)->selectedItems().size(), 2);
     QCOMPARE(Excel().oExcelApp->Count(), 1);
     // A folder made current leaves the item shown; Return opens the folder.
     test::Press(Qt::Key_Home);
     QCOMPARE(w.ShownPresentation(), QString("Under-five mortality - Graph.xlsx"));
-    QVERIFY(!w.cmdDelete->isEnabled());
+    QVERIFY(!test::GalleryDelete(w)->isEnabled());
     test::Press(Qt::Key_Return);
     QCOMPARE(w.ShownFolder(), f.gallery() + "/2005");
     QCOMPARE(ListTexts(w), QStringList{"Archive - Table"});
@@ -287,21 +294,22 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     QCOMPARE(w.ShownFolder(), f.gallery() + "/2005");
     Click(w, "Archive - Table");
     r.QueueAction("frmGalPPT", [](QWidget* d) {
-      QTest::mouseClick(static_cast<frmGalPPT*>(d)->cmdOK, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
       return QVariant();
     });
-    QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+    QTest::mouseClick(test::SlideButton(w, 0), Qt::LeftButton);
     QVERIFY(w.SlidePaneOpen());
     if (maximised) {
       w.showMaximized();
       QTRY_VERIFY(w.isMaximized());
     }
     QVERIFY(test::Activate(&w));
-    w.lstPresentations->setFocus(Qt::TabFocusReason);
+    test::GalleryList(w)->setFocus(Qt::TabFocusReason);
     const QList<QWidget*> stops = test::TabStops(&w);
-    for (QWidget* control : std::initializer_list<QWidget*>{w.txtPresFolder, w.cmdBrowse, w.cmdBrowseUp, w.cmdDelete,
-                                                             w.cmdCopyToPPT[0], w.cmdCopyToPPT[1], w.lstPresentations,
-                                                             w.PicPPT})
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             test::Child<QLineEdit>(w, "txtPresFolder"), test::Child<QAbstractButton>(w, "cmdBrowse"),
+             test::Child<QToolButton>(w, "cmdBrowseUp"), test::GalleryDelete(w), test::SlideButton(w, 0),
+             test::SlideButton(w, 1), test::GalleryList(w), test::Child<QListWidget>(w, "PicPPT")})
       QVERIFY2(stops.contains(control), qPrintable(control->objectName() + " is not reached by Tab"));
     const QStringList undrawn = test::StopsWithoutDrawnFocus(&w);
     QVERIFY2(undrawn.isEmpty(), qPrintable("drawn the same with and without the focus: " + undrawn.join(", ")));
@@ -337,12 +345,12 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     frmGALMain w;
     w.show();
     Click(w, "Under-five mortality - Table");
-    w.lstPresentations->clearSelection();
+    test::GalleryList(w)->clearSelection();
     for (const QString& text : chosen) Item(w, text)->setSelected(true);
     responder::ScopedResponder r;
     if (!answer.isEmpty()) r.Queue("315", answer);
-    w.lstPresentations->setFocus();
-    QTest::keyClick(w.lstPresentations, Qt::Key_Delete);
+    test::GalleryList(w)->setFocus();
+    QTest::keyClick(test::GalleryList(w), Qt::Key_Delete);
     QCOMPARE(r.ShownKeys(), asked);
     QCOMPARE(ListTexts(w), left);
     QStringList files;
@@ -354,8 +362,8 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     QVERIFY(QDir(f.gallery() + "/2005").exists());
     if (answer != "No") {
       QCOMPARE(w.windowTitle(), QString("Gallery - "));
-      QVERIFY(!w.cmdDelete->isEnabled());
-      QVERIFY(!w.cmdCopyToPPT[0]->isEnabled());
+      QVERIFY(!test::GalleryDelete(w)->isEnabled());
+      QVERIFY(!test::SlideButton(w, 0)->isEnabled());
     }
   }
 
@@ -371,18 +379,18 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     frmGALMain w;
     w.show();
     QCOMPARE(ListTexts(w), (QStringList{"Plain - Table", "Precious - Table"}));
-    w.lstPresentations->selectAll();
+    test::GalleryList(w)->selectAll();
     responder::ScopedResponder r;
     r.Queue("315", "Yes");
-    QTest::mouseClick(w.cmdDelete, Qt::LeftButton);  // disabled: the key does it
-    QTest::keyClick(w.lstPresentations, Qt::Key_Delete);
+    QTest::mouseClick(test::GalleryDelete(w), Qt::LeftButton);  // disabled: the key does it
+    QTest::keyClick(test::GalleryList(w), Qt::Key_Delete);
     QCOMPARE(f.Read(outside), QByteArray("keep me"));
     QVERIFY(QFileInfo(f.gallery() + "/Precious - Table.xlsx").isSymLink());
     QVERIFY(!QFileInfo::exists(f.gallery() + "/Plain - Table.xlsx"));
     QCOMPARE(ListTexts(w), QStringList{"Precious - Table"});
     QVERIFY(QFile::remove(f.gallery() + "/Precious - Table.xlsx"));
     w.GetPresentationsFromGallery();
-    QTest::keyClick(w.lstPresentations, Qt::Key_Delete);
+    QTest::keyClick(test::GalleryList(w), Qt::Key_Delete);
     QCOMPARE(w.windowTitle(), QString("Gallery"));
   }
 
@@ -395,46 +403,46 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     QVERIFY(f.Write(QFileInfo(root).absolutePath() + "/Outside - Table.xlsx", "outside"));
     frmGALMain w;
     w.show();
-    QVERIFY(!w.cmdBrowseUp->isEnabled());
+    QVERIFY(!test::Child<QToolButton>(w, "cmdBrowseUp")->isEnabled());
     Click(w, "Under-five mortality - Table");
     QCOMPARE(Excel().oExcelApp->Count(), 1);
     DoubleClick(w, " 2005");
     QCOMPARE(PrefsRef().sGalleryCustomFolder, root);
     QCOMPARE(w.ShownFolder(), root + "/2005");
-    QCOMPARE(w.txtPresFolder->text(), root + "/2005");
+    QCOMPARE(test::Child<QLineEdit>(w, "txtPresFolder")->text(), root + "/2005");
     QCOMPARE(ListTexts(w), QStringList{"Archive - Table"});
     QCOMPARE(Excel().oExcelApp->Count(), 0);
-    QVERIFY(!w.PicExcel->GetWorkbook());
-    QVERIFY(w.PicExcel->isVisible());  // empty, in its place beside the list
+    QVERIFY(!test::GalleryPreview(w)->GetWorkbook());
+    QVERIFY(test::GalleryPreview(w)->isVisible());  // empty, in its place beside the list
     QVERIFY(w.ShownPresentation().isEmpty());
-    QVERIFY(!w.cmdDelete->isEnabled());
-    QVERIFY(!w.cmdCopyToPPT[0]->isEnabled());
-    QVERIFY(w.cmdBrowseUp->isEnabled());
+    QVERIFY(!test::GalleryDelete(w)->isEnabled());
+    QVERIFY(!test::SlideButton(w, 0)->isEnabled());
+    QVERIFY(test::Child<QToolButton>(w, "cmdBrowseUp")->isEnabled());
     Click(w, "Archive - Table");
-    QVERIFY(w.cmdDelete->isEnabled());
-    QTest::mouseClick(w.cmdBrowseUp, Qt::LeftButton);
+    QVERIFY(test::GalleryDelete(w)->isEnabled());
+    QTest::mouseClick(test::Child<QToolButton>(w, "cmdBrowseUp"), Qt::LeftButton);
     QCOMPARE(w.ShownFolder(), root);
-    QVERIFY(!w.cmdDelete->isEnabled());
-    QVERIFY(!w.cmdCopyToPPT[0]->isEnabled());
+    QVERIFY(!test::GalleryDelete(w)->isEnabled());
+    QVERIFY(!test::SlideButton(w, 0)->isEnabled());
     QCOMPARE(Excel().oExcelApp->Count(), 0);
     QCOMPARE(ListTexts(w).size(), 4);
     // The gallery folder is as far up as it goes: its parent is never listed, so never deleted from.
-    QVERIFY(!w.cmdBrowseUp->isEnabled());
+    QVERIFY(!test::Child<QToolButton>(w, "cmdBrowseUp")->isEnabled());
     w.cmdBrowseUp_Click();
     QCOMPARE(w.ShownFolder(), root);
-    QCOMPARE(w.txtPresFolder->text(), root);
+    QCOMPARE(test::Child<QLineEdit>(w, "txtPresFolder")->text(), root);
     QVERIFY(!ListTexts(w).contains("Outside - Table"));
     responder::ScopedResponder r;
     r.Queue("BrowseForFolder", QVariant());
     r.Queue("BrowseForFolder", root + "/2005");
-    QTest::mouseClick(w.cmdBrowse, Qt::LeftButton);
+    QTest::mouseClick(test::Child<QAbstractButton>(w, "cmdBrowse"), Qt::LeftButton);
     QCOMPARE(PrefsRef().sGalleryCustomFolder, root);
-    QTest::mouseClick(w.cmdBrowse, Qt::LeftButton);
+    QTest::mouseClick(test::Child<QAbstractButton>(w, "cmdBrowse"), Qt::LeftButton);
     QCOMPARE(ListTexts(w), QStringList{"Archive - Table"});
-    QCOMPARE(w.lstPresentations->columnCount(), 1);
+    QCOMPARE(test::GalleryList(w)->columnCount(), 1);
     // A folder chosen with "..." is the gallery folder from then on.
     QCOMPARE(PrefsRef().sGalleryCustomFolder, root + "/2005");
-    QVERIFY(!w.cmdBrowseUp->isEnabled());
+    QVERIFY(!test::Child<QToolButton>(w, "cmdBrowseUp")->isEnabled());
   }
 
   // The item's sheet tabs have their room in the workbook pane at the window's default size,
@@ -444,7 +452,7 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     QVERIFY(f.ok);
     frmGALMain w;
     w.show();
-    auto* tabs = w.PicExcel->findChild<QTabBar*>();
+    auto* tabs = test::GalleryPreview(w)->findChild<QTabBar*>();
     QVERIFY(tabs);
     for (const QString& item : {QString("Under-five mortality - Table"), QString("Archive - Table")}) {
       if (item == "Archive - Table") DoubleClick(w, " 2005");
@@ -474,18 +482,18 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     r.Queue("GALLERY ITEM DAMAGED", "OK");
     Click(w, "Broken - Table");
     QCOMPARE(ShownKeys(r), QStringList{"GALLERY ITEM DAMAGED"});
-    QVERIFY(!w.PicExcel->GetWorkbook());
+    QVERIFY(!test::GalleryPreview(w)->GetWorkbook());
 
     // A file replaced by a folder while listed cannot be deleted as an item: it stays, and says so.
     QVERIFY(QFile::remove(f.gallery() + "/Gone - Table.xlsx"));
     QVERIFY(QDir(f.gallery()).mkdir("Gone - Table.xlsx"));
-    w.lstPresentations->clearSelection();
+    test::GalleryList(w)->clearSelection();
     Item(w, "Gone - Table")->setSelected(true);
     Item(w, "Other - Table")->setSelected(true);
     r.Clear();
     r.Queue("315", "Yes");
     r.Queue("GALLERY DELETE FAILED", "OK");
-    QTest::keyClick(w.lstPresentations, Qt::Key_Delete);
+    QTest::keyClick(test::GalleryList(w), Qt::Key_Delete);
     QCOMPARE(ShownKeys(r), (QStringList{"315", "GALLERY DELETE FAILED"}));
     QVERIFY(ListTexts(w).contains("Gone - Table"));
     QVERIFY(!ListTexts(w).contains("Other - Table"));
@@ -493,14 +501,14 @@ class GalleryWindowTest : public qv::test::QtStateTest {
 
     // An empty sheet adds no slide, and says so.
     Click(w, "Empty - Table");
-    QVERIFY(w.PicExcel->GetWorkbook());
+    QVERIFY(test::GalleryPreview(w)->GetWorkbook());
     r.Clear();
     r.QueueAction("frmGalPPT", [](QWidget* d) {
-      QTest::mouseClick(static_cast<frmGalPPT*>(d)->cmdOK, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
       return QVariant();
     });
     r.Queue("GALLERY EMPTY PICTURE", "OK");
-    QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+    QTest::mouseClick(test::SlideButton(w, 0), Qt::LeftButton);
     QCOMPARE(r.ShownKeys(), (QStringList{"frmGalPPT", "GALLERY EMPTY PICTURE"}));
     QCOMPARE(w.CurrentPresentation()->SlideCount(), 0);
   }
@@ -570,14 +578,14 @@ class GalleryWindowTest : public qv::test::QtStateTest {
       // Its file replaced by a folder while listed: the item cannot go, and stays listed.
       QVERIFY(QFile::remove(f.gallery() + "/Gone - Table.xlsx"));
       QVERIFY(QDir(f.gallery()).mkdir("Gone - Table.xlsx"));
-      w.lstPresentations->clearSelection();
+      test::GalleryList(w)->clearSelection();
       Item(w, "Gone - Table")->setSelected(true);
       Item(w, "Under-five mortality - Table")->setSelected(true);
-      QTest::keyClick(w.lstPresentations, Qt::Key_Delete);
+      QTest::keyClick(test::GalleryList(w), Qt::Key_Delete);
       QVERIFY(ListTexts(w).contains("Gone - Table"));
       QVERIFY(!ListTexts(w).contains("Under-five mortality - Table"));
     }
-    if (failure == "open" || failure == "slide") QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+    if (failure == "open" || failure == "slide") QTest::mouseClick(test::SlideButton(w, 0), Qt::LeftButton);
     QStringList boxes = r.ShownKeys();
     for (const char* asked : {"315", "frmGalPPT", "frmGalPPT.Browse"}) boxes.removeAll(asked);
     // One box, asked by its text: the message, then the reason.
@@ -604,11 +612,12 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     Click(w, "Sales figures - Table");
     QCOMPARE(r.ShownKeys(), QStringList{});
-    QVERIFY(w.PicExcel->GetWorkbook());
-    QCOMPARE(w.PicExcel->Current()->DisplayText(1, 1), QString("Under-five mortality rate, per 1000 live births"));
+    QVERIFY(test::GalleryPreview(w)->GetWorkbook());
+    QCOMPARE(test::GalleryPreview(w)->Current()->DisplayText(1, 1),
+             QString("Under-five mortality rate, per 1000 live births"));
     QCOMPARE(w.GetPresentationType(w.ShownPresentation()), QString("T"));
     r.Queue("315", "Yes");
-    QTest::mouseClick(w.cmdDelete, Qt::LeftButton);
+    QTest::mouseClick(test::GalleryDelete(w), Qt::LeftButton);
     QCOMPARE(r.ShownKeys(), QStringList{"315"});
     QVERIFY(!QFile::exists(file));
     QVERIFY(!ListTexts(w).contains("Sales figures - Table"));
@@ -623,16 +632,16 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     w.resize(1000, 700);
     w.show();
     Click(w, "Under-five mortality - Table");
-    QVERIFY(w.PicExcel->GetWorkbook());
+    QVERIFY(test::GalleryPreview(w)->GetWorkbook());
     QVERIFY(QFile::remove(f.gallery() + "/Under-five mortality - Graph.xlsx"));
     responder::ScopedResponder r;
     r.Queue("GALLERY ITEM MISSING", "OK");
     Click(w, "Under-five mortality - Graph");
     QCOMPARE(r.ShownKeys(), QStringList{"GALLERY ITEM MISSING"});
-    QVERIFY(!w.PicExcel->GetWorkbook());
+    QVERIFY(!test::GalleryPreview(w)->GetWorkbook());
     QCOMPARE(Excel().oExcelApp->Count(), 0);
     // Nothing is shown, so nothing goes onto a slide.
-    QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+    QTest::mouseClick(test::SlideButton(w, 0), Qt::LeftButton);
     QCOMPARE(r.ShownKeys(), QStringList{"GALLERY ITEM MISSING"});
     QVERIFY(!w.SlidePaneOpen());
     QVERIFY(!w.CurrentPresentation());
@@ -649,15 +658,15 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     Click(*w, "Under-five mortality - Table");
     responder::ScopedResponder r;
     r.QueueAction("frmGalPPT", [](QWidget* d) {
-      QTest::mouseClick(static_cast<frmGalPPT*>(d)->cmdOK, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
       return QVariant();
     });
-    QTest::mouseClick(w->cmdCopyToPPT[0], Qt::LeftButton);
+    QTest::mouseClick(test::SlideButton(w.get(), 0), Qt::LeftButton);
     QCOMPARE(w->CurrentPresentation()->SlideCount(), 1);
     r.Clear();
     r.Queue("frmGALMain.SavePresentation", QString());
     r.Queue("GALLERY PPT DISCARD", "No");
-    QTest::mouseClick(w->cmdCopyToPPT[1], Qt::LeftButton);
+    QTest::mouseClick(test::SlideButton(w.get(), 1), Qt::LeftButton);
     QCOMPARE(r.ShownKeys(), (QStringList{"frmGALMain.SavePresentation", "GALLERY PPT DISCARD"}));
     QVERIFY(w->SlidePaneOpen());
     QCOMPARE(w->CurrentPresentation()->SlideCount(), 1);
@@ -695,17 +704,17 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     Click(*w, "Under-five mortality - Table");
     responder::ScopedResponder r;
     r.QueueAction("frmGalPPT", [](QWidget* d) {
-      QTest::mouseClick(static_cast<frmGalPPT*>(d)->cmdOK, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
       return QVariant();
     });
-    QTest::mouseClick(w->cmdCopyToPPT[0], Qt::LeftButton);
+    QTest::mouseClick(test::SlideButton(w.get(), 0), Qt::LeftButton);
     QCOMPARE(w->CurrentPresentation()->SlideCount(), 1);
     r.Clear();
     r.Queue("frmGALMain.SavePresentation", deck);
     r.Queue("285", "No");
     r.Queue("frmGALMain.SavePresentation", QString());
     r.Queue("GALLERY PPT DISCARD", "No");
-    QTest::mouseClick(w->cmdCopyToPPT[1], Qt::LeftButton);
+    QTest::mouseClick(test::SlideButton(w.get(), 1), Qt::LeftButton);
     QCOMPARE(r.ShownKeys(),
              (QStringList{"frmGALMain.SavePresentation", "285", "frmGALMain.SavePresentation", "GALLERY PPT DISCARD"}));
     QVERIFY(w->SlidePaneOpen());
@@ -716,7 +725,7 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     r.Clear();
     r.Queue("frmGALMain.SavePresentation", deck);
     r.Queue("285", "Yes");
-    QTest::mouseClick(w->cmdCopyToPPT[1], Qt::LeftButton);
+    QTest::mouseClick(test::SlideButton(w.get(), 1), Qt::LeftButton);
     QCOMPARE(r.ShownKeys(), (QStringList{"frmGALMain.SavePresentation", "285"}));
     QVERIFY(!w->SlidePaneOpen());
     auto saved = slides::Presentation::Open(deck + ".pptx");
@@ -754,7 +763,7 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     r.Queue("frmGalPPT.Browse", doubled);
     r.QueueAction("frmGalPPT", OpenExisting);
     r.Queue("GALLERY PPT OPEN FAILED", "OK");
-    QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+    QTest::mouseClick(test::SlideButton(w, 0), Qt::LeftButton);
     QVERIFY(ShownKeys(r).contains("GALLERY PPT OPEN FAILED"));
     QVERIFY(!w.SlidePaneOpen());
     QCOMPARE(f.Read(doubled), twice);
@@ -762,11 +771,11 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     r.Clear();
     r.Queue("frmGalPPT.Browse", listed);
     r.QueueAction("frmGalPPT", OpenExisting);
-    QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+    QTest::mouseClick(test::SlideButton(w, 0), Qt::LeftButton);
     QVERIFY(w.SlidePaneOpen());
     QCOMPARE(w.CurrentPresentation()->SlideCount(), 2);
-    QCOMPARE(w.PicPPT->count(), 2);
-    QTest::mouseClick(w.cmdCopyToPPT[1], Qt::LeftButton);
+    QCOMPARE(test::Child<QListWidget>(w, "PicPPT")->count(), 2);
+    QTest::mouseClick(test::SlideButton(w, 1), Qt::LeftButton);
     QVERIFY(!w.SlidePaneOpen());
     QCOMPARE(slides::Presentation::Open(listed).value()->SlideCount(), 2);
     // The saved list names each of its two slides once, not the ten thousand entries read.
@@ -800,13 +809,13 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     r.Queue("frmGalPPT.Browse", deck);
     r.QueueAction("frmGalPPT", OpenExisting);
-    QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+    QTest::mouseClick(test::SlideButton(w, 0), Qt::LeftButton);
     QVERIFY(w.SlidePaneOpen());
     const QList<slides::SlideInfo> shown = w.CurrentPresentation()->Slides();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].pictures.size(), 1);
     QCOMPARE(QImage::fromData(shown[0].pictures[0].imageData).size(), expected);
-    QTest::mouseClick(w.cmdCopyToPPT[1], Qt::LeftButton);
+    QTest::mouseClick(test::SlideButton(w, 1), Qt::LeftButton);
     QCOMPARE(slides::Presentation::Open(deck).value()->SlideCount(), 1);
   }
 
@@ -867,15 +876,19 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     bool okAtStart = false, okAfterExistingEmpty = true, newAfterMissing = false, okAfterBrowse = false;
     r.QueueAction("frmGalPPT", [&](QWidget* w) {
       auto* d = static_cast<frmGalPPT*>(w);
-      okAtStart = d->cmdOK->isEnabled() && d->optNew->isChecked() && !d->txtFileName->isEnabled();
-      QTest::mouseClick(d->optOpen, Qt::LeftButton, {}, QPoint(5, 5));
-      okAfterExistingEmpty = d->cmdOK->isEnabled();
-      QTest::mouseClick(d->cmdBrowse, Qt::LeftButton);
-      newAfterMissing = d->optNew->isChecked() && frmGalPPT::NewPPT() && d->txtFileName->text().isEmpty();
-      QTest::mouseClick(d->optOpen, Qt::LeftButton, {}, QPoint(5, 5));
-      QTest::mouseClick(d->cmdBrowse, Qt::LeftButton);
-      okAfterBrowse = d->cmdOK->isEnabled() && d->txtFileName->text() == existing;
-      QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+      okAtStart = test::Child<QPushButton>(d, "cmdOK")->isEnabled() &&
+                  test::Child<QRadioButton>(d, "optNew")->isChecked() &&
+                  !test::Child<QLineEdit>(d, "txtFileName")->isEnabled();
+      QTest::mouseClick(test::Child<QRadioButton>(d, "optOpen"), Qt::LeftButton, {}, QPoint(5, 5));
+      okAfterExistingEmpty = test::Child<QPushButton>(d, "cmdOK")->isEnabled();
+      QTest::mouseClick(test::Child<QAbstractButton>(d, "cmdBrowse"), Qt::LeftButton);
+      newAfterMissing = test::Child<QRadioButton>(d, "optNew")->isChecked() && frmGalPPT::NewPPT() &&
+                        test::Child<QLineEdit>(d, "txtFileName")->text().isEmpty();
+      QTest::mouseClick(test::Child<QRadioButton>(d, "optOpen"), Qt::LeftButton, {}, QPoint(5, 5));
+      QTest::mouseClick(test::Child<QAbstractButton>(d, "cmdBrowse"), Qt::LeftButton);
+      okAfterBrowse = test::Child<QPushButton>(d, "cmdOK")->isEnabled() &&
+                      test::Child<QLineEdit>(d, "txtFileName")->text() == existing;
+      QTest::mouseClick(test::Child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
       return QVariant();
     });
     frmGalPPT::ShowModal(nullptr);
@@ -889,7 +902,7 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     // The next opening starts in New, keeps the path, and a close other than OK cancels.
     bool newAgain = false;
     r.QueueAction("frmGalPPT", [&](QWidget* w) {
-      newAgain = static_cast<frmGalPPT*>(w)->optNew->isChecked() && frmGalPPT::NewPPT();
+      newAgain = test::Child<QRadioButton>(w, "optNew")->isChecked() && frmGalPPT::NewPPT();
       w->close();
       return QVariant();
     });
@@ -902,13 +915,13 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     bool okWhenEmpty = true, okWhenTyped = false;
     r.QueueAction("frmGalPPT", [&](QWidget* w) {
       auto* d = static_cast<frmGalPPT*>(w);
-      QTest::mouseClick(d->optOpen, Qt::LeftButton, {}, QPoint(5, 5));
-      d->txtFileName->selectAll();
-      QTest::keyClick(d->txtFileName, Qt::Key_Delete);
-      okWhenEmpty = d->cmdOK->isEnabled();
-      QTest::keyClicks(d->txtFileName, typed);
-      okWhenTyped = d->cmdOK->isEnabled();
-      QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QRadioButton>(d, "optOpen"), Qt::LeftButton, {}, QPoint(5, 5));
+      test::Child<QLineEdit>(d, "txtFileName")->selectAll();
+      QTest::keyClick(test::Child<QLineEdit>(d, "txtFileName"), Qt::Key_Delete);
+      okWhenEmpty = test::Child<QPushButton>(d, "cmdOK")->isEnabled();
+      QTest::keyClicks(test::Child<QLineEdit>(d, "txtFileName"), typed);
+      okWhenTyped = test::Child<QPushButton>(d, "cmdOK")->isEnabled();
+      QTest::mouseClick(test::Child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
       return QVariant();
     });
     frmGalPPT::ShowModal(nullptr);
@@ -941,7 +954,7 @@ class GalleryWindowTest : public qv::test::QtStateTest {
       frmGALMain w;
       w.show();
       r.Queue("BrowseForFolder", QVariant());
-      QTest::mouseClick(w.cmdBrowse, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QAbstractButton>(w, "cmdBrowse"), Qt::LeftButton);
       QCOMPARE(r.Shown().last().title, QString::fromUtf8(folder));
     }
   }
@@ -957,25 +970,29 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     frmGALMain w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const int before = w.picPresentationList->width();
+    const int before = test::Child<QWidget>(w, "picPresentationList")->width();
     const int windowBefore = w.width();
     QVERIFY(before > 150);
     Click(w, "Under-five mortality - Table");
     r.QueueAction("frmGalPPT", [](QWidget* d) {
-      QTest::mouseClick(static_cast<frmGalPPT*>(d)->cmdOK, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
       return QVariant();
     });
-    QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+    QTest::mouseClick(test::SlideButton(w, 0), Qt::LeftButton);
     QVERIFY(w.SlidePaneOpen());
-    QTRY_VERIFY(w.framePPT->isVisible());
+    QTRY_VERIFY(test::Child<QFrame>(w, "framePPT")->isVisible());
     const QRect screen = w.screen()->availableGeometry();
     QVERIFY(screen.contains(w.geometry()));
     QVERIFY2(w.width() > windowBefore, qPrintable(QString("%1 px wide, as before").arg(w.width())));
-    const int room = w.SSSplitter1->width() - w.SSSplitter1->handleWidth() - w.PicExcel->minimumSizeHint().width();
-    QVERIFY2(w.picPresentationList->width() >= std::min(before, room) - 1,
-             qPrintable(QString("the list %1 px wide, %2 before").arg(w.picPresentationList->width()).arg(before)));
-    QVERIFY(w.PicExcel->width() >= w.PicExcel->minimumSizeHint().width());
-    QVERIFY(w.framePPT->geometry().right() <= w.width());
+    const int room = test::Child<QSplitter>(w, "SSSplitter1")->width() -
+                     test::Child<QSplitter>(w, "SSSplitter1")->handleWidth() -
+                     test::GalleryPreview(w)->minimumSizeHint().width();
+    QVERIFY2(test::Child<QWidget>(w, "picPresentationList")->width() >= std::min(before, room) - 1,
+             qPrintable(QString("the list %1 px wide, %2 before")
+                            .arg(test::Child<QWidget>(w, "picPresentationList")->width())
+                            .arg(before)));
+    QVERIFY(test::GalleryPreview(w)->width() >= test::GalleryPreview(w)->minimumSizeHint().width());
+    QVERIFY(test::Child<QFrame>(w, "framePPT")->geometry().right() <= w.width());
     r.Queue("frmGALMain.SavePresentation", QString());
     r.Queue("GALLERY PPT DISCARD", "Yes");
   }
@@ -993,66 +1010,67 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     w.resize(1000, 700);
     w.show();
     responder::ScopedResponder r;
-    QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);  // disabled, and nothing shown anyway
+    QTest::mouseClick(test::SlideButton(w, 0), Qt::LeftButton);  // disabled, and nothing shown anyway
     w.cmdCopyToPPT_Click(0);
     QVERIFY(r.ShownKeys().isEmpty());
     Click(w, "Under-five mortality - Table");
     r.QueueAction("frmGalPPT", [](QWidget* d) {
-      QTest::mouseClick(static_cast<frmGalPPT*>(d)->CmdCancel, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(d, "CmdCancel"), Qt::LeftButton);
       return QVariant();
     });
-    QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+    QTest::mouseClick(test::SlideButton(w, 0), Qt::LeftButton);
     QVERIFY(!w.SlidePaneOpen());
-    QVERIFY(!w.framePPT->isVisible());
+    QVERIFY(!test::Child<QFrame>(w, "framePPT")->isVisible());
     QVERIFY(!w.CurrentPresentation());
     auto ok = [](QWidget* d) {
-      QTest::mouseClick(static_cast<frmGalPPT*>(d)->cmdOK, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
       return QVariant();
     };
     r.Clear();
     r.QueueAction("frmGalPPT", ok);
-    QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+    QTest::mouseClick(test::SlideButton(w, 0), Qt::LeftButton);
     QVERIFY(w.SlidePaneOpen());
-    QVERIFY(w.framePPT->isVisible());
-    QVERIFY(w.cmdCopyToPPT[1]->isEnabled());
+    QVERIFY(test::Child<QFrame>(w, "framePPT")->isVisible());
+    QVERIFY(test::SlideButton(w, 1)->isEnabled());
     // The slides' list, now shown, is named for a screen reader.
-    QCOMPARE(test::NameFaults({w.PicPPT}), QStringList());
+    QCOMPARE(test::NameFaults({test::Child<QListWidget>(w, "PicPPT")}), QStringList());
     // The gallery panes take half the top bar; the slide pane starts after the bar.
-    QVERIFY(qAbs(w.FrameSplitter->width() - w.frameTop->width() / 2) <= 1);
-    QVERIFY(w.framePPT->x() > w.SplitterFrame->x());
+    QVERIFY(qAbs(test::Child<QFrame>(w, "FrameSplitter")->width() - test::Child<QFrame>(w, "frameTop")->width() / 2) <=
+            1);
+    QVERIFY(test::Child<QFrame>(w, "framePPT")->x() > test::Child<QFrame>(w, "SplitterFrame")->x());
     // The narrower list shows every name whole (scrolling across where it must).
-    QTRY_VERIFY(w.lstPresentations->viewport()->width() < 200);
-    const QFontMetrics fm(w.lstPresentations->font());
-    for (int i = 0; i < w.lstPresentations->topLevelItemCount(); ++i) {
-      const QTreeWidgetItem* item = w.lstPresentations->topLevelItem(i);
-      const int need = fm.horizontalAdvance(item->text(0)) + w.lstPresentations->iconSize().width();
-      QVERIFY2(w.lstPresentations->visualItemRect(item).width() >= need, qPrintable(item->text(0)));
+    QTRY_VERIFY(test::GalleryList(w)->viewport()->width() < 200);
+    const QFontMetrics fm(test::GalleryList(w)->font());
+    for (int i = 0; i < test::GalleryList(w)->topLevelItemCount(); ++i) {
+      const QTreeWidgetItem* item = test::GalleryList(w)->topLevelItem(i);
+      const int need = fm.horizontalAdvance(item->text(0)) + test::GalleryList(w)->iconSize().width();
+      QVERIFY2(test::GalleryList(w)->visualItemRect(item).width() >= need, qPrintable(item->text(0)));
     }
     Click(w, "Under-five mortality - Graph");
-    QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+    QTest::mouseClick(test::SlideButton(w, 0), Qt::LeftButton);
     QCOMPARE(r.ShownKeys().count("frmGalPPT"), 1);  // asked only at the first copy
     QCOMPARE(w.CurrentPresentation()->SlideCount(), 2);
-    QCOMPARE(w.PicPPT->count(), 2);
-    QCOMPARE(w.PicPPT->currentRow(), 1);
+    QCOMPARE(test::Child<QListWidget>(w, "PicPPT")->count(), 2);
+    QCOMPARE(test::Child<QListWidget>(w, "PicPPT")->currentRow(), 1);
     // A save that fails says so and keeps the pane open with its slides.
     const QString deck = f.app.path("Deck.pptx");
     r.Queue("frmGALMain.SavePresentation", f.app.path("no folder/Deck"));
     r.Queue("GALLERY PPT SAVE FAILED", "OK");
-    QTest::mouseClick(w.cmdCopyToPPT[1], Qt::LeftButton);
+    QTest::mouseClick(test::SlideButton(w, 1), Qt::LeftButton);
     QVERIFY(w.SlidePaneOpen());
     QCOMPARE(w.CurrentPresentation()->SlideCount(), 2);
     r.Queue("frmGALMain.SavePresentation", f.app.path("Deck"));
-    QTest::mouseClick(w.cmdCopyToPPT[1], Qt::LeftButton);
+    QTest::mouseClick(test::SlideButton(w, 1), Qt::LeftButton);
     QVERIFY(!w.SlidePaneOpen());
-    QVERIFY(!w.framePPT->isVisible());
-    QVERIFY(!w.cmdCopyToPPT[1]->isEnabled());
+    QVERIFY(!test::Child<QFrame>(w, "framePPT")->isVisible());
+    QVERIFY(!test::SlideButton(w, 1)->isEnabled());
     QCOMPARE(slides::Presentation::Open(deck).value()->SlideCount(), 2);
     // An existing file that is not a presentation: said so, nothing pasted, the pane closed.
     QVERIFY(f.Write(f.app.path("Broken.pptx"), "not a presentation"));
     r.Queue("frmGalPPT.Browse", f.app.path("Broken.pptx"));
     r.QueueAction("frmGalPPT", OpenExisting);
     r.Queue("GALLERY PPT OPEN FAILED", "OK");
-    QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+    QTest::mouseClick(test::SlideButton(w, 0), Qt::LeftButton);
     QVERIFY(ShownKeys(r).contains("GALLERY PPT OPEN FAILED"));
     QVERIFY(!w.SlidePaneOpen());
     QCOMPARE(f.Read(f.app.path("Broken.pptx")), QByteArray("not a presentation"));

@@ -2,6 +2,7 @@
 // question, the failures that keep the old item and the dialog open, the folder browse, and
 // the ways it closes (Save, Back, Cancel and the close box), and its access keys and the slides
 // picker's in both languages.
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include "platform/fs/PendingFile.h"
 #include "platform/responder/Responder.h"
 #include "support/AccessKeys.h"
+#include "support/FindChild.h"
 #include "support/KeyboardWalk.h"
 #include "support/StateReset.h"
 
@@ -46,11 +48,11 @@ SaveRun SaveAs(const QString& type, const QString& name, const QList<QPair<QStri
   r.QueueAction("frmSaveGalleryAdvance", [&](QWidget* w) {
     auto* d = static_cast<frmSaveGalleryAdvance*>(w);
     QSignalSpy finished(d, &QDialog::finished);
-    d->txtPresentationName->setText(name);
-    QTest::mouseClick(d->CmdFinish, Qt::LeftButton);
+    test::Child<QLineEdit>(d, "txtPresentationName")->setText(name);
+    QTest::mouseClick(test::Child<QPushButton>(d, "CmdFinish"), Qt::LeftButton);
     run.savedAndClosed = finished.count() == 1;
-    run.nameHasFocus = d->focusWidget() == d->txtPresentationName;
-    if (!run.savedAndClosed) QTest::mouseClick(d->CmdBack, Qt::LeftButton);
+    run.nameHasFocus = d->focusWidget() == test::Child<QLineEdit>(d, "txtPresentationName");
+    if (!run.savedAndClosed) QTest::mouseClick(test::Child<QPushButton>(d, "CmdBack"), Qt::LeftButton);
     return QVariant();
   });
   GalleryHandOff handOff{type, "work", "", "Step 4 of 4", false};
@@ -203,8 +205,9 @@ class SaveGalleryDialogTest : public qv::test::QtStateTest {
     r.QueueAction("frmSaveGalleryAdvance", [&](QWidget* w) {
       auto* d = static_cast<frmSaveGalleryAdvance*>(w);
       if (!test::Activate(d)) return QVariant(int(QDialog::Rejected));
-      faults = test::AccessKeyFaults(d, {d->lblGalleryLocation, d->lblPresentationName});
-      for (QLabel* l : {d->lblGalleryLocation, d->lblPresentationName})
+      faults = test::AccessKeyFaults(
+          d, {test::Child<QLabel>(d, "lblGalleryLocation"), test::Child<QLabel>(d, "lblPresentationName")});
+      for (QLabel* l : {test::Child<QLabel>(d, "lblGalleryLocation"), test::Child<QLabel>(d, "lblPresentationName")})
         names << QAccessible::queryAccessibleInterface(l->buddy())->text(QAccessible::Name) + " | " +
                      l->text().remove('&');
       return QVariant(int(QDialog::Rejected));
@@ -217,11 +220,12 @@ class SaveGalleryDialogTest : public qv::test::QtStateTest {
 
     frmGalPPT picker;
     QVERIFY(test::Activate(&picker));
-    const QStringList pickerFaults = test::AccessKeyFaults(&picker, {picker.optNew, picker.optOpen});
+    const QStringList pickerFaults = test::AccessKeyFaults(
+        &picker, {test::Child<QRadioButton>(picker, "optNew"), test::Child<QRadioButton>(picker, "optOpen")});
     QVERIFY2(pickerFaults.isEmpty(), qPrintable(pickerFaults.join("; ")));
     // The key of Existing chose it: its name box is open to the keyboard.
-    QTRY_VERIFY(picker.optOpen->isChecked());
-    QVERIFY(picker.txtFileName->isEnabled());
+    QTRY_VERIFY(test::Child<QRadioButton>(picker, "optOpen")->isChecked());
+    QVERIFY(test::Child<QLineEdit>(picker, "txtFileName")->isEnabled());
   }
 
   // An item that is a link to a file outside the gallery is replaced by the new item; the file
@@ -264,18 +268,18 @@ class SaveGalleryDialogTest : public qv::test::QtStateTest {
     int listedAtFirst = -1;
     r.QueueAction("frmSaveGalleryAdvance", [&](QWidget* w) {
       auto* d = static_cast<frmSaveGalleryAdvance*>(w);
-      listedAtFirst = d->lstPresentations->topLevelItemCount();
-      d->txtPresentationName->setText("Population");
-      QTest::mouseClick(d->CmdFinish, Qt::LeftButton);
-      QTest::mouseClick(d->cmdBrowse, Qt::LeftButton);
-      location = d->txtGallLocation->text();
-      for (int i = 0; i < d->lstPresentations->topLevelItemCount(); ++i)
-        listed << d->lstPresentations->topLevelItem(i)->text(0);
-      d->lstPresentations->setCurrentItem(d->lstPresentations->findItems("A - Table", Qt::MatchExactly).value(0));
-      emit d->lstPresentations->itemClicked(d->lstPresentations->currentItem(), 0);
-      afterClick = d->txtPresentationName->text();
-      d->txtPresentationName->setText("Population");
-      QTest::mouseClick(d->CmdFinish, Qt::LeftButton);
+      listedAtFirst = test::GalleryList(d)->topLevelItemCount();
+      test::Child<QLineEdit>(d, "txtPresentationName")->setText("Population");
+      QTest::mouseClick(test::Child<QPushButton>(d, "CmdFinish"), Qt::LeftButton);
+      QTest::mouseClick(test::Child<QAbstractButton>(d, "cmdBrowse"), Qt::LeftButton);
+      location = test::Child<QLineEdit>(d, "txtGallLocation")->text();
+      for (int i = 0; i < test::GalleryList(d)->topLevelItemCount(); ++i)
+        listed << test::GalleryList(d)->topLevelItem(i)->text(0);
+      test::GalleryList(d)->setCurrentItem(test::GalleryList(d)->findItems("A - Table", Qt::MatchExactly).value(0));
+      emit test::GalleryList(d)->itemClicked(test::GalleryList(d)->currentItem(), 0);
+      afterClick = test::Child<QLineEdit>(d, "txtPresentationName")->text();
+      test::Child<QLineEdit>(d, "txtPresentationName")->setText("Population");
+      QTest::mouseClick(test::Child<QPushButton>(d, "CmdFinish"), Qt::LeftButton);
       return QVariant();
     });
     GalleryHandOff handOff{"T", "work", "Title", "Step 4", false};
@@ -319,15 +323,15 @@ class SaveGalleryDialogTest : public qv::test::QtStateTest {
       auto* d = static_cast<frmSaveGalleryAdvance*>(w);
       QSignalSpy finished(d, &QDialog::finished);
       caption = d->windowTitle();
-      nextEnabled = d->CmdNext->isEnabled();
+      nextEnabled = test::Child<QPushButton>(d, "CmdNext")->isEnabled();
       if (how == "back") {
         d->showMaximized();
-        QTest::mouseClick(d->CmdBack, Qt::LeftButton);
+        QTest::mouseClick(test::Child<QPushButton>(d, "CmdBack"), Qt::LeftButton);
         return QVariant();
       }
       for (int i = 0; i < 2; ++i) {
         if (how == "cancel")
-          QTest::mouseClick(d->CmdCancel, Qt::LeftButton);
+          QTest::mouseClick(test::Child<QPushButton>(d, "CmdCancel"), Qt::LeftButton);
         else if (how == "escape")
           QTest::keyClick(d, Qt::Key_Escape);
         else

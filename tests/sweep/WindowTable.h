@@ -164,10 +164,11 @@ void MapDialogs(Walk& walk, int step, ui::WizardFrame* frame) {
                   auto* c = static_cast<maps::frmMAPCustomize*>(d);
                   walk.Show("map customise", c);
                   walk.Dialog("frmMapLabels", "map labels", [c] { c->logic().openLabelsDialog(); });
-                  if (c->LVLayers->model() && c->LVLayers->model()->rowCount() > 2)
-                    c->LVLayers->setCurrentIndex(c->LVLayers->model()->index(2, 1));
-                  if (c->cmdBuffer->isEnabled())
-                    walk.Dialog("frmMAPBuffer", "map buffer", [c] { c->cmdBuffer->click(); });
+                  auto* layers = test::Child<QTableView>(c, "LVLayers");
+                  if (layers->model() && layers->model()->rowCount() > 2)
+                    layers->setCurrentIndex(layers->model()->index(2, 1));
+                  auto* buffer = test::Child<QPushButton>(c, "cmdBuffer");
+                  if (buffer->isEnabled()) walk.Dialog("frmMAPBuffer", "map buffer", [buffer] { buffer->click(); });
                 });
     // Identify: the tool, then a click on the middle of the first area drawn.
     test::Child<QToolButton>(w, "CmdToolBar_5")->click();

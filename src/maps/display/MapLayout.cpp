@@ -116,6 +116,11 @@ void PlaceLayout(sheet::Sheet& map, sql::Connection& cn, const MapLayoutInput& i
   if (SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0)
     map.SetFontSize(list, SettingsRef().iDefaultFontSize);
   StyleBlock(map, Between(g.sourcesHeaderRow, 1, row, g.sourcesLastCol), PrefsRef().iFontStyle, g.firstSourceRow);
+  if (!in.sourceNote.isEmpty()) {
+    ++row;
+    map.SetRawValue(row, 1, sheet::Value::Str(in.sourceNote));
+    map.SetFontName(sheet::Range::Cell(row, 1), IsEnglish() ? PrefsRef().sFontName : SettingsRef().sDefaultFont);
+  }
   row += 5;
   map.SetRawValue(row, 1, sheet::Value::Str(in.disclaimer.text));
   SetFont(map, sheet::Range::Cell(row, 1), in.disclaimer.font);

@@ -51,6 +51,7 @@ struct MapLayoutInput {
   std::vector<LegendEntry> classes;
   LegendEntry missing;
   QString indicator;       // MapIndicator
+  QString sourceNote;      // below the sources: how an area's one value was chosen among several
   QString templateFolder;  // the application's Bin/Template
   QString folder;          // where the workbook is made (the temporary folder)
 };

@@ -20,6 +20,7 @@ class frmMAPIdentify : public QDialog {
   // Fills the window with the identified feature and sizes it to show every text whole.
   void Fill(const IdentifyResult& result);
 
+ private:
   QLabel* lblFeature = nullptr;
   QComboBox* cboIDList = nullptr;
   QLabel* lblAttributes = nullptr;
@@ -27,7 +28,6 @@ class frmMAPIdentify : public QDialog {
   QListWidget* lstFeatList = nullptr;
   QLabel* lblTheme = nullptr;
 
- private:
   void FitToContents();
 };
 

@@ -199,7 +199,7 @@ void frmMAPBuffer::cmdBufferOK_Click() {
       txtBufferRadius->setText(v > 1000 ? QStringLiteral("1000") : QStringLiteral("5"));
       break;
     case RadiusCheck::Ok:
-      BufferRadius = v;
+      radius_ = v;
       accept();  // hidden, kept: the next showing keeps the text
       return;
   }
@@ -211,7 +211,7 @@ void frmMAPBuffer::cmdBufferCancel_Click() { reject(); }
 
 void frmMAPBuffer::reject() {
   // Cancel and the close box alike: no radius, nothing written.
-  BufferRadius = 0;
+  radius_ = 0;
   QDialog::reject();
 }
 

@@ -70,21 +70,22 @@ class frmMAPBuffer : public QDialog {
   explicit frmMAPBuffer(QWidget* parent = nullptr);
   ~frmMAPBuffer() override;
 
-  double BufferRadius = 0;  // the radius accepted, 0 after Cancel
+  double BufferRadius() const { return radius_; }  // the radius accepted, 0 after Cancel
 
   void cmdBufferOK_Click();
   void cmdBufferCancel_Click();
 
+ protected:
+  void reject() override;
+
+ private:
   QLabel* lblDescription = nullptr;
   QLineEdit* txtBufferRadius = nullptr;
   QLabel* lblKM = nullptr;
   QPushButton* cmdBufferOK = nullptr;
   QPushButton* cmdBufferCancel = nullptr;
 
- protected:
-  void reject() override;
-
- private:
+  double radius_ = 0;
   std::unique_ptr<clsToolTip> oToolTip;
 };
 

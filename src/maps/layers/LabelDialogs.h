@@ -47,6 +47,7 @@ class frmMapLabels : public QDialog {
   void cmdLabelFont_Click();
   void cmdOKLabel_Click();
 
+ private:
   QCheckBox* chkLabel = nullptr;
   QLabel* lblField = nullptr;
   QComboBox* cmbLabelField = nullptr;
@@ -55,7 +56,6 @@ class frmMapLabels : public QDialog {
   QPushButton* cmdLabelFont = nullptr;
   QPushButton* cmdOKLabel = nullptr;
 
- private:
   void ShowColour();
   LayerCustomizer& layers_;
   int index_ = -1;
@@ -91,15 +91,15 @@ class frmMAPAdvLbl : public QDialog {
   void Lst_SEL_PopUpMenuOptions(int index);
   void cmdOK_Click();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
   QListWidget* LVAvailable = nullptr;
   QListWidget* LVSelected = nullptr;
   QPushButton* cmdOK = nullptr;
   QPushButton* CmdCancel = nullptr;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   void AddAvailableFields(bool highlightedOnly);
   void AddSelectedField(const QString& text, const QString& key);
   void RemoveSelectedFields(bool highlightedOnly);

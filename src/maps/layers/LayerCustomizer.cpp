@@ -516,7 +516,7 @@ bool LayerCustomizer::Buffer() {
   }
   if (!bufferDialog_) bufferDialog_ = std::make_unique<frmMAPBuffer>(link_.owner);
   const bool accepted = responder::Exec(QStringLiteral("frmMAPBuffer"), bufferDialog_.get()) == QDialog::Accepted;
-  BufferRadius = accepted ? bufferDialog_->BufferRadius : 0;
+  BufferRadius = accepted ? bufferDialog_->BufferRadius() : 0;
   if (!accepted) bufferDialog_.reset();  // Cancel: the next showing starts afresh
   if (BufferRadius == 0) return false;
 

@@ -48,6 +48,10 @@ class frmMAPCustomize : public QDialog {
   // Shows what the logic holds: the commands' states, the open panel, the selected layer.
   void Sync();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
   QGroupBox* frmLayers = nullptr;
   QTableView* LVLayers = nullptr;
   QPushButton* cmdAddLayers = nullptr;
@@ -65,10 +69,6 @@ class frmMAPCustomize : public QDialog {
   QPushButton* cmdOKWidth = nullptr;
   std::array<QFrame*, 3> frameStyle{};  // point, line, polygon
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   void BuildStylePanel(int which);
   void ShowPanel(QFrame* panel);
   void ApplySpans();

@@ -136,6 +136,8 @@ frmMAPSizeCustomize::frmMAPSizeCustomize(QWidget* owner)
   lblDescription->setBuddy(txtSizeModify);
   UpDownUp = new QPushButton(QStringLiteral("▲"), body);
   UpDownDown = new QPushButton(QStringLiteral("▼"), body);
+  UpDownUp->setObjectName(QStringLiteral("UpDownUp"));
+  UpDownDown->setObjectName(QStringLiteral("UpDownDown"));
   for (QPushButton* b : {UpDownUp, UpDownDown}) b->setFixedWidth(24);
   // Named by the box they step, as its caption names it.
   QString caption = lblDescription->text();

@@ -31,13 +31,14 @@ namespace qv::mapwizard {
 class LegendCellDialog : public QDialog {
   Q_OBJECT
  public:
-  QPushButton* cmdOK = nullptr;
-  QPushButton* CmdCancel = nullptr;
-  // What OK took; empty when the dialog was cancelled or its check failed.
-  std::optional<QString> entered;
   ~LegendCellDialog() override;
+  // What OK took; empty when the dialog was cancelled or its check failed.
+  const std::optional<QString>& Entered() const { return entered; }
 
  protected:
+  QPushButton* cmdOK = nullptr;
+  QPushButton* CmdCancel = nullptr;
+  std::optional<QString> entered;
   // Before a showing: the box holds `text`, selected, and the last answer is forgotten.
   void Fill(QLineEdit* box, const QString& text);
   LegendCellDialog(QWidget* owner, const QString& name, const QString& title);
@@ -52,10 +53,12 @@ class frmMAPFrom_To : public LegendCellDialog {
   Q_OBJECT
  public:
   explicit frmMAPFrom_To(QWidget* owner);
-  QLabel* lblBreak = nullptr;
-  QLineEdit* txtBreak = nullptr;
   // Fills the box and clears the last answer.
   void Prepare(const QString& text);
+
+ private:
+  QLabel* lblBreak = nullptr;
+  QLineEdit* txtBreak = nullptr;
 };
 
 // "Custom Size": a symbol size, digits only, with up and down buttons (up stops at 250, down
@@ -64,11 +67,13 @@ class frmMAPSizeCustomize : public LegendCellDialog {
   Q_OBJECT
  public:
   explicit frmMAPSizeCustomize(QWidget* owner);
+  void Prepare(const QString& text);
+
+ private:
   QLabel* lblDescription = nullptr;
   QLineEdit* txtSizeModify = nullptr;
   QPushButton* UpDownUp = nullptr;
   QPushButton* UpDownDown = nullptr;
-  void Prepare(const QString& text);
 };
 
 // "Custom Labels": a class label and its font. The font button starts from the cell's font and
@@ -77,12 +82,12 @@ class frmMAPLabelCustomize : public LegendCellDialog {
   Q_OBJECT
  public:
   explicit frmMAPLabelCustomize(QWidget* owner);
-  QLineEdit* txtLabelModify = nullptr;
-  QPushButton* cmdLblFont = nullptr;
   QFont font() const;
   void Prepare(const QString& text, const QFont& cellFont);
 
  private:
+  QLineEdit* txtLabelModify = nullptr;
+  QPushButton* cmdLblFont = nullptr;
   QFont cellFont_;
 };
 
@@ -95,19 +100,20 @@ class frmMAPPaletteCustomize : public QDialog {
  public:
   explicit frmMAPPaletteCustomize(QWidget* owner);
   ~frmMAPPaletteCustomize() override;
+  // The chosen file's full path; empty unless OK took one.
+  const QString& TemplateFile() const { return sTemplateFile; }
+  void cmdBrowse_Click();
+  void cmdOK_Click();
+  void CmdCancel_Click();
+
+ private:
   QListWidget* FileSourcePath = nullptr;
   QGroupBox* FrameLRC = nullptr;
   std::array<QCheckBox*, 3> chkLabelColour{};  // labels, ranges, colours
   QPushButton* cmdBrowse = nullptr;  // a palette of another folder, through the file dialog
   QPushButton* cmdOK = nullptr;
   QPushButton* CmdCancel = nullptr;
-  // The chosen file's full path; empty unless OK took one.
   QString sTemplateFile;
-  void cmdBrowse_Click();
-  void cmdOK_Click();
-  void CmdCancel_Click();
-
- private:
   std::unique_ptr<clsToolTip> tips_;
 };
 

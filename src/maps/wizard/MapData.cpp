@@ -15,6 +15,7 @@
 #include "platform/mapcontrol/Renderer.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/JetFunctions.h"
+#include "platform/sql/Quote.h"
 #include "platform/sql/Recordset.h"
 #include "platform/sql/Transaction.h"
 
@@ -27,6 +28,27 @@ void Keep(Error& first, const sql::Connection& cn, const char* where) {
     first = cn.LastError();
     first.procedure = QString::fromLatin1(where);
   }
+}
+
+// The Source column's expression over rows holding Source and SourceNId: the source's name;
+// where selected sources share one name, the name followed by the source's identifier
+// (SourceGId, else its number) in brackets, as the table and graph headings write it, so that
+// the map's sources say which of the two an area's value came from.
+QString SourceField(sql::Connection& cn) {
+  sql::Recordset shared = cn.Query(QStringLiteral(
+      "SELECT DISTINCT SourceNId, Source FROM _SelIUSNId WHERE Source IN (SELECT Source FROM _SelIUSNId GROUP BY "
+      "Source HAVING Count(DISTINCT SourceNId) > 1) ORDER BY SourceNId"));
+  if (!shared.IsOpen() || shared.Eof()) return QStringLiteral("Source");
+  QString cases;
+  for (; !shared.Eof(); shared.MoveNext()) {
+    const QVariant nid = shared.Value(0);
+    QString id =
+        cn.Scalar(QStringLiteral("SELECT SourceGId FROM Source WHERE SourceNId = ?"), {nid}).toString().trimmed();
+    if (id.isEmpty()) id = nid.toString();
+    cases += QStringLiteral(" WHEN ") + sql::QuoteValue(nid) + QStringLiteral(" THEN ") +
+             sql::QuoteValue(shared.Value(1).toString() + QStringLiteral(" (") + id + QLatin1Char(')'));
+  }
+  return QStringLiteral("CASE SourceNId") + cases + QStringLiteral(" ELSE Source END");
 }
 
 }  // namespace
@@ -75,7 +97,8 @@ Error ReadThemeValues(sql::Connection& cn, const DataFilter& dataFilter, ThemeVa
   }
 
   const QString subgroup = theme.ThemeSubgroup.trimmed();
-  SelectionStatement insert = MapDataInsert(!subgroup.isEmpty(), dataFilter);
+  SelectionStatement insert = MapDataInsert(!subgroup.isEmpty(), dataFilter, true);
+  theme.areasOfSeveralSources = 0;
   const QString into = QStringLiteral("INSERT INTO _MapData ");
   if (!insert.sql.startsWith(into)) {
     if (first.ok())
@@ -86,22 +109,33 @@ Error ReadThemeValues(sql::Connection& cn, const DataFilter& dataFilter, ThemeVa
   insert.bindings.insert(QStringLiteral(":indicator"), theme.ThemeIndicator.trimmed());
   insert.bindings.insert(QStringLiteral(":unit"), theme.ThemeUnit.trimmed());
   if (!subgroup.isEmpty()) insert.bindings.insert(QStringLiteral(":subgroup"), subgroup);
-  // The table takes _MapData's columns; its rowid keeps the order the rows were read in.
-  // Values are written as the program shows numbers ("3", not "3.0"), so their decimals count.
+  // The table takes _MapData's columns and the source's number; its rowid keeps the order the
+  // rows were read in. Values are written as the program shows numbers ("3", not "3.0"), so
+  // their decimals count.
   const bool read =
       cn.Execute(QStringLiteral("DROP TABLE IF EXISTS ") + kReadTable) &&
       cn.Execute(QStringLiteral("CREATE TABLE ") + kReadTable + QStringLiteral(" AS SELECT ") +
-                 SelectionDataQuery::kMapDataColumns + QStringLiteral(" FROM main._MapData WHERE 0")) &&
+                 SelectionDataQuery::kMapDataColumns + QStringLiteral(", 0 AS SourceNId FROM main._MapData WHERE 0")) &&
       cn.Execute(insert.sql, insert.bindings);
   if (read) {
+    // Areas whose latest period has values of more than one source: the map keeps one.
+    const QString severalSources = QStringLiteral(
+        "WITH latest AS (SELECT TRIM(AreaID) AS a, MAX(TimePeriod COLLATE NOCASE) AS t FROM %1 GROUP BY "
+        "TRIM(AreaID) COLLATE NOCASE) SELECT COUNT(*) FROM latest WHERE (SELECT COUNT(DISTINCT SourceNId) "
+        "FROM %1 r WHERE TRIM(r.AreaID) = latest.a COLLATE NOCASE AND r.TimePeriod = latest.t COLLATE "
+        "NOCASE) > 1");
+    theme.areasOfSeveralSources = cn.Scalar(severalSources.arg(kReadTable)).toInt();
     // One row per area code (compared as every map look-up compares codes: trimmed, without
     // case): the greatest time period (without case, as _MapData compares it), the first read
-    // among equals.
-    sql::Statement kept = cn.Prepare(QStringLiteral("SELECT ") + SelectionDataQuery::kMapDataColumns +
-                                     QStringLiteral(" FROM (SELECT *, ROW_NUMBER() OVER (PARTITION BY TRIM(AreaID) "
-                                                    "COLLATE NOCASE ORDER BY TimePeriod COLLATE NOCASE DESC, rowid) "
-                                                    "AS n, rowid AS r FROM ") +
-                                     kReadTable + QStringLiteral(") WHERE n = 1 ORDER BY r"));
+    // among equals; of rows read alike but for their source's number (sources of one name), the
+    // lowest number. `g` is the first row of each run of rows read alike.
+    QString columns = SelectionDataQuery::kMapDataColumns;
+    columns.replace(QStringLiteral(" Source,"), QLatin1Char(' ') + SourceField(cn) + QLatin1Char(','));
+    const QString keep = QStringLiteral(
+        "SELECT %2 FROM (SELECT *, ROW_NUMBER() OVER (PARTITION BY TRIM(AreaID) COLLATE NOCASE ORDER BY TimePeriod "
+        "COLLATE NOCASE DESC, g, SourceNId, i) AS n FROM (SELECT *, rowid AS i, MIN(rowid) OVER (PARTITION BY "
+        "TimePeriod, AreaID, AreaName, [Indicator], SubPop, Unit, Source) AS g FROM %1)) WHERE n = 1 ORDER BY i");
+    sql::Statement kept = cn.Prepare(keep.arg(kReadTable, columns));
     while (kept.IsValid() && kept.Next()) {
       QVariantList row;
       row.reserve(kept.ColumnCount());

@@ -33,6 +33,9 @@ struct MapTheme {
   QString ThemeSubgroup;  // the first data row's at the start; empty (all subgroups) only when chosen so
   QString ThemeUnit;
   QString BaseMapFile;  // map file of the data layer
+  // Areas whose value was taken from one of several sources giving one at its latest period
+  // (the source first by name, then by its number in the database): the map says so.
+  int areasOfSeveralSources = 0;
 };
 
 using mapdisplay::MapFileRow;
@@ -42,10 +45,12 @@ using mapdisplay::MapFileTable;
 // subgroups when the theme mixes them.
 QString ThemeSubtitle(const MapTheme& theme);
 
-// Settles the theme (indicator, unit and subgroup of the first data row, unless ThemeChosen), refills _MapData with the theme's values of the
-// selection, keeps one row per area (the greatest time period, compared as text), then
-// rebuilds `maps` from the selected areas (unless ThemeChosen). `dataFilter` holds the rows
-// the data view leaves out.
+// Settles the theme (indicator, unit and subgroup of the first data row, unless ThemeChosen),
+// refills _MapData with the theme's values of the selection, keeps one row per area (the
+// greatest time period, compared as text; of several sources there, the first by name, then by
+// number; sources of one name are written with their identifier in brackets, so the map's sources
+// tell them apart), then rebuilds `maps` from the selected areas (unless ThemeChosen).
+// `dataFilter` holds the rows the data view leaves out.
 // The first error met; the steps after a failing one still run, as far as they can.
 // It is ReadThemeValues and then WriteThemeValues on the one connection.
 Error Get_Data(sql::Connection& cn, MapTheme& theme, const DataFilter& dataFilter, const QString& mapsFolder,

@@ -42,6 +42,16 @@ class frmMAPAdvanced : public QDialog {
                  const MapFileTable& maps, const QString& mapsFolder);
   ~frmMAPAdvanced() override;
 
+  void lvIndicators_Click();
+  void lvSubPops_Click();
+  void lvUnits_Click();
+  void cboMaps_Click();
+  void cmdBrowse_Click();
+
+  // What OK chose: the four texts trimmed and the map-file table built from the base-map list.
+  AdvancedChoice Choice() const;
+
+ private:
   QGroupBox* framIndicator = nullptr;
   QGroupBox* framSubpop = nullptr;
   QGroupBox* framUnit = nullptr;
@@ -54,16 +64,6 @@ class frmMAPAdvanced : public QDialog {
   QPushButton* cmdOK = nullptr;
   QPushButton* CmdCancel = nullptr;
 
-  void lvIndicators_Click();
-  void lvSubPops_Click();
-  void lvUnits_Click();
-  void cboMaps_Click();
-  void cmdBrowse_Click();
-
-  // What OK chose: the four texts trimmed and the map-file table built from the base-map list.
-  AdvancedChoice Choice() const;
-
- private:
   void FillList(QComboBox* list, const SelectionStatement& query);
   QString Text(const QComboBox* list) const;
 

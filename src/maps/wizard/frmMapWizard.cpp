@@ -771,7 +771,7 @@ void frmMapWizard::grdClassBreaks_MouseDown(int row, int col, bool right) {
       if (!labelDialog_) labelDialog_ = new frmMAPLabelCustomize(this);
       labelDialog_->Prepare(legend_->cellText(row, 0), legend_->cell(row, 0).font.value_or(grdClassBreaks->font()));
       responder::Exec(QStringLiteral("frmMAPLabelCustomize"), labelDialog_);
-      if (labelDialog_->entered) legend_->SetLabel(row, *labelDialog_->entered, labelDialog_->font());
+      if (labelDialog_->Entered()) legend_->SetLabel(row, *labelDialog_->Entered(), labelDialog_->font());
       return;
     }
     case LegendEditor::LowerBound:
@@ -781,8 +781,8 @@ void frmMapWizard::grdClassBreaks_MouseDown(int row, int col, bool right) {
       responder::Exec(QStringLiteral("frmMAPFrom_To"), fromTo_);
       // The legend checks the bound against the range and its neighbours and recounts; a bound
       // that would leave areas with a value in no class is put back, and the user told why.
-      if (fromTo_->entered &&
-          legend_->EditBound(row, col, *fromTo_->entered) == MapLegend::EditOutcome::LeavesValues)
+      if (fromTo_->Entered() &&
+          legend_->EditBound(row, col, *fromTo_->Entered()) == MapLegend::EditOutcome::LeavesValues)
         ShowMessage(Text(QStringLiteral("MAP BOUND LEAVES VALUES"))
                         .arg(legend_->leftOut().count)
                         .arg(legend_->leftOut().highest),
@@ -800,7 +800,7 @@ void frmMapWizard::grdClassBreaks_MouseDown(int row, int col, bool right) {
       if (!sizeDialog_) sizeDialog_ = new frmMAPSizeCustomize(this);
       sizeDialog_->Prepare(legend_->cellText(row, col));
       responder::Exec(QStringLiteral("frmMAPSizeCustomize"), sizeDialog_);
-      if (sizeDialog_->entered) legend_->SetSize(row, col, *sizeDialog_->entered);
+      if (sizeDialog_->Entered()) legend_->SetSize(row, col, *sizeDialog_->Entered());
       return;
     }
   }
@@ -913,7 +913,7 @@ void frmMapWizard::SSCmdLoadPalette_Click() {
   if (cmdApply->isEnabled()) return;
   frmMAPPaletteCustomize picker(this);
   responder::Exec(QStringLiteral("frmMAPPaletteCustomize"), &picker);
-  if (picker.sTemplateFile.isEmpty()) return;
+  if (picker.TemplateFile().isEmpty()) return;
   const maps::MapModuleState& m = maps::MapModule();
   std::vector<int> modes;
   if (m.iMapStyleFlag2) modes.push_back(kPaletteLabels);
@@ -921,7 +921,7 @@ void frmMapWizard::SSCmdLoadPalette_Click() {
   if (m.iMapStyleFlag3) modes.push_back(kPalettePartRanges);
   if (modes.empty()) return;
   // The whole file is checked first: a damaged one changes nothing and says so.
-  const Error e = LoadPaletteLabel(*legend_, picker.sTemplateFile, modes);
+  const Error e = LoadPaletteLabel(*legend_, picker.TemplateFile(), modes);
   if (!e.ok()) {
     ReportFailure({e, QStringLiteral("LoadPaletteLabel"), QStringLiteral("PALETTE NOT LOADED"), msg::kExclamation});
   }
@@ -1039,6 +1039,7 @@ bool frmMapWizard::PrintMap() {
   in.classes = std::move(entries.classes);
   in.missing = entries.missing;
   in.indicator = theme.ThemeIndicator;
+  if (theme.areasOfSeveralSources > 0) in.sourceNote = GetString(QStringLiteral("MAP ONE SOURCE PER AREA"));
   in.templateFolder = App().sAppPath + QStringLiteral("/Bin/Template");
   in.folder = App().sTempPath;
   BeginProgress(100);

@@ -22,6 +22,7 @@
 #include "platform/mapcontrol/MapControl.h"
 #include "platform/mapcontrol/ShapeFixture.h"
 #include "platform/responder/Responder.h"
+#include "support/FindChild.h"
 #include "support/StateReset.h"
 
 using namespace qv;
@@ -210,10 +211,11 @@ class MapToolsTest : public qv::test::QtStateTest {
     auto read = [&](QWidget* w) -> QVariant {
       auto* window = qobject_cast<frmMAPIdentify*>(w);
       rows.clear();
-      for (int i = 0; i < window->lstFeatList->count(); ++i) rows << window->lstFeatList->item(i)->text();
-      areaId = window->lblAreaID->text();
-      theme = window->lblTheme->text();
-      indicator = window->cboIDList->currentText();
+      for (int i = 0; i < qv::test::Child<QListWidget>(window, "lstFeatList")->count(); ++i)
+        rows << qv::test::Child<QListWidget>(window, "lstFeatList")->item(i)->text();
+      areaId = qv::test::Child<QLabel>(window, "lblAreaID")->text();
+      theme = qv::test::Child<QLabel>(window, "lblTheme")->text();
+      indicator = qv::test::Child<QComboBox>(window, "cboIDList")->currentText();
       return QDialog::Accepted;
     };
     QTest::mouseClick(r.tools->CmdToolBar[5], Qt::LeftButton);

@@ -27,6 +27,7 @@
 #include "platform/mapcontrol/MapControl.h"
 #include "platform/responder/Responder.h"
 #include "support/AppFixture.h"
+#include "support/FindChild.h"
 #include "support/StateReset.h"
 
 using namespace qv;
@@ -287,15 +288,15 @@ class BufferLayerTest : public test::QtStateTest {
       MapModule().layers.Create(map.layers());
       frmMAPCustomize win(link);
       win.show();
-      QVERIFY(win.cmdBuffer->isEnabled());
+      QVERIFY(test::Child<QPushButton>(win, "cmdBuffer")->isEnabled());
       responder::ScopedResponder answers;
       answers.QueueAction("frmMAPBuffer", [](QWidget* w) {
         auto* d = static_cast<frmMAPBuffer*>(w);
-        d->txtBufferRadius->setText("10");
-        QTest::mouseClick(d->cmdBufferOK, Qt::LeftButton);
+        test::Child<QLineEdit>(d, "txtBufferRadius")->setText("10");
+        QTest::mouseClick(test::Child<QPushButton>(d, "cmdBufferOK"), Qt::LeftButton);
         return QVariant();
       });
-      QTest::mouseClick(win.cmdBuffer, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(win, "cmdBuffer"), Qt::LeftButton);
       QCOMPARE(answers.ShownKeys(), QStringList{"frmMAPBuffer"});
       QCOMPARE(map.layers().count(), 2);
       const QString buffer = MapModule().sMapsFolder + "/Buffers/Buffer_" + src.layer;
@@ -354,7 +355,7 @@ class BufferLayerTest : public test::QtStateTest {
   void dialogTellsAndClampsTheRadius() {
     responder::ScopedResponder answers;
     frmMAPBuffer d;
-    QCOMPARE(d.txtBufferRadius->text(), QString("5"));
+    QCOMPARE(test::Child<QLineEdit>(d, "txtBufferRadius")->text(), QString("5"));
     struct Case {
       const char* typed;
       const char* message;  // "" for none
@@ -364,21 +365,21 @@ class BufferLayerTest : public test::QtStateTest {
     for (const Case& c : cases) {
       answers.Clear();
       if (*c.message) answers.Queue(c.message, "OK");
-      d.txtBufferRadius->setText(c.typed);
-      QTest::mouseClick(d.cmdBufferOK, Qt::LeftButton);
+      test::Child<QLineEdit>(d, "txtBufferRadius")->setText(c.typed);
+      QTest::mouseClick(test::Child<QPushButton>(d, "cmdBufferOK"), Qt::LeftButton);
       QCOMPARE(answers.ShownKeys(), *c.message ? QStringList{c.message} : QStringList{});
-      QCOMPARE(d.txtBufferRadius->text(), QString(c.after));
+      QCOMPARE(test::Child<QLineEdit>(d, "txtBufferRadius")->text(), QString(c.after));
     }
-    QCOMPARE(d.BufferRadius, 12.5);
+    QCOMPARE(d.BufferRadius(), 12.5);
     QCOMPARE(d.result(), int(QDialog::Accepted));
-    QTest::mouseClick(d.cmdBufferCancel, Qt::LeftButton);
-    QCOMPARE(d.BufferRadius, 0.0);
+    QTest::mouseClick(test::Child<QPushButton>(d, "cmdBufferCancel"), Qt::LeftButton);
+    QCOMPARE(d.BufferRadius(), 0.0);
     // The keyboard reaches every control; the up-down pair is named by the radius box.
     {
       const QStringList unreached = test::WalkDialog(&d);
       QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(", ")));
     }
-    const QString radius = d.txtBufferRadius->accessibleName();
+    const QString radius = test::Child<QLineEdit>(d, "txtBufferRadius")->accessibleName();
     QVERIFY(!radius.isEmpty());
     for (const char* name : {"UpDownUp", "UpDownDown"}) {
       const QString spoken = d.findChild<QPushButton*>(name)->accessibleName();
@@ -421,7 +422,7 @@ class BufferLayerTest : public test::QtStateTest {
     responder::ScopedResponder answers;
     answers.QueueAction("frmMAPBuffer", [](QWidget* w) {
       auto* d = static_cast<frmMAPBuffer*>(w);
-      d->txtBufferRadius->setText("10");
+      test::Child<QLineEdit>(d, "txtBufferRadius")->setText("10");
       d->cmdBufferOK_Click();
       return QVariant();
     });
@@ -451,7 +452,7 @@ class BufferLayerTest : public test::QtStateTest {
     QString shownRadius;
     answers.QueueAction("frmMAPBuffer", [&shownRadius](QWidget* w) {
       auto* d = static_cast<frmMAPBuffer*>(w);
-      shownRadius = d->txtBufferRadius->text();
+      shownRadius = test::Child<QLineEdit>(d, "txtBufferRadius")->text();
       d->cmdBufferOK_Click();
       return QVariant();
     });

@@ -74,11 +74,11 @@ class CustomizeFromWizardTest : public qv::test::QtStateTest {
       answers.Queue("cmdAddLayers", dir.filePath("Towns.shp"));
       answers.QueueAction("frmMAPCustomize", [](QWidget* d) {
         auto* c = static_cast<maps::frmMAPCustomize*>(d);
-        QTest::mouseClick(c->cmdAddLayers, Qt::LeftButton);
+        QTest::mouseClick(test::Child<QPushButton>(c, "cmdAddLayers"), Qt::LeftButton);
         c->logic().MouseDown(1, 2, maps::kColKeep, false);
         c->Sync();
-        QTest::mouseClick(c->SSCmdDemoteLayer, Qt::LeftButton);
-        QTest::mouseClick(c->cmdDone, Qt::LeftButton);
+        QTest::mouseClick(test::Child<QPushButton>(c, "SSCmdDemoteLayer"), Qt::LeftButton);
+        QTest::mouseClick(test::Child<QPushButton>(c, "cmdDone"), Qt::LeftButton);
         return QVariant();
       });
       QTest::mouseClick(test::Child<QPushButton>(&w, "SSCmdCustomize"), Qt::LeftButton);
@@ -93,7 +93,7 @@ class CustomizeFromWizardTest : public qv::test::QtStateTest {
       ToMap(w);
       QCOMPARE(Names(MapOf(w)), before);
       answers.QueueAction("frmMAPCustomize", [](QWidget* d) {
-        QTest::mouseClick(static_cast<maps::frmMAPCustomize*>(d)->cmdDone, Qt::LeftButton);
+        QTest::mouseClick(test::Child<QPushButton>(d, "cmdDone"), Qt::LeftButton);
         return QVariant();
       });
       QTest::mouseClick(test::Child<QPushButton>(&w, "SSCmdCustomize"), Qt::LeftButton);
@@ -151,12 +151,12 @@ class CustomizeFromWizardTest : public qv::test::QtStateTest {
       auto* c = static_cast<maps::frmMAPCustomize*>(d);
       ClearLastError();
       const qsizetype n = answers.Shown().size();
-      QTest::mouseClick(c->cmdAddLayers, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(c, "cmdAddLayers"), Qt::LeftButton);
       shown = answers.Shown().mid(n);
       errors = ErrorCount();
       e = LastError();
       during = Names(MapOf(w));
-      QTest::mouseClick(c->cmdDone, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(c, "cmdDone"), Qt::LeftButton);
       return QVariant();
     });
     QTest::mouseClick(test::Child<QPushButton>(&w, "SSCmdCustomize"), Qt::LeftButton);
@@ -185,16 +185,16 @@ class CustomizeFromWizardTest : public qv::test::QtStateTest {
     QVERIFY(!w.LabelsShown());
     answers.QueueAction("frmMapLabels", [](QWidget* d) {
       auto* labels = static_cast<maps::frmMapLabels*>(d);
-      labels->chkLabel->setChecked(true);
+      test::Child<QCheckBox>(labels, "chkLabel")->setChecked(true);
       labels->chkLabel_Click();
-      QTest::mouseClick(labels->cmdOKLabel, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(labels, "cmdOKLabel"), Qt::LeftButton);
       return QVariant();
     });
     answers.QueueAction("frmMAPCustomize", [](QWidget* d) {
       auto* c = static_cast<maps::frmMAPCustomize*>(d);
       c->logic().MouseDown(1, 2, maps::kColLabel, false);  // the theme layer's labels cell
       c->Sync();
-      QTest::mouseClick(c->cmdDone, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(c, "cmdDone"), Qt::LeftButton);
       return QVariant();
     });
     QTest::mouseClick(test::Child<QPushButton>(&w, "SSCmdCustomize"), Qt::LeftButton);
@@ -229,10 +229,10 @@ class CustomizeFromWizardTest : public qv::test::QtStateTest {
       auto* a = static_cast<maps::frmMAPAdvLbl*>(d);
       a->Lst_SEL_PopUpMenuOptions(0);
       for (int row : {1, 2}) {  // the area name, then the data value
-        a->LVAvailable->setCurrentRow(row);
+        test::Child<QListWidget>(a, "LVAvailable")->setCurrentRow(row);
         a->LVAvailable_DblClick();
       }
-      QTest::mouseClick(a->cmdOK, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(a, "cmdOK"), Qt::LeftButton);
       return QVariant();
     });
     QTest::mouseClick(test::Child<QPushButton>(&w, "cmdAdvField"), Qt::LeftButton);

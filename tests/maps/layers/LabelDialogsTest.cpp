@@ -22,6 +22,7 @@
 #include "platform/responder/Responder.h"
 #include "platform/sql/Connection.h"
 #include "support/AppFixture.h"
+#include "support/FindChild.h"
 #include "support/QueryRows.h"
 #include "support/StateReset.h"
 
@@ -94,22 +95,25 @@ class LabelDialogsTest : public test::QtStateTest {
       opened = true;
       frmMapLabels d(c);
       // Lakes, not the theme: two fields; the cell read "No"; a blank field shows the area name.
-      QCOMPARE(d.cmbLabelField->count(), 2);
-      QVERIFY(!d.chkLabel->isChecked() && !d.cmbLabelField->isEnabled() && !d.cmdLabelColor->isEnabled());
-      QCOMPARE(d.cmbLabelField->currentText(), GetString("Comm_Area Name"));
-      d.chkLabel->setChecked(true);
-      QVERIFY(d.cmbLabelField->isEnabled() && d.cmdLabelFont->isEnabled());
+      QCOMPARE(test::Child<QComboBox>(d, "cmbLabelField")->count(), 2);
+      QVERIFY(!test::Child<QCheckBox>(d, "chkLabel")->isChecked() &&
+              !test::Child<QComboBox>(d, "cmbLabelField")->isEnabled() &&
+              !test::Child<QPushButton>(d, "cmdLabelColor")->isEnabled());
+      QCOMPARE(test::Child<QComboBox>(d, "cmbLabelField")->currentText(), GetString("Comm_Area Name"));
+      test::Child<QCheckBox>(d, "chkLabel")->setChecked(true);
+      QVERIFY(test::Child<QComboBox>(d, "cmbLabelField")->isEnabled() &&
+              test::Child<QPushButton>(d, "cmdLabelFont")->isEnabled());
       answers.Queue("dlgCommonDialog", QVariant());  // cancelled: the colour stays
-      QTest::mouseClick(d.cmdLabelColor, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(d, "cmdLabelColor"), Qt::LeftButton);
       QCOMPARE(MapModule().layers.LabelSymbol(0).value()->color, 0u);
       answers.Queue("dlgCommonDialog", QColor(200, 0, 0));
-      QTest::mouseClick(d.cmdLabelColor, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(d, "cmdLabelColor"), Qt::LeftButton);
       QFont bold("Liberation Serif", 14);
       bold.setBold(true);
       answers.Queue("dlgCommonDialog", bold);
-      QTest::mouseClick(d.cmdLabelFont, Qt::LeftButton);
-      d.cmbLabelField->setCurrentIndex(0);
-      QTest::mouseClick(d.cmdOKLabel, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(d, "cmdLabelFont"), Qt::LeftButton);
+      test::Child<QComboBox>(d, "cmbLabelField")->setCurrentIndex(0);
+      QTest::mouseClick(test::Child<QPushButton>(d, "cmdOKLabel"), Qt::LeftButton);
     };
     c.MouseDown(1, 2, kColLabel, false);
     QVERIFY(opened);
@@ -128,7 +132,7 @@ class LabelDialogsTest : public test::QtStateTest {
     // The theme layer with advanced labels on offers seven fields.
     c.openLabelsDialog = [&] {
       frmMapLabels d(c);
-      QCOMPARE(d.cmbLabelField->count(), 7);
+      QCOMPARE(test::Child<QComboBox>(d, "cmbLabelField")->count(), 7);
       d.reject();  // the close box writes nothing
     };
     c.MouseDown(1, 3, kColLabel, false);
@@ -179,15 +183,15 @@ class LabelDialogsTest : public test::QtStateTest {
     {
       // Advanced labels off: the label field in use is the one chosen; lv1 is emptied.
       frmMAPAdvLbl d(link);
-      QCOMPARE(d.LVAvailable->count(), 6);
-      QCOMPARE(d.LVSelected->count(), 1);
-      QCOMPARE(d.LVSelected->item(0)->data(Qt::UserRole).toString(), QString("Areaname"));
+      QCOMPARE(test::Child<QListWidget>(d, "LVAvailable")->count(), 6);
+      QCOMPARE(test::Child<QListWidget>(d, "LVSelected")->count(), 1);
+      QCOMPARE(test::Child<QListWidget>(d, "LVSelected")->item(0)->data(Qt::UserRole).toString(), QString("Areaname"));
       QVERIFY(lv1.empty());
-      d.LVAvailable->setCurrentRow(2);  // the data value
+      test::Child<QListWidget>(d, "LVAvailable")->setCurrentRow(2);  // the data value
       d.LVAvailable_DblClick();
       d.LVAvailable_DblClick();  // already there: nothing
-      QCOMPARE(d.LVSelected->count(), 2);
-      QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+      QCOMPARE(test::Child<QListWidget>(d, "LVSelected")->count(), 2);
+      QTest::mouseClick(test::Child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
     }
     QVERIFY(advanced && !customized && show);
     QCOMPARE(lv1, (std::vector<AdvancedField>{{"Areaname", GetString("Comm_Area Name")},
@@ -198,12 +202,12 @@ class LabelDialogsTest : public test::QtStateTest {
       // Reopened with advanced labels on: the two fields in their order; one left: the label
       // field becomes it and _MapData is not written.
       frmMAPAdvLbl d(link);
-      QCOMPARE(d.LVSelected->count(), 2);
-      d.LVSelected->item(0)->setSelected(true);
+      QCOMPARE(test::Child<QListWidget>(d, "LVSelected")->count(), 2);
+      test::Child<QListWidget>(d, "LVSelected")->item(0)->setSelected(true);
       d.LVSelected_KeyDown(Qt::Key_Delete, Qt::NoModifier);
-      QCOMPARE(d.LVSelected->count(), 1);
+      QCOMPARE(test::Child<QListWidget>(d, "LVSelected")->count(), 1);
       QVERIFY(cnQuorSel().Execute("UPDATE _MapData SET AdvancedLabels = 'kept'"));
-      QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
     }
     QCOMPARE(labelField.currentText(), GetString("Comm_Datavalue"));
     QVERIFY(!advanced);
@@ -212,8 +216,8 @@ class LabelDialogsTest : public test::QtStateTest {
       // None: labels off, advanced on with no field, nothing written.
       frmMAPAdvLbl d(link);
       d.Lst_SEL_PopUpMenuOptions(0);
-      QCOMPARE(d.LVSelected->count(), 0);
-      QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+      QCOMPARE(test::Child<QListWidget>(d, "LVSelected")->count(), 0);
+      QTest::mouseClick(test::Child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
     }
     QVERIFY(!show && advanced && lv1.empty());
     QCOMPARE(MapModule().sMapLayerName, QString());
@@ -222,8 +226,8 @@ class LabelDialogsTest : public test::QtStateTest {
       // Select all, then Cancel: nothing changes.
       frmMAPAdvLbl d(link);
       d.Lst_AVL_PopUpMenuOptions(0);
-      QCOMPARE(d.LVSelected->count(), 6);
-      QTest::mouseClick(d.CmdCancel, Qt::LeftButton);
+      QCOMPARE(test::Child<QListWidget>(d, "LVSelected")->count(), 6);
+      QTest::mouseClick(test::Child<QPushButton>(d, "CmdCancel"), Qt::LeftButton);
     }
     QVERIFY(lv1.empty());
     SetQuorSelConnection(nullptr);

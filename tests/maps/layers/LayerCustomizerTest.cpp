@@ -5,6 +5,7 @@
 // map; a damaged kept list is refused with a message and adds nothing.
 #include <QComboBox>
 #include <QDir>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QLabel>
@@ -32,6 +33,7 @@
 #include "platform/responder/Responder.h"
 #include "support/AppFixture.h"
 #include "support/FailureLog.h"
+#include "support/FindChild.h"
 #include "support/StateReset.h"
 #include "ui/Messages.h"
 
@@ -408,36 +410,42 @@ class LayerCustomizerTest : public test::QtStateTest {
     QCOMPARE(answers.ShownKeys(), QStringList{"MAP KEPT LIST DAMAGED"});
     answers.Clear();
     w.show();
-    QCOMPARE(w.lblCLayer->text(), QString("Cities"));
-    QVERIFY(!w.SSCmdPromoteLayer->isEnabled() && w.SSCmdDemoteLayer->isEnabled() && !w.cmdApply->isEnabled());
+    QCOMPARE(test::Child<QLabel>(w, "lblCLayer")->text(), QString("Cities"));
+    QVERIFY(!test::Child<QPushButton>(w, "SSCmdPromoteLayer")->isEnabled() &&
+            test::Child<QPushButton>(w, "SSCmdDemoteLayer")->isEnabled() &&
+            !test::Child<QPushButton>(w, "cmdApply")->isEnabled());
     // A press on the polygon layer's style cell opens its panel and disables the commands.
-    const QRect cell = w.LVLayers->visualRect(w.logic().Grid().index(4, kColStyle));
-    QTest::mouseClick(w.LVLayers->viewport(), Qt::LeftButton, {}, cell.center());
-    QVERIFY(w.frameStyle[2]->isVisible());
-    QVERIFY(w.rect().contains(w.frameStyle[2]->geometry()));
-    QVERIFY(!w.cmdAddLayers->isEnabled() && !w.framCLayer->isEnabled());
-    QTest::mouseClick(w.frameStyle[2]->findChild<QWidget*>("cmdPolygonStyle_4"), Qt::LeftButton);
-    QVERIFY(!w.frameStyle[2]->isVisible());
+    const QRect cell = test::Child<QTableView>(w, "LVLayers")->visualRect(w.logic().Grid().index(4, kColStyle));
+    QTest::mouseClick(test::Child<QTableView>(w, "LVLayers")->viewport(), Qt::LeftButton, {}, cell.center());
+    QVERIFY(test::Child<QFrame>(w, "frameStylePolygon")->isVisible());
+    QVERIFY(w.rect().contains(test::Child<QFrame>(w, "frameStylePolygon")->geometry()));
+    QVERIFY(!test::Child<QPushButton>(w, "cmdAddLayers")->isEnabled() &&
+            !test::Child<QFrame>(w, "framCLayer")->isEnabled());
+    QTest::mouseClick(test::Child<QFrame>(w, "frameStylePolygon")->findChild<QWidget*>("cmdPolygonStyle_4"),
+                      Qt::LeftButton);
+    QVERIFY(!test::Child<QFrame>(w, "frameStylePolygon")->isVisible());
     QCOMPARE(fx.window.map.layers().item(2)->symbol().style, 4);
-    QVERIFY(w.cmdApply->isEnabled() && w.cmdAddLayers->isEnabled());
-    QCOMPARE(w.lblCLayer->text(), QString("Regions"));
+    QVERIFY(test::Child<QPushButton>(w, "cmdApply")->isEnabled() &&
+            test::Child<QPushButton>(w, "cmdAddLayers")->isEnabled());
+    QCOMPARE(test::Child<QLabel>(w, "lblCLayer")->text(), QString("Regions"));
     // The width panel: a width that is no whole number from 1 to 50 is told and the panel stays.
-    QTest::mouseClick(w.LVLayers->viewport(), Qt::LeftButton, {},
-                      w.LVLayers->visualRect(w.logic().Grid().index(4, kColWidth)).center());
-    QVERIFY(w.frameWidth->isVisible());
-    QVERIFY(w.rect().contains(w.frameWidth->geometry()));
-    w.txtBorderWidth->setText("abc");
+    QTest::mouseClick(
+        test::Child<QTableView>(w, "LVLayers")->viewport(), Qt::LeftButton, {},
+        test::Child<QTableView>(w, "LVLayers")->visualRect(w.logic().Grid().index(4, kColWidth)).center());
+    QVERIFY(test::Child<QFrame>(w, "frameWidth")->isVisible());
+    QVERIFY(w.rect().contains(test::Child<QFrame>(w, "frameWidth")->geometry()));
+    test::Child<QLineEdit>(w, "txtBorderWidth")->setText("abc");
     answers.Queue("MAP WIDTH RANGE", "OK");
-    QTest::mouseClick(w.cmdOKWidth, Qt::LeftButton);
+    QTest::mouseClick(test::Child<QPushButton>(w, "cmdOKWidth"), Qt::LeftButton);
     QCOMPARE(answers.ShownKeys(), QStringList{"MAP WIDTH RANGE"});
-    QVERIFY(w.frameWidth->isVisible());
-    w.txtBorderWidth->setText("3");
-    QTest::mouseClick(w.cmdOKWidth, Qt::LeftButton);
-    QVERIFY(!w.frameWidth->isVisible());
+    QVERIFY(test::Child<QFrame>(w, "frameWidth")->isVisible());
+    test::Child<QLineEdit>(w, "txtBorderWidth")->setText("3");
+    QTest::mouseClick(test::Child<QPushButton>(w, "cmdOKWidth"), Qt::LeftButton);
+    QVERIFY(!test::Child<QFrame>(w, "frameWidth")->isVisible());
     QCOMPARE(fx.window.map.layers().item(2)->symbol().size, 3.0);
-    QTest::mouseClick(w.SSCmdPromoteLayer, Qt::LeftButton);
+    QTest::mouseClick(test::Child<QPushButton>(w, "SSCmdPromoteLayer"), Qt::LeftButton);
     QCOMPARE(fx.window.Names(), (QStringList{"Cities", "Regions", "Roads", "Theme"}));
-    QTest::mouseClick(w.cmdDone, Qt::LeftButton);
+    QTest::mouseClick(test::Child<QPushButton>(w, "cmdDone"), Qt::LeftButton);
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QVERIFY(fx.window.customized);
   }
@@ -460,7 +468,7 @@ class LayerCustomizerTest : public test::QtStateTest {
     w.logic().MouseDown(1, 2, kColKeep, false);
     w.Sync();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error \\d+ in SaveCheckedLayers: "));
-    QTest::mouseClick(w.cmdDone, Qt::LeftButton);
+    QTest::mouseClick(test::Child<QPushButton>(w, "cmdDone"), Qt::LeftButton);
     QCOMPARE(answers.Shown().size(), 1);
     QCOMPARE(answers.Shown()[0].kind, QString("message"));
     QCOMPARE(ErrorCount(), 1);
@@ -548,7 +556,7 @@ class LayerCustomizerTest : public test::QtStateTest {
       answers.Clear();
       answers.Queue("cmdAddLayers", folder + "/" + name);
       answers.Queue("*", "OK");
-      QTest::mouseClick(w.cmdAddLayers, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(w, "cmdAddLayers"), Qt::LeftButton);
       const QList<responder::Request> shown = answers.Shown();
       QCOMPARE(shown.size(), 2);
       QCOMPARE(shown[1].kind, QString("message"));
@@ -573,7 +581,7 @@ class LayerCustomizerTest : public test::QtStateTest {
     w.show();
     answers.Queue("cmdAddLayers", folder + "/Wide.shp");
     answers.Queue("*", "OK");
-    QTest::mouseClick(w.cmdAddLayers, Qt::LeftButton);
+    QTest::mouseClick(test::Child<QPushButton>(w, "cmdAddLayers"), Qt::LeftButton);
     const QList<responder::Request> shown = answers.Shown();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[1].kind, QString("message"));
@@ -598,10 +606,10 @@ class LayerCustomizerTest : public test::QtStateTest {
       frmMAPCustomize w(fx.window.Link());
       w.show();
       answers.Queue("cmdAddLayers", big);
-      QTest::mouseClick(w.cmdAddLayers, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(w, "cmdAddLayers"), Qt::LeftButton);
       QCOMPARE(fx.window.Names().first(), QString("BigTowns"));
-      QCOMPARE(w.lblCLayer->text(), QString("BigTowns"));
-      QVERIFY(!w.cmdBuffer->isEnabled());  // polygons
+      QCOMPARE(test::Child<QLabel>(w, "lblCLayer")->text(), QString("BigTowns"));
+      QVERIFY(!test::Child<QPushButton>(w, "cmdBuffer")->isEnabled());  // polygons
       QStringList ours;
       for (mapcontrol::Recordset r = fx.window.map.layers().item(0)->records(); !r.eof(); r.moveNext())
         ours << r.value("POP").toString().trimmed() + "|" + QString::number(r.value("DENSITY").toString().toDouble(), 'f', 3);
@@ -624,10 +632,11 @@ class LayerCustomizerTest : public test::QtStateTest {
         QVERIFY(above);
       }
       // Kept, and OK.
-      QTest::mouseClick(w.LVLayers->viewport(), Qt::LeftButton, {},
-                        w.LVLayers->visualRect(w.logic().Grid().index(2, kColKeep)).center());
+      QTest::mouseClick(
+          test::Child<QTableView>(w, "LVLayers")->viewport(), Qt::LeftButton, {},
+          test::Child<QTableView>(w, "LVLayers")->visualRect(w.logic().Grid().index(2, kColKeep)).center());
       QCOMPARE(w.logic().Grid().Text(2, kColKeepValue), QString("1"));
-      QTest::mouseClick(w.cmdDone, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(w, "cmdDone"), Qt::LeftButton);
     }
     MapWindow next;
     QVERIFY(next.Add(fx.data + "/Theme.shp", "Data"));
@@ -656,10 +665,12 @@ class LayerCustomizerTest : public test::QtStateTest {
     w.show();
     w.move(screen.center() - w.rect().center());
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QCOMPARE(w.cmdAddLayers->text(), QString("&Ajouter..."));
-    QVERIFY(w.cmdRemoveLayer->isEnabled() && w.cmdBuffer->isEnabled());
+    QCOMPARE(test::Child<QPushButton>(w, "cmdAddLayers")->text(), QString("&Ajouter..."));
+    QVERIFY(test::Child<QPushButton>(w, "cmdRemoveLayer")->isEnabled() &&
+            test::Child<QPushButton>(w, "cmdBuffer")->isEnabled());
     QStringList bad;
-    for (QPushButton* b : {w.cmdAddLayers, w.cmdRemoveLayer, w.cmdBuffer, w.cmdDone}) {
+    for (QPushButton* b : {test::Child<QPushButton>(w, "cmdAddLayers"), test::Child<QPushButton>(w, "cmdRemoveLayer"),
+                           test::Child<QPushButton>(w, "cmdBuffer"), test::Child<QPushButton>(w, "cmdDone")}) {
       const QPoint low(b->width() / 2, b->height() - 2);
       QHelpEvent help(QEvent::ToolTip, low, b->mapToGlobal(low));
       QApplication::sendEvent(b, &help);
@@ -667,16 +678,18 @@ class LayerCustomizerTest : public test::QtStateTest {
       for (QLabel* l : w.findChildren<QLabel*>("tooltips_class32"))
         if (l->isVisible()) tip = l;
       QVERIFY2(tip, qPrintable(b->text()));
-      if (b == w.cmdAddLayers) QCOMPARE(tip->text(), QString("Ajouter une couche de fichier de formes à la carte"));
+      if (b == test::Child<QPushButton>(w, "cmdAddLayers"))
+        QCOMPARE(tip->text(), QString("Ajouter une couche de fichier de formes à la carte"));
       const QRect shown = tip->frameGeometry();
       QVERIFY(screen.contains(shown));
-      QList<QWidget*> others{w.LVLayers};
+      QList<QWidget*> others{test::Child<QTableView>(w, "LVLayers")};
       for (QPushButton* o : w.findChildren<QPushButton*>())
         if (o != b && o->isVisible()) others << o;
       for (QWidget* o : others)
         if (shown.intersects(QRect(o->mapToGlobal(QPoint(0, 0)), o->size())))
-          bad << "the tip of " + b->text() + " covers " + (o == w.LVLayers ? QString("the table") : o->objectName());
-      if (b == w.cmdAddLayers) {
+          bad << "the tip of " + b->text() + " covers " +
+                     (o == test::Child<QTableView>(w, "LVLayers") ? QString("the table") : o->objectName());
+      if (b == test::Child<QPushButton>(w, "cmdAddLayers")) {
         // The window with the tip where it stands, for a look.
         const QRect window = w.frameGeometry(), both = window.united(shown);
         QImage drawn(both.size(), QImage::Format_RGB32);
@@ -701,7 +714,7 @@ class LayerCustomizerTest : public test::QtStateTest {
     frmMAPCustomize w(fx.window.Link());
     w.show();
     QVERIFY(test::Activate(&w));
-    w.LVLayers->setFocus();
+    test::Child<QTableView>(w, "LVLayers")->setFocus();
     {
       const QStringList unreached = test::UnreachedByTab(&w);
       QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(", ")));
@@ -709,14 +722,14 @@ class LayerCustomizerTest : public test::QtStateTest {
     for (const auto& [key, modifiers] : {std::pair{Qt::Key_Tab, Qt::KeyboardModifiers()},
                                          std::pair{Qt::Key_Backtab, Qt::KeyboardModifiers(Qt::ShiftModifier)},
                                          std::pair{Qt::Key_Tab, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
-      w.LVLayers->setFocus();
-      QTest::keyClick(w.LVLayers, key, modifiers);
-      QVERIFY(QApplication::focusWidget() != w.LVLayers);
+      test::Child<QTableView>(w, "LVLayers")->setFocus();
+      QTest::keyClick(test::Child<QTableView>(w, "LVLayers"), key, modifiers);
+      QVERIFY(QApplication::focusWidget() != test::Child<QTableView>(w, "LVLayers"));
     }
-    w.LVLayers->setFocus();
-    w.LVLayers->setCurrentIndex(w.logic().Grid().index(4, kColStyle));
-    QTest::keyClick(w.LVLayers, Qt::Key_Return);
-    QVERIFY(w.frameStyle[2]->isVisible());
+    test::Child<QTableView>(w, "LVLayers")->setFocus();
+    test::Child<QTableView>(w, "LVLayers")->setCurrentIndex(w.logic().Grid().index(4, kColStyle));
+    QTest::keyClick(test::Child<QTableView>(w, "LVLayers"), Qt::Key_Return);
+    QVERIFY(test::Child<QFrame>(w, "frameStylePolygon")->isVisible());
   }
 };
 

@@ -18,6 +18,7 @@
 #include "maps/layers/MapState.h"
 #include "maps/wizard/LegendDialogs.h"
 #include "platform/responder/Responder.h"
+#include "support/FindChild.h"
 #include "support/StateReset.h"
 
 using namespace qv::mapwizard;
@@ -50,14 +51,14 @@ class LegendDialogsTest : public qv::test::QtStateTest {
     frmMAPSizeCustomize d(nullptr);
     d.Prepare(start);
     if (typed != "=") {
-      d.txtSizeModify->clear();
-      QTest::keyClicks(d.txtSizeModify, typed);
+      qv::test::Child<QLineEdit>(d, "txtSizeModify")->clear();
+      QTest::keyClicks(qv::test::Child<QLineEdit>(d, "txtSizeModify"), typed);
     }
-    if (button == "up") QTest::mouseClick(d.UpDownUp, Qt::LeftButton);
-    if (button == "down") QTest::mouseClick(d.UpDownDown, Qt::LeftButton);
-    QCOMPARE(d.txtSizeModify->text(), shown);
-    QTest::mouseClick(d.cmdOK, Qt::LeftButton);
-    QCOMPARE(d.entered.value_or("-"), taken);
+    if (button == "up") QTest::mouseClick(qv::test::Child<QPushButton>(d, "UpDownUp"), Qt::LeftButton);
+    if (button == "down") QTest::mouseClick(qv::test::Child<QPushButton>(d, "UpDownDown"), Qt::LeftButton);
+    QCOMPARE(qv::test::Child<QLineEdit>(d, "txtSizeModify")->text(), shown);
+    QTest::mouseClick(qv::test::Child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
+    QCOMPARE(d.Entered().value_or("-"), taken);
   }
 
   // A text that is no number is told in a box and the dialog stays open to mend it.
@@ -68,19 +69,19 @@ class LegendDialogsTest : public qv::test::QtStateTest {
     for (auto [typed, taken] : {std::pair{"abc", "-"}, std::pair{"12.5", "12.5"}, std::pair{"", "-"}}) {
       answers.Clear();
       d.Prepare("3");
-      d.txtBreak->setText(typed);
+      qv::test::Child<QLineEdit>(d, "txtBreak")->setText(typed);
       const bool number = QString(taken) != "-";
       if (!number) answers.Queue("MAP BOUND NOT A NUMBER", "OK");
-      QTest::mouseClick(d.cmdOK, Qt::LeftButton);
-      QCOMPARE(d.entered.value_or("-"), QString(taken));
+      QTest::mouseClick(qv::test::Child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
+      QCOMPARE(d.Entered().value_or("-"), QString(taken));
       QCOMPARE(answers.ShownKeys(), number ? QStringList() : QStringList{"MAP BOUND NOT A NUMBER"});
       QCOMPARE(d.isVisible(), !number);
       d.show();
     }
     d.Prepare("3");
-    d.txtBreak->setText("9");
-    QTest::mouseClick(d.CmdCancel, Qt::LeftButton);
-    QVERIFY(!d.entered);
+    qv::test::Child<QLineEdit>(d, "txtBreak")->setText("9");
+    QTest::mouseClick(qv::test::Child<QPushButton>(d, "CmdCancel"), Qt::LeftButton);
+    QVERIFY(!d.Entered());
   }
 
   // Each box goes into its own switch (labels, ranges, colours), which the wizard's load reads
@@ -111,26 +112,32 @@ class LegendDialogsTest : public qv::test::QtStateTest {
     for (const Case& c : cases) {
       frmMAPPaletteCustomize picker(nullptr);
       QCOMPARE(m.iMapStyleFlagsSet, 1);
-      for (size_t i = 0; i < 3; ++i) QVERIFY2(picker.chkLabelColour[i]->isChecked() == shown[i], c.what);
-      QCOMPARE(picker.FileSourcePath->count(), 2);
-      QCOMPARE(picker.FileSourcePath->item(0)->text(), QString("A.plf"));
-      QVERIFY(!picker.cmdOK->isEnabled());
-      QTest::mouseClick(picker.cmdOK, Qt::LeftButton);  // no file: nothing
-      QVERIFY(picker.sTemplateFile.isEmpty() && picker.result() != QDialog::Accepted);
-      picker.FileSourcePath->item(1)->setSelected(true);
-      QVERIFY(picker.cmdOK->isEnabled());
-      for (size_t i = 0; i < 3; ++i) picker.chkLabelColour[i]->setChecked(c.boxes[i]);
-      QTest::mouseClick(c.cancel ? picker.CmdCancel : picker.cmdOK, Qt::LeftButton);
+      for (size_t i = 0; i < 3; ++i)
+        QVERIFY2(qv::test::Child<QCheckBox>(picker, "chkLabelColour" + QString::number(i))->isChecked() == shown[i],
+                 c.what);
+      QCOMPARE(qv::test::Child<QListWidget>(picker, "FileSourcePath")->count(), 2);
+      QCOMPARE(qv::test::Child<QListWidget>(picker, "FileSourcePath")->item(0)->text(), QString("A.plf"));
+      QVERIFY(!qv::test::Child<QPushButton>(picker, "cmdOK")->isEnabled());
+      QTest::mouseClick(qv::test::Child<QPushButton>(picker, "cmdOK"), Qt::LeftButton);  // no file: nothing
+      QVERIFY(picker.TemplateFile().isEmpty() && picker.result() != QDialog::Accepted);
+      qv::test::Child<QListWidget>(picker, "FileSourcePath")->item(1)->setSelected(true);
+      QVERIFY(qv::test::Child<QPushButton>(picker, "cmdOK")->isEnabled());
+      for (size_t i = 0; i < 3; ++i)
+        qv::test::Child<QCheckBox>(picker, "chkLabelColour" + QString::number(i))->setChecked(c.boxes[i]);
+      QTest::mouseClick(
+          c.cancel ? qv::test::Child<QPushButton>(picker, "CmdCancel") : qv::test::Child<QPushButton>(picker, "cmdOK"),
+          Qt::LeftButton);
       const std::array<bool, 3> expect = c.cancel ? std::array<bool, 3>{false, false, false} : c.boxes;
       QVERIFY2(switches() == expect, c.what);
-      QCOMPARE(picker.sTemplateFile, c.cancel ? QString() : QDir(app.filePath("Palettes")).absoluteFilePath("b.plf"));
+      QCOMPARE(picker.TemplateFile(), c.cancel ? QString() : QDir(app.filePath("Palettes")).absoluteFilePath("b.plf"));
       shown = expect;
     }
     // The map window's close clears the switches; the next opening shows them all off.
     m.iMapStyleFlag1 = m.iMapStyleFlag2 = m.iMapStyleFlag3 = true;
     m.MapWindowClosed();
     frmMAPPaletteCustomize again(nullptr);
-    for (QCheckBox* box : again.chkLabelColour) QVERIFY(!box->isChecked());
+    for (int i = 0; i < 3; ++i)
+      QVERIFY(!qv::test::Child<QCheckBox>(again, "chkLabelColour" + QString::number(i))->isChecked());
   }
 
   // Tab goes round every control of each cell dialog and of the palette picker.
@@ -148,8 +155,10 @@ class LegendDialogsTest : public qv::test::QtStateTest {
       d->hide();
     }
     // The size's up-down pair is named by its box.
-    QVERIFY(size.UpDownUp->accessibleName().contains(size.txtSizeModify->accessibleName()));
-    QVERIFY(!size.txtSizeModify->accessibleName().isEmpty());
+    QVERIFY(qv::test::Child<QPushButton>(size, "UpDownUp")
+                ->accessibleName()
+                .contains(qv::test::Child<QLineEdit>(size, "txtSizeModify")->accessibleName()));
+    QVERIFY(!qv::test::Child<QLineEdit>(size, "txtSizeModify")->accessibleName().isEmpty());
   }
 };
 

@@ -192,10 +192,10 @@ class MapWizardFailuresTest : public qv::test::QtStateTest {
         modals.On("frmMAPAdvLbl", [](QDialog* d) {
           auto* a = static_cast<maps::frmMAPAdvLbl*>(d);
           for (int row : {1, 2}) {  // the area name, then the data value
-            a->LVAvailable->setCurrentRow(row);
+            test::Child<QListWidget>(a, "LVAvailable")->setCurrentRow(row);
             a->LVAvailable_DblClick();
           }
-          Press(a->cmdOK);
+          Press(test::Child<QPushButton>(a, "cmdOK"));
         });
         ClearLastError();
         Press(test::Child<QPushButton>(&w, "cmdAdvField"));
@@ -232,9 +232,9 @@ class MapWizardFailuresTest : public qv::test::QtStateTest {
             ClearLastError();
             c->logic().MouseDown(1, 2, maps::kColName, false);  // the kept layer, on top
             c->Sync();
-            Press(c->cmdRemoveLayer);
+            Press(test::Child<QPushButton>(c, "cmdRemoveLayer"));
           }
-          Press(c->cmdDone);
+          Press(test::Child<QPushButton>(c, "cmdDone"));
         });
         Press(test::Child<QPushButton>(&w, "SSCmdCustomize"));
         QVERIFY2(!copy.isEmpty(), "the kept layer was not drawn from a working copy");

@@ -26,6 +26,7 @@
 #include "maps/wizard/MapWizardControls.h"
 #include "platform/mapcontrol/MapControl.h"
 #include "platform/responder/Responder.h"
+#include "support/FindChild.h"
 #include "support/StateReset.h"
 #include "support/WizardControls.h"
 
@@ -93,8 +94,9 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
     QStringList listed;
     answers.QueueAction("frmMAPAdvanced", [&](QWidget* d) {
       auto* dialog = qobject_cast<frmMAPAdvanced*>(d);
-      for (int i = 0; i < dialog->cboMaps->count(); ++i) listed << dialog->cboMaps->itemText(i);
-      QTest::mouseClick(dialog->CmdCancel, Qt::LeftButton);
+      for (int i = 0; i < test::Child<QComboBox>(dialog, "cboMaps")->count(); ++i)
+        listed << test::Child<QComboBox>(dialog, "cboMaps")->itemText(i);
+      QTest::mouseClick(test::Child<QPushButton>(dialog, "CmdCancel"), Qt::LeftButton);
       return QVariant();
     });
     QTest::mouseClick(ctl.cmdAdvanced, Qt::LeftButton);
@@ -108,14 +110,15 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
     answers.QueueAction("frmMAPCustomize", [&](QWidget* d) {
       auto* c = static_cast<maps::frmMAPCustomize*>(d);
       for (int r = 2; r < c->logic().Grid().Rows(); ++r) rows << c->logic().Grid().Text(r, maps::kColName);
+      auto* layers = test::Child<QTableView>(c, "LVLayers");
       // Every heading of the layer table shows whole (its width in bold, with the cell's margins).
-      QFont bold = c->LVLayers->font();
+      QFont bold = layers->font();
       bold.setBold(true);
       for (int col = maps::kColName; col <= maps::kColKeep; ++col) {
         const QString heading = c->logic().Grid().Text(1, col);
-        if (c->LVLayers->columnWidth(col) < QFontMetrics(bold).horizontalAdvance(heading) + 8) cut << heading;
+        if (layers->columnWidth(col) < QFontMetrics(bold).horizontalAdvance(heading) + 8) cut << heading;
       }
-      QTest::mouseClick(c->cmdDone, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(c, "cmdDone"), Qt::LeftButton);
       return QVariant();
     });
     QTest::mouseClick(ctl.SSCmdCustomize, Qt::LeftButton);
@@ -158,8 +161,8 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
       auto* c = static_cast<maps::frmMAPCustomize*>(d);
       c->logic().MouseDown(1, 3, maps::kColName, false);  // the provinces' row
       c->Sync();
-      QTest::mouseClick(c->SSCmdPromoteLayer, Qt::LeftButton);
-      QTest::mouseClick(c->cmdDone, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(c, "SSCmdPromoteLayer"), Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(c, "cmdDone"), Qt::LeftButton);
       return QVariant();
     });
     QTest::mouseClick(ctl.SSCmdCustomize, Qt::LeftButton);
@@ -246,7 +249,7 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
     QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     answers.Queue("MAP KEPT LIST DAMAGED", "OK");
     answers.QueueAction("frmMAPCustomize", [&](QWidget* d) {
-      QTest::mouseClick(static_cast<maps::frmMAPCustomize*>(d)->cmdDone, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(d, "cmdDone"), Qt::LeftButton);
       return QVariant();
     });
     QTest::mouseClick(ctl.SSCmdCustomize, Qt::LeftButton);
@@ -293,15 +296,16 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
     QStringList listed;
     answers.QueueAction("frmMAPAdvanced", [&](QWidget* d) {
       auto* dialog = qobject_cast<frmMAPAdvanced*>(d);
-      shownSubgroup = dialog->lvSubPops->currentText();
-      for (int i = 0; i < dialog->lvSubPops->count(); ++i) listed << dialog->lvSubPops->itemText(i);
-      const int at = dialog->lvSubPops->findText(first[0] == "Female" ? "Male" : "Female");
+      shownSubgroup = test::Child<QComboBox>(dialog, "lvSubPops")->currentText();
+      for (int i = 0; i < test::Child<QComboBox>(dialog, "lvSubPops")->count(); ++i)
+        listed << test::Child<QComboBox>(dialog, "lvSubPops")->itemText(i);
+      const int at = test::Child<QComboBox>(dialog, "lvSubPops")->findText(first[0] == "Female" ? "Male" : "Female");
       if (at >= 0) {
-        dialog->lvSubPops->setCurrentIndex(at);
-        emit dialog->lvSubPops->activated(at);
-        other = dialog->lvSubPops->currentText();
+        test::Child<QComboBox>(dialog, "lvSubPops")->setCurrentIndex(at);
+        emit test::Child<QComboBox>(dialog, "lvSubPops")->activated(at);
+        other = test::Child<QComboBox>(dialog, "lvSubPops")->currentText();
       }
-      QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
       return QVariant();
     });
     QTest::mouseClick(ctl.cmdAdvanced, Qt::LeftButton);

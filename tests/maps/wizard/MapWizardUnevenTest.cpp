@@ -43,6 +43,7 @@
 #include "platform/sheetview/SheetView.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
+#include "support/FindChild.h"
 #include "support/StateReset.h"
 #include "support/WizardControls.h"
 
@@ -154,12 +155,12 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     answers.QueueAction("frmMAPAdvanced", [&](QWidget* d) {
       auto* dialog = qobject_cast<frmMAPAdvanced*>(d);
       dialog->show();
-      shown = dialog->lvSubPops->currentText();
+      shown = test::Child<QComboBox>(dialog, "lvSubPops")->currentText();
       // The box as drawn holds text: it differs from the same box emptied.
-      drawn = dialog->lvSubPops->grab().toImage();
-      dialog->lvSubPops->setEditText(QString());
-      alone = dialog->lvSubPops->grab().toImage();
-      QTest::mouseClick(dialog->CmdCancel, Qt::LeftButton);
+      drawn = test::Child<QComboBox>(dialog, "lvSubPops")->grab().toImage();
+      test::Child<QComboBox>(dialog, "lvSubPops")->setEditText(QString());
+      alone = test::Child<QComboBox>(dialog, "lvSubPops")->grab().toImage();
+      QTest::mouseClick(test::Child<QPushButton>(dialog, "CmdCancel"), Qt::LeftButton);
       return QVariant();
     });
     QTest::mouseClick(ctl.cmdAdvanced, Qt::LeftButton);
@@ -269,9 +270,9 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
 
     answers.QueueAction("frmMAPFrom_To", [](QWidget* d) {
       auto* dialog = qobject_cast<frmMAPFrom_To*>(d);
-      dialog->txtBreak->clear();
-      QTest::keyClicks(dialog->txtBreak, "78");
-      QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+      test::Child<QLineEdit>(dialog, "txtBreak")->clear();
+      QTest::keyClicks(test::Child<QLineEdit>(dialog, "txtBreak"), "78");
+      QTest::mouseClick(test::Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
       return QVariant();
     });
     ctl.PressCell(n, 2);
@@ -302,6 +303,50 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
         drawn = true;
       }
     QVERIFY(drawn);
+    w.CloseWizard(0);
+  }
+
+  // Two sources of one name give Νέα Άργος' total population of 2010 a value each (2,222 and
+  // 1,111). The map has one value per area: the source first by name, then by its number, as
+  // plain SQL over the selection picks it; the map's source names it with its identifier, and the
+  // layout says under its sources how the value was chosen.
+  void sourcesOfOneNameGiveTheAreaTheFirstSourcesValueAndTheMapSaysSo() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(OpenUneven(fx));
+    QVERIFY(SelectWithMaps(fx, "IUS.IUSNId = 6", "A.AreaID IN ('sudel1', 'nOrKv1')", "T.TimePeriod = '2010'"));
+    const QString point =
+        "FROM Data D JOIN _SelIUSNId IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId JOIN _SelArea A ON "
+        "A.AreaNId = D.AreaNId JOIN _SelTimePeriod T ON T.TimePeriodNId = D.TimePeriodNId JOIN Source S ON "
+        "S.SourceNId = D.SourceNId WHERE A.AreaID = 'sudel1'";
+    QCOMPARE(
+        test::DataViewFixture::Rows("SELECT COUNT(DISTINCT D.SourceNId) || '|' || COUNT(DISTINCT S.Source) " + point),
+        QStringList{"2|1"});
+    const QStringList first = test::DataViewFixture::Rows(
+        "SELECT CAST(D.Datavalue AS INTEGER) || '|' || S.Source || ' (' || S.SourceGId || ')' " + point +
+        " ORDER BY S.Source, D.SourceNId LIMIT 1");
+    QCOMPARE(first, QStringList{"2222|Global_Population Census Round 2010 (SRC_CEN2010)"});
+
+    responder::ScopedResponder answers;
+    frmMapWizard w{DataFilter{}};
+    const test::MapWizardControls ctl(w);
+    w.show();
+    QTRY_VERIFY_WITH_TIMEOUT(w.Started(), 20000);
+    QCOMPARE(test::DataViewFixture::Rows("SELECT CAST(DataValue AS INTEGER) || '|' || Source FROM _MapData WHERE "
+                                         "AreaID = 'sudel1'"),
+             first);
+    QCOMPARE(w.Theme().areasOfSeveralSources, 1);
+
+    // Next to the preview, whose workbook is the layout.
+    for (int step = 1; step < 4; ++step) QTest::mouseClick(test::Child<QPushButton>(w, "CmdNext"), Qt::LeftButton);
+    sheet::Workbook* wb = ctl.fraExcel->View()->GetWorkbook();
+    QVERIFY(wb);
+    QStringList column;
+    for (int r = 1; r <= 80; ++r) column << wb->SheetAt(0)->ValueVariant(r, 1).toString();
+    const qsizetype source = column.indexOf(first[0].section('|', 1));
+    QVERIFY2(source >= 0, qPrintable(column.join(" / ")));
+    QVERIFY2(column.indexOf(GetString("MAP ONE SOURCE PER AREA")) > source, qPrintable(column.join(" / ")));
+    CloseExcel();
     w.CloseWizard(0);
   }
 

@@ -57,6 +57,7 @@
 #include "platform/sheetview/SheetView.h"
 #include "platform/sql/ReadWorker.h"
 #include "platform/sql/Recordset.h"
+#include "support/FindChild.h"
 #include "support/MapMarkKeys.h"
 #include "support/SlowWorkerData.h"
 #include "support/StateReset.h"
@@ -724,23 +725,26 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QStringList bad;
     answers.QueueAction("frmMAPCustomize", [&bad, artifacts](QWidget* d) {
       auto* c = qobject_cast<maps::frmMAPCustomize*>(d);
+      auto* layers = test::Child<QTableView>(c, "LVLayers");
       c->show();
       c->grab().save(artifacts + "/mapcustomize-fr.png");
-      if (c->cmdAddLayers->text() != "&Ajouter..." || c->cmdDone->text() != GetString("OK BUTTON") ||
+      if (test::Child<QPushButton>(c, "cmdAddLayers")->text() != "&Ajouter..." ||
+          test::Child<QPushButton>(c, "cmdDone")->text() != GetString("OK BUTTON") ||
           c->windowTitle() != "Personnaliser la carte")
-        bad << "captions: " + c->cmdAddLayers->text() + " " + c->windowTitle();
-      const QFontMetrics fm(c->LVLayers->font());
-      const QImage table = c->LVLayers->viewport()->grab().toImage();
+        bad << "captions: " + test::Child<QPushButton>(c, "cmdAddLayers")->text() + " " + c->windowTitle();
+      const QFontMetrics fm(layers->font());
+      const QImage table = layers->viewport()->grab().toImage();
       for (int col = 0; col < maps::kColKeepValue; ++col) {
         const QString heading = c->logic().Grid().Text(1, col);
-        if (c->LVLayers->columnWidth(col) < fm.horizontalAdvance(heading) + 4) bad << "cut: " + heading;
+        if (layers->columnWidth(col) < fm.horizontalAdvance(heading) + 4) bad << "cut: " + heading;
         // Both heading rows as the table draws them, each in its own font.
         for (int row : {0, 1}) {
-          const QModelIndex cell = c->LVLayers->model()->index(row, col);
+          const QModelIndex cell = layers->model()->index(row, col);
           const QString text = cell.data(Qt::DisplayRole).toString();
           const QVariant font = cell.data(Qt::FontRole);
-          const QFont drawnIn = font.isValid() ? font.value<QFont>().resolve(c->LVLayers->font()) : c->LVLayers->font();
-          if (!text.isEmpty() && !DrawnWhole(table, c->LVLayers->visualRect(cell), text, drawnIn)) bad << "drawn cut: " + text;
+          const QFont drawnIn = font.isValid() ? font.value<QFont>().resolve(layers->font()) : layers->font();
+          if (!text.isEmpty() && !DrawnWhole(table, layers->visualRect(cell), text, drawnIn))
+            bad << "drawn cut: " + text;
         }
       }
       return QVariant(int(QDialog::Accepted));
@@ -1048,9 +1052,9 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     auto typeBound = [&](const QString& text) {
       answers.QueueAction("frmMAPFrom_To", [text](QWidget* d) {
         auto* dialog = qobject_cast<frmMAPFrom_To*>(d);
-        dialog->txtBreak->clear();
-        QTest::keyClicks(dialog->txtBreak, text);
-        QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+        test::Child<QLineEdit>(dialog, "txtBreak")->clear();
+        QTest::keyClicks(test::Child<QLineEdit>(dialog, "txtBreak"), text);
+        QTest::mouseClick(test::Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
         return QVariant();
       });
     };
@@ -1060,12 +1064,12 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     answers.QueueAction("frmMAPFrom_To", [&answers, &stayed](QWidget* d) {
       auto* dialog = qobject_cast<frmMAPFrom_To*>(d);
       dialog->show();
-      dialog->txtBreak->clear();
-      QTest::keyClicks(dialog->txtBreak, "abc");
+      test::Child<QLineEdit>(dialog, "txtBreak")->clear();
+      QTest::keyClicks(test::Child<QLineEdit>(dialog, "txtBreak"), "abc");
       answers.Queue("MAP BOUND NOT A NUMBER", "OK");
-      QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
       stayed = dialog->isVisible() && dialog->result() != QDialog::Accepted;
-      QTest::mouseClick(dialog->CmdCancel, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(dialog, "CmdCancel"), Qt::LeftButton);
       return QVariant();
     });
     ctl.PressCell(1, 2);
@@ -1092,9 +1096,9 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       QFont big("Liberation Serif", 24);
       big.setItalic(true);
       answers.Queue("dlgCommonDialog", big);
-      QTest::mouseClick(dialog->cmdLblFont, Qt::LeftButton);
-      dialog->txtLabelModify->setText("Lowest");
-      QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(dialog, "cmdLblFont"), Qt::LeftButton);
+      test::Child<QLineEdit>(dialog, "txtLabelModify")->setText("Lowest");
+      QTest::mouseClick(test::Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
       return QVariant();
     });
     ctl.PressCell(1, 0);
@@ -1104,8 +1108,8 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     // Cancel leaves the label.
     answers.QueueAction("frmMAPLabelCustomize", [](QWidget* d) {
       auto* dialog = qobject_cast<frmMAPLabelCustomize*>(d);
-      dialog->txtLabelModify->setText("Other");
-      QTest::mouseClick(dialog->CmdCancel, Qt::LeftButton);
+      test::Child<QLineEdit>(dialog, "txtLabelModify")->setText("Other");
+      QTest::mouseClick(test::Child<QPushButton>(dialog, "CmdCancel"), Qt::LeftButton);
       return QVariant();
     });
     ctl.PressCell(1, 0);
@@ -1164,11 +1168,12 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     l.SetLabel(1, "changed", std::nullopt);
     answers.QueueAction("frmMAPPaletteCustomize", [](QWidget* d) {
       auto* picker = qobject_cast<frmMAPPaletteCustomize*>(d);
-      if (picker->cmdOK->isEnabled()) return QVariant();  // OK waits for a file
-      const QList<QListWidgetItem*> items = picker->FileSourcePath->findItems("Mine.plf", Qt::MatchExactly);
+      if (test::Child<QPushButton>(picker, "cmdOK")->isEnabled()) return QVariant();  // OK waits for a file
+      const QList<QListWidgetItem*> items =
+          test::Child<QListWidget>(picker, "FileSourcePath")->findItems("Mine.plf", Qt::MatchExactly);
       if (items.isEmpty()) return QVariant();
       items.front()->setSelected(true);
-      QTest::mouseClick(picker->cmdOK, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(picker, "cmdOK"), Qt::LeftButton);
       return QVariant();
     });
     QTest::mouseClick(ctl.SSCmdLoadPalette, Qt::LeftButton);
@@ -1183,11 +1188,12 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     damaged.close();
     answers.QueueAction("frmMAPPaletteCustomize", [](QWidget* d) {
       auto* picker = qobject_cast<frmMAPPaletteCustomize*>(d);
-      const QList<QListWidgetItem*> items = picker->FileSourcePath->findItems("Broken.plf", Qt::MatchExactly);
+      const QList<QListWidgetItem*> items =
+          test::Child<QListWidget>(picker, "FileSourcePath")->findItems("Broken.plf", Qt::MatchExactly);
       if (items.isEmpty()) return QVariant();
       // A double click chooses the file and takes it.
       items.front()->setSelected(true);
-      emit picker->FileSourcePath->itemDoubleClicked(items.front());
+      emit test::Child<QListWidget>(picker, "FileSourcePath")->itemDoubleClicked(items.front());
       return QVariant();
     });
     answers.Queue("PALETTE NOT LOADED", "OK");
@@ -1196,7 +1202,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QCOMPARE(snapshot(), saved);
     // Cancel in the picker turns every part off; the next opening shows them off.
     answers.QueueAction("frmMAPPaletteCustomize", [](QWidget* d) {
-      QTest::mouseClick(qobject_cast<frmMAPPaletteCustomize*>(d)->CmdCancel, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(d, "CmdCancel"), Qt::LeftButton);
       return QVariant();
     });
     QTest::mouseClick(ctl.SSCmdLoadPalette, Qt::LeftButton);
@@ -1204,7 +1210,8 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     answers.QueueAction("frmMAPPaletteCustomize", [&anyOn](QWidget* d) {
       auto* picker = qobject_cast<frmMAPPaletteCustomize*>(d);
       anyOn = false;
-      for (QCheckBox* c : picker->chkLabelColour) anyOn = anyOn || c->isChecked();
+      for (QCheckBox* c : picker->findChildren<QCheckBox*>(QRegularExpression("^chkLabelColour\\d$")))
+        anyOn = anyOn || c->isChecked();
       return QVariant(0);
     });
     QTest::mouseClick(ctl.SSCmdLoadPalette, Qt::LeftButton);
@@ -1240,10 +1247,11 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     l.SetLabel(1, "changed again", std::nullopt);
     answers.QueueAction("frmMAPPaletteCustomize", [&answers, away](QWidget* d) {
       auto* picker = qobject_cast<frmMAPPaletteCustomize*>(d);
-      for (QCheckBox* c : picker->chkLabelColour) c->setChecked(true);
+      for (QCheckBox* c : picker->findChildren<QCheckBox*>(QRegularExpression("^chkLabelColour\\d$")))
+        c->setChecked(true);
       answers.Queue("dlgCommonDialog", away);
-      QTest::mouseClick(picker->cmdBrowse, Qt::LeftButton);
-      QTest::mouseClick(picker->cmdOK, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(picker, "cmdBrowse"), Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(picker, "cmdOK"), Qt::LeftButton);
       return QVariant();
     });
     QTest::mouseClick(ctl.SSCmdLoadPalette, Qt::LeftButton);
@@ -1274,15 +1282,15 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     bool okDisabledAtFirst = false;
     answers.QueueAction("frmMAPAdvanced", [&](QWidget* d) {
       auto* dialog = qobject_cast<frmMAPAdvanced*>(d);
-      okDisabledAtFirst = !dialog->cmdOK->isEnabled();
-      for (int i = 0; i < dialog->lvIndicators->count(); ++i)
-        if (dialog->lvIndicators->itemText(i) != before) {
-          dialog->lvIndicators->setCurrentIndex(i);
-          emit dialog->lvIndicators->activated(i);
+      okDisabledAtFirst = !test::Child<QPushButton>(dialog, "cmdOK")->isEnabled();
+      for (int i = 0; i < test::Child<QComboBox>(dialog, "lvIndicators")->count(); ++i)
+        if (test::Child<QComboBox>(dialog, "lvIndicators")->itemText(i) != before) {
+          test::Child<QComboBox>(dialog, "lvIndicators")->setCurrentIndex(i);
+          emit test::Child<QComboBox>(dialog, "lvIndicators")->activated(i);
           break;
         }
-      chosen = dialog->lvIndicators->currentText();
-      QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+      chosen = test::Child<QComboBox>(dialog, "lvIndicators")->currentText();
+      QTest::mouseClick(test::Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
       return QVariant();
     });
     QTest::mouseClick(ctl.cmdAdvanced, Qt::LeftButton);
@@ -1301,8 +1309,8 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     answers.QueueAction("frmMAPAdvanced", [&](QWidget* d) {
       auto* dialog = qobject_cast<frmMAPAdvanced*>(d);
       answers.Queue("dlgCommonDialog", elsewhere.filePath("Away.shp"));
-      QTest::mouseClick(dialog->cmdBrowse, Qt::LeftButton);
-      QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(dialog, "cmdBrowse"), Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
       return QVariant();
     });
     QTest::mouseClick(ctl.cmdAdvanced, Qt::LeftButton);
@@ -1354,14 +1362,14 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     auto chooseAnother = [&answers, &chosen, &w] {
       answers.QueueAction("frmMAPAdvanced", [&chosen, &w](QWidget* d) {
         auto* dialog = qobject_cast<frmMAPAdvanced*>(d);
-        for (int i = 0; i < dialog->lvIndicators->count(); ++i)
-          if (dialog->lvIndicators->itemText(i) != w.Theme().ThemeIndicator) {
-            dialog->lvIndicators->setCurrentIndex(i);
-            emit dialog->lvIndicators->activated(i);
+        for (int i = 0; i < test::Child<QComboBox>(dialog, "lvIndicators")->count(); ++i)
+          if (test::Child<QComboBox>(dialog, "lvIndicators")->itemText(i) != w.Theme().ThemeIndicator) {
+            test::Child<QComboBox>(dialog, "lvIndicators")->setCurrentIndex(i);
+            emit test::Child<QComboBox>(dialog, "lvIndicators")->activated(i);
             break;
           }
-        chosen = dialog->lvIndicators->currentText();
-        QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+        chosen = test::Child<QComboBox>(dialog, "lvIndicators")->currentText();
+        QTest::mouseClick(test::Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
         return QVariant();
       });
     };
