@@ -250,7 +250,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
       asked = o.w->windowTitle();
       return QVariant(int(QDialog::Rejected));
     });
-    QTest::mouseClick(o.CmdNext(*w), Qt::LeftButton);
+    QTest::mouseClick(CmdNext(*o.w), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!o.w->StepDeferred(), 20000);
     QCOMPARE(asked, Caption(3, " - Preview"));
     QCOMPARE(o.w->CurrentStep(), 3);
