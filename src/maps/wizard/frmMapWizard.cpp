@@ -871,7 +871,7 @@ void frmMapWizard::SetReloading(bool on) {
 void frmMapWizard::StopReload() {
   if (!reloading_ || !reading_) return;
   readStopped_ = true;
-  QuorSelReads().Cancel();
+  QuorSelReads().Cancel(this);
 }
 
 void frmMapWizard::reject() {
@@ -1274,7 +1274,7 @@ void frmMapWizard::ReleaseWork() {
   if (bUnloading) return;
   bUnloading = true;
   // A start under way stops: its read is dropped, and no part after it runs.
-  if (reading_) QuorSelReads().Cancel();
+  if (reading_) QuorSelReads().Cancel(this);
   start_.reset();
   startWait_.reset();
   reload_.reset();
