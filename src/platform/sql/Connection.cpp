@@ -340,8 +340,12 @@ int OnlyTempWrites(void*, int action, const char* name, const char*, const char*
     case SQLITE_DROP_INDEX:
     case SQLITE_DROP_VIEW:
     case SQLITE_DROP_TRIGGER:
-    case SQLITE_ALTER_TABLE:
       QV_CHECK_THREAD(database && qstrcmp(database, "temp") == 0,
+                      "the read worker's connection would write a database: only the window's thread writes");
+      break;
+    case SQLITE_ALTER_TABLE:
+      // The engine names an altered table's database in the first argument, not the fifth.
+      QV_CHECK_THREAD(name && qstrcmp(name, "temp") == 0,
                       "the read worker's connection would write a database: only the window's thread writes");
       break;
     default: break;

@@ -543,6 +543,8 @@ TEST(ReadWorkerRules, BreakingAnOwnershipRuleStopsTheProgram) {
   } cases[] = {
       {"the window's thread reads beside a job", "SELECT Held()", "SELECT 1", "another thread"},
       {"a job writes the database", "CREATE TABLE Written (Id)", "", "only the window's thread writes"},
+      {"a job alters a table of the database", "ALTER TABLE Kept ADD COLUMN Extra", "",
+       "only the window's thread writes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -550,6 +552,7 @@ TEST(ReadWorkerRules, BreakingAnOwnershipRuleStopsTheProgram) {
         {
           QTemporaryDir tmp;
           auto cn = Connection::Open(tmp.path() + "/rules.mdb", Connection::Mode::Create);
+          cn->Execute("CREATE TABLE Kept (Id)");
           Hold hold;
           AddHold(cn->Handle(), &hold);
           ReadWorker worker;
@@ -565,6 +568,26 @@ TEST(ReadWorkerRules, BreakingAnOwnershipRuleStopsTheProgram) {
         },
         c.reason);
   }
+}
+
+// A job's own TEMP tables are its to make, fill and alter, in the sanitizer build too.
+TEST(ReadWorkerRules, AJobChangesItsOwnTempTables) {
+  QTemporaryDir tmp;
+  auto cn = Connection::Open(tmp.path() + "/temp.mdb", Connection::Mode::Create);
+  ReadWorker worker;
+  worker.SetConnection(std::move(cn));
+  Error told(ErrorCode::Generic, QStringLiteral("not delivered"));
+  worker.Run(
+      nullptr,
+      [](Connection& w, ReadProgress&) {
+        for (const char* statement : {"CREATE TEMP TABLE Work (Id)", "ALTER TABLE temp.Work ADD COLUMN Extra",
+                                      "INSERT INTO Work VALUES (1, 2)", "UPDATE Work SET Extra = 3", "DROP TABLE Work"})
+          if (!w.Execute(QString::fromLatin1(statement))) return w.LastError();
+        return Error();
+      },
+      [&](const ReadWorker::Outcome& outcome) { told = outcome.error; });
+  worker.Finish();
+  EXPECT_TRUE(told.ok()) << told.description.toStdString();
 }
 
 // Run inline (for tests of commands): the job and its delivery are done when Run returns.
