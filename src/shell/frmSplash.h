@@ -28,6 +28,9 @@ namespace qv {
 class frmSplash : public QWidget {
   Q_OBJECT
  public:
+  // The start page's text stays at this size or less, whatever the interface size.
+  static constexpr int kLargestFontSize = 12;
+
   explicit frmSplash(QWidget* parent = nullptr);
   ~frmSplash() override;
 

@@ -38,7 +38,7 @@
 #include "core/MetadataPage.h"
 #include "core/Navigation.h"
 #include "core/WindowHooks.h"
-#include "core/Preferences.h"
+#include "preferences/PrefFile.h"
 #include "core/State.h"
 #include "core/Twips.h"
 #include "dataview/DataStepInMainWindow.h"

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -32,7 +33,7 @@
 #include "core/HelpFiles.h"
 #include "core/Language.h"
 #include "core/Navigation.h"
-#include "core/Preferences.h"
+#include "preferences/PrefFile.h"
 #include "core/State.h"
 #include "platform/instance/Instance.h"
 #include "platform/responder/Responder.h"
@@ -1120,12 +1121,13 @@ class frmMainTest : public qv::test::QtStateTest {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("words");
     QTest::newRow("English") << "English [en]"
-                             << "The preferences could not be saved: Pref.ini in the cache folder cannot be written. "
-                                "The next start will not remember the database open now or your latest choices.";
+                             << "The preferences could not be saved: Pref.ini in your data folder %1 cannot be "
+                                "written. The next start will not remember the database open now or your latest "
+                                "choices.";
     QTest::newRow("French") << "French [fr]"
-                            << "Les préférences n'ont pas pu être enregistrées : Pref.ini dans le dossier de cache "
-                               "ne peut pas être écrit. Le prochain démarrage ne retrouvera ni la base ouverte "
-                               "maintenant ni vos derniers choix.";
+                            << "Les préférences n'ont pas pu être enregistrées : Pref.ini dans votre dossier de "
+                               "données %1 ne peut pas être écrit. Le prochain démarrage ne retrouvera ni la base "
+                               "ouverte maintenant ni vos derniers choix.";
   }
   void preferencesThatCannotBeKeptAreTold() {
     QFETCH(QString, language);
@@ -1138,6 +1140,8 @@ class frmMainTest : public qv::test::QtStateTest {
     const QString pref = App().sCachePath + "/Pref.ini";
     QFile::remove(pref);
     QVERIFY(QDir().mkpath(pref));
+    // The box names the folder that holds the file, where the user must look.
+    words = words.arg(QFileInfo(pref).absolutePath());
     const test::FailureLog failures;
     const auto toldOnce = [&](const std::function<void()>& act, const QString& procedure) {
       ClearLastError();
