@@ -39,6 +39,7 @@
 #include "shell/frmLanguage.h"
 #include "shell/frmSplash.h"
 #include "support/AppFixture.h"
+#include "support/FindChild.h"
 #include "ui/Messages.h"
 
 using namespace qv;
@@ -598,14 +599,14 @@ class StartPageTest : public qv::test::QtStateTest {
     {
       frmDisclaimer w;
       QCOMPARE(w.windowTitle(), QString("Disclaimer"));
-      QVERIFY(w.TXTextControl1->toPlainText().contains("without warranty"));
+      QVERIFY(test::Child<QTextBrowser>(w, "TXTextControl1")->toPlainText().contains("without warranty"));
       w.show();
       w.resize(900, 700);
-      QCOMPARE(w.TXTextControl1->geometry(), QRect(3, 6, 382, 232));
+      QCOMPARE(test::Child<QTextBrowser>(w, "TXTextControl1")->geometry(), QRect(3, 6, 382, 232));
     }
     QVERIFY(QFile::rename(frmDisclaimer::DocumentPath(), frmDisclaimer::DocumentPath() + ".away"));
     frmDisclaimer empty;
-    QCOMPARE(empty.TXTextControl1->toPlainText(), QString());
+    QCOMPARE(test::Child<QTextBrowser>(empty, "TXTextControl1")->toPlainText(), QString());
     QVERIFY(QFile::rename(frmDisclaimer::DocumentPath() + ".away", frmDisclaimer::DocumentPath()));
   }
 
