@@ -90,7 +90,8 @@ class StartAndHelpTest : public qv::test::QtStateTest {
       w->mnu_Help_Click(p.entry);
       auto* viewer = w->findChild<frmDocumentViewer*>();
       QVERIFY(viewer && viewer->isVisible());
-      QCOMPARE(test::Child<QTextBrowser>(viewer, "txtPage")->source().toLocalFile(), fs::ResolvePath(app_->appDir() + p.page));
+      QCOMPARE(test::Child<QTextBrowser>(viewer, "txtPage")->source().toLocalFile(),
+               fs::ResolvePath(app_->appDir() + p.page));
       QVERIFY(!test::Child<QTextBrowser>(viewer, "txtPage")->toPlainText().trimmed().isEmpty());
       if (!p.title.isEmpty()) QCOMPARE(viewer->windowTitle(), p.title);
       QVERIFY(!viewer->windowTitle().isEmpty());
@@ -123,7 +124,8 @@ class StartAndHelpTest : public qv::test::QtStateTest {
     w->mnu_Help_Click(0);
     auto* viewer = w->findChild<frmDocumentViewer*>();
     QVERIFY(viewer && viewer->isVisible());
-    QCOMPARE(test::Child<QTextBrowser>(viewer, "txtPage")->source().toLocalFile(), fs::ResolvePath(app_->appDir() + "/Help/Manual English en.htm"));
+    QCOMPARE(test::Child<QTextBrowser>(viewer, "txtPage")->source().toLocalFile(),
+             fs::ResolvePath(app_->appDir() + "/Help/Manual English en.htm"));
     QVERIFY(r.Shown().isEmpty());
     test::ExitMainWindow(w, r);
   }

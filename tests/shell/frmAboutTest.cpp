@@ -60,8 +60,11 @@ class frmAboutTest : public qv::test::QtStateTest {
     QCOMPARE(w.windowTitle(), QString("About Quorvel 6.0"));
     QCOMPARE(test::Child<QLabel>(w, "lblTitle")->text(), QString("Quorvel"));
     QCOMPARE(test::Child<QLabel>(w, "lblVersion")->text(), GetString("VERSION"));
-    QVERIFY(test::Child<QLabel>(w, "lblVersionNumber")->text().contains(QRegularExpression("^ 6\\.0 \\(\\d+\\.\\d+\\.\\d+\\)$")));
-    QCOMPARE(test::Child<QLabel>(w, "lblVersionNumber")->x(), test::Child<QLabel>(w, "lblVersion")->x() + test::Child<QLabel>(w, "lblVersion")->width() + TwipsToPx(50));
+    QVERIFY(test::Child<QLabel>(w, "lblVersionNumber")
+                ->text()
+                .contains(QRegularExpression("^ 6\\.0 \\(\\d+\\.\\d+\\.\\d+\\)$")));
+    QCOMPARE(test::Child<QLabel>(w, "lblVersionNumber")->x(),
+             test::Child<QLabel>(w, "lblVersion")->x() + test::Child<QLabel>(w, "lblVersion")->width() + TwipsToPx(50));
     QCOMPARE(test::Child<QLabel>(w, "lblProductNo")->text(), frmAbout::ProductNumberOf(frmAbout::ProgramFile()));
     QCOMPARE(test::Child<QLabel>(w, "lblDisclaimer")->text(), QString());
     QVERIFY(!test::Child<QLabel>(w, "picIcon")->pixmap().isNull());  // the program's icon, read from its .ico
@@ -139,15 +142,17 @@ class frmAboutTest : public qv::test::QtStateTest {
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QStringList keys;
-    for (QPushButton* b : {test::Child<QPushButton>(w, "cmdSysInfo"), test::Child<QPushButton>(w, "cmdDiscliamer"), test::Child<QPushButton>(w, "cmdDatabase"), test::Child<QPushButton>(w, "cmdTemplate")}) {
+    for (QPushButton* b : {test::Child<QPushButton>(w, "cmdSysInfo"), test::Child<QPushButton>(w, "cmdDiscliamer"),
+                           test::Child<QPushButton>(w, "cmdDatabase"), test::Child<QPushButton>(w, "cmdTemplate")}) {
       const QString key = QKeySequence::mnemonic(b->text()).toString();
       QVERIFY2(!key.isEmpty(), qPrintable(b->objectName() + ": " + b->text()));
       QVERIFY2(!keys.contains(key), qPrintable(key + " twice"));
       keys << key;
     }
     // Each opens its window: the disclaimer, the system information, the database log.
-    const std::pair<QPushButton*, QString> opens[] = {
-        {test::Child<QPushButton>(w, "cmdDiscliamer"), "frmDisclaimer"}, {test::Child<QPushButton>(w, "cmdSysInfo"), "*"}, {test::Child<QPushButton>(w, "cmdDatabase"), "frmPrint"}};
+    const std::pair<QPushButton*, QString> opens[] = {{test::Child<QPushButton>(w, "cmdDiscliamer"), "frmDisclaimer"},
+                                                      {test::Child<QPushButton>(w, "cmdSysInfo"), "*"},
+                                                      {test::Child<QPushButton>(w, "cmdDatabase"), "frmPrint"}};
     int shown = 0;
     for (const auto& [button, key] : opens) {
       QTest::keyClick(&w, Qt::Key(QKeySequence::mnemonic(button->text())[0].key()), Qt::AltModifier);
@@ -176,7 +181,8 @@ class frmAboutTest : public qv::test::QtStateTest {
     AboutFixture f(language);
     QVERIFY(f.fx.ok && f.fx.lastError.isEmpty());
     frmDisclaimer w;
-    QVERIFY2(test::Child<QTextBrowser>(w, "TXTextControl1")->toPlainText().contains(words), qPrintable(test::Child<QTextBrowser>(w, "TXTextControl1")->toPlainText()));
+    QVERIFY2(test::Child<QTextBrowser>(w, "TXTextControl1")->toPlainText().contains(words),
+             qPrintable(test::Child<QTextBrowser>(w, "TXTextControl1")->toPlainText()));
     QCOMPARE(w.windowTitle(), GetString("Disclaimer"));
   }
 

@@ -564,15 +564,16 @@ class StartPageTest : public qv::test::QtStateTest {
     UseLanguage("French [fr]");
     frmLanguage w;
     QCOMPARE(w.windowTitle(), QString("Mismatch"));
-    QCOMPARE(w.lblLanguage->text(), QString("French [fr]"));
-    QCOMPARE(w.Frame1->title(), QString("Langue"));
-    QCOMPARE(w.lstAvailable->headerItem()->text(0), QString("Disponibles"));
+    QCOMPARE(test::Child<QLabel>(w, "lblLanguage")->text(), QString("French [fr]"));
+    QCOMPARE(test::Child<QGroupBox>(w, "Frame1")->title(), QString("Langue"));
+    const QTreeWidget* available = test::Child<QTreeWidget>(w, "lstAvailable");
+    QCOMPARE(available->headerItem()->text(0), QString("Disponibles"));
     QStringList names;
-    for (int i = 0; i < w.lstAvailable->topLevelItemCount(); ++i) names << w.lstAvailable->topLevelItem(i)->text(0);
+    for (int i = 0; i < available->topLevelItemCount(); ++i) names << available->topLevelItem(i)->text(0);
     QVERIFY2(!names.isEmpty(), "the sample database's languages");
-    QVERIFY(w.cmdProperties->isEnabled());
+    QVERIFY(test::Child<QPushButton>(w, "cmdProperties")->isEnabled());
     App().bLanguageInDatabase = false;
-    QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+    QTest::mouseClick(test::Child<QPushButton>(w, "cmdOK"), Qt::LeftButton);
     QVERIFY(App().bLanguageInDatabase);
   }
 
@@ -582,14 +583,14 @@ class StartPageTest : public qv::test::QtStateTest {
     {
       frmLanguage w;
       App().bLanguageInDatabase = false;
-      QTest::mouseClick(w.cmdProperties, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(w, "cmdProperties"), Qt::LeftButton);
       QCOMPARE(tab, 1);
       QVERIFY(!App().bLanguageInDatabase);
     }
     QWidget properties;
     properties.setObjectName("frmProperties");
     frmLanguage beneath;
-    QVERIFY(!beneath.cmdProperties->isEnabled());
+    QVERIFY(!test::Child<QPushButton>(beneath, "cmdProperties")->isEnabled());
     SetShowProperties(nullptr);
   }
 
