@@ -27,6 +27,8 @@ set(interfaces
     maps/classify/BoundFormat.h
     # The preferences dialog and the metadata sheets browser, as the main window opens them.
     preferences/PreferencesWindows.h
+    # The preferences the rest of the program changes (the preferences subsystem writes them all).
+    preferences/PreferenceChanges.h
     # The selection steps' lists, as the search window fills them.
     selection/queries/SearchTargets.h
     # The working copies of map files the area step draws from, which the map layers make.
@@ -163,6 +165,19 @@ foreach(source ${sources})
     endif()
   endforeach()
 endforeach()
+# The user's preferences are changed by their owner alone: outside src/preferences no file sets a
+# member of PrefsRef() nor reads or writes Pref.ini itself (preferences/PreferenceChanges.h does).
+foreach(source ${sources})
+  if(NOT source MATCHES "^preferences/")
+    file(STRINGS ${SRC}/${source} writes
+         REGEX "PrefsRef\\(\\)(\\.[A-Za-z_0-9]+(\\[[^]]*\\])*)?[ \t]*(=[^=]|\\+=|-=|\\+\\+|--)|(Read|Write)PrefINIFile\\(")
+    foreach(line ${writes})
+      string(STRIP "${line}" line)
+      message(SEND_ERROR "${source}: ${line} changes the user's preferences outside the preferences subsystem")
+      math(EXPR faults "${faults} + 1")
+    endforeach()
+  endif()
+endforeach()
 # Every binding is named: a header that declares a Bind function is listed.
 foreach(source ${sources})
   if(source MATCHES "\\.h$")
@@ -186,6 +201,71 @@ foreach(build_file ${build_files})
     endif()
   endif()
 endforeach()
+# No subsystem links another subsystem's window library: what one subsystem reaches of another's
+# windows is a seam in a small library of its own, below both (the gallery's qv_gallery_window,
+# the report's qv_reports_seam, the map layers' qv_map_working_copy, the preferences'
+# qv_preferences_store), never the library that makes the windows. The editor control is the one library of windows
+# made to be hosted by other subsystems' windows (as the components' are). A window library is a
+# subsystem's library that links Qt Widgets, the windows' layer (qv_ui) or another such library.
+set(hosted_controls QVEditor)
+set(subsystem_linkers "")
+foreach(build_file ${build_files})
+  string(REGEX MATCH "^[^/]+" top "${build_file}")
+  file(READ ${SRC}/${build_file} text)
+  string(REGEX REPLACE "#[^\n]*" "" text "${text}")
+  string(REGEX MATCHALL "add_(library|executable)\\([ \t\n]*[A-Za-z0-9_]+" made "${text}")
+  foreach(m ${made})
+    string(REGEX REPLACE "^add_(library|executable)\\([ \t\n]*" "" name "${m}")
+    set(top_of_${name} ${top})
+  endforeach()
+  string(REGEX MATCHALL "target_link_libraries\\([^)]*\\)" links "${text}")
+  foreach(l ${links})
+    string(REGEX REPLACE "^target_link_libraries\\(|\\)$" "" body "${l}")
+    string(REGEX REPLACE "[ \t\n]+" ";" words "${body}")
+    list(REMOVE_ITEM words "" PUBLIC PRIVATE INTERFACE)
+    list(POP_FRONT words target)
+    list(APPEND deps_of_${target} ${words})
+    if(NOT DEFINED file_of_${target})
+      set(file_of_${target} ${build_file})
+      set(link_top_of_${target} ${top})
+      list(APPEND subsystem_linkers ${target})
+    endif()
+  endforeach()
+endforeach()
+set(window_libraries "")
+set(grew TRUE)
+while(grew)
+  set(grew FALSE)
+  foreach(target ${subsystem_linkers})
+    layer_of(${link_top_of_${target}} own)
+    if(own EQUAL 4 AND NOT target IN_LIST window_libraries)
+      foreach(dep ${deps_of_${target}})
+        if(dep STREQUAL "Qt6::Widgets" OR dep STREQUAL "qv_ui" OR dep IN_LIST window_libraries)
+          list(APPEND window_libraries ${target})
+          set(grew TRUE)
+          break()
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+endwhile()
+foreach(target ${subsystem_linkers})
+  set(top ${link_top_of_${target}})
+  layer_of(${top} own)
+  if(own EQUAL 4)
+    foreach(dep ${deps_of_${target}})
+      if(dep IN_LIST window_libraries AND DEFINED top_of_${dep} AND NOT dep IN_LIST hosted_controls)
+        set(their_top ${top_of_${dep}})
+        layer_of(${their_top} theirs)
+        if(theirs EQUAL 4 AND NOT their_top STREQUAL top)
+          message(SEND_ERROR "${file_of_${target}}: ${target} links ${dep}, a window library of the subsystem "
+                             "${their_top}; link its seam's library instead")
+          math(EXPR faults "${faults} + 1")
+        endif()
+      endif()
+    endforeach()
+  endif()
+endforeach()
 foreach(listed ${interfaces} ${bound_by_app})
   if(NOT EXISTS ${SRC}/${listed})
     message(SEND_ERROR "${listed}: listed but not there")
@@ -197,4 +277,4 @@ if(faults GREATER 0)
 endif()
 list(LENGTH sources count)
 message(STATUS "CheckLayers: ${count} files checked, no include reaches up, past an interface or up a family, "
-               "and every binding is listed")
+               "every binding is listed, and no subsystem links another's windows")

@@ -1,6 +1,7 @@
 # The include check on a copy of src/ with one include planted at a time: it passes the copy as
 # it stands, refuses each planted include that crosses a layer or reaches into another subsystem
-# past its interface headers (naming the file), and lets the allowed kinds through.
+# past its interface headers, and each planted link to another subsystem's window library (naming
+# the file), and lets the allowed kinds through.
 #
 # Run as: cmake -DSRC=<src folder> -DCHECK=<CheckLayers.cmake> -DWORK=<scratch folder> -P CheckLayersTest.cmake
 cmake_policy(VERSION 3.16)
@@ -63,6 +64,24 @@ check_case(calculations/ground/Planted.cpp calculations/wizard/frmCalculates.h F
 check_case(selection/time/planted/CMakeLists.txt "target_link_libraries(qv_planted PUBLIC qv_core qv_shell)" FAIL)
 check_case(dataview/planted/CMakeLists.txt "target_link_libraries(qv_planted PUBLIC qv_shell_extra)" PASS)
 check_case(shell/planted/CMakeLists.txt "target_link_libraries(qv_planted PUBLIC qv_shell)" PASS)
+# A subsystem's library linking another subsystem's window library, directly or through one of
+# that subsystem's libraries that does; its seam's library, its own family's windows, the hosted
+# editor control, and the program's wiring pass.
+check_case(dataview/planted/CMakeLists.txt "target_link_libraries(qv_planted PUBLIC qv_core qv_gallery)" FAIL)
+check_case(selection/areas/planted/CMakeLists.txt "target_link_libraries(qv_planted PUBLIC qv_layers)" FAIL)
+check_case(shell/planted/CMakeLists.txt "target_link_libraries(qv_planted PRIVATE qv_preferences)" FAIL)
+check_case(reports/planted/CMakeLists.txt "target_link_libraries(qv_planted PUBLIC qv_mapexport)" FAIL)
+check_case(dataview/planted/CMakeLists.txt "target_link_libraries(qv_planted PUBLIC qv_gallery_window)" PASS)
+check_case(selection/areas/planted/CMakeLists.txt "target_link_libraries(qv_planted PUBLIC qv_map_working_copy)" PASS)
+check_case(maps/wizard/planted/CMakeLists.txt "target_link_libraries(qv_planted PUBLIC qv_layers)" PASS)
+check_case(preferences/planted/CMakeLists.txt "target_link_libraries(qv_planted PUBLIC QVEditor)" PASS)
+check_case(app/planted/CMakeLists.txt "target_link_libraries(qv_planted PUBLIC qv_gallery)" PASS)
+# The user's preferences changed outside their subsystem; read there, or changed within it.
+check_case(shell/Planted.cpp "void Planted() { PrefsRef().bMute = true; }" FAIL)
+check_case(gallery/Planted.cpp "void Planted() { PrefsRef().sIndicatorTabPrefs[1][0] += x; }" FAIL)
+check_case(app/Planted.cpp "void Planted() { WritePrefINIFile(); }" FAIL)
+check_case(shell/Planted.cpp "void Planted() { if (PrefsRef().bMute == x) y = PrefsRef().iFontSize; }" PASS)
+check_case(preferences/Planted.cpp "void Planted() { PrefsRef().bMute = true; }" PASS)
 # A shell window included from a subsystem.
 check_case(calculations/wizard/frmPlanted.cpp shell/frmMain.h FAIL)
 check_case(dataview/Planted.cpp shell/AddressBar.h FAIL)

@@ -58,11 +58,7 @@ class MainWindowPropertiesHost : public CorePropertiesHost {
     frmMain* w = main_;
     auto* page = w ? qobject_cast<frmSplash*>(w->LoadedChild(QStringLiteral("frmSplash"))) : nullptr;
     if (!page) return;
-    // The start page's layout holds a font of at most 12 points.
-    const std::int16_t size = PrefsRef().iFontSize;
-    if (PrefsRef().iFontSize > 12) PrefsRef().iFontSize = 12;
-    setTheFont(page);
-    PrefsRef().iFontSize = size;
+    setTheFont(page, frmSplash::kLargestFontSize);
     page->SetFormCaptions();
   }
   void ShowLanguageMismatch() override {

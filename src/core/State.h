@@ -3,16 +3,17 @@
 // AppState (qv::App()) holds only what is truly process-wide: the folders set at start-up, the
 // open database and the session, and the language in force. ProductSettings (SettingsRef()) is
 // the application settings file QV.ini, read once per run; UserPreferences (PrefsRef()) the
-// user's preferences, Pref.ini, which the preferences dialog changes. The owners of a value set
-// it (the start-up, the settings readers, the step windows) and everyone else reads it directly.
+// user's preferences, Pref.ini, which only the preferences subsystem changes. The owners of a
+// value set it (the start-up, the settings readers, the step windows, the preferences) and
+// everyone else reads it directly.
 // Text starts empty, flags false, numbers 0. Folder values use "/" separators and carry no
 // trailing "/".
 //
 // Adding to them: only values that several subsystems and the core share belong here; put a new
 // member into its group, with a one-line comment saying what it holds and who sets it; keep
 // members plain values (no behaviour here). State of one subsystem lives in that subsystem
-// (OwnedState below): the navigation's in core/Navigation.h, the popup owner mark in
-// core/WindowHooks.h, the code list and the background sound in core/TextHelpers.h, the crosstab
+// (OwnedState below): the navigation's in core/Navigation.h, the popup owner mark with the popups
+// in ui/PopupOwners.h, the code list and the background sound in core/TextHelpers.h, the crosstab
 // work tables' flag in core/CrosstabKeys.h.
 // Tests start from a clean state with ResetApp(), which puts back all three and every piece of
 // process-wide state that has registered with RegisterStateReset.
@@ -128,8 +129,9 @@ struct ProductSettings {
   QString sReports;
 };
 
-// The user's preferences (Pref.ini): read at start-up (ReadPrefINIFile), changed by the
-// preferences dialog and written back (WritePrefINIFile).
+// The user's preferences (Pref.ini): read at start-up, changed and written back by the
+// preferences subsystem alone (preferences/PrefFile.h, the dialog, and
+// preferences/PreferenceChanges.h for what other windows change); the rest of the program reads.
 struct UserPreferences {
   QString sCollapseTreeSelections;  // "TRUE" or "FALSE"
   bool bShowAutoSelectForm = false;

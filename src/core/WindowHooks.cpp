@@ -29,8 +29,6 @@ void BindSelectionProbe(SelectionProbe probe) { OwnedState<ProbeSlot>().probe = 
 
 const SelectionProbe& SelectionProbeRef() { return OwnedState<ProbeSlot>().probe; }
 
-PopupOwnerState& PopupOwnerStateRef() { return OwnedState<PopupOwnerState>(); }
-
 void CallGoToHome() {
   if (Hooks().goToHome) Hooks().goToHome();
 }

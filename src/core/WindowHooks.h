@@ -47,15 +47,6 @@ void SetMessageRoutine(MessageRoutine routine);
 // The message routine itself, whatever the hooks hold; Closed while none is set.
 msg::Answer ShowMessageBox(const QString& key, msg::Buttons buttons, msg::Icon icon);
 
-// Which window a list popup of the main window belongs to: each window that shows such a list
-// marks itself ("CALC", "MAP_ADV_LABEL", "GALL", "SAVE_PRES"), the main window reads the mark
-// ("" for the current step) and clears it. Those windows sit below the main window's library,
-// so the mark is kept here, with the other calls between the windows.
-struct PopupOwnerState {
-  QString sCurrentPresentation;
-};
-PopupOwnerState& PopupOwnerStateRef();
-
 // Calls that do nothing while the hook is not installed.
 void CallGoToHome();
 void CallUnloadStepWindows();

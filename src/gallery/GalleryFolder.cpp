@@ -2,6 +2,7 @@
 
 #include "core/Language.h"
 #include "core/State.h"
+#include "preferences/PreferenceChanges.h"
 #include "ui/FolderBrowse.h"
 
 namespace qv::gallery {
@@ -11,7 +12,7 @@ QString ChooseGalleryFolder(QWidget* owner) {
       owner, GetStringOr(QStringLiteral("GALLERY LOCATE FOLDER"), QStringLiteral("Locate Gallery Folder")), QString(),
       PrefsRef().sGalleryCustomFolder);
   if (folder.trimmed().isEmpty()) return QString();
-  PrefsRef().sGalleryCustomFolder = folder;
+  prefs::SetGalleryFolder(folder);
   return folder;
 }
 

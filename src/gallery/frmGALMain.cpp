@@ -27,7 +27,7 @@
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/Twips.h"
-#include "core/WindowHooks.h"
+#include "ui/PopupOwners.h"
 #include "gallery/GalleryFolder.h"
 #include "gallery/GalleryNames.h"
 #include "platform/fs/Fs.h"

@@ -16,7 +16,7 @@
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/TextHelpers.h"
-#include "core/WindowHooks.h"
+#include "ui/PopupOwners.h"
 #include "gallery/GalleryFolder.h"
 #include "gallery/GalleryNames.h"
 #include "platform/fs/Fs.h"

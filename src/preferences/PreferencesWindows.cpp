@@ -1,6 +1,6 @@
 #include "preferences/PreferencesWindows.h"
 
-#include "preferences/PropertiesHost.h"
+#include <utility>
 
 namespace qv {
 

@@ -50,6 +50,7 @@ class frmInformationSheets : public QDialog {
 
   int CurrentOption() const { return option_; }
 
+ private:
   QSplitter* spliter = nullptr;
   QToolButton* cmdPrintAll = nullptr;
   QTreeWidget* lstSource = nullptr;
@@ -57,7 +58,6 @@ class frmInformationSheets : public QDialog {
   QStatusBar* StatusBar1 = nullptr;
   QProgressBar* PB_Child = nullptr;
 
- private:
   void lstSource_ItemClick(QTreeWidgetItem* item);
   void lstSource_ColumnClick();
 

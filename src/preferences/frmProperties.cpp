@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,7 +27,7 @@
 
 #include "components/tooltip/clsToolTip.h"
 #include "core/ErrorReport.h"
-#include "core/Preferences.h"
+#include "preferences/PrefFile.h"
 #include "core/State.h"
 #include "core/TextHelpers.h"
 #include "core/Twips.h"
@@ -676,10 +677,14 @@ bool frmProperties::cmdApply_Click() {
       return true;
     }
   }
-  if (!failed.ok())
-    ReportFailure({failed, QString(), QStringLiteral("PREF SAVE FAILED"), msg::kExclamation});
-  else
+  if (!failed.ok()) {
+    // The box names the folder, which the user must make writable.
+    Failure told(failed, QString(), QStringLiteral("PREF SAVE FAILED"), msg::kExclamation);
+    told.args = {QDir::toNativeSeparators(App().sCachePath)};
+    ReportFailure(told);
+  } else {
     ShowMessage(refusal, msg::kOK, msg::kExclamation);
+  }
   return false;
 }
 

@@ -12,11 +12,11 @@
 #include "core/Database.h"
 #include "core/MainWindowLink.h"
 #include "core/Navigation.h"
-#include "core/Preferences.h"
 #include "core/State.h"
 #include "core/TextHelpers.h"
 #include "core/Twips.h"
 #include "platform/fs/Fs.h"
+#include "preferences/PreferenceChanges.h"
 #include "shell/DataFolderWatch.h"
 #include "shell/frmLanguage.h"
 #include "ui/Messages.h"
@@ -233,8 +233,7 @@ bool CoreAddressBarHost::OpenDatabase(const QString& path) { return qv::OpenData
 void CoreAddressBarHost::RememberOpenDatabase() {
   // Without a cache folder there are no preferences to keep the database in.
   if (App().sCachePath.isEmpty()) return;
-  if (const Error e = WritePrefINIFile(); !e.ok())
-    ReportFailure({e, QStringLiteral("RememberOpenDatabase"), QStringLiteral("PREF NOT KEPT")});
+  prefs::KeepPreferences(QStringLiteral("RememberOpenDatabase"));
 }
 void CoreAddressBarHost::SetStepButtonNormal(int step) { qv::SetStepButtonNormal(step); }
 

@@ -38,6 +38,9 @@ class frmAbout : public QDialog {
   void StartSysInfo();
   void SetToolTipParam();
 
+  clsToolTip* ToolTips() const { return tips_.get(); }
+
+ private:
   QLabel* picIcon = nullptr;
   QLabel* lblTitle = nullptr;
   QLabel* lblVersion = nullptr;
@@ -50,9 +53,6 @@ class frmAbout : public QDialog {
   QPushButton* cmdDatabase = nullptr;
   QPushButton* cmdTemplate = nullptr;
 
-  clsToolTip* ToolTips() const { return tips_.get(); }
-
- private:
   void SetProductNumber();
   void ExportLog(int kind);
 

@@ -25,13 +25,12 @@ class frmDisclaimer : public QDialog {
   // The document's path: application folder, "Bin", "Disclaimer.htm".
   static QString DocumentPath();
 
-  QTextBrowser* TXTextControl1 = nullptr;
-  QPushButton* cmdOK = nullptr;
-
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  QTextBrowser* TXTextControl1 = nullptr;
+  QPushButton* cmdOK = nullptr;
   std::unique_ptr<clsToolTip> toolTip_;
 };
 

@@ -19,10 +19,10 @@ class frmDocumentViewer : public QDialog {
   // anything but a page of this computer, says where it is.
   static void ShowDocument(QWidget* owner, const QString& target);
 
-  QTextBrowser* txtPage = nullptr;
-
  private:
   void ShowPage(const QString& path);
+
+  QTextBrowser* txtPage = nullptr;
 };
 
 }  // namespace qv

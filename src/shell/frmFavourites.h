@@ -42,6 +42,13 @@ class frmFavourites : public QDialog {
   // Shows the window modally (through the responder, key "frmFavourites").
   static void ShowModal(frmMain& main, Sources sources);
 
+  void cmdOk_Click();
+  void cmdRemove_Click();
+  void cmdCreateIn_Click();
+  bool ListHidden() const { return listHidden_; }
+  clsToolTip* ToolTips() const { return tips_.get(); }
+
+ private:
   QLabel* Label1[2] = {nullptr, nullptr};
   QLineEdit* txtFavoriteAddress = nullptr;
   QTreeWidget* lvFavorite = nullptr;
@@ -50,13 +57,6 @@ class frmFavourites : public QDialog {
   QPushButton* cmdRemove = nullptr;
   QPushButton* cmdCreateIn = nullptr;
 
-  void cmdOk_Click();
-  void cmdRemove_Click();
-  void cmdCreateIn_Click();
-  bool ListHidden() const { return listHidden_; }
-  clsToolTip* ToolTips() const { return tips_.get(); }
-
- private:
   void FillList();
   void SetUpTexts();
   void FitButtons();

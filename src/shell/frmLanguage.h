@@ -36,6 +36,7 @@ class frmLanguage : public QDialog {
   // answers true. Otherwise answers false, and the caller asks for a database as before.
   static bool TellLanguageMissing();
 
+ private:
   QLabel* lblLanguage = nullptr;
   QLabel* lblSelected = nullptr;
   QTreeWidget* lstAvailable = nullptr;
@@ -45,7 +46,6 @@ class frmLanguage : public QDialog {
   QPushButton* cmdOK = nullptr;
   QPushButton* cmdProperties = nullptr;
 
- private:
   void Form_Load();
   std::unique_ptr<clsToolTip> toolTip_;
 };

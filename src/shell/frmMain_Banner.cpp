@@ -8,7 +8,7 @@
 #include "core/Navigation.h"
 #include "core/Pictures.h"
 #include "core/State.h"
-#include "core/WindowHooks.h"
+#include "ui/PopupOwners.h"
 #include "platform/fs/Fs.h"
 #include "shell/frmMain.h"
 #include "ui/KeyboardAccess.h"

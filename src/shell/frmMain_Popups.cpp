@@ -6,9 +6,9 @@
 // step (ListPopupOwner).
 #include "core/State.h"
 #include "core/Navigation.h"
-#include "core/WindowHooks.h"
 #include "shell/Targets.h"
 #include "shell/frmMain.h"
+#include "ui/PopupOwners.h"
 
 namespace qv {
 

@@ -23,7 +23,6 @@
 #include "core/Language.h"
 #include "core/Navigation.h"
 #include "core/Pictures.h"
-#include "core/Preferences.h"
 #include "core/QuorSettings.h"
 #include "core/SelectionChanges.h"
 #include "core/Startup.h"
@@ -33,6 +32,7 @@
 #include "core/MainWindowLink.h"
 #include "core/WindowHooks.h"
 #include "platform/fs/Fs.h"
+#include "preferences/PreferenceChanges.h"
 #include "platform/instance/Instance.h"
 #include "platform/sound/SoundPlayer.h"
 #include "shell/DesktopHooks.h"
@@ -218,7 +218,7 @@ void frmMain::Initialize() {
     return;
   }
   InstallCoreHooks();
-  ReadPrefINIFile();
+  prefs::LoadPreferences();
   // One copy runs per user, so a pending file no writer holds is what a killed write left;
   // the journal names those written outside the program's own folders.
   RemoveUnfinishedWrites();
@@ -300,8 +300,7 @@ bool frmMain::QueryUnload() {
   // validation at start-up and is still the current one is not written back.
   const QString current = a.sDatabasePath;
   if (!invalidRecordedDatabase_.isEmpty() && current == invalidRecordedDatabase_) a.sDatabasePath.clear();
-  if (const Error e = WritePrefINIFile(); !e.ok())
-    ReportFailure({e, QStringLiteral("QueryUnload"), QStringLiteral("PREF NOT KEPT")});
+  prefs::KeepPreferences(QStringLiteral("QueryUnload"));
   a.sDatabasePath = current;
   cnQuorSel().Close();
   if (SettingsRef().sCustomToolTip.contains(a.sLanguageCode)) UninstallCustomMenu();

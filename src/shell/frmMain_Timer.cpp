@@ -6,6 +6,7 @@
 #include "core/State.h"
 #include "core/TextHelpers.h"
 #include "platform/sound/SoundPlayer.h"
+#include "preferences/PreferenceChanges.h"
 #include "shell/DataFolderWatch.h"
 #include "shell/frmMain.h"
 #include "ui/Captions.h"
@@ -53,7 +54,7 @@ void frmMain::ShowSoundState() {
 
 void frmMain::sbStatusBar_PanelClick(int Index) {
   if (Index != 4) return;
-  PrefsRef().bMute = !PrefsRef().bMute;
+  prefs::ToggleMute();
   ShowSoundState();
 }
 

@@ -40,15 +40,15 @@ class frmSearch : public QDialog {
   // The area query, with kSearchParameter for the text.
   static QString AreaSearchSql(const QString& dataExistsFilter);
 
+  void cmdSearch_Click();
+  clsToolTip* ToolTips() const { return tips_.get(); }
+
+ private:
   QLabel* lblSearchCaption = nullptr;
   QLineEdit* txtSearchCriteria = nullptr;
   QPushButton* cmdSearch = nullptr;
   QPushButton* CmdCancel = nullptr;
 
-  void cmdSearch_Click();
-  clsToolTip* ToolTips() const { return tips_.get(); }
-
- private:
   void Search();
   void SeacrhIndStrings(const QString& text);
   void SeacrhAreaStrings(const QString& text);

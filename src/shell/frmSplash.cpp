@@ -23,6 +23,7 @@
 #include "core/State.h"
 #include "core/Twips.h"
 #include "platform/fs/Fs.h"
+#include "preferences/PreferenceChanges.h"
 #include "shell/Activatable.h"
 #include "shell/frmLanguage.h"
 #include "ui/Captions.h"
@@ -278,10 +279,7 @@ void frmSplash::Form_Load() {
   ShockwaveFlash1->setVisible(movie_ != nullptr);
 
   // The start page's text stays at 12 points or less, whatever the interface size.
-  const std::int16_t noted = PrefsRef().iFontSize;
-  if (PrefsRef().iFontSize > 12) PrefsRef().iFontSize = 12;
-  setTheFont(this);
-  PrefsRef().iFontSize = noted;
+  setTheFont(this, kLargestFontSize);
   SetFormCaptions();
   LayoutForScreen();
   PicContainer->show();
@@ -599,7 +597,7 @@ void frmSplash::CloseStartPage() {
   }
 }
 
-void frmSplash::chkShowOnStartup_Click() { PrefsRef().bSkipSplash = !chkShowOnStartup->isChecked(); }
+void frmSplash::chkShowOnStartup_Click() { prefs::SetSkipStartPage(!chkShowOnStartup->isChecked()); }
 
 void frmSplash::lblShowOnStartUp_Click() {
   if (!chkShowOnStartup->isEnabled()) return;
@@ -700,7 +698,7 @@ void frmSplash::picIndicators_MouseDown(int index, Qt::MouseButton button) {
 }
 
 void frmSplash::QueryUnload() {
-  PrefsRef().bSkipSplash = !chkShowOnStartup->isChecked();
+  prefs::SetSkipStartPage(!chkShowOnStartup->isChecked());
   App().bStartPageShown = false;
 }
 

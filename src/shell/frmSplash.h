@@ -28,6 +28,9 @@ namespace qv {
 class frmSplash : public QWidget {
   Q_OBJECT
  public:
+  // The start page's text stays at this size or less, whatever the interface size.
+  static constexpr int kLargestFontSize = 12;
+
   explicit frmSplash(QWidget* parent = nullptr);
   ~frmSplash() override;
 
@@ -61,6 +64,21 @@ class frmSplash : public QWidget {
   // The unload query: the check box's state goes back into the preference.
   void QueryUnload();
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void Form_Load();
+  // Hides and unloads the start page (the main window does it when it hosts the page).
+  void CloseStartPage();
+  void CenterContainer();
+  void OpenInformationPage(const QString& folder, const QString& file);
+  QLabel* MakeLabel(QWidget* parent, const QString& name, int left, int top);
+
   // ---- controls, named as designed ----
   QFrame* PicContainer = nullptr;
   std::array<QFrame*, 3> picSplashTop{};
@@ -82,21 +100,6 @@ class frmSplash : public QWidget {
   QLabel* picProduct_Image_1 = nullptr;
   // The product's subtitle, written on the bottom product picture in the interface language.
   QLabel* lblProductSubtitle = nullptr;
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  bool event(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-
- private:
-  void Form_Load();
-  // Hides and unloads the start page (the main window does it when it hosts the page).
-  void CloseStartPage();
-  void CenterContainer();
-  void OpenInformationPage(const QString& folder, const QString& file);
-  QLabel* MakeLabel(QWidget* parent, const QString& name, int left, int top);
 
   QMovie* movie_ = nullptr;
   int screenWidth_ = 0;

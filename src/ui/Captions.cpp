@@ -109,11 +109,12 @@ QString GetUnicodeText(const QString& text) {
   return out;
 }
 
-void setTheFont(QWidget* window) {
+void setTheFont(QWidget* window, int largestSize) {
   if (!window) return;
   const AppState& a = App();
   QFont built(PrefsRef().sFontName);
-  if (PrefsRef().iFontSize > 0) built.setPointSize(PrefsRef().iFontSize);
+  const int size = largestSize > 0 ? qMin<int>(PrefsRef().iFontSize, largestSize) : PrefsRef().iFontSize;
+  if (size > 0) built.setPointSize(size);
   built.setItalic(PrefsRef().iFontStyle == 1 || PrefsRef().iFontStyle == 3);
   built.setBold(PrefsRef().iFontStyle == 2 || PrefsRef().iFontStyle == 3);
   const bool notEnglish = SettingsRef().sEnglishColumn != a.sLanguageCode;

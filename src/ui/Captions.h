@@ -41,8 +41,9 @@ bool IsWindowsNT();
 // except the toolbar named "Toolbar1", plain command buttons, splitters and picture boxes
 // (QLabel with a picture, or an object name starting with "pic"), menus and their bars. Frames
 // (group boxes) end up bold. In the tree "TV_SOURCES" the nodes take the default font while the
-// language is not English. Skipped controls keep the font they had.
-void setTheFont(QWidget* window);
+// language is not English. Skipped controls keep the font they had. A `largestSize` above 0
+// caps the size (the start page's layout holds no larger text); the preference stays as it is.
+void setTheFont(QWidget* window, int largestSize = 0);
 
 // The preference PRODUCT FONT_STYLE on a font: 0 regular, 1 italic, 2 bold, 3 bold italic; any
 // other value leaves bold and italic as they are.

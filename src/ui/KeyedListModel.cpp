@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/Twips.h"
+#include "platform/error/Invariant.h"
 
 namespace qv::ui {
 
@@ -139,12 +140,15 @@ Error KeyedListModel::Add(const QString& key, const QString& text, int icon, int
     raw->row = at;
   else
     Renumber(at);
+  QV_INVARIANT(keys_.size() <= Count(), "a key is held by one item, and an item holds one key at most");
   if (fillDepth_ == 0) endInsertRows();
   return {};
 }
 
 int KeyedListModel::IndexOf(const QString& key) const {
   const Item* item = keys_.value(key);
+  QV_INVARIANT(!item || (item->row >= 0 && item->row < Count() && items_[item->row].get() == item),
+               "a key names the row that holds its item");
   return item ? item->row + 1 : 0;
 }
 

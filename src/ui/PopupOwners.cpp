@@ -44,4 +44,6 @@ PopupDelivery DeliverPopupCommand(const QString& name, const QString& menu, int 
 
 QObject* LivePopupOwner(const QString& name) { return Owners().value(name).window.data(); }
 
+PopupOwnerState& PopupOwnerStateRef() { return OwnedState<PopupOwnerState>(); }
+
 }  // namespace qv

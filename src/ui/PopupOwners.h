@@ -35,4 +35,12 @@ PopupDelivery DeliverPopupCommand(const QString& name, const QString& menu, int 
 // The live owner `name`, or null.
 QObject* LivePopupOwner(const QString& name);
 
+// Which window a list popup of the main window belongs to: each window that shows such a list
+// marks itself ("CALC", "MAP_ADV_LABEL", "GALL", "SAVE_PRES"), the main window reads the mark
+// ("" for the current step) and clears it. ResetApp clears it.
+struct PopupOwnerState {
+  QString sCurrentPresentation;
+};
+PopupOwnerState& PopupOwnerStateRef();
+
 }  // namespace qv

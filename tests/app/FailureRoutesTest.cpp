@@ -252,7 +252,10 @@ class FailureRoutesTest : public QtStateTest {
     }
     const QList<responder::Request> boxes = Boxes(r);
     QCOMPARE(boxes.size(), 1);
-    const QString text = GetString(key) + (reason.isEmpty() ? QString() : "\n\n" + reason);
+    // A box about a folder names it.
+    QString own = GetString(key);
+    if (own.contains("%1")) own = own.arg(QDir::toNativeSeparators(App().sCachePath));
+    const QString text = own + (reason.isEmpty() ? QString() : "\n\n" + reason);
     QCOMPARE(boxes[0].text, text);
     QCOMPARE(ErrorCount(), records);
     const ErrorRecord e = LastError();

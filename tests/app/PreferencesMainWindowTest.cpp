@@ -108,9 +108,9 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     const int size = PrefsRef().iFontSize;
     auto* startPage = qobject_cast<frmSplash*>(w->LoadedChild("frmSplash"));
     QVERIFY(startPage);
-    const QFont heading = startPage->lbl_FP_Header[0]->font();
+    const QFont heading = test::Child<QLabel>(startPage, "lbl_FP_Header0")->font();
     QVERIFY(heading.bold());
-    QVERIFY(heading.pointSizeF() > startPage->lbl_FP_IFO[0]->font().pointSizeF());
+    QVERIFY(heading.pointSizeF() > test::Child<QLabel>(startPage, "lbl_FP_IFO0")->font().pointSizeF());
     QCOMPARE(w->LoadedChild("frmIndicators")->findChild<QPushButton*>("cmdAvailable")->font().pointSize(), size);
 
     bool onGeneralPage = false;
@@ -127,8 +127,9 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     // The start page, shown at start-up, speaks French.
     auto* page = qobject_cast<frmSplash*>(w->LoadedChild("frmSplash"));
     QVERIFY(page);
-    QCOMPARE(page->lblShowOnStartUp->text(), Plain("SHOW ON STARTUP"));
-    for (QLabel* header : page->lbl_FP_Header) {
+    QCOMPARE(test::Child<QLabel>(page, "lblShowOnStartUp")->text(), Plain("SHOW ON STARTUP"));
+    for (int i = 0; i < 4; ++i) {
+      const QLabel* header = test::Child<QLabel>(page, "lbl_FP_Header" + QString::number(i));
       QCOMPARE(header->font().pointSizeF(), heading.pointSizeF());
       QVERIFY(header->font().bold());
     }

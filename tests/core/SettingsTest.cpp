@@ -11,7 +11,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/FatalMessage.h"
-#include "core/Preferences.h"
+#include "preferences/PrefFile.h"
 #include "core/QuorSettings.h"
 #include "core/Startup.h"
 #include "core/State.h"

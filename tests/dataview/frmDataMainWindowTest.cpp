@@ -38,7 +38,7 @@
 #include "core/MetadataPage.h"
 #include "core/Navigation.h"
 #include "core/WindowHooks.h"
-#include "core/Preferences.h"
+#include "preferences/PrefFile.h"
 #include "core/State.h"
 #include "core/Twips.h"
 #include "dataview/DataStepInMainWindow.h"
@@ -212,8 +212,8 @@ QStringList EntryStates(frmMain& w, const QString& menu) {
 QStringList AddFavourite(frmMain& w, responder::ScopedResponder& r, const QString& name) {
   r.QueueAction("frmFavourites", [name](QWidget* dialog) {
     auto* f = qobject_cast<frmFavourites*>(dialog);
-    f->txtFavoriteAddress->setText(name);
-    f->cmdOK->click();
+    test::Child<QLineEdit>(f, "txtFavoriteAddress")->setText(name);
+    test::Child<QPushButton>(f, "cmdOK")->click();
     return QVariant(1);
   });
   test::Menu(w, "mnumnu_Favoritesmnu_AddFavorites")->trigger();

@@ -28,7 +28,7 @@
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/Twips.h"
-#include "core/WindowHooks.h"
+#include "ui/PopupOwners.h"
 #include "gallery/SlideExport.h"
 #include "gallery/frmGALMain.h"
 #include "gallery/frmGalPPT.h"

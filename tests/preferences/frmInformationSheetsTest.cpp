@@ -21,11 +21,16 @@
 #include "preferences/frmInformationSheet.h"
 #include "preferences/frmInformationSheets.h"
 #include "selection/SelectionFixture.h"
+#include "support/FindChild.h"
 #include "support/StateReset.h"
 
 using namespace qv;
 
 namespace {
+
+// The browser's list and document, as the user finds them.
+QTreeWidget* List(const QWidget& w) { return test::Child<QTreeWidget>(w, "lstSource"); }
+ctlWord* Sheet(const QWidget& w) { return test::Child<ctlWord>(w, "InfoSheet"); }
 
 QStringList Labels(QTreeWidget* list) {
   QStringList labels;
@@ -91,13 +96,12 @@ class frmInformationSheetsTest : public qv::test::QtStateTest {
       w.SetTheListForThisOption(c.option);
       const QStringList expected = Column(c.labels);
       QVERIFY2(!expected.isEmpty(), c.labels);
-      QCOMPARE(Labels(w.lstSource), expected);
-      QVERIFY(w.InfoSheet->GetTextControl()->isReadOnly());
+      QCOMPARE(Labels(List(w)), expected);
+      QVERIFY(Sheet(w)->GetTextControl()->isReadOnly());
       // The first element's document shows.
       QString first;
-      QVERIFY(
-          ReadInfoSheet(cnQuorSel(), c.option, w.lstSource->topLevelItem(0)->data(0, Qt::UserRole).toString(), &first));
-      QCOMPARE(w.InfoSheet->GetTextControl()->toPlainText(), QTextDocumentFragment::fromHtml(first).toPlainText());
+      QVERIFY(ReadInfoSheet(cnQuorSel(), c.option, List(w)->topLevelItem(0)->data(0, Qt::UserRole).toString(), &first));
+      QCOMPARE(Sheet(w)->GetTextControl()->toPlainText(), QTextDocumentFragment::fromHtml(first).toPlainText());
     }
   }
 
@@ -105,18 +109,18 @@ class frmInformationSheetsTest : public qv::test::QtStateTest {
     frmInformationSheets w;
     w.show();
     w.SetTheListForThisOption(0);
-    const auto items = w.lstSource->findItems("Under-five mortality rate", Qt::MatchExactly);
+    const auto items = List(w)->findItems("Under-five mortality rate", Qt::MatchExactly);
     QCOMPARE(items.size(), 1);
-    w.lstSource->scrollToItem(items[0]);
-    QTest::mouseClick(w.lstSource->viewport(), Qt::LeftButton, {}, w.lstSource->visualItemRect(items[0]).center());
-    QVERIFY(w.InfoSheet->GetTextControl()->toPlainText().contains("Probability"));
+    List(w)->scrollToItem(items[0]);
+    QTest::mouseClick(List(w)->viewport(), Qt::LeftButton, {}, List(w)->visualItemRect(items[0]).center());
+    QVERIFY(Sheet(w)->GetTextControl()->toPlainText().contains("Probability"));
     // An element without a document (Null, empty, blanks or the text "null") shows an empty one.
     for (const char* label : {"Infant mortality rate", "Net enrolment ratio in primary education"}) {
-      const auto none = w.lstSource->findItems(label, Qt::MatchExactly);
+      const auto none = List(w)->findItems(label, Qt::MatchExactly);
       QCOMPARE(none.size(), 1);
-      w.lstSource->scrollToItem(none[0]);
-      QTest::mouseClick(w.lstSource->viewport(), Qt::LeftButton, {}, w.lstSource->visualItemRect(none[0]).center());
-      QVERIFY2(w.InfoSheet->GetTextControl()->toPlainText().trimmed().isEmpty(), label);
+      List(w)->scrollToItem(none[0]);
+      QTest::mouseClick(List(w)->viewport(), Qt::LeftButton, {}, List(w)->visualItemRect(none[0]).center());
+      QVERIFY2(Sheet(w)->GetTextControl()->toPlainText().trimmed().isEmpty(), label);
     }
   }
 
@@ -132,11 +136,11 @@ class frmInformationSheetsTest : public qv::test::QtStateTest {
     w.show();
     w.SetTheListForThisOption(3);
     QStringList shown;
-    for (int i = 0; i < w.lstSource->topLevelItemCount(); ++i) {
-      QTreeWidgetItem* item = w.lstSource->topLevelItem(i);
-      w.lstSource->scrollToItem(item);
-      QTest::mouseClick(w.lstSource->viewport(), Qt::LeftButton, {}, w.lstSource->visualItemRect(item).center());
-      shown << item->data(0, Qt::UserRole).toString() + "=" + w.InfoSheet->GetTextControl()->toPlainText().trimmed();
+    for (int i = 0; i < List(w)->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* item = List(w)->topLevelItem(i);
+      List(w)->scrollToItem(item);
+      QTest::mouseClick(List(w)->viewport(), Qt::LeftButton, {}, List(w)->visualItemRect(item).center());
+      shown << item->data(0, Qt::UserRole).toString() + "=" + Sheet(w)->GetTextControl()->toPlainText().trimmed();
     }
     QVERIFY2(shown.contains("TH_WOMEN=Second children theme"), qPrintable(shown.join(" | ")));
     QVERIFY2(shown.contains("TH_RURAL=Quoted"), qPrintable(shown.join(" | ")));
@@ -149,11 +153,11 @@ class frmInformationSheetsTest : public qv::test::QtStateTest {
     frmInformationSheets w;
     w.show();
     w.SetTheListForThisOption(0);
-    const auto items = w.lstSource->findItems("Under-five mortality rate", Qt::MatchExactly);
+    const auto items = List(w)->findItems("Under-five mortality rate", Qt::MatchExactly);
     QCOMPARE(items.size(), 1);
-    w.lstSource->scrollToItem(items[0]);
-    QTest::mouseClick(w.lstSource->viewport(), Qt::LeftButton, {}, w.lstSource->visualItemRect(items[0]).center());
-    ctlWord* editor = w.InfoSheet;
+    List(w)->scrollToItem(items[0]);
+    QTest::mouseClick(List(w)->viewport(), Qt::LeftButton, {}, List(w)->visualItemRect(items[0]).center());
+    ctlWord* editor = Sheet(w);
     QVERIFY(editor->GetTextControl()->isReadOnly());
     for (int b : {ctlWord::kButtonSave, ctlWord::kButtonImport, ctlWord::kButtonLookin})
       QVERIFY2(!editor->Button(b)->isEnabled(), qPrintable(QString::number(b)));
@@ -198,13 +202,13 @@ class frmInformationSheetsTest : public qv::test::QtStateTest {
     frmInformationSheets w;
     w.show();
     w.SetTheListForThisOption(4);
-    const QStringList ascending = Labels(w.lstSource);
-    QTest::mouseClick(w.lstSource->header()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    const QStringList ascending = Labels(List(w));
+    QTest::mouseClick(List(w)->header()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QStringList descending = ascending;
     std::reverse(descending.begin(), descending.end());
-    QCOMPARE(Labels(w.lstSource), descending);
-    QTest::mouseClick(w.lstSource->header()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-    QCOMPARE(Labels(w.lstSource), ascending);
+    QCOMPARE(Labels(List(w)), descending);
+    QTest::mouseClick(List(w)->header()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(Labels(List(w)), ascending);
   }
 
   void globalElementsInTheGlobalColourWhenSwitchedOn() {
@@ -213,8 +217,8 @@ class frmInformationSheetsTest : public qv::test::QtStateTest {
       PrefsRef().lGlobalColor = 0x0000FF;
       frmInformationSheets w;
       w.SetTheListForThisOption(0);
-      for (int i = 0; i < w.lstSource->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = w.lstSource->topLevelItem(i);
+      for (int i = 0; i < List(w)->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = List(w)->topLevelItem(i);
         const bool isGlobal = item->data(0, Qt::UserRole).toString().startsWith('-');
         const bool red = item->foreground(0).color() == QColor(255, 0, 0);
         QVERIFY2(red == (on && isGlobal), qPrintable(item->text(0)));
@@ -226,7 +230,7 @@ class frmInformationSheetsTest : public qv::test::QtStateTest {
     App().bDatabaseReady = false;
     frmInformationSheets w;
     w.SetTheListForThisOption(0);
-    QCOMPARE(w.lstSource->topLevelItemCount(), 0);
+    QCOMPARE(List(w)->topLevelItemCount(), 0);
     QVERIFY(w.AllSheets().isEmpty());
   }
 
@@ -242,7 +246,7 @@ class frmInformationSheetsTest : public qv::test::QtStateTest {
     for (const InfoSheetItem& item : items) documents += HasDocument(item.info) ? 1 : 0;
     QVERIFY(documents > 1);
     QVERIFY(documents < items.size());
-    QTest::mouseClick(w.lstSource->header()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(List(w)->header()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     responder::ScopedResponder r;
     QStringList shown;
     for (int run = 0; run < 2; ++run)
@@ -250,8 +254,8 @@ class frmInformationSheetsTest : public qv::test::QtStateTest {
         shown << static_cast<frmInformationSheet*>(sheet)->txtInformation()->DOCText();
         return QVariant(1);
       });
-    QTest::mouseClick(w.cmdPrintAll, Qt::LeftButton);
-    QTest::mouseClick(w.cmdPrintAll, Qt::LeftButton);
+    QTest::mouseClick(test::Child<QToolButton>(w, "cmdPrintAll"), Qt::LeftButton);
+    QTest::mouseClick(test::Child<QToolButton>(w, "cmdPrintAll"), Qt::LeftButton);
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[0], shown[1]);
     // One page per document, none left blank at the end.

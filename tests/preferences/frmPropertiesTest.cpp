@@ -35,7 +35,7 @@
 #include <array>
 
 #include "core/ErrorReport.h"
-#include "core/Preferences.h"
+#include "preferences/PrefFile.h"
 #include "core/State.h"
 #include "core/TextHelpers.h"
 #include "core/Twips.h"
@@ -526,7 +526,9 @@ class frmPropertiesTest : public qv::test::QtStateTest {
       box->close();
     });
     QTest::mouseClick(ui.cmdOK, Qt::LeftButton);
-    QVERIFY2(shown.contains(GetString("PREF SAVE FAILED")), qPrintable(shown));
+    // The box names the folder the file is kept in.
+    const QString told = GetString("PREF SAVE FAILED").arg(QFileInfo(PrefFile()).absolutePath());
+    QVERIFY2(shown.contains(told), qPrintable(shown));
     QVERIFY(d.isVisible());
     QVERIFY(ui.chkFootnotes->isChecked());
     QVERIFY(ui.cmdApply->isEnabled());
@@ -534,9 +536,9 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     // Apply says the same and stays on.
     {
       responder::ScopedResponder r;
-      r.Queue("PREF SAVE FAILED", "OK");
+      r.Queue("*", "OK");
       QTest::mouseClick(ui.cmdApply, Qt::LeftButton);
-      QCOMPARE(r.ShownKeys(), QStringList{"PREF SAVE FAILED"});
+      QCOMPARE(r.ShownKeys(), QStringList{told});
       QVERIFY(ui.cmdApply->isEnabled());
       QVERIFY(!PrefsRef().bShowFootnotes);
     }

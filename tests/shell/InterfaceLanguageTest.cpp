@@ -20,6 +20,7 @@
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
 #include "support/EnglishLeft.h"
+#include "support/FindChild.h"
 #include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
@@ -92,7 +93,7 @@ class InterfaceLanguageTest : public qv::test::QtStateTest {
     {
       frmAbout about(w.get());
       QCOMPARE(about.windowTitle(), QString("À propos de Quorvel 6.0"));
-      QCOMPARE(about.cmdSysInfo->text(), QString("&Système..."));
+      QCOMPARE(test::Child<QPushButton>(about, "cmdSysInfo")->text(), QString("&Système..."));
     }
     test::ExitMainWindow(w, r);
   }

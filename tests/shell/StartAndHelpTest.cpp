@@ -16,6 +16,7 @@
 #include "shell/frmDocumentViewer.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
+#include "support/FindChild.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
 
@@ -89,11 +90,12 @@ class StartAndHelpTest : public qv::test::QtStateTest {
       w->mnu_Help_Click(p.entry);
       auto* viewer = w->findChild<frmDocumentViewer*>();
       QVERIFY(viewer && viewer->isVisible());
-      QCOMPARE(viewer->txtPage->source().toLocalFile(), fs::ResolvePath(app_->appDir() + p.page));
-      QVERIFY(!viewer->txtPage->toPlainText().trimmed().isEmpty());
+      QCOMPARE(test::Child<QTextBrowser>(viewer, "txtPage")->source().toLocalFile(),
+               fs::ResolvePath(app_->appDir() + p.page));
+      QVERIFY(!test::Child<QTextBrowser>(viewer, "txtPage")->toPlainText().trimmed().isEmpty());
       if (!p.title.isEmpty()) QCOMPARE(viewer->windowTitle(), p.title);
       QVERIFY(!viewer->windowTitle().isEmpty());
-      QCOMPARE(viewer->txtPage->accessibleName(), viewer->windowTitle());
+      QCOMPARE(test::Child<QTextBrowser>(viewer, "txtPage")->accessibleName(), viewer->windowTitle());
     }
     QCOMPARE(w->findChildren<frmDocumentViewer*>().size(), 1);  // one window, the page changes
     QVERIFY(r.Shown().isEmpty());
@@ -122,7 +124,8 @@ class StartAndHelpTest : public qv::test::QtStateTest {
     w->mnu_Help_Click(0);
     auto* viewer = w->findChild<frmDocumentViewer*>();
     QVERIFY(viewer && viewer->isVisible());
-    QCOMPARE(viewer->txtPage->source().toLocalFile(), fs::ResolvePath(app_->appDir() + "/Help/Manual English en.htm"));
+    QCOMPARE(test::Child<QTextBrowser>(viewer, "txtPage")->source().toLocalFile(),
+             fs::ResolvePath(app_->appDir() + "/Help/Manual English en.htm"));
     QVERIFY(r.Shown().isEmpty());
     test::ExitMainWindow(w, r);
   }

@@ -12,7 +12,6 @@
 #include "app/Wiring.h"
 #include "core/Navigation.h"
 #include "core/State.h"
-#include "core/WindowHooks.h"
 #include "platform/responder/Responder.h"
 #include "shell/StepWindows.h"
 #include "shell/frmMain.h"

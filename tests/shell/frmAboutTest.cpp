@@ -24,6 +24,7 @@
 #include "platform/sheetview/SheetRender.h"
 #include "platform/sheetview/SheetView.h"
 #include "FavouriteFixture.h"
+#include "support/FindChild.h"
 #include "support/StateReset.h"
 
 using namespace qv;
@@ -57,16 +58,19 @@ class frmAboutTest : public qv::test::QtStateTest {
     QVERIFY(f.fx.ok && f.fx.lastError.isEmpty());
     frmAbout w;
     QCOMPARE(w.windowTitle(), QString("About Quorvel 6.0"));
-    QCOMPARE(w.lblTitle->text(), QString("Quorvel"));
-    QCOMPARE(w.lblVersion->text(), GetString("VERSION"));
-    QVERIFY(w.lblVersionNumber->text().contains(QRegularExpression("^ 6\\.0 \\(\\d+\\.\\d+\\.\\d+\\)$")));
-    QCOMPARE(w.lblVersionNumber->x(), w.lblVersion->x() + w.lblVersion->width() + TwipsToPx(50));
-    QCOMPARE(w.lblProductNo->text(), frmAbout::ProductNumberOf(frmAbout::ProgramFile()));
-    QCOMPARE(w.lblDisclaimer->text(), QString());
-    QVERIFY(!w.picIcon->pixmap().isNull());  // the program's icon, read from its .ico
+    QCOMPARE(test::Child<QLabel>(w, "lblTitle")->text(), QString("Quorvel"));
+    QCOMPARE(test::Child<QLabel>(w, "lblVersion")->text(), GetString("VERSION"));
+    QVERIFY(test::Child<QLabel>(w, "lblVersionNumber")
+                ->text()
+                .contains(QRegularExpression("^ 6\\.0 \\(\\d+\\.\\d+\\.\\d+\\)$")));
+    QCOMPARE(test::Child<QLabel>(w, "lblVersionNumber")->x(),
+             test::Child<QLabel>(w, "lblVersion")->x() + test::Child<QLabel>(w, "lblVersion")->width() + TwipsToPx(50));
+    QCOMPARE(test::Child<QLabel>(w, "lblProductNo")->text(), frmAbout::ProductNumberOf(frmAbout::ProgramFile()));
+    QCOMPARE(test::Child<QLabel>(w, "lblDisclaimer")->text(), QString());
+    QVERIFY(!test::Child<QLabel>(w, "picIcon")->pixmap().isNull());  // the program's icon, read from its .ico
     // No tips for an English interface.
     QVERIFY(!w.ToolTips());
-    QCOMPARE(w.cmdSysInfo->toolTip(), QString());
+    QCOMPARE(test::Child<QPushButton>(w, "cmdSysInfo")->toolTip(), QString());
   }
 
   void productNumberComesFromTheProgramFileDate() {
@@ -98,9 +102,9 @@ class frmAboutTest : public qv::test::QtStateTest {
     answers.Queue("frmPrint", int(QDialog::Accepted));
     frmAbout w;
     w.show();
-    w.cmdDiscliamer->click();
-    w.cmdSysInfo->click();
-    w.cmdDatabase->click();
+    test::Child<QPushButton>(w, "cmdDiscliamer")->click();
+    test::Child<QPushButton>(w, "cmdSysInfo")->click();
+    test::Child<QPushButton>(w, "cmdDatabase")->click();
     QCOMPARE(answers.ShownKeys().size(), 3);
     QCOMPARE(answers.ShownKeys()[0], QString("frmDisclaimer"));
     const responder::Request info = answers.Shown()[1];
@@ -114,7 +118,7 @@ class frmAboutTest : public qv::test::QtStateTest {
     answers.Clear();
     answers.Queue("*", "OK");
     QVERIFY(QFile::remove(App().sAppPath + "/Bin/Template/Blank.xlsx"));
-    w.cmdTemplate->click();
+    test::Child<QPushButton>(w, "cmdTemplate")->click();
     QCOMPARE(answers.ShownKeys(), QStringList{"011"});
     QVERIFY(!w.isVisible());
   }
@@ -138,15 +142,17 @@ class frmAboutTest : public qv::test::QtStateTest {
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QStringList keys;
-    for (QPushButton* b : {w.cmdSysInfo, w.cmdDiscliamer, w.cmdDatabase, w.cmdTemplate}) {
+    for (QPushButton* b : {test::Child<QPushButton>(w, "cmdSysInfo"), test::Child<QPushButton>(w, "cmdDiscliamer"),
+                           test::Child<QPushButton>(w, "cmdDatabase"), test::Child<QPushButton>(w, "cmdTemplate")}) {
       const QString key = QKeySequence::mnemonic(b->text()).toString();
       QVERIFY2(!key.isEmpty(), qPrintable(b->objectName() + ": " + b->text()));
       QVERIFY2(!keys.contains(key), qPrintable(key + " twice"));
       keys << key;
     }
     // Each opens its window: the disclaimer, the system information, the database log.
-    const std::pair<QPushButton*, QString> opens[] = {
-        {w.cmdDiscliamer, "frmDisclaimer"}, {w.cmdSysInfo, "*"}, {w.cmdDatabase, "frmPrint"}};
+    const std::pair<QPushButton*, QString> opens[] = {{test::Child<QPushButton>(w, "cmdDiscliamer"), "frmDisclaimer"},
+                                                      {test::Child<QPushButton>(w, "cmdSysInfo"), "*"},
+                                                      {test::Child<QPushButton>(w, "cmdDatabase"), "frmPrint"}};
     int shown = 0;
     for (const auto& [button, key] : opens) {
       QTest::keyClick(&w, Qt::Key(QKeySequence::mnemonic(button->text())[0].key()), Qt::AltModifier);
@@ -175,7 +181,8 @@ class frmAboutTest : public qv::test::QtStateTest {
     AboutFixture f(language);
     QVERIFY(f.fx.ok && f.fx.lastError.isEmpty());
     frmDisclaimer w;
-    QVERIFY2(w.TXTextControl1->toPlainText().contains(words), qPrintable(w.TXTextControl1->toPlainText()));
+    QVERIFY2(test::Child<QTextBrowser>(w, "TXTextControl1")->toPlainText().contains(words),
+             qPrintable(test::Child<QTextBrowser>(w, "TXTextControl1")->toPlainText()));
     QCOMPARE(w.windowTitle(), GetString("Disclaimer"));
   }
 
@@ -188,7 +195,7 @@ class frmAboutTest : public qv::test::QtStateTest {
       answers.Queue("*", "OK");
       frmAbout w;
       w.show();
-      (kind == 1 ? w.cmdDatabase : w.cmdTemplate)->click();
+      (kind == 1 ? test::Child<QPushButton>(w, "cmdDatabase") : test::Child<QPushButton>(w, "cmdTemplate"))->click();
       QCOMPARE(answers.ShownKeys(), QStringList{key});
       QVERIFY(!GetString(key).isEmpty());
       QCOMPARE(FavouriteFixture::FilesIn(App().sTempPath), QStringList());  // no workbook left behind
@@ -227,7 +234,7 @@ class frmAboutTest : public qv::test::QtStateTest {
     });
     frmAbout w;
     w.show();
-    w.cmdDatabase->click();
+    test::Child<QPushButton>(w, "cmdDatabase")->click();
     QCOMPARE(answers.ShownKeys(), QStringList{"frmPrint"});
     QCOMPARE(columnA, QStringList({"1", "2"}));
     QVERIFY2(typed.contains(QRegularExpression("^#+$")), qPrintable(typed));
@@ -241,8 +248,8 @@ class frmAboutTest : public qv::test::QtStateTest {
     QVERIFY(f.fx.ok && f.fx.lastError.isEmpty());
     frmAbout w;
     QVERIFY(w.ToolTips());
-    QCOMPARE(w.ToolTips()->ToolText(w.cmdSysInfo), QString("Informations système"));
-    QCOMPARE(w.ToolTips()->ToolText(w.cmdTemplate), QString("Modèle"));
+    QCOMPARE(w.ToolTips()->ToolText(test::Child<QPushButton>(w, "cmdSysInfo")), QString("Informations système"));
+    QCOMPARE(w.ToolTips()->ToolText(test::Child<QPushButton>(w, "cmdTemplate")), QString("Modèle"));
   }
 
   void aLongProductFontNameStillGivesTips() {
@@ -253,7 +260,7 @@ class frmAboutTest : public qv::test::QtStateTest {
     frmAbout w;
     QVERIFY(w.ToolTips());
     QCOMPARE(w.ToolTips()->CurrentFont().family(), PrefsRef().sFontName);
-    QCOMPARE(w.ToolTips()->ToolText(w.cmdTemplate), QString("Modèle"));
+    QCOMPARE(w.ToolTips()->ToolText(test::Child<QPushButton>(w, "cmdTemplate")), QString("Modèle"));
     QVERIFY(LastError().procedure.isEmpty());
   }
 };

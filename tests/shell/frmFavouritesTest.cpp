@@ -37,7 +37,8 @@ QStringList Entries(const frmMain& w) {
 
 QStringList Items(const frmFavourites& f) {
   QStringList out;
-  for (int i = 0; i < f.lvFavorite->topLevelItemCount(); ++i) out << f.lvFavorite->topLevelItem(i)->text(0);
+  for (int i = 0; i < test::Child<QTreeWidget>(f, "lvFavorite")->topLevelItemCount(); ++i)
+    out << test::Child<QTreeWidget>(f, "lvFavorite")->topLevelItem(i)->text(0);
   return out;
 }
 
@@ -60,18 +61,19 @@ class frmFavouritesTest : public qv::test::QtStateTest {
     answers.Queue("*", "OK");
     frmFavourites f(w, {});
     QCOMPARE(f.windowTitle(), QString("Add Favorite"));
-    QCOMPARE(f.Label1[0]->text(), QString("&Name"));
+    QCOMPARE(test::Child<QLabel>(f, "Label1(0)")->text(), QString("&Name"));
     for (const char* bad : {"   ", "a[1]", "x/y", "taken"}) {
-      f.txtFavoriteAddress->setText(bad);
-      f.cmdOK->click();
+      test::Child<QLineEdit>(f, "txtFavoriteAddress")->setText(bad);
+      test::Child<QPushButton>(f, "cmdOK")->click();
       QVERIFY(f.result() != QDialog::Accepted);
-      QCOMPARE(f.txtFavoriteAddress->selectedText(), f.txtFavoriteAddress->text());
+      QCOMPARE(test::Child<QLineEdit>(f, "txtFavoriteAddress")->selectedText(),
+               test::Child<QLineEdit>(f, "txtFavoriteAddress")->text());
     }
     QCOMPARE(answers.ShownKeys(), (QStringList{"037", "037", "037", "021"}));
     QCOMPARE(Entries(w), QStringList());
 
-    f.txtFavoriteAddress->setText("  O'Brien's 100%  ");
-    f.cmdOK->click();
+    test::Child<QLineEdit>(f, "txtFavoriteAddress")->setText("  O'Brien's 100%  ");
+    test::Child<QPushButton>(f, "cmdOK")->click();
     QCOMPARE(f.result(), int(QDialog::Accepted));
     const QString path = folder + "/O'Brien's 100%.mdb";
     QCOMPARE(Entries(w), QStringList{"O'Brien's 100%=" + path});
@@ -92,8 +94,8 @@ class frmFavouritesTest : public qv::test::QtStateTest {
     frmFavourites::Sources sources;
     sources.markDataExists = [](const QString&) { return false; };
     frmFavourites f(w, sources);
-    f.txtFavoriteAddress->setText("Broken");
-    f.cmdOK->click();
+    test::Child<QLineEdit>(f, "txtFavoriteAddress")->setText("Broken");
+    test::Child<QPushButton>(f, "cmdOK")->click();
     QVERIFY(f.result() != QDialog::Accepted);
     QCOMPARE(Entries(w), QStringList());
     QVERIFY(!test::Entry<QAction>(w, "mnuCustomFavorites", 0)->isVisible());
@@ -113,8 +115,8 @@ class frmFavouritesTest : public qv::test::QtStateTest {
       frmMain first;
       for (const char* name : {"Alpha", "Beta", "Gamma"}) {
         frmFavourites f(first, {});
-        f.txtFavoriteAddress->setText(name);
-        f.cmdOK->click();
+        test::Child<QLineEdit>(f, "txtFavoriteAddress")->setText(name);
+        test::Child<QPushButton>(f, "cmdOK")->click();
         QCOMPARE(f.result(), int(QDialog::Accepted));
       }
     }
@@ -129,31 +131,34 @@ class frmFavouritesTest : public qv::test::QtStateTest {
       answers.Queue("*", "OK");
       frmFavourites f(w, {});
       QCOMPARE(Items(f), (QStringList{"Alpha.mdb", "Beta.mdb", "Gamma.mdb"}));
-      f.lvFavorite->setCurrentItem(f.lvFavorite->topLevelItem(1));
-      f.cmdRemove->click();
+      test::Child<QTreeWidget>(f, "lvFavorite")
+          ->setCurrentItem(test::Child<QTreeWidget>(f, "lvFavorite")->topLevelItem(1));
+      test::Child<QPushButton>(f, "cmdRemove")->click();
       QCOMPARE(answers.ShownKeys(), QStringList{"012"});
       QCOMPARE(Items(f).size(), 3);
     }
     QVERIFY(OpenDatabase(open));
     frmFavourites f(w, {});
-    f.lvFavorite->setCurrentItem(f.lvFavorite->topLevelItem(1));
-    f.cmdRemove->click();
+    test::Child<QTreeWidget>(f, "lvFavorite")
+        ->setCurrentItem(test::Child<QTreeWidget>(f, "lvFavorite")->topLevelItem(1));
+    test::Child<QPushButton>(f, "cmdRemove")->click();
     QCOMPARE(Items(f), (QStringList{"Alpha.mdb", "Gamma.mdb"}));
     QCOMPARE(Entries(w), (QStringList{"Alpha.mdb=" + folder + "/Alpha.mdb", "Gamma.mdb=" + folder + "/Gamma.mdb"}));
     QCOMPARE(FavouriteFixture::FilesIn(folder), (QStringList{"Alpha.mdb", "Gamma.mdb"}));
-    f.txtFavoriteAddress->setText("Delta");
-    f.cmdOK->click();
+    test::Child<QLineEdit>(f, "txtFavoriteAddress")->setText("Delta");
+    test::Child<QPushButton>(f, "cmdOK")->click();
     QCOMPARE(Entries(w), (QStringList{"Alpha.mdb=" + folder + "/Alpha.mdb", "Gamma.mdb=" + folder + "/Gamma.mdb",
                                       "Delta=" + folder + "/Delta.mdb"}));
     // Removing every favourite hides the separator.
     frmFavourites g(w, {});
-    while (g.lvFavorite->topLevelItemCount() > 0) {
-      g.lvFavorite->setCurrentItem(g.lvFavorite->topLevelItem(0));
-      g.cmdRemove->click();
+    while (test::Child<QTreeWidget>(g, "lvFavorite")->topLevelItemCount() > 0) {
+      test::Child<QTreeWidget>(g, "lvFavorite")
+          ->setCurrentItem(test::Child<QTreeWidget>(g, "lvFavorite")->topLevelItem(0));
+      test::Child<QPushButton>(g, "cmdRemove")->click();
     }
     QCOMPARE(Entries(w), QStringList());
     QVERIFY(!test::Entry<QAction>(w, "mnuCustomFavorites", 0)->isVisible());
-    g.cmdRemove->click();  // nothing left: nothing happens
+    test::Child<QPushButton>(g, "cmdRemove")->click();  // nothing left: nothing happens
   }
 
   // By keyboard alone, in English and in French: every caption's access key is its own, Delete
@@ -175,8 +180,8 @@ class frmFavouritesTest : public qv::test::QtStateTest {
     frmMain w;
     for (const char* name : {"Alpha", "Beta", "Gamma"}) {
       frmFavourites f(w, {});
-      f.txtFavoriteAddress->setText(name);
-      f.cmdOK->click();
+      test::Child<QLineEdit>(f, "txtFavoriteAddress")->setText(name);
+      test::Child<QPushButton>(f, "cmdOK")->click();
       QCOMPARE(f.result(), int(QDialog::Accepted));
     }
     frmFavourites f(w, {});
@@ -192,17 +197,18 @@ class frmFavouritesTest : public qv::test::QtStateTest {
       QVERIFY2(!keys.contains(key), qPrintable(key + " twice"));
       keys << key;
     }
-    const QKeySequence remove = QKeySequence::mnemonic(f.cmdRemove->text());
-    QVERIFY2(!remove.isEmpty(), qPrintable(f.cmdRemove->text()));
+    const QKeySequence remove = QKeySequence::mnemonic(test::Child<QPushButton>(f, "cmdRemove")->text());
+    QVERIFY2(!remove.isEmpty(), qPrintable(test::Child<QPushButton>(f, "cmdRemove")->text()));
 
-    f.lvFavorite->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(f.lvFavorite, Qt::Key_Down);
-    QCOMPARE(f.lvFavorite->currentItem()->text(0), QString("Beta"));
-    QTest::keyClick(f.lvFavorite, Qt::Key_Delete);
+    test::Child<QTreeWidget>(f, "lvFavorite")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(test::Child<QTreeWidget>(f, "lvFavorite"), Qt::Key_Down);
+    QCOMPARE(test::Child<QTreeWidget>(f, "lvFavorite")->currentItem()->text(0), QString("Beta"));
+    QTest::keyClick(test::Child<QTreeWidget>(f, "lvFavorite"), Qt::Key_Delete);
     QCOMPARE(Items(f), (QStringList{"Alpha", "Gamma"}));
     QCOMPARE(FavouriteFixture::FilesIn(folder), (QStringList{"Alpha.mdb", "Gamma.mdb"}));
-    f.lvFavorite->setCurrentItem(f.lvFavorite->topLevelItem(0));
-    QTest::keyClick(f.lvFavorite, Qt::Key(remove[0].key()), Qt::AltModifier);
+    test::Child<QTreeWidget>(f, "lvFavorite")
+        ->setCurrentItem(test::Child<QTreeWidget>(f, "lvFavorite")->topLevelItem(0));
+    QTest::keyClick(test::Child<QTreeWidget>(f, "lvFavorite"), Qt::Key(remove[0].key()), Qt::AltModifier);
     QTRY_COMPARE(Items(f), QStringList{"Gamma"});
     QCOMPARE(Entries(w), QStringList{"Gamma=" + folder + "/Gamma.mdb"});
   }
@@ -217,8 +223,8 @@ class frmFavouritesTest : public qv::test::QtStateTest {
     frmMain w;
     {
       frmFavourites made(w, {});
-      made.txtFavoriteAddress->setText("Alpha");
-      made.cmdOK->click();
+      test::Child<QLineEdit>(made, "txtFavoriteAddress")->setText("Alpha");
+      test::Child<QPushButton>(made, "cmdOK")->click();
       QCOMPARE(made.result(), int(QDialog::Accepted));
     }
     QStringList buttons;
@@ -236,7 +242,8 @@ class frmFavouritesTest : public qv::test::QtStateTest {
       frmFavourites f(w, {});
       f.show();
       QVERIFY(QTest::qWaitForWindowActive(&f));
-      f.lvFavorite->setCurrentItem(f.lvFavorite->topLevelItem(0));
+      test::Child<QTreeWidget>(f, "lvFavorite")
+          ->setCurrentItem(test::Child<QTreeWidget>(f, "lvFavorite")->topLevelItem(0));
       auto* button = test::Child<QPushButton>(f, name);
       button->setFocus(Qt::TabFocusReason);
       QVERIFY(button->hasFocus());
@@ -255,32 +262,37 @@ class frmFavouritesTest : public qv::test::QtStateTest {
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     const QImage drawn = f.grab().toImage();
-    const QPoint inside = f.lvFavorite->geometry().center();
-    QCOMPARE(drawn.pixelColor(inside), QApplication::palette(f.lvFavorite).color(QPalette::Base));
+    const QPoint inside = test::Child<QTreeWidget>(f, "lvFavorite")->geometry().center();
+    QCOMPARE(drawn.pixelColor(inside),
+             QApplication::palette(test::Child<QTreeWidget>(f, "lvFavorite")).color(QPalette::Base));
     QVERIFY(drawn.pixelColor(inside) != f.palette().color(QPalette::Window));
     // A chosen favourite is marked only while the list has the focus.
-    auto* item = new QTreeWidgetItem(f.lvFavorite, {"Kept"});
-    f.lvFavorite->setCurrentItem(item);
+    auto* item = new QTreeWidgetItem(test::Child<QTreeWidget>(f, "lvFavorite"), {"Kept"});
+    test::Child<QTreeWidget>(f, "lvFavorite")->setCurrentItem(item);
     const auto itemColour = [&] {
-      const QRect row = f.lvFavorite->visualItemRect(item);
-      return f.lvFavorite->viewport()->grab().toImage().pixelColor(row.right() - 2, row.center().y());
+      const QRect row = test::Child<QTreeWidget>(f, "lvFavorite")->visualItemRect(item);
+      return test::Child<QTreeWidget>(f, "lvFavorite")
+          ->viewport()
+          ->grab()
+          .toImage()
+          .pixelColor(row.right() - 2, row.center().y());
     };
     QVERIFY(QTest::qWaitForWindowActive(&f));
-    f.lvFavorite->setFocus();
-    QTRY_VERIFY(f.lvFavorite->hasFocus());
-    QVERIFY(itemColour() != QApplication::palette(f.lvFavorite).color(QPalette::Base));
-    f.txtFavoriteAddress->setFocus();
-    QTRY_VERIFY(!f.lvFavorite->hasFocus());
-    QCOMPARE(itemColour(), QApplication::palette(f.lvFavorite).color(QPalette::Base));
+    test::Child<QTreeWidget>(f, "lvFavorite")->setFocus();
+    QTRY_VERIFY(test::Child<QTreeWidget>(f, "lvFavorite")->hasFocus());
+    QVERIFY(itemColour() != QApplication::palette(test::Child<QTreeWidget>(f, "lvFavorite")).color(QPalette::Base));
+    test::Child<QLineEdit>(f, "txtFavoriteAddress")->setFocus();
+    QTRY_VERIFY(!test::Child<QTreeWidget>(f, "lvFavorite")->hasFocus());
+    QCOMPARE(itemColour(), QApplication::palette(test::Child<QTreeWidget>(f, "lvFavorite")).color(QPalette::Base));
     delete item;
     QCOMPARE(f.height(), TwipsToPx(6650));
-    f.cmdCreateIn->click();
+    test::Child<QPushButton>(f, "cmdCreateIn")->click();
     QVERIFY(f.ListHidden());
     QCOMPARE(f.height(), TwipsToPx(2000));
-    QCOMPARE(f.cmdCreateIn->text(), QString("&Create in >>"));
-    f.cmdCreateIn->click();
+    QCOMPARE(test::Child<QPushButton>(f, "cmdCreateIn")->text(), QString("&Create in >>"));
+    test::Child<QPushButton>(f, "cmdCreateIn")->click();
     QCOMPARE(f.height(), TwipsToPx(6650));
-    QCOMPARE(f.cmdCreateIn->text(), QString("&Create in <<"));
+    QCOMPARE(test::Child<QPushButton>(f, "cmdCreateIn")->text(), QString("&Create in <<"));
   }
 };
 

@@ -15,7 +15,7 @@
 #include "core/Language.h"
 #include "core/Navigation.h"
 #include "core/State.h"
-#include "core/WindowHooks.h"
+#include "ui/PopupOwners.h"
 #include "platform/responder/Responder.h"
 #include "shell/Targets.h"
 #include "shell/frmMain.h"

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -32,7 +33,7 @@
 #include "core/HelpFiles.h"
 #include "core/Language.h"
 #include "core/Navigation.h"
-#include "core/Preferences.h"
+#include "preferences/PrefFile.h"
 #include "core/State.h"
 #include "platform/instance/Instance.h"
 #include "platform/responder/Responder.h"
@@ -329,23 +330,25 @@ class frmMainTest : public qv::test::QtStateTest {
     QVERIFY(page->isVisible());
     QCOMPARE(w->ActiveChildName(), QString("frmSplash"));
     // Every column header and every step picture's caption shows its text.
-    const QStringList headers = {page->lbl_FP_Header[0]->text(), page->lbl_FP_Header[1]->text(),
-                                 page->lbl_FP_Header[2]->text(), page->lbl_FP_Header[3]->text()};
+    const QStringList headers = {
+        test::Child<QLabel>(page, "lbl_FP_Header0")->text(), test::Child<QLabel>(page, "lbl_FP_Header1")->text(),
+        test::Child<QLabel>(page, "lbl_FP_Header2")->text(), test::Child<QLabel>(page, "lbl_FP_Header3")->text()};
     QVERIFY2(!headers.contains(QString()), qPrintable(headers.join("|")));
-    QCOMPARE(page->lbl_FP_Header[1]->text(), QString("Data"));
-    QCOMPARE(page->lbl_FP_Data[0]->text(), QString("Search"));
-    const QStringList captions = {page->lblPicCaption[0]->text(), page->lblPicCaption[1]->text(),
-                                  page->lblPicCaption[2]->text(), page->lblPicCaption[3]->text()};
+    QCOMPARE(test::Child<QLabel>(page, "lbl_FP_Header1")->text(), QString("Data"));
+    QCOMPARE(test::Child<QLabel>(page, "lbl_FP_Data0")->text(), QString("Search"));
+    const QStringList captions = {
+        test::Child<QLabel>(page, "lblPicCaption0")->text(), test::Child<QLabel>(page, "lblPicCaption1")->text(),
+        test::Child<QLabel>(page, "lblPicCaption2")->text(), test::Child<QLabel>(page, "lblPicCaption3")->text()};
     QCOMPARE(captions, (QStringList{"Indicator", "Time periods", "Areas", "Data"}));
     // The default database opened behind the page: its start-up option is live from the first
     // click on its caption, before anything else has touched the window.
-    QVERIFY(page->chkShowOnStartup->isEnabled());
-    QTest::mouseClick(page->lblShowOnStartUp, Qt::LeftButton);
-    QVERIFY(!page->chkShowOnStartup->isChecked());
+    QVERIFY(test::Child<QCheckBox>(page, "chkShowOnStartup")->isEnabled());
+    QTest::mouseClick(test::Child<QLabel>(page, "lblShowOnStartUp"), Qt::LeftButton);
+    QVERIFY(!test::Child<QCheckBox>(page, "chkShowOnStartup")->isChecked());
     QVERIFY(PrefsRef().bSkipSplash);
 
     // The page closes from inside its own click: gone from sight at once, deleted afterwards.
-    QTest::mouseClick(page->lbl_FP_Data[0], Qt::LeftButton);
+    QTest::mouseClick(test::Child<QLabel>(page, "lbl_FP_Data0"), Qt::LeftButton);
     QVERIFY(page.isNull() || !page->isVisible());
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
     QVERIFY(test::Child<QLabel>(*w, "picBanner1")->isVisible());
@@ -357,7 +360,7 @@ class frmMainTest : public qv::test::QtStateTest {
     QVERIFY(page);
     QCOMPARE(w->ActiveChildName(), QString("frmSplash"));
     // Home again before the closing page is gone keeps it.
-    QTest::mouseClick(page->lbl_FP_Data[0], Qt::LeftButton);
+    QTest::mouseClick(test::Child<QLabel>(page, "lbl_FP_Data0"), Qt::LeftButton);
     w->Toolbar1_Click(4);
     QCoreApplication::processEvents();
     QVERIFY(page && page->isVisible());
@@ -380,9 +383,9 @@ class frmMainTest : public qv::test::QtStateTest {
            test::AddressBox(*w)->setEditText("Sample");
            QTest::keyClick(test::AddressBox(*w)->lineEdit(), Qt::Key_Return);
          }},
-        {"data link", [&] { QTest::mouseClick(page()->lbl_FP_Data[0], Qt::LeftButton); }},
+        {"data link", [&] { QTest::mouseClick(test::Child<QLabel>(page(), "lbl_FP_Data0"), Qt::LeftButton); }},
         {"Enter on the start page", [&] { QTest::keyClick(page(), Qt::Key_Return); }},
-        {"step picture", [&] { QTest::mouseClick(page()->picIndicators[0], Qt::LeftButton); }},
+        {"step picture", [&] { QTest::mouseClick(test::Child<QLabel>(page(), "picIndicators0"), Qt::LeftButton); }},
     };
     QSignalSpy printed(test::Menu(*w, "mnuFilePrint"), &QAction::triggered);
     for (const auto& [way, go] : ways) {
@@ -410,8 +413,8 @@ class frmMainTest : public qv::test::QtStateTest {
     auto w = Start();
     const auto page = [&w] { return qobject_cast<frmSplash*>(w->LoadedChild("frmSplash")); };
     const std::pair<const char*, std::function<void()>> ways[] = {
-        {"data link", [&] { QTest::mouseClick(page()->lbl_FP_Data[0], Qt::LeftButton); }},
-        {"step picture", [&] { QTest::mouseClick(page()->picIndicators[2], Qt::LeftButton); }},
+        {"data link", [&] { QTest::mouseClick(test::Child<QLabel>(page(), "lbl_FP_Data0"), Qt::LeftButton); }},
+        {"step picture", [&] { QTest::mouseClick(test::Child<QLabel>(page(), "picIndicators2"), Qt::LeftButton); }},
         {"toolbar Search", [&] { w->Toolbar1_Click(5); }},
         {"Enter on the start page", [&] { QTest::keyClick(page(), Qt::Key_Return); }},
     };
@@ -437,7 +440,7 @@ class frmMainTest : public qv::test::QtStateTest {
     App().sDatabasePath = app_->sampleDatabase();
     r.Clear();
     r.Queue("*", "OK");
-    QTest::mouseClick(page()->lbl_FP_Data[0], Qt::LeftButton);
+    QTest::mouseClick(test::Child<QLabel>(page(), "lbl_FP_Data0"), Qt::LeftButton);
     QCOMPARE(r.ShownKeys(), QStringList{"026"});
     Exit(w, r);
   }
@@ -668,12 +671,12 @@ class frmMainTest : public qv::test::QtStateTest {
     QVERIFY(page);
     r.Clear();
     r.Queue("NOT YET AVAILABLE", "OK");
-    QTest::mousePress(page->lbl_FP_GALL[0], Qt::LeftButton);
+    QTest::mousePress(test::Child<QLabel>(page, "lbl_FP_GALL0"), Qt::LeftButton);
     QCOMPARE(r.ShownKeys(), QStringList{"NOT YET AVAILABLE"});
     QStringList opened;
     SetDocumentOpener([&opened](const QString& target) { opened << target; });
     r.Clear();
-    QTest::mousePress(page->lbl_FP_GALL[2], Qt::LeftButton);
+    QTest::mousePress(test::Child<QLabel>(page, "lbl_FP_GALL2"), Qt::LeftButton);
     SetDocumentOpener({});
     QVERIFY(r.ShownKeys().isEmpty());
     QCOMPARE(opened, QStringList{App().sAppPath + "/" + SettingsRef().sCommonGraphicsFolder + "/Flash/Images"});
@@ -1120,12 +1123,13 @@ class frmMainTest : public qv::test::QtStateTest {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("words");
     QTest::newRow("English") << "English [en]"
-                             << "The preferences could not be saved: Pref.ini in the cache folder cannot be written. "
-                                "The next start will not remember the database open now or your latest choices.";
+                             << "The preferences could not be saved: Pref.ini in your data folder %1 cannot be "
+                                "written. The next start will not remember the database open now or your latest "
+                                "choices.";
     QTest::newRow("French") << "French [fr]"
-                            << "Les préférences n'ont pas pu être enregistrées : Pref.ini dans le dossier de cache "
-                               "ne peut pas être écrit. Le prochain démarrage ne retrouvera ni la base ouverte "
-                               "maintenant ni vos derniers choix.";
+                            << "Les préférences n'ont pas pu être enregistrées : Pref.ini dans votre dossier de "
+                               "données %1 ne peut pas être écrit. Le prochain démarrage ne retrouvera ni la base "
+                               "ouverte maintenant ni vos derniers choix.";
   }
   void preferencesThatCannotBeKeptAreTold() {
     QFETCH(QString, language);
@@ -1138,6 +1142,8 @@ class frmMainTest : public qv::test::QtStateTest {
     const QString pref = App().sCachePath + "/Pref.ini";
     QFile::remove(pref);
     QVERIFY(QDir().mkpath(pref));
+    // The box names the folder that holds the file, where the user must look.
+    words = words.arg(QFileInfo(pref).absolutePath());
     const test::FailureLog failures;
     const auto toldOnce = [&](const std::function<void()>& act, const QString& procedure) {
       ClearLastError();

@@ -23,6 +23,7 @@
 #include "FavouriteFixture.h"
 #include "selection/indicators/SearchSample.h"
 #include "support/FailureLog.h"
+#include "support/FindChild.h"
 #include "support/MainWindowControls.h"
 #include "support/StateReset.h"
 #include "ui/PanelStatusBar.h"
@@ -112,9 +113,9 @@ class frmSearchTest : public qv::test::QtStateTest {
     answers.QueueAction("frmSearch", [](QWidget* dialog) {
       auto* w = static_cast<frmSearch*>(dialog);
       if (w->Mode() != "AREA" || w->windowTitle() != "Search") return QVariant(-1);
-      if (w->lblSearchCaption->text() != GetString("SEARCH CAPTION")) return QVariant(-2);
-      if (w->cmdSearch->property("Tag").toString() != "Search") return QVariant(-3);
-      w->CmdCancel->click();
+      if (test::Child<QLabel>(w, "lblSearchCaption")->text() != GetString("SEARCH CAPTION")) return QVariant(-2);
+      if (test::Child<QPushButton>(w, "cmdSearch")->property("Tag").toString() != "Search") return QVariant(-3);
+      test::Child<QPushButton>(w, "CmdCancel")->click();
       return QVariant();
     });
     s.main->SearchFor("AREA");
@@ -151,13 +152,13 @@ class frmSearchTest : public qv::test::QtStateTest {
     AreaStep areas;
     frmSearch w(areas.Targets());
     w.SearchFor("AREA");
-    w.txtSearchCriteria->setText("Lenn");
-    w.cmdSearch->click();
+    test::Child<QLineEdit>(w, "txtSearchCriteria")->setText("Lenn");
+    test::Child<QPushButton>(w, "cmdSearch")->click();
     QCOMPARE(areas.Names(), QStringList{"Lenn District"});
     test::StatusBar(*s.main)->SetPanelText(1, "old");
     PrefsRef().sDataExistsFilter = filter;
-    w.txtSearchCriteria->setText(text);
-    w.cmdSearch->click();
+    test::Child<QLineEdit>(w, "txtSearchCriteria")->setText(text);
+    test::Child<QPushButton>(w, "cmdSearch")->click();
     // Nothing found leaves the list as it was.
     QCOMPARE(areas.Names(), names.isEmpty() ? QStringList{"Lenn District"} : names);
     QCOMPARE(areas.calls, names.isEmpty() ? 1 : 2);
@@ -193,8 +194,8 @@ class frmSearchTest : public qv::test::QtStateTest {
     ClearLastError();
     responder::ScopedResponder r;
     r.Queue("SEARCH FAILED", "OK");
-    w.txtSearchCriteria->setText("Lenn");
-    w.cmdSearch->click();
+    test::Child<QLineEdit>(w, "txtSearchCriteria")->setText("Lenn");
+    test::Child<QPushButton>(w, "cmdSearch")->click();
     QCOMPARE(r.ShownKeys(), QStringList{"SEARCH FAILED"});
     QCOMPARE(r.Shown()[0].text, words);
     const QString recorded = failures.RecordedOnce("SeacrhAreaStrings", "SEARCH FAILED");
@@ -237,9 +238,9 @@ class frmSearchTest : public qv::test::QtStateTest {
     responder::ScopedResponder answers;
     answers.QueueAction("frmSearch", [&text](QWidget* dialog) {
       auto* w = static_cast<frmSearch*>(dialog);
-      w->txtSearchCriteria->setText(text);
-      QTest::keyClick(w->txtSearchCriteria, Qt::Key_Return);
-      w->CmdCancel->click();
+      test::Child<QLineEdit>(w, "txtSearchCriteria")->setText(text);
+      QTest::keyClick(test::Child<QLineEdit>(w, "txtSearchCriteria"), Qt::Key_Return);
+      test::Child<QPushButton>(w, "CmdCancel")->click();
       return QVariant();
     });
     s.main->SearchFor("AREA");
@@ -259,21 +260,21 @@ class frmSearchTest : public qv::test::QtStateTest {
     AreaStep areas;
     frmSearch w(areas.Targets());
     w.SearchFor("AREA");
-    w.txtSearchCriteria->setText("region");
-    w.cmdSearch->click();
+    test::Child<QLineEdit>(w, "txtSearchCriteria")->setText("region");
+    test::Child<QPushButton>(w, "cmdSearch")->click();
     QCOMPARE(areas.Names(), (QStringList{"Northern Region", "Southern Region"}));
     const AreaListItem& north = areas.items[0];
     QCOMPARE(QStringList({north.key, north.tag, north.areaId}), (QStringList{"A1", "-QVNR", "001"}));
     QCOMPARE(north.colour, QColor(255, 128, 0));
     QVERIFY(!areas.items[1].colour.isValid());
     // The button re-selects the text; Enter searches without doing so; a blank text does nothing.
-    QCOMPARE(w.txtSearchCriteria->selectedText(), QString("region"));
-    w.txtSearchCriteria->setText("district");
-    QTest::keyClick(w.txtSearchCriteria, Qt::Key_Return);
+    QCOMPARE(test::Child<QLineEdit>(w, "txtSearchCriteria")->selectedText(), QString("region"));
+    test::Child<QLineEdit>(w, "txtSearchCriteria")->setText("district");
+    QTest::keyClick(test::Child<QLineEdit>(w, "txtSearchCriteria"), Qt::Key_Return);
     QCOMPARE(areas.calls, 2);
-    QVERIFY(!w.txtSearchCriteria->hasSelectedText());
-    w.txtSearchCriteria->setText("   ");
-    w.cmdSearch->click();
+    QVERIFY(!test::Child<QLineEdit>(w, "txtSearchCriteria")->hasSelectedText());
+    test::Child<QLineEdit>(w, "txtSearchCriteria")->setText("   ");
+    test::Child<QPushButton>(w, "cmdSearch")->click();
     QCOMPARE(areas.calls, 2);
   }
 
@@ -294,8 +295,8 @@ class frmSearchTest : public qv::test::QtStateTest {
       for (int option = 0; option <= 6; ++option) {
         step.option = option;
         const QString where = QString("option %1, select by %2").arg(option).arg(selectBy);
-        w.txtSearchCriteria->setText(" rate ");
-        w.cmdSearch->click();
+        test::Child<QLineEdit>(w, "txtSearchCriteria")->setText(" rate ");
+        test::Child<QPushButton>(w, "cmdSearch")->click();
         QVERIFY2(step.error.isEmpty(), qPrintable(where + ": " + step.error));
         const IndicatorSearch expected = IndicatorSearchFor("rate", option, selectBy, filter);
         QVERIFY2(step.last.joinText == expected.joinText && step.last.conditionText == expected.conditionText &&
@@ -311,7 +312,7 @@ class frmSearchTest : public qv::test::QtStateTest {
     // No classification of that number: nothing is handed over.
     const int before = step.calls;
     step.option = 7;
-    w.cmdSearch->click();
+    test::Child<QPushButton>(w, "cmdSearch")->click();
     QCOMPARE(step.calls, before);
   }
 
@@ -333,8 +334,8 @@ class frmSearchTest : public qv::test::QtStateTest {
     IndicatorStep step;
     frmSearch w(step.Targets());
     w.SearchFor("IND");
-    w.txtSearchCriteria->setText(text);
-    QTest::keyClick(w.txtSearchCriteria, Qt::Key_Enter);
+    test::Child<QLineEdit>(w, "txtSearchCriteria")->setText(text);
+    QTest::keyClick(test::Child<QLineEdit>(w, "txtSearchCriteria"), Qt::Key_Enter);
     QCOMPARE(step.error, QString());
     QCOMPARE(step.found, found);
   }

@@ -43,7 +43,6 @@
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/Twips.h"
-#include "core/WindowHooks.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheetview/SheetView.h"
 #include "platform/sql/Connection.h"

@@ -22,7 +22,7 @@
 #include "core/Pictures.h"
 #include "core/State.h"
 #include "core/Twips.h"
-#include "core/WindowHooks.h"
+#include "ui/PopupOwners.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
 #include "ui/Captions.h"

@@ -4,12 +4,12 @@
 #include <QFileInfo>
 
 #include "core/Language.h"
-#include "core/Preferences.h"
 #include "core/QuorSettings.h"
 #include "core/SettingsFile.h"
 #include "core/Startup.h"
 #include "core/State.h"
 #include "platform/ini/Ini.h"
+#include "preferences/PreferenceChanges.h"
 
 namespace qv::progress {
 
@@ -35,7 +35,7 @@ QString RetrievingWord(const QString& appFolder) {
   if (product.isEmpty()) return english;
   // Only read: the program made the cache folder and its preferences before it started the window.
   a.sCachePath = CacheRoot() + product;
-  ReadPrefINIFile();
+  prefs::LoadPreferences();
   if (a.sLanguageCode.trimmed().isEmpty()) return english;
   FillLanguageArray();
   ReadTranslateFile();

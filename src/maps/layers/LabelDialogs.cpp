@@ -25,7 +25,6 @@
 #include "core/MessageKinds.h"
 #include "core/TextHelpers.h"
 #include "core/State.h"
-#include "core/WindowHooks.h"
 #include "maps/layers/LayerCustomizer.h"
 #include "maps/layers/MapState.h"
 #include "platform/mapcontrol/Symbol.h"

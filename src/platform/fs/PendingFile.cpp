@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/error/Invariant.h"
 #include "platform/fs/Fs.h"
 
 namespace qv::fs {
@@ -60,6 +61,13 @@ PendingFile::PendingFile(const QString& target) : target_(ResolvePath(target)) {
 
 PendingFile::~PendingFile() {
   if (!committed_) Discard();
+  QV_INVARIANT(!journalled_, "the pending file is struck off the journal before its object goes");
+}
+
+void PendingFile::CheckInvariants() const {
+  QV_INVARIANT(!journalled_ || !path_.isEmpty(), "only a made pending file stands in the journal");
+  QV_INVARIANT(!file_ || journalled_, "an open pending file stands in the journal");
+  QV_INVARIANT(!committed_ || (!file_ && !journalled_), "a committed file is closed and struck off the journal");
 }
 
 Error PendingFile::Create() {
@@ -111,6 +119,7 @@ Error PendingFile::Create() {
     Discard();
     return Error(kErrPathFileAccess, why);
   }
+  CheckInvariants();
   return {};
 }
 
@@ -193,6 +202,7 @@ Error PendingFile::CommitWith(bool replace) {
   committed_ = true;
   if (journalled_) StrikePendingName(path_);
   journalled_ = false;
+  CheckInvariants();
   return {};
 }
 
@@ -214,6 +224,7 @@ void PendingFile::Discard() {
   if (!path_.isEmpty() && !committed_) ::unlink(QFile::encodeName(path_).constData());
   if (journalled_) StrikePendingName(path_);
   journalled_ = false;
+  CheckInvariants();
 }
 
 namespace {

@@ -73,6 +73,8 @@ class PendingFile {
 
  private:
   Error CommitWith(bool replace);
+  // The journal and the file agree with where the object stands (checked in the sanitizer build).
+  void CheckInvariants() const;
 
   QString target_;
   QString path_;

@@ -19,6 +19,7 @@
 #include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Recordset.h"
+#include "preferences/PreferenceChanges.h"
 #include "ui/Captions.h"
 #include "ui/DialogLayout.h"
 #include "ui/DialogTips.h"
@@ -225,7 +226,7 @@ void frmAutoSelect::PrepareOptions() {
 }
 
 void frmAutoSelect::cmdOK_Click() {
-  if (chkShow->isChecked()) PrefsRef().bShowAutoSelectForm = false;
+  if (chkShow->isChecked()) prefs::StopOfferingAutoSelect();
   selection::SelectionStateRef().autoSelectCancelled = false;
   accept();
 }

@@ -46,7 +46,6 @@
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/Twips.h"
-#include "core/WindowHooks.h"
 #include "dataview/DataPage.h"
 #include "dataview/DataViewFixture.h"
 #include "dataview/frmData.h"

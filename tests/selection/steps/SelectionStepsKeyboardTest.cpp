@@ -328,7 +328,7 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
     QVERIFY(ShowActive(*w));
     auto* page = qobject_cast<frmSplash*>(w->LoadedChild("frmSplash"));
     QVERIFY2(page && page->isVisible(), "the start page is not shown");
-    QLabel* icon = page->picIndicators[static_cast<size_t>(picture)];
+    QLabel* icon = test::Child<QLabel>(page, "picIndicators" + QString::number(static_cast<size_t>(picture)));
     QVERIFY2(TabTo(icon, false, 80), "Tab never reached the step's picture");
     Press(Qt::Key_Return);
     QWidget* step = w->LoadedChild(window);
@@ -397,7 +397,7 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
     look("start page");
     auto* page = qobject_cast<frmSplash*>(w->LoadedChild("frmSplash"));
     QVERIFY(page);
-    page->picIndicators[0]->setFocus(Qt::TabFocusReason);
+    test::Child<QLabel>(page, "picIndicators0")->setFocus(Qt::TabFocusReason);
     Press(Qt::Key_Return);
     look("indicators");
     for (int step : {1, 2}) {

@@ -39,6 +39,7 @@
 #include "shell/frmLanguage.h"
 #include "shell/frmSplash.h"
 #include "support/AppFixture.h"
+#include "support/FindChild.h"
 #include "ui/Messages.h"
 
 using namespace qv;
@@ -173,21 +174,26 @@ class StartPageTest : public qv::test::QtStateTest {
   void layouts() {
     QFETCH(int, screen);
     auto page = Page(screen);
-    QTEST(page->PicContainer->size(), "container");
-    QTEST(page->pic_FP_Label_Container->geometry(), "panel");
-    QTEST(page->picSplashTop[2]->y(), "bottomTop");
+    QTEST(test::Child<QFrame>(&*page, "PicContainer")->size(), "container");
+    QTEST(test::Child<QFrame>(&*page, "pic_FP_Label_Container")->geometry(), "panel");
+    QTEST(test::Child<QFrame>(&*page, "picSplashTop2")->y(), "bottomTop");
     // Centred in the window, captions centred under their pictures, or (where the fonts make
     // two too wide to stand apart so) moved aside, still under their pictures.
-    QCOMPARE(page->PicContainer->x(), page->width() / 2 - page->PicContainer->width() / 2);
+    QCOMPARE(test::Child<QFrame>(&*page, "PicContainer")->x(),
+             page->width() / 2 - test::Child<QFrame>(&*page, "PicContainer")->width() / 2);
     const auto centredLeft = [&](int i) {
-      return page->picIndicators[i]->geometry().center().x() - page->lblPicCaption[i]->width() / 2;
+      return test::Child<QLabel>(&*page, "picIndicators" + QString::number(i))->geometry().center().x() -
+             test::Child<QLabel>(&*page, "lblPicCaption" + QString::number(i))->width() / 2;
     };
     bool apart = true;  // when centred
     for (int i = 1; i < 4; ++i)
-      apart = apart && centredLeft(i) - (centredLeft(i - 1) + page->lblPicCaption[i - 1]->width()) >
-                           page->lblPicCaption[i]->fontMetrics().height() + 1;
+      apart =
+          apart && centredLeft(i) - (centredLeft(i - 1) +
+                                     test::Child<QLabel>(&*page, "lblPicCaption" + QString::number(i - 1))->width()) >
+                       test::Child<QLabel>(&*page, "lblPicCaption" + QString::number(i))->fontMetrics().height() + 1;
     for (int i = 0; i < 4; ++i) {
-      const QRect caption = page->lblPicCaption[i]->geometry(), picture = page->picIndicators[i]->geometry();
+      const QRect caption = test::Child<QLabel>(&*page, "lblPicCaption" + QString::number(i))->geometry(),
+                  picture = test::Child<QLabel>(&*page, "picIndicators" + QString::number(i))->geometry();
       if (apart)
         QVERIFY(qAbs(caption.center().x() - picture.center().x()) <= 1);
       QVERIFY(caption.left() <= picture.right() && caption.right() >= picture.left());
@@ -196,32 +202,35 @@ class StartPageTest : public qv::test::QtStateTest {
 
   void coloursCaptionsAndPictures() {
     auto page = Page(800);
-    QCOMPARE(page->picSplashTop[0]->palette().color(QPalette::Window), QColor(0, 51, 153));
-    QCOMPARE(page->pic_FP_Label_Container->palette().color(QPalette::Window), QColor(0, 51, 153));
-    QCOMPARE(page->picSplashTop[2]->palette().color(QPalette::Window), QColor(0, 40, 120));
-    QCOMPARE(page->lbl_FP_HELP[1]->text(), QString("Tour"));  // the menu text without its access key
-    QCOMPARE(page->lbl_FP_HELP[0]->text(), QString("Contents"));
-    QCOMPARE(page->lblShowOnStartUp->text(), QString("Show this page at start-up"));
-    QCOMPARE(page->lbl_FP_Header[0]->palette().color(QPalette::WindowText), QColor(255, 204, 0));
-    QCOMPARE(page->lbl_FP_GALL[0]->palette().color(QPalette::WindowText), QColor(255, 255, 255));
-    for (QLabel* p : page->picIndicators) QVERIFY(!p->pixmap().isNull());
-    QVERIFY(!page->picProduct_Image->pixmap().isNull());
+    QCOMPARE(test::Child<QFrame>(&*page, "picSplashTop0")->palette().color(QPalette::Window), QColor(0, 51, 153));
+    QCOMPARE(test::Child<QFrame>(&*page, "pic_FP_Label_Container")->palette().color(QPalette::Window),
+             QColor(0, 51, 153));
+    QCOMPARE(test::Child<QFrame>(&*page, "picSplashTop2")->palette().color(QPalette::Window), QColor(0, 40, 120));
+    QCOMPARE(test::Child<QLabel>(&*page, "lbl_FP_HELP1")->text(),
+             QString("Tour"));  // the menu text without its access key
+    QCOMPARE(test::Child<QLabel>(&*page, "lbl_FP_HELP0")->text(), QString("Contents"));
+    QCOMPARE(test::Child<QLabel>(&*page, "lblShowOnStartUp")->text(), QString("Show this page at start-up"));
+    QCOMPARE(test::Child<QLabel>(&*page, "lbl_FP_Header0")->palette().color(QPalette::WindowText), QColor(255, 204, 0));
+    QCOMPARE(test::Child<QLabel>(&*page, "lbl_FP_GALL0")->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+    for (int i = 0; i < 4; ++i)
+      QVERIFY(!test::Child<QLabel>(&*page, "picIndicators" + QString::number(i))->pixmap().isNull());
+    QVERIFY(!test::Child<QLabel>(&*page, "picProduct_Image")->pixmap().isNull());
   }
 
   void badColourLeavesDesignColour() {
     SettingsRef().vSplashTopColor = QStringList{"10", "x", "30"};
     SettingsRef().vSplashBottomColor = QStringList{"10", "20"};
     auto page = Page(800);
-    QCOMPARE(page->picSplashTop[0]->palette().color(QPalette::Window), QColor(0, 51, 153));
-    QCOMPARE(page->picSplashTop[2]->palette().color(QPalette::Window), QColor(153, 153, 153));
+    QCOMPARE(test::Child<QFrame>(&*page, "picSplashTop0")->palette().color(QPalette::Window), QColor(0, 51, 153));
+    QCOMPARE(test::Child<QFrame>(&*page, "picSplashTop2")->palette().color(QPalette::Window), QColor(153, 153, 153));
   }
 
   void fontsCappedAtTwelvePoints() {
     PrefsRef().iFontSize = 14;
     auto page = Page(800);
-    QCOMPARE(page->lbl_FP_HELP[0]->font().pointSize(), 12);
-    QCOMPARE(page->lbl_FP_Header[0]->font().pointSize(), 16);
-    QVERIFY(page->lbl_FP_Header[0]->font().bold());
+    QCOMPARE(test::Child<QLabel>(&*page, "lbl_FP_HELP0")->font().pointSize(), 12);
+    QCOMPARE(test::Child<QLabel>(&*page, "lbl_FP_Header0")->font().pointSize(), 16);
+    QVERIFY(test::Child<QLabel>(&*page, "lbl_FP_Header0")->font().bold());
     QCOMPARE(int(PrefsRef().iFontSize), 14);
   }
 
@@ -233,19 +242,24 @@ class StartPageTest : public qv::test::QtStateTest {
       for (int size : {9, 12}) for (int screen : {1024, 640}) {
           PrefsRef().iFontSize = std::int16_t(size);
           auto page = Page(screen);
-          const QList<QLabel*> labels = {page->lbl_FP_Header[0], page->lbl_FP_Header[1], page->lbl_FP_Header[2],
-                                         page->lbl_FP_Header[3], page->lbl_FP_IFO[0],    page->lbl_FP_IFO[1],
-                                         page->lbl_FP_Data[0],   page->lbl_FP_GALL[0],   page->lbl_FP_GALL[2],
-                                         page->lbl_FP_HELP[0],   page->lbl_FP_HELP[1]};
+          const QList<QLabel*> labels = {
+              test::Child<QLabel>(&*page, "lbl_FP_Header0"), test::Child<QLabel>(&*page, "lbl_FP_Header1"),
+              test::Child<QLabel>(&*page, "lbl_FP_Header2"), test::Child<QLabel>(&*page, "lbl_FP_Header3"),
+              test::Child<QLabel>(&*page, "lbl_FP_IFO0"),    test::Child<QLabel>(&*page, "lbl_FP_IFO1"),
+              test::Child<QLabel>(&*page, "lbl_FP_Data0"),   test::Child<QLabel>(&*page, "lbl_FP_GALL0"),
+              test::Child<QLabel>(&*page, "lbl_FP_GALL2"),   test::Child<QLabel>(&*page, "lbl_FP_HELP0"),
+              test::Child<QLabel>(&*page, "lbl_FP_HELP1")};
           for (QLabel* a : labels)
             for (QLabel* b : labels)
               QVERIFY2(a == b || !a->geometry().intersects(b->geometry()),
                        qPrintable(QString("%1 %2pt: %3 meets %4").arg(language).arg(size).arg(a->text(), b->text())));
           // Each column starts right of the widest text of the column before it.
-          QVERIFY(page->lbl_FP_Header[1]->x() > page->lbl_FP_IFO[0]->geometry().right());
-          QVERIFY(page->lbl_FP_Header[3]->x() > page->lbl_FP_GALL[0]->geometry().right());
+          QVERIFY(test::Child<QLabel>(&*page, "lbl_FP_Header1")->x() >
+                  test::Child<QLabel>(&*page, "lbl_FP_IFO0")->geometry().right());
+          QVERIFY(test::Child<QLabel>(&*page, "lbl_FP_Header3")->x() >
+                  test::Child<QLabel>(&*page, "lbl_FP_GALL0")->geometry().right());
           // Every text lies inside the panel, clear of the product picture.
-          QWidget* panel = page->pic_FP_Label_Container;
+          QWidget* panel = test::Child<QFrame>(&*page, "pic_FP_Label_Container");
           for (QLabel* l : labels)
             QVERIFY2(l->geometry().right() < panel->width() && l->x() >= 0,
                      qPrintable(QString("%1 %2pt on %3: %4 ends at %5 of %6")
@@ -255,7 +269,7 @@ class StartPageTest : public qv::test::QtStateTest {
                                     .arg(l->text())
                                     .arg(l->geometry().right())
                                     .arg(panel->width())));
-          QVERIFY(panel->x() > page->picProduct_Image->geometry().right());
+          QVERIFY(panel->x() > test::Child<QLabel>(&*page, "picProduct_Image")->geometry().right());
       }
     }
   }
@@ -321,15 +335,16 @@ class StartPageTest : public qv::test::QtStateTest {
     for (const char* language : {"English [en]", "French [fr]"}) {
       UseLanguage(language);
       auto page = Page(1024);
-      QVERIFY(page->lblProductSubtitle->isVisibleTo(page.get()));
-      QCOMPARE(page->lblProductSubtitle->text(), GetString("START PAGE SUBTITLE"));
-      QCOMPARE(page->lblProductSubtitle->parentWidget(), page->picProduct_Image_1);
+      QVERIFY(test::Child<QLabel>(&*page, "lblProductSubtitle")->isVisibleTo(page.get()));
+      QCOMPARE(test::Child<QLabel>(&*page, "lblProductSubtitle")->text(), GetString("START PAGE SUBTITLE"));
+      QCOMPARE(test::Child<QLabel>(&*page, "lblProductSubtitle")->parentWidget(),
+               test::Child<QLabel>(&*page, "picProduct_Image_1"));
     }
     QCOMPARE(GetString("START PAGE SUBTITLE"), QString("Navigateur de bases d'indicateurs"));
     // Without its picture the subtitle does not show.
     SettingsRef().sProductImageBottom = " ";
     auto page = Page(1024);
-    QVERIFY(!page->lblProductSubtitle->isVisibleTo(page.get()));
+    QVERIFY(!test::Child<QLabel>(&*page, "lblProductSubtitle")->isVisibleTo(page.get()));
   }
 
   void showOnStartupOption_data() {
@@ -344,9 +359,9 @@ class StartPageTest : public qv::test::QtStateTest {
     App().sDatabasePath = database.replace("%SAMPLE%", fx->sampleDatabase());
     PrefsRef().bSkipSplash = false;
     auto page = Page(800);
-    QTEST(page->chkShowOnStartup->isEnabled(), "enabled");
+    QTEST(test::Child<QCheckBox>(&*page, "chkShowOnStartup")->isEnabled(), "enabled");
     page->lblShowOnStartUp_Click();
-    QCOMPARE(PrefsRef().bSkipSplash, page->chkShowOnStartup->isEnabled());
+    QCOMPARE(PrefsRef().bSkipSplash, test::Child<QCheckBox>(&*page, "chkShowOnStartup")->isEnabled());
     page->lblShowOnStartUp_Click();
     QCOMPARE(PrefsRef().bSkipSplash, false);
   }
@@ -354,15 +369,15 @@ class StartPageTest : public qv::test::QtStateTest {
   void optionSwitchedOffHidesBoxAndLabel() {
     SettingsRef().bShowOnStartupOption = false;
     auto page = Page(800);
-    QVERIFY(!page->chkShowOnStartup->isVisibleTo(page.get()));
-    QVERIFY(!page->lblShowOnStartUp->isVisibleTo(page.get()));
+    QVERIFY(!test::Child<QCheckBox>(&*page, "chkShowOnStartup")->isVisibleTo(page.get()));
+    QVERIFY(!test::Child<QLabel>(&*page, "lblShowOnStartUp")->isVisibleTo(page.get()));
   }
 
   void skipSplashClearsTheBoxAndUnloadKeepsIt() {
     PrefsRef().bSkipSplash = true;
     {
       auto page = Page(800);
-      QVERIFY(!page->chkShowOnStartup->isChecked());
+      QVERIFY(!test::Child<QCheckBox>(&*page, "chkShowOnStartup")->isChecked());
       App().bStartPageShown = true;
     }
     QCOMPARE(PrefsRef().bSkipSplash, true);
@@ -374,7 +389,7 @@ class StartPageTest : public qv::test::QtStateTest {
     auto page = Page(800);
     page->resize(900, 500);
     page->LayoutForScreen();
-    QCOMPARE(page->picProduct_Image_1->pos(), QPoint(8, 24));
+    QCOMPARE(test::Child<QLabel>(&*page, "picProduct_Image_1")->pos(), QPoint(8, 24));
   }
 
   void stepPictures_data() {
@@ -413,7 +428,7 @@ class StartPageTest : public qv::test::QtStateTest {
     r.Queue("*", "OK");
     page->picIndicators_MouseDown(picture, Qt::RightButton);  // only the left button acts
     QVERIFY(events.isEmpty() && r.ShownKeys().isEmpty());
-    QTest::mousePress(page->picIndicators[picture], Qt::LeftButton);
+    QTest::mousePress(test::Child<QLabel>(&*page, "picIndicators" + QString::number(picture)), Qt::LeftButton);
     QTEST(r.ShownKeys(), "messages");
     QTEST(events, "events");
     QTEST(NavigationStateRef().iCurrentStep, "step");
@@ -429,7 +444,7 @@ class StartPageTest : public qv::test::QtStateTest {
     auto page = Page(800);
     responder::ScopedResponder r;
     r.Queue("*", "OK");
-    QTest::mousePress(page->picIndicators[3], Qt::LeftButton);
+    QTest::mousePress(test::Child<QLabel>(&*page, "picIndicators3"), Qt::LeftButton);
     QCOMPARE(NavigationStateRef().iCurrentStep, 3);
     const qsizetype banner = main.calls.indexOf("banner 1");
     const qsizetype data = main.calls.indexOf("data");
@@ -445,12 +460,12 @@ class StartPageTest : public qv::test::QtStateTest {
       page->show();
       responder::ScopedResponder r;
       r.Queue("*", "OK");
-      QCOMPARE(page->lbl_FP_Data[0]->text(), GetString("TLB_SEARCH"));
+      QCOMPARE(test::Child<QLabel>(&*page, "lbl_FP_Data0")->text(), GetString("TLB_SEARCH"));
       if (byKey) {
-        page->lbl_FP_Data[0]->setFocus();
-        QTest::keyClick(page->lbl_FP_Data[0], Qt::Key_Return);
+        test::Child<QLabel>(&*page, "lbl_FP_Data0")->setFocus();
+        QTest::keyClick(test::Child<QLabel>(&*page, "lbl_FP_Data0"), Qt::Key_Return);
       } else {
-        QTest::mouseClick(page->lbl_FP_Data[0], Qt::LeftButton);
+        QTest::mouseClick(test::Child<QLabel>(&*page, "lbl_FP_Data0"), Qt::LeftButton);
       }
       QVERIFY2(r.ShownKeys().isEmpty(), qPrintable(r.ShownKeys().join(", ")));
       QCOMPARE(events, (QStringList{"closed", "search IND"}));
@@ -482,9 +497,11 @@ class StartPageTest : public qv::test::QtStateTest {
     page->show();
     page->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(page.get()));
-    QList<QWidget*> actors{page->lbl_FP_IFO[0],  page->lbl_FP_IFO[1],  page->lbl_FP_Data[0], page->lbl_FP_GALL[0],
-                           page->lbl_FP_GALL[2], page->lbl_FP_HELP[0], page->lbl_FP_HELP[1]};
-    for (QLabel* p : page->picIndicators) actors << p;
+    QList<QWidget*> actors{test::Child<QLabel>(&*page, "lbl_FP_IFO0"),  test::Child<QLabel>(&*page, "lbl_FP_IFO1"),
+                           test::Child<QLabel>(&*page, "lbl_FP_Data0"), test::Child<QLabel>(&*page, "lbl_FP_GALL0"),
+                           test::Child<QLabel>(&*page, "lbl_FP_GALL2"), test::Child<QLabel>(&*page, "lbl_FP_HELP0"),
+                           test::Child<QLabel>(&*page, "lbl_FP_HELP1")};
+    for (int i = 0; i < 4; ++i) actors << test::Child<QLabel>(&*page, "picIndicators" + QString::number(i));
     page->setFocus();
     QSet<QWidget*> reached;
     for (int i = 0; i < 20; ++i) {
@@ -494,16 +511,17 @@ class StartPageTest : public qv::test::QtStateTest {
     for (QWidget* w : actors) QVERIFY2(reached.contains(w), qPrintable(w->objectName()));
 
     // Keys.
-    page->lbl_FP_HELP[1]->setFocus();
-    QTest::keyClick(page->lbl_FP_HELP[1], Qt::Key_Return);
-    QTest::keyClick(page->lbl_FP_IFO[1], Qt::Key_Space);
+    test::Child<QLabel>(&*page, "lbl_FP_HELP1")->setFocus();
+    QTest::keyClick(test::Child<QLabel>(&*page, "lbl_FP_HELP1"), Qt::Key_Return);
+    QTest::keyClick(test::Child<QLabel>(&*page, "lbl_FP_IFO1"), Qt::Key_Space);
     QCOMPARE(opened, (QStringList{"Tour English en.htm", "Product English en.htm"}));
 
     // The screen reader's view and its press action.
-    QAccessibleInterface* organisation = QAccessible::queryAccessibleInterface(page->lbl_FP_IFO[0]);
+    QAccessibleInterface* organisation =
+        QAccessible::queryAccessibleInterface(test::Child<QLabel>(&*page, "lbl_FP_IFO0"));
     QVERIFY(organisation && organisation->actionInterface());
     QCOMPARE(organisation->role(), QAccessible::Link);
-    QCOMPARE(organisation->text(QAccessible::Name), page->lbl_FP_IFO[0]->text());
+    QCOMPARE(organisation->text(QAccessible::Name), test::Child<QLabel>(&*page, "lbl_FP_IFO0")->text());
     QVERIFY(organisation->state().focusable);
     QVERIFY(organisation->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     organisation->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -511,15 +529,15 @@ class StartPageTest : public qv::test::QtStateTest {
     QCOMPARE(opened.last(), QString("Organization English en.htm"));
     SetDocumentOpener({});
 
-    QAccessibleInterface* areas = QAccessible::queryAccessibleInterface(page->picIndicators[2]);
+    QAccessibleInterface* areas = QAccessible::queryAccessibleInterface(test::Child<QLabel>(&*page, "picIndicators2"));
     QVERIFY(areas && areas->actionInterface());
     QCOMPARE(areas->role(), QAccessible::Button);
-    QCOMPARE(areas->text(QAccessible::Name), page->lblPicCaption[2]->text());
+    QCOMPARE(areas->text(QAccessible::Name), test::Child<QLabel>(&*page, "lblPicCaption2")->text());
     areas->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_COMPARE(events, QStringList{"closed"});
     QCOMPARE(NavigationStateRef().iCurrentStep, 2);
     events.clear();
-    QTest::keyClick(page->picIndicators[0], Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(test::Child<QLabel>(&*page, "picIndicators0"), Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(events, QStringList{"closed"});
     QCOMPARE(NavigationStateRef().iCurrentStep, 0);
   }
@@ -563,15 +581,16 @@ class StartPageTest : public qv::test::QtStateTest {
     UseLanguage("French [fr]");
     frmLanguage w;
     QCOMPARE(w.windowTitle(), QString("Mismatch"));
-    QCOMPARE(w.lblLanguage->text(), QString("French [fr]"));
-    QCOMPARE(w.Frame1->title(), QString("Langue"));
-    QCOMPARE(w.lstAvailable->headerItem()->text(0), QString("Disponibles"));
+    QCOMPARE(test::Child<QLabel>(w, "lblLanguage")->text(), QString("French [fr]"));
+    QCOMPARE(test::Child<QGroupBox>(w, "Frame1")->title(), QString("Langue"));
+    const QTreeWidget* available = test::Child<QTreeWidget>(w, "lstAvailable");
+    QCOMPARE(available->headerItem()->text(0), QString("Disponibles"));
     QStringList names;
-    for (int i = 0; i < w.lstAvailable->topLevelItemCount(); ++i) names << w.lstAvailable->topLevelItem(i)->text(0);
+    for (int i = 0; i < available->topLevelItemCount(); ++i) names << available->topLevelItem(i)->text(0);
     QVERIFY2(!names.isEmpty(), "the sample database's languages");
-    QVERIFY(w.cmdProperties->isEnabled());
+    QVERIFY(test::Child<QPushButton>(w, "cmdProperties")->isEnabled());
     App().bLanguageInDatabase = false;
-    QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+    QTest::mouseClick(test::Child<QPushButton>(w, "cmdOK"), Qt::LeftButton);
     QVERIFY(App().bLanguageInDatabase);
   }
 
@@ -581,14 +600,14 @@ class StartPageTest : public qv::test::QtStateTest {
     {
       frmLanguage w;
       App().bLanguageInDatabase = false;
-      QTest::mouseClick(w.cmdProperties, Qt::LeftButton);
+      QTest::mouseClick(test::Child<QPushButton>(w, "cmdProperties"), Qt::LeftButton);
       QCOMPARE(tab, 1);
       QVERIFY(!App().bLanguageInDatabase);
     }
     QWidget properties;
     properties.setObjectName("frmProperties");
     frmLanguage beneath;
-    QVERIFY(!beneath.cmdProperties->isEnabled());
+    QVERIFY(!test::Child<QPushButton>(beneath, "cmdProperties")->isEnabled());
     SetShowProperties(nullptr);
   }
 
@@ -598,14 +617,14 @@ class StartPageTest : public qv::test::QtStateTest {
     {
       frmDisclaimer w;
       QCOMPARE(w.windowTitle(), QString("Disclaimer"));
-      QVERIFY(w.TXTextControl1->toPlainText().contains("without warranty"));
+      QVERIFY(test::Child<QTextBrowser>(w, "TXTextControl1")->toPlainText().contains("without warranty"));
       w.show();
       w.resize(900, 700);
-      QCOMPARE(w.TXTextControl1->geometry(), QRect(3, 6, 382, 232));
+      QCOMPARE(test::Child<QTextBrowser>(w, "TXTextControl1")->geometry(), QRect(3, 6, 382, 232));
     }
     QVERIFY(QFile::rename(frmDisclaimer::DocumentPath(), frmDisclaimer::DocumentPath() + ".away"));
     frmDisclaimer empty;
-    QCOMPARE(empty.TXTextControl1->toPlainText(), QString());
+    QCOMPARE(test::Child<QTextBrowser>(empty, "TXTextControl1")->toPlainText(), QString());
     QVERIFY(QFile::rename(frmDisclaimer::DocumentPath() + ".away", frmDisclaimer::DocumentPath()));
   }
 

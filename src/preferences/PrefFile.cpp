@@ -1,5 +1,5 @@
 // Pref.ini reader and writer.
-#include "core/Preferences.h"
+#include "preferences/PrefFile.h"
 
 #include <array>
 

@@ -1,4 +1,6 @@
-// The user preferences file Pref.ini in the cache folder: one section "USER PREFERENCES".
+// The user preferences file Pref.ini in the user's data folder (what the program calls its cache
+// folder): one section "USER PREFERENCES". Only the preferences subsystem reads it into the
+// preferences and writes them back; the rest of the program asks it to (PreferenceChanges.h).
 #pragma once
 
 #include <QString>
