@@ -9,8 +9,14 @@
 // therefore moved, once, into memory shared with the children forked afterwards, so what the
 // child reaches counts for the input. libmdb itself is not instrumented; what is explored is our
 // code on both sides of the fork. Seeds are small Jet-like files written by JetSeeds.cpp.
-// Each input still costs a fork: about 7 inputs a second on a busy 8-core machine, against 3
-// for the former entry on a 600 KB file (whose child's coverage was lost).
+// The checks that need no libmdb (format version, a whole number of pages, the table list's page)
+// are made in this process before any fork, so the many mutations that change the size or the
+// header cost no child: such an input takes about 4 ms, one that reaches libmdb about 90 ms, most
+// of it the fork of a sanitized process. Measured with scripts/fuzz jet 60 on a busy 8-core
+// machine, from the seeds alone: 18 inputs a second before (load 4.6 to 5.6), 32 after (load 9.2
+// to 11.1); over three minutes on a corpus grown by those runs, 169 a second (load about 6),
+// above 400 while the corpus holds few inputs that reach libmdb. Earlier figures were 7 a second
+// under heavier load, and 3 for the former entry on a 600 KB file.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

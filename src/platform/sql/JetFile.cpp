@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -308,6 +309,40 @@ QString LibraryNote(const QByteArray& output) {
   return QString();
 }
 
+// The checks that need only the file's first pages, made before a child is started, with the
+// words the child would use: a file they refuse costs no process. They refuse only what libmdb
+// refuses too: an unknown format version, a size that is not a whole number of the format's
+// pages, and a table list (page 2) that is missing or not a table definition page.
+bool CheckBeforeConverting(const QString& source, Error* error) {
+  QFile file(source);
+  if (!file.open(QIODevice::ReadOnly)) {
+    *error = Fail(QString("'%1' is not a Jet database that can be read.").arg(source));
+    return false;
+  }
+  const QByteArray header = file.read(0x18);
+  const quint32 version = header.size() < 0x18 ? 0xFFFFFFFFu
+                                               : static_cast<quint32>(static_cast<quint8>(header[0x14])) |
+                                                     static_cast<quint32>(static_cast<quint8>(header[0x15])) << 8 |
+                                                     static_cast<quint32>(static_cast<quint8>(header[0x16])) << 16 |
+                                                     static_cast<quint32>(static_cast<quint8>(header[0x17])) << 24;
+  if (header.size() < 0x18 || header[0] != 0 || version > static_cast<quint32>(MDB_VER_ACCDB_2019)) {
+    *error = Fail(QString("'%1' cannot be converted: '%1' is not a Jet database that can be read.").arg(source));
+    return false;
+  }
+  const qint64 pageSize = version == MDB_VER_JET3 ? 2048 : 4096;
+  if (file.size() % pageSize != 0) {
+    *error = Fail(QString("'%1' cannot be converted: '%1' is damaged: its size is not a whole number of pages.")
+                      .arg(source));
+    return false;
+  }
+  char pageType = 0;
+  if (file.size() < 3 * pageSize || !file.seek(2 * pageSize) || file.read(&pageType, 1) != 1 || pageType != 0x02) {
+    *error = Fail(QString("'%1' cannot be converted: The table list of '%1' cannot be read.").arg(source));
+    return false;
+  }
+  return true;
+}
+
 // Runs ConvertHere in a child process; the child writes "." to the report pipe as it
 // progresses, then "\nOK" or "\nERR <message>". Its standard output and error go to a second
 // pipe, of which the last kCaptureBytes are kept.
@@ -473,7 +508,7 @@ bool ConvertJetFile(const QString& source, const QString& target, Error* error) 
     *e = Fail(QString("Cannot write '%1': %2").arg(target, created.description));
     return false;
   }
-  if (!ConvertIsolated(from, pending.Path(), e)) return false;
+  if (!CheckBeforeConverting(from, e) || !ConvertIsolated(from, pending.Path(), e)) return false;
   if (const qv::Error committed = pending.Commit(); !committed.ok()) {
     *e = Fail(QString("Cannot write '%1': %2").arg(target, committed.description));
     return false;
