@@ -33,6 +33,7 @@
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
 #include "ui/PanelStatusBar.h"
+#include "ui/StepWork.h"
 #include "ui/WizardPreview.h"
 
 namespace qv::calc {
@@ -239,7 +240,7 @@ bool BuildDatabase(frmCalculates& wizard) {
   request.source = withView ? Calc().sDbTempTemplate : OpenDatabaseFile();
   request.language = {a.sLanguageSuffix, a.sLanguageCode};
 
-  // The new database is written on the read worker (CalcTask.h) into a pending file beside the
+  // The new database is written on the read worker (ui/StepWork.h) into a pending file beside the
   // target, then checked and put in place here; a stop before that removes the pending file.
   struct Written {
     OutputRequest request;
@@ -258,11 +259,11 @@ bool BuildDatabase(frmCalculates& wizard) {
     made->request.working = nullptr;
     // A pending file that is not to be put in place goes here, with the connection that wrote it.
     if (!made->failure.ok() || progress.Cancelled()) made->out.reset();
-    return progress.Cancelled() ? CalcTask::Stopped() : Error();
+    return progress.Cancelled() ? ui::StepWork::Stopped() : Error();
   };
   const QPointer<frmCalculates> shown(&wizard);
   const auto ended = std::make_shared<bool>(false);
-  const auto done = [shown, made, wb, view, unsaved, ended](const CalcTask::Outcome& outcome) {
+  const auto done = [shown, made, wb, view, unsaved, ended](const ui::StepWork::Outcome& outcome) {
     *ended = true;
     if (!shown) return;
     frmCalculates& w = *shown;
@@ -309,14 +310,14 @@ bool BuildDatabase(frmCalculates& wizard) {
     w.sOutputDatabase = made->request.target;
     w.CloseWizard(QDialog::Accepted);
   };
-  if (!wizard.task_) wizard.task_ = new CalcTask(&wizard);
+  if (!wizard.task_) wizard.task_ = new ui::StepWork(&wizard, ui::StepWork::Queue::Alone);
   wizard.BeginProgress(100);
   wizard.BeginStepWork();
   switch (wizard.task_->Start(job, done)) {
-    case CalcTask::Started::Ended:
-    case CalcTask::Started::Beside:
+    case ui::StepWork::Started::Ended:
+    case ui::StepWork::Started::Beside:
       return true;
-    case CalcTask::Started::Refused:
+    case ui::StepWork::Started::Refused:
       break;
   }
   // No worker to write on (no working database of its own, or it reads for another command):

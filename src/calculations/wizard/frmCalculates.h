@@ -46,6 +46,7 @@ class PanelStatusBar;
 class clsToolTip;
 namespace ui {
 class KeyedListView;
+class StepWork;
 }
 }  // namespace qv
 
@@ -55,7 +56,6 @@ class Connection;
 
 namespace qv::calc {
 
-class CalcTask;
 class ICalculationKind;
 class LogWorkbook;
 class SecondStepEditor;
@@ -282,7 +282,7 @@ class frmCalculates : public ui::WizardFrame {
   // Shared with a preview that runs on the worker, which may end after the window has closed.
   std::shared_ptr<ICalculationKind> kind_;
   // The long work of the preview and of Finish on the read worker (a child of the window).
-  CalcTask* task_ = nullptr;
+  ui::StepWork* task_ = nullptr;
   // What the last preview made, until its step shows it; the kind's work tables are the worker's.
   struct PreviewMade;
   std::shared_ptr<PreviewMade> made_;

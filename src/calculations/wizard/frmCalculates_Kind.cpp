@@ -21,6 +21,7 @@
 #include "ui/PanelStatusBar.h"
 #include "ui/KeyedListView.h"
 #include "ui/Messages.h"
+#include "ui/StepWork.h"
 
 namespace qv::calc {
 
@@ -119,10 +120,10 @@ bool frmCalculates::StartPreview(bool here) {
                                                 LogPlace{input.outputFolder, input.stamp});
       made->saved = made->log->Save();
     }
-    return progress.Cancelled() ? CalcTask::Stopped() : Error();
+    return progress.Cancelled() ? ui::StepWork::Stopped() : Error();
   };
   const auto ready = std::make_shared<bool>(false);
-  const auto done = [this, made, ready](const CalcTask::Outcome& outcome) {
+  const auto done = [this, made, ready](const ui::StepWork::Outcome& outcome) {
     EndProgress();
     if (outcome.cancelled) {
       // Nothing of the stopped preview stays: no log written, the wizard on the step it left.
@@ -144,12 +145,12 @@ bool frmCalculates::StartPreview(bool here) {
   BeginProgress(100);
   made->writeOnWorker = !here;
   if (!here) {
-    if (!task_) task_ = new CalcTask(this);
+    if (!task_) task_ = new ui::StepWork(this, ui::StepWork::Queue::Alone);
     workOnWorker_ = true;
     switch (task_->Start(job, done)) {
-      case CalcTask::Started::Ended: return *ready;
-      case CalcTask::Started::Beside: DeferStep(); return true;
-      case CalcTask::Started::Refused: break;
+      case ui::StepWork::Started::Ended: return *ready;
+      case ui::StepWork::Started::Beside: DeferStep(); return true;
+      case ui::StepWork::Started::Refused: break;
     }
   }
   // Computed on this thread: over the worker's connection while it is idle, so the kind's work

@@ -38,7 +38,6 @@
 #include "presentations/graph/GraphWorkbook.h"
 #include "presentations/graph/frmChartDialog.h"
 #include "presentations/layouts/FieldListKeys.h"
-#include "presentations/layouts/StepWork.h"
 #include "presentations/layouts/frmLoadRC.h"
 #include "ui/Captions.h"
 #include "ui/DialogTips.h"
@@ -47,6 +46,7 @@
 #include "ui/Messages.h"
 #include "ui/PanelStatusBar.h"
 #include "ui/Progress.h"
+#include "ui/StepWork.h"
 
 namespace qv::graph {
 
@@ -392,15 +392,15 @@ void frmGraphWizard::WorkStopped(const QString& file) {
   StatusBar1->SetPanelText(1, GetString(QStringLiteral("WIZARD WORK STOPPED")));
 }
 
-bool frmGraphWizard::StartBeside(sql::ReadWorker::Job job, std::function<void(const layouts::StepWork::Outcome&)> done) {
-  if (!work_) work_ = new layouts::StepWork(this);
+bool frmGraphWizard::StartBeside(sql::ReadWorker::Job job, std::function<void(const ui::StepWork::Outcome&)> done) {
+  if (!work_) work_ = new ui::StepWork(this);
   switch (work_->Start(std::move(job), std::move(done))) {
-    case layouts::StepWork::Started::Ended: return true;
-    case layouts::StepWork::Started::Beside:
+    case ui::StepWork::Started::Ended: return true;
+    case ui::StepWork::Started::Beside:
       // Next ends here the first time; a later stage goes on under the same deferral.
       if (!StepDeferred()) DeferStep();
       return true;
-    case layouts::StepWork::Started::Refused: break;
+    case ui::StepWork::Started::Refused: break;
   }
   return false;
 }
@@ -433,9 +433,9 @@ void frmGraphWizard::ShowXLS() {
       made->workbook = sheet::Workbook::Open(made->result.file).value();
     if (!progress.Cancelled()) return Error();
     if (made->result.status == GraphBuildStatus::Ready) fs::RemoveFile(made->result.file);
-    return layouts::StepWork::Stopped();
+    return ui::StepWork::Stopped();
   };
-  const auto done = [this, made](const layouts::StepWork::Outcome& outcome) {
+  const auto done = [this, made](const ui::StepWork::Outcome& outcome) {
     if (outcome.cancelled) {
       WorkStopped(made->result.status == GraphBuildStatus::Ready ? made->result.file : QString());
       return;
@@ -516,9 +516,9 @@ void frmGraphWizard::FinishPreview() {
     progress.Set(100, 100);
     if (!progress.Cancelled()) return Error();
     fs::RemoveFile(file);
-    return layouts::StepWork::Stopped();
+    return ui::StepWork::Stopped();
   };
-  const auto done = [this, made, file](const layouts::StepWork::Outcome& outcome) {
+  const auto done = [this, made, file](const ui::StepWork::Outcome& outcome) {
     if (outcome.cancelled) {
       WorkStopped(file);
       return;
@@ -542,7 +542,7 @@ void frmGraphWizard::FinishPreview() {
   if (StartBeside(job, done)) return;
   // No worker (another read runs): made here.
   made->finish = FinishGraphWorkbook(*made->workbook, range, rowFields_, choice, fontName, fontSize);
-  done(layouts::StepWork::Outcome{});
+  done(ui::StepWork::Outcome{});
 }
 
 void frmGraphWizard::ApplyBuild(const GraphBuildResult& r) {

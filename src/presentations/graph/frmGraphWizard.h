@@ -17,7 +17,7 @@
 
 #include "presentations/graph/GraphFields.h"
 #include "presentations/graph/GraphWorkbook.h"
-#include "presentations/layouts/StepWork.h"
+#include "ui/StepWork.h"
 #include "ui/WizardFrame.h"
 #include "ui/WizardPreview.h"
 
@@ -148,7 +148,7 @@ class frmGraphWizard : public ui::WizardFrame {
   void FinishPreview();
   bool ShowPreview();
   // Starts a stage on the worker; false when the worker refused it (the stage then runs here).
-  bool StartBeside(sql::ReadWorker::Job job, std::function<void(const layouts::StepWork::Outcome&)> done);
+  bool StartBeside(sql::ReadWorker::Job job, std::function<void(const ui::StepWork::Outcome&)> done);
   // The preparation of the preview has ended, beside the window or within Next.
   void EndPreparation(bool ready);
   // The work was stopped: `file`, when made, goes, and the wizard stays on its options, saying so.
@@ -159,7 +159,7 @@ class frmGraphWizard : public ui::WizardFrame {
   int rowFields_ = 0;  // row-heading columns of the built table
   qint64 graphCells_ = 0;  // the built workbook's elements without a chart (GraphWorkbookCells)
   bool prepared_ = false;  // the preview's preparation ended ready within Next
-  layouts::StepWork* work_ = nullptr;         // the build running on the worker, a child of the window
+  ui::StepWork* work_ = nullptr;         // the build running on the worker, a child of the window
   std::unique_ptr<sheet::Workbook> built_;  // the workbook built (then finished), until the preview takes it
   std::unique_ptr<clsToolTip> oToolTip;
 };

@@ -29,13 +29,13 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
 #include "platform/sql/Connection.h"
-#include "presentations/layouts/StepWork.h"
 #include "ui/Captions.h"
 #include "ui/DialogTips.h"
 #include "ui/Hourglass.h"
 #include "ui/KeyedListView.h"
 #include "ui/Messages.h"
 #include "ui/PanelStatusBar.h"
+#include "ui/StepWork.h"
 #include "ui/WindowTips.h"
 #include "ui/WizardPreview.h"
 
@@ -173,7 +173,7 @@ bool frmTableWizard::BuildPreview() {
     if (made->readColours) {
       // At a million values the ranges' read is long too: it is the build's first part.
       const Error e = made->coding.Add_Color(cn, filter, &made->colourKey, &progress);
-      if (sql::IsCancelled(e) || progress.Cancelled()) return layouts::StepWork::Stopped();
+      if (sql::IsCancelled(e) || progress.Cancelled()) return ui::StepWork::Stopped();
       made->coloursFailed = !e.ok();
       if (made->coloursFailed) return e;
     }
@@ -188,9 +188,9 @@ bool frmTableWizard::BuildPreview() {
     if (made->built && !progress.Cancelled()) made->workbook = sheet::Workbook::Open(made->result.filePath).value();
     if (!progress.Cancelled()) return Error();
     if (made->built) fs::RemoveFile(made->result.filePath);
-    return layouts::StepWork::Stopped();
+    return ui::StepWork::Stopped();
   };
-  const auto done = [this, made](const layouts::StepWork::Outcome& outcome) {
+  const auto done = [this, made](const ui::StepWork::Outcome& outcome) {
     EndProgress();
     if (outcome.cancelled) {
       // Nothing of the stopped build stays: no workbook in the folder, the wizard on its step.
@@ -215,11 +215,11 @@ bool frmTableWizard::BuildPreview() {
     bStepSucceeded = made->shown;
     ResumeStep(made->shown);
   };
-  if (!work_) work_ = new layouts::StepWork(this);
+  if (!work_) work_ = new ui::StepWork(this);
   switch (work_->Start(job, done)) {
-    case layouts::StepWork::Started::Ended: return made->shown;
-    case layouts::StepWork::Started::Beside: DeferStep(); return true;
-    case layouts::StepWork::Started::Refused: break;
+    case ui::StepWork::Started::Ended: return made->shown;
+    case ui::StepWork::Started::Beside: DeferStep(); return true;
+    case ui::StepWork::Started::Refused: break;
   }
   // No worker to build on (no working database of its own, or another read runs): built here.
   sql::ReadProgress here;
@@ -260,10 +260,10 @@ void frmTableWizard::ReadColorRanges(std::function<void()> ready) {
   read->coding.style = coding_.style;
   const auto job = [read, filter = dataFilter_](sql::Connection& cn, sql::ReadProgress& progress) -> Error {
     const Error e = read->coding.Add_Color(cn, filter, &read->key, &progress);
-    if (sql::IsCancelled(e) || progress.Cancelled()) return layouts::StepWork::Stopped();
+    if (sql::IsCancelled(e) || progress.Cancelled()) return ui::StepWork::Stopped();
     return e;
   };
-  const auto done = [this, read, ready = std::move(ready)](const layouts::StepWork::Outcome& outcome) {
+  const auto done = [this, read, ready = std::move(ready)](const ui::StepWork::Outcome& outcome) {
     EndStepWork();
     if (IsClosing()) return;
     if (outcome.cancelled) {
@@ -285,14 +285,14 @@ void frmTableWizard::ReadColorRanges(std::function<void()> ready) {
     bColorRangesStale = false;
     ready();
   };
-  if (!work_) work_ = new layouts::StepWork(this);
+  if (!work_) work_ = new ui::StepWork(this);
   switch (work_->Start(job, done)) {
-    case layouts::StepWork::Started::Ended: return;
-    case layouts::StepWork::Started::Beside:
+    case ui::StepWork::Started::Ended: return;
+    case ui::StepWork::Started::Beside:
       SetProcessing(true);
       BeginStepWork();
       return;
-    case layouts::StepWork::Started::Refused: break;
+    case ui::StepWork::Started::Refused: break;
   }
   // No worker to read on (no working database of its own, or another read runs): read here.
   sql::ReadProgress here;
@@ -414,9 +414,9 @@ bool frmTableWizard::ProposeTitles() {
   auto titles = std::make_shared<QStringList>();
   const auto job = [titles, filter = dataFilter_](sql::Connection& cn, sql::ReadProgress& progress) -> Error {
     *titles = ProposedTitles(cn, filter, &progress);
-    return progress.Cancelled() ? layouts::StepWork::Stopped() : Error();
+    return progress.Cancelled() ? ui::StepWork::Stopped() : Error();
   };
-  const auto done = [this, titles](const layouts::StepWork::Outcome& outcome) {
+  const auto done = [this, titles](const ui::StepWork::Outcome& outcome) {
     if (outcome.cancelled) {
       ResumeStep(false);
       StatusBar1->SetPanelText(1, GetString(QStringLiteral("WIZARD WORK STOPPED")));
@@ -425,11 +425,11 @@ bool frmTableWizard::ProposeTitles() {
     ShowTitles(*titles);
     ResumeStep(true);
   };
-  if (!work_) work_ = new layouts::StepWork(this);
+  if (!work_) work_ = new ui::StepWork(this);
   switch (work_->Start(job, done)) {
-    case layouts::StepWork::Started::Ended: return true;
-    case layouts::StepWork::Started::Beside: DeferStep(); return true;
-    case layouts::StepWork::Started::Refused: break;
+    case ui::StepWork::Started::Ended: return true;
+    case ui::StepWork::Started::Beside: DeferStep(); return true;
+    case ui::StepWork::Started::Refused: break;
   }
   SetDefaultTitles();
   return true;

@@ -31,11 +31,9 @@ namespace sheet {
 class SheetView;
 class Workbook;
 }  // namespace sheet
-namespace layouts {
-class StepWork;
-}
 namespace ui {
 class KeyedListView;
+class StepWork;
 class WizardPreview;
 }
 }  // namespace qv
@@ -184,7 +182,7 @@ class frmTableWizard : public ui::WizardFrame {
   void ListDoubleClicked(ui::KeyedListView* list);
 
   std::unique_ptr<sheet::Workbook> workbook_;
-  layouts::StepWork* work_ = nullptr;  // the build running on the worker, a child of the window
+  ui::StepWork* work_ = nullptr;  // the build running on the worker, a child of the window
   ColorCoding coding_;
   std::unique_ptr<clsToolTip> oToolTip;
 };

@@ -534,7 +534,9 @@ TEST_F(ReadWorkerTest, PageReadsGoBeforeCommandsWaitingAndEachWindowStopsItsOwn)
 // with the reason.
 TEST(ReadWorkerRules, BreakingAnOwnershipRuleStopsTheProgram) {
   if (!Connection::ChecksThreads()) GTEST_SKIP() << "the ownership rules are checked in the sanitizer build only";
-  GTEST_FLAG_SET(death_test_style, "fast");
+  // A child made by fork alone can hang in the allocator another thread held at the fork: the
+  // child starts the program anew instead.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const struct {
     const char* name;
     const char* job;     // the job's statement

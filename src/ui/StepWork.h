@@ -1,12 +1,14 @@
-// The long work of a presentation wizard's step (grouping the selection into its table and
-// writing the workbook) on the working database's read worker (core/Database.h, QuorSelReads),
-// so the wizard's window paints and answers all the while.
+// The long work of a wizard's step (a presentation grouping the selection into its table and
+// writing the workbook; a calculation's preview, or its new database) on the working database's
+// read worker (core/Database.h, QuorSelReads), so the wizard's window paints and answers all the
+// while.
 //
 //   work_ = std::make_unique<StepWork>(this);       // the wizard, a ui::WizardFrame
 //   switch (work_->Start(job, [this](const StepWork::Outcome& o) { ... })) {
 //     case StepWork::Started::Ended: ...            // run inline: `done` has run already
 //     case StepWork::Started::Beside: DeferStep();  // `done` comes later, then ResumeStep
-//     case StepWork::Started::Refused: ...          // the worker reads for another command
+//     case StepWork::Started::Refused: ...          // no connection, or (Queue::Alone) the worker
+//                                                   // runs another window's command
 //   }
 //
 // While the work runs the wizard's bar follows the job's hundredths, and after half a second the
@@ -25,18 +27,21 @@
 #include "platform/sql/ReadWorker.h"
 
 namespace qv::ui {
+
 class WizardFrame;
 class WorkNotice;
-}  // namespace qv::ui
 
-namespace qv::layouts {
 
 class StepWork : public QObject {
  public:
   using Outcome = sql::ReadWorker::Outcome;
   enum class Started { Refused, Ended, Beside };
 
-  explicit StepWork(ui::WizardFrame* wizard);
+  // Behind another window's command the work queues (Behind), or is refused (Alone: for work
+  // whose stop must answer at once, which a command ahead of it would hold up).
+  enum class Queue { Behind, Alone };
+
+  explicit StepWork(WizardFrame* wizard, Queue queue = Queue::Behind);
   ~StepWork() override;
 
   // Starts `job` on the worker; `done` is called on the window's thread with its outcome (not
@@ -51,11 +56,12 @@ class StepWork : public QObject {
   static sql::Error Stopped();
 
  private:
-  ui::WizardFrame* wizard_;
+  WizardFrame* wizard_;
+  Queue queue_;
   bool running_ = false;
   bool stopAsked_ = false;
   std::unique_ptr<ui::WorkNotice> notice_;
   QTimer bar_;
 };
 
-}  // namespace qv::layouts
+}  // namespace qv::ui

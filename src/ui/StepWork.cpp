@@ -1,5 +1,5 @@
-// A presentation wizard's step work on the read worker; see StepWork.h.
-#include "presentations/layouts/StepWork.h"
+// A wizard's long work on the read worker; see StepWork.h.
+#include "ui/StepWork.h"
 
 #include <QPointer>
 
@@ -8,17 +8,19 @@
 
 #include "core/Database.h"
 #include "core/Language.h"
+#include "platform/sql/ConnectionSlot.h"
+#include "platform/sql/Error.h"
 #include "ui/WizardFrame.h"
 #include "ui/WorkNotice.h"
 
-namespace qv::layouts {
+namespace qv::ui {
 
 namespace {
 // How often the wizard's bar follows the job.
 constexpr int kBarEveryMs = 50;
 }  // namespace
 
-StepWork::StepWork(ui::WizardFrame* wizard) : QObject(wizard), wizard_(wizard) {
+StepWork::StepWork(WizardFrame* wizard, Queue queue) : QObject(wizard), wizard_(wizard), queue_(queue) {
   connect(&bar_, &QTimer::timeout, this, [this] {
     const int percent = QuorSelReads().Percent();
     if (percent >= 0) wizard_->SetProgress(percent);
@@ -32,6 +34,7 @@ sql::Error StepWork::Stopped() { return sql::Error(sql::ErrorCode::Cancelled, QS
 StepWork::Started StepWork::Start(sql::ReadWorker::Job job, std::function<void(const Outcome&)> done) {
   sql::ReadWorker& reads = QuorSelReads();
   if (running_) return Started::Refused;
+  if (queue_ == Queue::Alone && (reads.Busy() || reads.Abandoned())) return Started::Refused;
   // The result is for the working database of now: one replaced meanwhile is no result here.
   const sql::ConnectionHandle working = QuorSelHandle();
   running_ = true;
@@ -51,7 +54,7 @@ StepWork::Started StepWork::Start(sql::ReadWorker::Job job, std::function<void(c
         running_ = false;
         Outcome told = outcome;
         // Stopped is stopped, even when the job had ended whole before it heard of it.
-        if (stopAsked_ || !working.IsCurrent()) {
+        if (stopAsked_ || !working.IsCurrent() || sql::IsCancelled(outcome.error)) {
           told.cancelled = true;
           told.error = sql::Error();
         }
@@ -74,4 +77,4 @@ void StepWork::Stop() {
   QuorSelReads().Cancel(this);
 }
 
-}  // namespace qv::layouts
+}  // namespace qv::ui
