@@ -17,7 +17,7 @@ namespace qv::ui {
 
 namespace {
 // How often the wizard's bar follows the job.
-constexpr int kBarEveryMs = 50;
+constexpr int kStepBarEveryMs = 50;
 }  // namespace
 
 StepWork::StepWork(WizardFrame* wizard, Queue queue) : QObject(wizard), wizard_(wizard), queue_(queue) {
@@ -43,7 +43,7 @@ StepWork::Started StepWork::Start(sql::ReadWorker::Job job, std::function<void(c
   notice_ = std::make_unique<ui::WorkNotice>([&reads] { return reads.Percent(); }, wizard_->height(), wizard_->width(),
                                              false);
   notice_->SetStop(GetString(QStringLiteral("WIZARD CANCEL")), [this] { Stop(); });
-  bar_.start(kBarEveryMs);
+  bar_.start(kStepBarEveryMs);
   const QPointer<StepWork> self(this);
   const bool started =
       reads.Run(this, std::move(job), [this, self, working, ended, done = std::move(done)](const Outcome& outcome) {
