@@ -387,7 +387,7 @@ void FormUpperLevel(SubtotalLevel& level, const SubtotalLevel& below) {
 
 // Rows handed to SQLite where they stand, as the table qv_subtotal_rows(?) (sql/HandedRows.h):
 // one INSERT ... SELECT writes a level, and one join names its parents.
-enum HandedColumn { kAreaId, kAreaName, kSubpop, kPeriod, kUnit, kSource, kHandedTexts };
+enum HandedColumn { kHandedAreaId, kHandedAreaName, kHandedSubpop, kHandedPeriod, kHandedUnit, kHandedSource, kHandedTexts };
 using HandedRow = sql::HandedRow<kHandedTexts, 1>;  // its one number is the value
 using HandedRows = std::vector<HandedRow>;
 
@@ -411,7 +411,7 @@ bool NameSubtotalParents(sql::Connection& cn, SubtotalLevel& level) {
   for (SubtotalGroup& g : level.Groups()) {
     if (!g.summed) continue;
     if (namedParent.isNull() || namedParent != level.FoldedParent(g)) {
-      codes.emplace_back().texts[kAreaId] = NonNull(level.ParentCode(g));
+      codes.emplace_back().texts[kHandedAreaId] = NonNull(level.ParentCode(g));
       firsts.push_back(&g);
       namedParent = level.FoldedParent(g);
     }
@@ -457,12 +457,12 @@ bool WriteSubtotalLevel(sql::Connection& cn, const QString& indicator, const Sub
   for (const SubtotalGroup& g : level.Groups()) {
     if (!g.summed) continue;
     HandedRow& row = rows.emplace_back();
-    row.texts[kAreaId] = NonNull(level.ParentCode(g));
-    row.texts[kAreaName] = Handed(level.Names(), g.name);
-    row.texts[kSubpop] = Handed(texts, g.texts[kSubtotalSubpop]);
-    row.texts[kPeriod] = Handed(texts, g.texts[kSubtotalPeriod]);
-    row.texts[kUnit] = Handed(texts, g.texts[kSubtotalUnit]);
-    row.texts[kSource] = Handed(texts, g.texts[kSubtotalSource]);
+    row.texts[kHandedAreaId] = NonNull(level.ParentCode(g));
+    row.texts[kHandedAreaName] = Handed(level.Names(), g.name);
+    row.texts[kHandedSubpop] = Handed(texts, g.texts[kSubtotalSubpop]);
+    row.texts[kHandedPeriod] = Handed(texts, g.texts[kSubtotalPeriod]);
+    row.texts[kHandedUnit] = Handed(texts, g.texts[kSubtotalUnit]);
+    row.texts[kHandedSource] = Handed(texts, g.texts[kSubtotalSource]);
     row.numbers[0] = g.sum;
     *last = &g;
   }
