@@ -3,6 +3,7 @@
 
 #include <QFile>
 
+#include "core/DatabasePassword.h"
 #include "core/ErrorReport.h"
 #include "core/FatalMessage.h"
 #include "core/SettingsFile.h"
@@ -37,6 +38,14 @@ SettingEntry T(const char* s, const char* k, QString ProductSettings::*m) {
 SettingEntry TP(const char* s, const char* k, QString ProductSettings::*m) {
   return {QString::fromLatin1(s), QString::fromLatin1(k), SettingKind::Text, [m](ProductSettings& a, const QString& v) {
             a.*m = fs::NormalizePath(v);
+            return true;
+          }};
+}
+
+// The databases' password goes to a store of its own, not into the settings every library reads.
+SettingEntry Password(const char* s, const char* k) {
+  return {QString::fromLatin1(s), QString::fromLatin1(k), SettingKind::Text, [](ProductSettings&, const QString& v) {
+            SetDatabasePassword(v);
             return true;
           }};
 }
@@ -107,7 +116,7 @@ std::vector<SettingEntry> BuildTable() {
       F(pr, "Show Product Image Bottom2 Link", &A::bShowProductImageBottom2Link),
       T(pr, "Product Banner Image", &A::sProductBannerImage),
       F(pr, "Secure Database", &A::bSecureDatabase),
-      T(pr, "DATABASE PASSWORD", &A::sDatabasePassword),
+      Password(pr, "DATABASE PASSWORD"),
 
       TP(fl, "Data Folder", &A::sDataFolder),
       TP(fl, "Maps Image Folder", &A::sMapsImageFolder),
@@ -255,6 +264,11 @@ void ApplySetting(const SettingEntry& entry, const QString& value, ProductSettin
                   .arg(pair ? QStringLiteral("Subscript out of range:") : QStringLiteral("Type mismatch:"),
                        entry.section, entry.key, value),
               kProcedure);
+}
+
+void ApplySettingsFile(const ini::Profile& profile) {
+  for (const SettingEntry& entry : QuorSettingsTable())
+    ApplySetting(entry, ini::ReadINI(profile, entry.section, entry.key), SettingsRef());
 }
 
 QString MissingSettingsText(const QString& path) {

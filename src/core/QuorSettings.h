@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/State.h"
+#include "platform/ini/Ini.h"
 
 namespace qv {
 
@@ -31,6 +32,10 @@ const std::vector<SettingEntry>& QuorSettingsTable();
 
 // Converts `value` by the entry's kind into the state, reporting a failed conversion.
 void ApplySetting(const SettingEntry& entry, const QString& value, ProductSettings& state);
+
+// Reads every key of a settings file already loaded into the state, in reading order, making no
+// folder: for a companion program, which only reads what the program has set up.
+void ApplySettingsFile(const ini::Profile& profile);
 
 // Reads <application folder>/QV.ini into the state, setting up the cache folder (LocalizeApp)
 // once the product name and version are known, and leaves the file scrambled. A missing file

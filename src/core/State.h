@@ -4,8 +4,10 @@
 // open database and the session, and the language in force. ProductSettings (SettingsRef()) is
 // the application settings file QV.ini, read once per run; UserPreferences (PrefsRef()) the
 // user's preferences, Pref.ini, which only the preferences subsystem changes. The owners of a
-// value set it (the start-up, the settings readers, the step windows, the preferences) and
-// everyone else reads it directly.
+// value set it (the start-up, the settings readers, the step windows, the preferences). Outside
+// core, each library reads the settings through one reader of its own (listed in
+// cmake/CheckLayers.cmake), which names what it takes from the file; the databases' password is
+// not among them (core/DatabasePassword.h).
 // Text starts empty, flags false, numbers 0. Folder values use "/" separators and carry no
 // trailing "/".
 //
@@ -71,7 +73,6 @@ struct ProductSettings {
   bool bShowProductImageBottom2Link = false;
   QString sProductBannerImage;
   bool bSecureDatabase = false;
-  QString sDatabasePassword;  // password of the indicator databases; never logged or shown
   // [Folder Location]
   QString sDataFolder, sMapsImageFolder, sCommonGraphicsFolder, sGalleryFolder, sFavoriteFolder, sSoundFolder,
       sAppDataFolder, sSpreadsheetsFolder, sTourFolder, sTourFileName, sHelpFolder, sHelpFileName, sHelpdeskLink,

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "core/DatabasePassword.h"
 #include "core/ErrorReport.h"
 #include "core/FatalMessage.h"
 #include "preferences/PrefFile.h"
@@ -28,6 +29,11 @@ using qv::App;
 using qv::PrefsRef;
 using qv::SettingKind;
 using qv::SettingsRef;
+
+// The databases' password stays out of the settings every library reads and copies.
+template <class S>
+concept CarriesPassword = requires(S s) { s.sDatabasePassword; };
+static_assert(!CarriesPassword<qv::ProductSettings>);
 
 const qv::SettingEntry& Entry(const char* key) {
   for (const auto& e : qv::QuorSettingsTable())
@@ -102,7 +108,7 @@ TEST_F(Settings, ReadsTheShippedFileAndLeavesItScrambled) {
   EXPECT_EQ(SettingsRef().sDataFolder, "Data");
   EXPECT_EQ(SettingsRef().sPresentationImagesFolder, "Graphics/Presentations");  // "\\" of the file read as "/"
   EXPECT_EQ(SettingsRef().sEnglishColumn, "English [en]");
-  EXPECT_EQ(SettingsRef().sDatabasePassword, "marblecanyons4817");
+  EXPECT_EQ(qv::DatabasePassword(), "marblecanyons4817");
   EXPECT_EQ(SettingsRef().vAppSelBackColor, (QStringList{"0", "51", "153"}));
   EXPECT_EQ(SettingsRef().iTreeImgHeight, 16);
   EXPECT_TRUE(SettingsRef().bShowOnStartupOption);
@@ -139,7 +145,7 @@ TEST_F(Settings, TheApplicationFolderShipsTheSettingsFileScrambled) {
 
   ASSERT_TRUE(qv::fs::WriteFileAtomic(qvIni(), bytes).ok());
   ASSERT_TRUE(qv::ReadQuorINIFile());
-  EXPECT_EQ(SettingsRef().sDatabasePassword, password);
+  EXPECT_EQ(qv::DatabasePassword(), password);
   EXPECT_EQ(SettingsRef().sProductName, source.Value("Product", "PRODUCT NAME"));
   EXPECT_EQ(ReadBytes(qvIni()), bytes);  // read as it is, not written again
   const qv::ini::Profile unscrambled = qv::ini::Profile::FromBytes(qv::UnscrambleBytes(bytes));
@@ -287,6 +293,7 @@ TEST_F(Settings, DamagedSettingsFileReadsAsTheShippedDefaultsAndIsLeftAlone) {
   ASSERT_TRUE(qv::ReadQuorINIFile());
   const qv::AppState shipped = App();
   const qv::ProductSettings shippedProductSettings = qv::SettingsRef();
+  const QString shippedPassword = qv::DatabasePassword();
 
   const QByteArray scrambled = ReadBytes(qvIni());
   ASSERT_TRUE(qv::HasValidPadding(scrambled));
@@ -315,7 +322,7 @@ TEST_F(Settings, DamagedSettingsFileReadsAsTheShippedDefaultsAndIsLeftAlone) {
     EXPECT_EQ(qv::LastError().code, qv::kErrInvalidFileFormat);
     EXPECT_EQ(SettingsRef().sProductName, "Quorvel");
     EXPECT_EQ(App().sCachePath, shipped.sCachePath);
-    EXPECT_EQ(SettingsRef().sDatabasePassword, shippedProductSettings.sDatabasePassword);
+    EXPECT_EQ(qv::DatabasePassword(), shippedPassword);
     EXPECT_EQ(SettingsRef().sDataFolder, shippedProductSettings.sDataFolder);
     EXPECT_EQ(SettingsRef().vAppSelBackColor, shippedProductSettings.vAppSelBackColor);
     EXPECT_EQ(SettingsRef().iTreeImgHeight, shippedProductSettings.iTreeImgHeight);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "companions/progress/ProgressSettings.h"
 #include "core/Language.h"
 #include "core/QuorSettings.h"
 #include "core/SettingsFile.h"
@@ -29,9 +30,9 @@ QString RetrievingWord(const QString& appFolder) {
   a.sAppPath = appFolder;
   const SettingsFile settings = LoadSettingsFile(appFolder + QStringLiteral("/QV.ini"), QStringLiteral("Progress"));
   if (settings.state != SettingsFileState::Plain && settings.state != SettingsFileState::Scrambled) return english;
-  for (const SettingEntry& entry : QuorSettingsTable())
-    ApplySetting(entry, ini::ReadINI(settings.profile, entry.section, entry.key), SettingsRef());
-  const QString product = (SettingsRef().sProductName + QLatin1Char(' ') + SettingsRef().sProductVersion).trimmed();
+  ApplySettingsFile(settings.profile);
+  const QString product =
+      (ProgressSettingsRef().sProductName + QLatin1Char(' ') + ProgressSettingsRef().sProductVersion).trimmed();
   if (product.isEmpty()) return english;
   // Only read: the program made the cache folder and its preferences before it started the window.
   a.sCachePath = CacheRoot() + product;
