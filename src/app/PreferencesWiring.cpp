@@ -12,6 +12,7 @@
 #include "preferences/PropertiesHost.h"
 #include "preferences/frmInformationSheets.h"
 #include "preferences/frmProperties.h"
+#include "shell/ShellSettings.h"
 #include "shell/frmLanguage.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
@@ -81,7 +82,7 @@ class MainWindowPropertiesHost : public CorePropertiesHost {
     if (IStepWindow* step = Step(name)) step->ApplySettings(selectByChanged);
   }
   void ShowDefaultDatabaseAddress() override {
-    if (frmMain* w = main_) w->SetAddressText(SettingsRef().sDefaultDatabase);
+    if (frmMain* w = main_) w->SetAddressText(ShellSettingsRef().sDefaultDatabase);
   }
   void ShowSoundState(bool muted) override {
     CorePropertiesHost::ShowSoundState(muted);

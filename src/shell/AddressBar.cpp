@@ -18,6 +18,7 @@
 #include "platform/fs/Fs.h"
 #include "preferences/PreferenceChanges.h"
 #include "shell/DataFolderWatch.h"
+#include "shell/ShellSettings.h"
 #include "shell/frmLanguage.h"
 #include "ui/Messages.h"
 
@@ -31,15 +32,17 @@ QStringList DataFolderFiles(const QString& dataFolder) {
 }
 
 QString AddressPrefix() {
-  return LocalAddressPrefix(SettingsRef().sLocalAddressCaption, SettingsRef().sProductName,
-                            SettingsRef().sProductVersion);
+  return LocalAddressPrefix(ShellSettingsRef().sLocalAddressCaption, ShellSettingsRef().sProductName,
+                            ShellSettingsRef().sProductVersion);
 }
 
 bool HasMdbExtension(const QString& path) { return path.right(4).toUpper() == QLatin1String(".MDB"); }
 
 }  // namespace
 
-QString DataFolderPath() { return App().sAppPath + QLatin1Char('/') + fs::NormalizePath(SettingsRef().sDataFolder); }
+QString DataFolderPath() {
+  return App().sAppPath + QLatin1Char('/') + fs::NormalizePath(ShellSettingsRef().sDataFolder);
+}
 
 QString AddressForm(const QString& fileName) { return AddressPrefix() + fileName; }
 
@@ -58,7 +61,7 @@ StartupFill StartupAddressFill(const QString& dataFolder, const QString& databas
   folder.remove(QLatin1Char('/') + fileName);
   if (!fileName.isEmpty() && folder == fs::NormalizePath(dataFolder)) {
     fill.selected = static_cast<int>(fill.entries.indexOf(AddressForm(fileName)));
-  } else if (databasePath.toUpper() == SettingsRef().sDefaultDatabase.toUpper()) {
+  } else if (databasePath.toUpper() == ShellSettingsRef().sDefaultDatabase.toUpper()) {
     fill.text = databasePath;
   } else {
     fill.entries << databasePath;
@@ -119,7 +122,7 @@ void AddressBar::SelectDataBase() {
   if (text.trimmed().isEmpty()) return;
   QString t = text;
   if (!HasMdbExtension(t)) t += QStringLiteral(".mdb");
-  if (t.contains(SettingsRef().sLocalAddressCaption + QStringLiteral("://") + SettingsRef().sProductName)) {
+  if (t.contains(ShellSettingsRef().sLocalAddressCaption + QStringLiteral("://") + ShellSettingsRef().sProductName)) {
     // Whatever version text stands in the address, the file is the data folder's.
     QString n = t;
     n.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -203,9 +206,9 @@ void AddressBar::ShowOpenDatabase() {
   const AppState& a = App();
   const QString path = fs::NormalizePath(a.sDatabasePath.trimmed());
   const QSignalBlocker quiet(cmb_);
-  if (path.isEmpty() || path.compare(SettingsRef().sDefaultDatabase.trimmed(), Qt::CaseInsensitive) == 0) {
+  if (path.isEmpty() || path.compare(ShellSettingsRef().sDefaultDatabase.trimmed(), Qt::CaseInsensitive) == 0) {
     cmb_->setCurrentIndex(-1);
-    cmb_->setEditText(SettingsRef().sDefaultDatabase);
+    cmb_->setEditText(ShellSettingsRef().sDefaultDatabase);
     return;
   }
   const QString folder = QDir::cleanPath(path.section(QLatin1Char('/'), 0, -2));

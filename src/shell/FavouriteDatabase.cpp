@@ -16,6 +16,7 @@
 #include "platform/sql/Quote.h"
 #include "platform/sql/Recordset.h"
 #include "platform/sql/Transaction.h"
+#include "shell/ShellSettings.h"
 
 namespace qv {
 
@@ -42,8 +43,9 @@ QString FileHoldingTable(sql::Connection& working, const QString& table) {
 
 QString FavoritesFolder() {
   const AppState& s = App();
-  const QString folder = SettingsRef().sFavoriteFolder.isEmpty() ? QStringLiteral("Favorites")
-                                                                 : fs::NormalizePath(SettingsRef().sFavoriteFolder);
+  const QString folder = ShellSettingsRef().sFavoriteFolder.isEmpty()
+                             ? QStringLiteral("Favorites")
+                             : fs::NormalizePath(ShellSettingsRef().sFavoriteFolder);
   return s.sCachePath + QLatin1Char('/') + folder;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
+#include "shell/ShellSettings.h"
 
 namespace qv {
 
@@ -38,8 +39,8 @@ Error FillLogWorkbook(sql::Connection& cn, int kind, sheet::Workbook& wb) {
     if (!user.isNull()) sheet->SetValue(row, 5, user.toString().trimmed());
   }
   if (row > 1) {
-    if (!SettingsRef().sDefaultFont.isEmpty())
-      sheet->SetFontName(sheet::Range{2, 1, row, 5}, SettingsRef().sDefaultFont);
+    if (!ShellSettingsRef().sDefaultFont.isEmpty())
+      sheet->SetFontName(sheet::Range{2, 1, row, 5}, ShellSettingsRef().sDefaultFont);
     sheet->SetHAlign(sheet::Range{2, 1, row, 1}, sheet::HAlign::Left);
   }
   sheet->AutoFitAllColumns();

@@ -15,6 +15,7 @@
 #include "platform/sql/Recordset.h"
 #include <QCursor>  // before the hourglass, which needs it
 
+#include "shell/ShellSettings.h"
 #include "shell/frmPrint.h"
 #include "ui/Hourglass.h"
 
@@ -262,13 +263,13 @@ void FormatSummary(sheet::Sheet& s, int row, const Columns& c) {
   s.SetHAlign(all, sheet::HAlignFromConstant(2));
   s.AutoFitColumns(all);
 
-  if (app.sLanguageCode.toUpper() == SettingsRef().sEnglishColumn.toUpper() || row < 2) return;
+  if (app.sLanguageCode.toUpper() == ShellSettingsRef().sEnglishColumn.toUpper() || row < 2) return;
   for (int col : {c.timeCol, c.defaultFontCol1, c.defaultFontCol2}) {
     if (col == -1) continue;
     const sheet::Range data{2, col, row, col};
-    s.SetFontName(data, SettingsRef().sDefaultFont);
-    if (SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0)
-      s.SetFontSize(data, SettingsRef().iDefaultFontSize);
+    s.SetFontName(data, ShellSettingsRef().sDefaultFont);
+    if (ShellSettingsRef().bUseDefaultFontSize && ShellSettingsRef().iDefaultFontSize > 0)
+      s.SetFontSize(data, ShellSettingsRef().iDefaultFontSize);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
 #include "shell/LogWorkbook.h"
+#include "shell/ShellSettings.h"
 #include "shell/frmDisclaimer.h"
 #include "ui/Captions.h"
 #include "ui/DialogLayout.h"
@@ -43,7 +44,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmAbout"));
   if (parent) setWindowIcon(parent->windowIcon());
   setWindowTitle(GetStringOr(QStringLiteral("ABOUT CAPTION"), QStringLiteral("About %1"))
-                     .arg(SettingsRef().sProductName + QLatin1Char(' ') + SettingsRef().sProductVersion));
+                     .arg(ShellSettingsRef().sProductName + QLatin1Char(' ') + ShellSettingsRef().sProductVersion));
 
   picIcon = Label(this, QStringLiteral("picIcon"), TwipsRect(240, 240, 540, 540));
   picIcon->setScaledContents(true);
@@ -80,22 +81,22 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   UseDefaultFontFace(numberFont);
   lblProductNo->setFont(numberFont);
 
-  const QPixmap icon = LoadPicture(SettingsRef().sAppIcon);
+  const QPixmap icon = LoadPicture(ShellSettingsRef().sAppIcon);
   if (!icon.isNull()) picIcon->setPixmap(icon);
   lblDisclaimer->clear();
   lblProductNo->clear();
-  lblTitle->setText(SettingsRef().sProductName);
+  lblTitle->setText(ShellSettingsRef().sProductName);
   lblVersion->setText(SetCaption(QStringLiteral("VERSION")));
   lblVersion->adjustSize();
 
-  lblVersionNumber->setText(QLatin1Char(' ') + SettingsRef().sProductVersion + QStringLiteral(" (") +
+  lblVersionNumber->setText(QLatin1Char(' ') + ShellSettingsRef().sProductVersion + QStringLiteral(" (") +
                             QStringLiteral(QUORVEL_VERSION_NUMBERS) + QLatin1Char(')'));
   QFont versionFont = lblVersionNumber->font();
-  if (!SettingsRef().sDefaultFont.isEmpty()) versionFont.setFamily(SettingsRef().sDefaultFont);
-  if (SettingsRef().bUseDefaultFontSize &&
-      a.sLanguageCode.compare(SettingsRef().sEnglishColumn, Qt::CaseInsensitive) != 0 &&
-      SettingsRef().iDefaultFontSize > 0)
-    versionFont.setPointSize(SettingsRef().iDefaultFontSize);
+  if (!ShellSettingsRef().sDefaultFont.isEmpty()) versionFont.setFamily(ShellSettingsRef().sDefaultFont);
+  if (ShellSettingsRef().bUseDefaultFontSize &&
+      a.sLanguageCode.compare(ShellSettingsRef().sEnglishColumn, Qt::CaseInsensitive) != 0 &&
+      ShellSettingsRef().iDefaultFontSize > 0)
+    versionFont.setPointSize(ShellSettingsRef().iDefaultFontSize);
   lblVersionNumber->setFont(versionFont);
   lblVersionNumber->move(lblVersion->x() + lblVersion->width() + TwipsToPx(50), lblVersionNumber->y());
 

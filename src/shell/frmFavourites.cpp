@@ -22,6 +22,7 @@
 #include "core/Twips.h"
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
+#include "shell/ShellSettings.h"
 #include "shell/frmMain.h"
 #include "ui/Captions.h"
 #include "ui/DialogLayout.h"
@@ -164,8 +165,8 @@ void frmFavourites::SetUpTexts() {
   setTheFont(this);
   for (QPushButton* b : {cmdOK, CmdCancel, cmdCreateIn, cmdRemove}) {
     QFont f = b->font();
-    if (!SettingsRef().sDefaultFont.isEmpty()) f.setFamily(SettingsRef().sDefaultFont);
-    if (SettingsRef().iDefaultFontSize > 0) f.setPointSize(SettingsRef().iDefaultFontSize);
+    if (!ShellSettingsRef().sDefaultFont.isEmpty()) f.setFamily(ShellSettingsRef().sDefaultFont);
+    if (ShellSettingsRef().iDefaultFontSize > 0) f.setPointSize(ShellSettingsRef().iDefaultFontSize);
     b->setFont(f);
   }
   SetCaption(QStringLiteral("FAV NAME"), Label1[0]);

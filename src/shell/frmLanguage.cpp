@@ -20,6 +20,7 @@
 #include "platform/responder/Responder.h"
 #include "platform/sql/Recordset.h"
 #include "preferences/PreferencesWindows.h"
+#include "shell/ShellSettings.h"
 #include "ui/Captions.h"
 #include "ui/Messages.h"
 #include "ui/Seams.h"
@@ -29,7 +30,8 @@ namespace qv {
 
 namespace {
 QFont DefaultFont() {
-  return QFont(SettingsRef().sDefaultFont, SettingsRef().iDefaultFontSize > 0 ? SettingsRef().iDefaultFontSize : 8);
+  return QFont(ShellSettingsRef().sDefaultFont,
+               ShellSettingsRef().iDefaultFontSize > 0 ? ShellSettingsRef().iDefaultFontSize : 8);
 }
 }  // namespace
 
@@ -140,7 +142,7 @@ void frmLanguage::cmdProperties_Click() {
 bool frmLanguage::TellLanguageMissing() {
   const AppState& a = App();
   if (a.bDatabaseReady || a.sDatabasePath.trimmed().isEmpty() ||
-      a.sDatabasePath.compare(SettingsRef().sDefaultDatabase, Qt::CaseInsensitive) == 0 ||
+      a.sDatabasePath.compare(ShellSettingsRef().sDefaultDatabase, Qt::CaseInsensitive) == 0 ||
       !fs::FileExists(a.sDatabasePath) || DatabaseHasLanguage(a.sDatabasePath))
     return false;
   ShowMessage(QStringLiteral("DATABASE LACKS LANGUAGE"), msg::kOK, msg::kInformation);

@@ -8,6 +8,7 @@
 #include "core/Navigation.h"
 #include "core/Pictures.h"
 #include "core/State.h"
+#include "shell/ShellSettings.h"
 #include "ui/PopupOwners.h"
 #include "platform/fs/Fs.h"
 #include "shell/frmMain.h"
@@ -66,8 +67,8 @@ void frmMain::picGo_MouseDown(Qt::MouseButton Button) {
   const AppState& a = App();
   const bool fileThere = fs::FileExists(a.sDatabasePath);
   if (a.bDatabaseReady) {
-    if (!a.bLanguageInDatabase && cmbAddress->currentText().toUpper() != SettingsRef().sDefaultDatabase.toUpper() &&
-        fileThere)
+    if (!a.bLanguageInDatabase &&
+        cmbAddress->currentText().toUpper() != ShellSettingsRef().sDefaultDatabase.toUpper() && fileThere)
       ShowLanguageWindow();
   } else if (!a.bLanguageInDatabase && fileThere) {
     ShowLanguageWindow();

@@ -8,6 +8,7 @@
 #include "components/menu/clsCustomMenu.h"
 #include "core/State.h"
 #include "shell/AddressBar.h"
+#include "shell/ShellSettings.h"
 #include "shell/Targets.h"
 #include "shell/frmMain.h"
 #include "ui/Hourglass.h"
@@ -15,7 +16,7 @@
 namespace qv {
 
 void frmMain::LoadFavoritesMenu() {
-  const QDir folder(App().sCachePath + "/" + SettingsRef().sFavoriteFolder);
+  const QDir folder(App().sCachePath + "/" + ShellSettingsRef().sFavoriteFolder);
   if (!folder.exists()) return;
   // Listed in name order without case, as the folders the favourites came from listed them.
   const QFileInfoList files =

@@ -14,6 +14,7 @@
 #include "platform/responder/Responder.h"
 #include "preferences/PreferencesWindows.h"
 #include "shell/AddressBar.h"
+#include "shell/ShellSettings.h"
 #include "shell/Targets.h"
 #include "shell/WindowMenuTargets.h"
 #include "shell/frmMain.h"
@@ -240,7 +241,7 @@ void frmMain::mnu_Gallery_Options_Click(int Index) {
     else
       ShowNotYetAvailable();
   } else if (Index == 2)
-    Targets().OpenFolder(App().sAppPath + "/" + SettingsRef().sCommonGraphicsFolder + "/Flash/Images");
+    Targets().OpenFolder(App().sAppPath + "/" + ShellSettingsRef().sCommonGraphicsFolder + "/Flash/Images");
 }
 
 void frmMain::mnuDBSummReport_Click() { Targets().ValidationReportXLS(App().sDatabasePath); }

@@ -36,6 +36,7 @@
 #include "platform/instance/Instance.h"
 #include "platform/sound/SoundPlayer.h"
 #include "shell/DesktopHooks.h"
+#include "shell/ShellSettings.h"
 #include "shell/frmDocumentViewer.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
@@ -149,13 +150,13 @@ frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
   } else {
     a.bStartPageShown = true;
     ShowStartPage();
-    const QString defaultFile = DataFolderPath() + QLatin1Char('/') + SettingsRef().sDefaultDatabaseName;
-    const bool sampleNamed = !SettingsRef().sDefaultDatabaseName.trimmed().isEmpty();
+    const QString defaultFile = DataFolderPath() + QLatin1Char('/') + ShellSettingsRef().sDefaultDatabaseName;
+    const bool sampleNamed = !ShellSettingsRef().sDefaultDatabaseName.trimmed().isEmpty();
     if (sampleNamed && fs::FileExists(defaultFile)) {
       a.sDatabasePath = fs::ResolvePath(defaultFile);
       if (!qv::OpenDatabase(a.sDatabasePath)) a.bDatabaseReady = false;
     } else {
-      a.sDatabasePath = SettingsRef().sDefaultDatabase;
+      a.sDatabasePath = ShellSettingsRef().sDefaultDatabase;
       // The sample the settings name is not installed: told once the window is up, so the user
       // knows why nothing is open.
       if (sampleNamed) missingSample = fs::NormalizePath(defaultFile);
@@ -168,7 +169,7 @@ frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
   FillAddressBar();
   bFillingAddressBar = false;
   // 18.
-  if (a.sDatabasePath.toUpper() == SettingsRef().sDefaultDatabase.toUpper())
+  if (a.sDatabasePath.toUpper() == ShellSettingsRef().sDefaultDatabase.toUpper())
     a.bDatabaseReady = false;
   else
     focusNextChild();
@@ -224,11 +225,11 @@ void frmMain::Initialize() {
   RemoveUnfinishedWrites();
   ReadTranslateFile();
   TranslateQtTexts();
-  const QPixmap icon = LoadPicture(SettingsRef().sAppIcon);
+  const QPixmap icon = LoadPicture(ShellSettingsRef().sAppIcon);
   if (!icon.isNull()) setWindowIcon(QIcon(icon));
-  QGuiApplication::setApplicationDisplayName(SettingsRef().sProductName);
-  setWindowTitle(SettingsRef().sProductName);
-  const QPixmap banner = LoadPicture(SettingsRef().sProductBannerImage);
+  QGuiApplication::setApplicationDisplayName(ShellSettingsRef().sProductName);
+  setWindowTitle(ShellSettingsRef().sProductName);
+  const QPixmap banner = LoadPicture(ShellSettingsRef().sProductBannerImage);
   if (!banner.isNull()) picBanner1->setPixmap(banner);
   SetToolTipParam();
   NavigationStateRef().sNavigationHistory = QStringList{QString()};
@@ -238,7 +239,8 @@ void frmMain::Initialize() {
   DeleteFolderIfExists(a.sTempPath);
   CreateDirectory(a.sTempPath);
   SetGoPicture(QStringLiteral("MAIN_go.gif"));
-  if (mnu_Help.size() > 5 && mnu_Help[5]) mnu_Help[5]->setText(QStringLiteral("About ") + SettingsRef().sProductName);
+  if (mnu_Help.size() > 5 && mnu_Help[5])
+    mnu_Help[5]->setText(QStringLiteral("About ") + ShellSettingsRef().sProductName);
   const DesktopHooks& desktop = DesktopHooksRef();
   BackgroundSoundRef().oSoundPlayer =
       desktop.createSoundPlayer ? desktop.createSoundPlayer() : sound::CreateMediaPlayer();
@@ -255,10 +257,11 @@ void frmMain::SetFormFont() {
   setTheFont(this);
   LayoutToolbar();
   QFont f = cmbAddress->font();
-  f.setFamily(SettingsRef().sDefaultFont);
-  if (SettingsRef().bUseDefaultFontSize && a.sLanguageCode.toUpper() != SettingsRef().sEnglishColumn.toUpper() &&
-      SettingsRef().iDefaultFontSize > 0)
-    f.setPointSize(SettingsRef().iDefaultFontSize);
+  f.setFamily(ShellSettingsRef().sDefaultFont);
+  if (ShellSettingsRef().bUseDefaultFontSize &&
+      a.sLanguageCode.toUpper() != ShellSettingsRef().sEnglishColumn.toUpper() &&
+      ShellSettingsRef().iDefaultFontSize > 0)
+    f.setPointSize(ShellSettingsRef().iDefaultFontSize);
   cmbAddress->setFont(f);
   SizeStatusPanels();
   // The step buttons draw their names in the interface font (setTheFont leaves pictures alone);
@@ -276,8 +279,8 @@ void frmMain::SetFormFont() {
 
 void frmMain::Form_Activate() {
   const AppState& a = App();
-  setWindowTitle(SettingsRef().sProductName);
-  const bool plain = !a.sLanguageCode.isEmpty() && SettingsRef().sCustomToolTip.contains(a.sLanguageCode);
+  setWindowTitle(ShellSettingsRef().sProductName);
+  const bool plain = !a.sLanguageCode.isEmpty() && ShellSettingsRef().sCustomToolTip.contains(a.sLanguageCode);
   sbStatusBar->SetPanelStyle(2, plain ? PanelStatusBar::sbrText : PanelStatusBar::sbrDate);
   sbStatusBar->SetPanelStyle(3, plain ? PanelStatusBar::sbrText : PanelStatusBar::sbrTime);
   if (cmbAddress->lineEdit()) cmbAddress->lineEdit()->setSelection(0, 0);
@@ -303,7 +306,7 @@ bool frmMain::QueryUnload() {
   prefs::KeepPreferences(QStringLiteral("QueryUnload"));
   a.sDatabasePath = current;
   cnQuorSel().Close();
-  if (SettingsRef().sCustomToolTip.contains(a.sLanguageCode)) UninstallCustomMenu();
+  if (ShellSettingsRef().sCustomToolTip.contains(a.sLanguageCode)) UninstallCustomMenu();
   Picture1->setParent(this);
   Picture1->hide();
   if (BackgroundSoundRef().oSoundPlayer) BackgroundSoundRef().oSoundPlayer->Stop();

@@ -8,6 +8,7 @@
 #include "platform/sound/SoundPlayer.h"
 #include "preferences/PreferenceChanges.h"
 #include "shell/DataFolderWatch.h"
+#include "shell/ShellSettings.h"
 #include "shell/frmMain.h"
 #include "ui/Captions.h"
 
@@ -17,7 +18,7 @@ void frmMain::Timer1_Timer() {
   AppState& a = App();
   // 1. The clock panel's style, again every minute.
   if (iTickCount.Tick()) {
-    const bool plain = !a.sLanguageCode.isEmpty() && SettingsRef().sCustomToolTip.contains(a.sLanguageCode);
+    const bool plain = !a.sLanguageCode.isEmpty() && ShellSettingsRef().sCustomToolTip.contains(a.sLanguageCode);
     sbStatusBar->SetPanelStyle(3, plain ? PanelStatusBar::sbrText : PanelStatusBar::sbrTime);
   }
   // 2. The background sound repeats: started again when it stopped or is about to end. Muted,

@@ -17,6 +17,7 @@
 #include "core/Pictures.h"
 #include "core/State.h"
 #include "core/TextHelpers.h"
+#include "shell/ShellSettings.h"
 #include "shell/frmLanguage.h"
 #include "shell/frmMain.h"
 #include "ui/Captions.h"
@@ -241,7 +242,7 @@ void frmMain::SetToolTipsForOtherControls() {
     picGo->setToolTip(goText);
   }
   const bool english =
-      a.sLanguageCode == SettingsRef().sEnglishColumn || a.sLanguageCode.contains(QLatin1String("[en]"));
+      a.sLanguageCode == ShellSettingsRef().sEnglishColumn || a.sLanguageCode.contains(QLatin1String("[en]"));
   if (english) return;
   if (a.bUseCustomControls) {
     oBannerTips = newTips();

@@ -1,4 +1,5 @@
 // frmSplash, the start page; see frmSplash.h. Load, layout and captions first, then the links.
+#include "shell/ShellSettings.h"
 #include "shell/StartPageHooks.h"
 #include "shell/frmSplash.h"
 
@@ -72,8 +73,8 @@ void SetForeColour(QLabel* l, const QColor& c) {
 }
 
 QString GraphicsPath(const QString& file) {
-  return App().sAppPath + QLatin1Char('/') + fs::NormalizePath(SettingsRef().sCommonGraphicsFolder) + QLatin1Char('/') +
-         file;
+  return App().sAppPath + QLatin1Char('/') + fs::NormalizePath(ShellSettingsRef().sCommonGraphicsFolder) +
+         QLatin1Char('/') + file;
 }
 
 // Loads a picture of the graphics folder; false (the control unchanged) when there is none.
@@ -92,7 +93,7 @@ void Report(const QString& step) {
 
 bool DatabaseOpen() {
   const QString path = App().sDatabasePath.trimmed();
-  return !path.isEmpty() && path.compare(SettingsRef().sDefaultDatabase, Qt::CaseInsensitive) != 0;
+  return !path.isEmpty() && path.compare(ShellSettingsRef().sDefaultDatabase, Qt::CaseInsensitive) != 0;
 }
 
 IMainWindowLink* Link() { return MainWindowLinkRef(); }
@@ -228,28 +229,28 @@ frmSplash::~frmSplash() { QueryUnload(); }
 
 void frmSplash::Form_Load() {
   PicContainer->hide();
-  if (!LoadPicture(picMiddle, SettingsRef().sSplashSwfImage)) Report(QString());
+  if (!LoadPicture(picMiddle, ShellSettingsRef().sSplashSwfImage)) Report(QString());
   LoadSWFFile();
-  chkShowOnStartup->setVisible(SettingsRef().bShowOnStartupOption);
-  lblShowOnStartUp->setVisible(SettingsRef().bShowOnStartupOption);
+  chkShowOnStartup->setVisible(ShellSettingsRef().bShowOnStartupOption);
+  lblShowOnStartUp->setVisible(ShellSettingsRef().bShowOnStartupOption);
   ApplyDatabaseRule();
 
-  SetBackColour(picSplashTop[0], SettingColour(SettingsRef().vSplashTopColor));
+  SetBackColour(picSplashTop[0], SettingColour(ShellSettingsRef().vSplashTopColor));
   SetBackColour(pic_FP_Label_Container, BackColour(picSplashTop[0]));
-  SetBackColour(picSplashTop[1], SettingColour(SettingsRef().vSplashMiddleColor));
-  SetBackColour(picSplashTop[2], SettingColour(SettingsRef().vSplashBottomColor));
+  SetBackColour(picSplashTop[1], SettingColour(ShellSettingsRef().vSplashMiddleColor));
+  SetBackColour(picSplashTop[2], SettingColour(ShellSettingsRef().vSplashBottomColor));
   SetBackColour(pic_FP_IND_OPTIONS_Container, BackColour(picSplashTop[2]));
 
-  const QString steps[4] = {SettingsRef().sSplashIndicator1, SettingsRef().sSplashIndicator2,
-                            SettingsRef().sSplashIndicator3, SettingsRef().sSplashIndicator4};
+  const QString steps[4] = {ShellSettingsRef().sSplashIndicator1, ShellSettingsRef().sSplashIndicator2,
+                            ShellSettingsRef().sSplashIndicator3, ShellSettingsRef().sSplashIndicator4};
   for (int i = 0; i < 4; ++i)
     if (!LoadPicture(picIndicators[i], steps[i])) Report(QString());
-  if (!SettingsRef().sProductImageBottom2.trimmed().isEmpty()) {
+  if (!ShellSettingsRef().sProductImageBottom2.trimmed().isEmpty()) {
     auto* bottom2 = new QLabel(picShowOnStartup);
     bottom2->setObjectName(QStringLiteral("picShowOnStartupPicture"));
-    if (LoadPicture(bottom2, SettingsRef().sProductImageBottom2)) {
+    if (LoadPicture(bottom2, ShellSettingsRef().sProductImageBottom2)) {
       bottom2->lower();
-      if (SettingsRef().bShowProductImageBottom2Link) picShowOnStartup->setCursor(Qt::PointingHandCursor);
+      if (ShellSettingsRef().bShowProductImageBottom2Link) picShowOnStartup->setCursor(Qt::PointingHandCursor);
     } else {
       delete bottom2;
     }
@@ -263,11 +264,11 @@ void frmSplash::Form_Load() {
   }
   SetBackColour(chkShowOnStartup, BackColour(picSplashTop[2]));
 
-  if (LoadPicture(picProduct_Image, SettingsRef().sProductImage))
+  if (LoadPicture(picProduct_Image, ShellSettingsRef().sProductImage))
     picProduct_Image->move(picProduct_Image->x(), TwipsToPx(PxToTwips(picSplashTop[0]->height()) - 65 -
                                                             PxToTwips(picProduct_Image->height())));
-  if (!SettingsRef().sProductImageBottom.trimmed().isEmpty()) {
-    if (LoadPicture(picProduct_Image_1, SettingsRef().sProductImageBottom)) {
+  if (!ShellSettingsRef().sProductImageBottom.trimmed().isEmpty()) {
+    if (LoadPicture(picProduct_Image_1, ShellSettingsRef().sProductImageBottom)) {
       picProduct_Image_1->move(picProduct_Image_1->x(), picShowOnStartup->y() - picProduct_Image_1->height());
       lblProductSubtitle->setGeometry(picProduct_Image_1->rect());
       lblProductSubtitle->show();
@@ -301,11 +302,11 @@ void frmSplash::LoadSWFFile() {
 }
 
 void frmSplash::SetThePropertiesFPLables() {
-  const QColor header = SettingColour(SettingsRef().vHeaderLabelColor);
+  const QColor header = SettingColour(ShellSettingsRef().vHeaderLabelColor);
   for (QLabel* l : lbl_FP_Header) SetForeColour(l, header);
   for (QLabel* l : lblPicCaption) SetForeColour(l, header);
   SetForeColour(lblShowOnStartUp, header);
-  SetForeColour(lbl_FP_IFO[0], SettingColour(SettingsRef().vOptionsLabelColor));
+  SetForeColour(lbl_FP_IFO[0], SettingColour(ShellSettingsRef().vOptionsLabelColor));
   const QColor links = lbl_FP_IFO[0]->palette().color(QPalette::WindowText);
   for (QLabel* l : {lbl_FP_IFO[1], lbl_FP_Data[0], lbl_FP_GALL[0], lbl_FP_GALL[2], lbl_FP_HELP[0], lbl_FP_HELP[1]})
     SetForeColour(l, links);
@@ -499,7 +500,7 @@ void frmSplash::LayoutForScreen() {
   if (!picProduct_Image->pixmap().isNull())
     picProduct_Image->move(picProduct_Image->x(), TwipsToPx(PxToTwips(picSplashTop[0]->height()) - 65 -
                                                             PxToTwips(picProduct_Image->height())));
-  if (!SettingsRef().sProductImageBottom.trimmed().isEmpty() && !picProduct_Image_1->pixmap().isNull())
+  if (!ShellSettingsRef().sProductImageBottom.trimmed().isEmpty() && !picProduct_Image_1->pixmap().isNull())
     picProduct_Image_1->move(picProduct_Image_1->x(),
                              picShowOnStartup->y() - TwipsToPx(105) - picProduct_Image_1->height());
   CenterIndicatorCaptions();
@@ -639,14 +640,14 @@ void frmSplash::OpenInformationPage(const QString& folder, const QString& file) 
 
 void frmSplash::lbl_FP_IFO_Click(int index) {
   if (index == 0)
-    OpenInformationPage(SettingsRef().sOrganizationInfoFolder, SettingsRef().sOrganizationInfoFile);
+    OpenInformationPage(ShellSettingsRef().sOrganizationInfoFolder, ShellSettingsRef().sOrganizationInfoFile);
   else
-    OpenInformationPage(SettingsRef().sProductInfoFolder, SettingsRef().sProductInfoFile);
+    OpenInformationPage(ShellSettingsRef().sProductInfoFolder, ShellSettingsRef().sProductInfoFile);
 }
 
 void frmSplash::picShowOnStartup_Click() {
-  if (SettingsRef().bShowProductImageBottom2Link)
-    OpenInformationPage(SettingsRef().sHomeBottomInfoFolder, SettingsRef().sHomeBottomInfoFile);
+  if (ShellSettingsRef().bShowProductImageBottom2Link)
+    OpenInformationPage(ShellSettingsRef().sHomeBottomInfoFolder, ShellSettingsRef().sHomeBottomInfoFile);
 }
 
 void frmSplash::picIndicators_MouseDown(int index, Qt::MouseButton button) {
@@ -658,9 +659,9 @@ void frmSplash::picIndicators_MouseDown(int index, Qt::MouseButton button) {
   const QString address =
       StartPageHooksRef().addressText ? StartPageHooksRef().addressText() : QString();
   AppState& a = App();
-  if (address == SettingsRef().sDefaultDatabase || (a.bLanguageInDatabase && !a.bDatabaseReady)) {
+  if (address == ShellSettingsRef().sDefaultDatabase || (a.bLanguageInDatabase && !a.bDatabaseReady)) {
     focusAddress();
-    if (address == SettingsRef().sDefaultDatabase || !frmLanguage::TellLanguageMissing())
+    if (address == ShellSettingsRef().sDefaultDatabase || !frmLanguage::TellLanguageMissing())
       ShowMessage(QStringLiteral("026"), msg::kOK, msg::kInformation);
     focusAddress();
     return;

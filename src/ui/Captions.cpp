@@ -17,6 +17,7 @@
 
 #include "core/Language.h"
 #include "core/State.h"
+#include "ui/WindowSettings.h"
 
 namespace qv {
 namespace {
@@ -117,7 +118,7 @@ void setTheFont(QWidget* window, int largestSize) {
   if (size > 0) built.setPointSize(size);
   built.setItalic(PrefsRef().iFontStyle == 1 || PrefsRef().iFontStyle == 3);
   built.setBold(PrefsRef().iFontStyle == 2 || PrefsRef().iFontStyle == 3);
-  const bool notEnglish = SettingsRef().sEnglishColumn != a.sLanguageCode;
+  const bool notEnglish = WindowSettingsRef().sEnglishColumn != a.sLanguageCode;
 
   QList<QWidget*> controls;
   for (QWidget* w : window->findChildren<QWidget*>()) {
@@ -145,13 +146,13 @@ void setTheFont(QWidget* window, int largestSize) {
     if (tree->objectName().toUpper() == QStringLiteral("TV_SOURCES")) {
       if (notEnglish) {
         QFont tf = tree->font();
-        SetFace(&tf, SettingsRef().sDefaultFont, SettingsRef().iDefaultFontSize);
+        SetFace(&tf, WindowSettingsRef().sDefaultFont, WindowSettingsRef().iDefaultFontSize);
         tree->setFont(tf);
       }
       for (QTreeWidgetItem* node : nodes) {
         QFont nf = node->font(0);
         if (notEnglish)
-          SetFace(&nf, SettingsRef().sDefaultFont, SettingsRef().iDefaultFontSize);
+          SetFace(&nf, WindowSettingsRef().sDefaultFont, WindowSettingsRef().iDefaultFontSize);
         else
           SetFace(&nf, built.family(), built.pointSize());
         nf.setBold(built.bold());
@@ -176,8 +177,8 @@ void ApplyFontStyle(QFont& font, int style) {
 }
 
 void UseDefaultFontFace(QFont& font) {
-  if (!SettingsRef().sDefaultFont.isEmpty()) font.setFamily(SettingsRef().sDefaultFont);
-  if (SettingsRef().iDefaultFontSize > 0) font.setPointSize(SettingsRef().iDefaultFontSize);
+  if (!WindowSettingsRef().sDefaultFont.isEmpty()) font.setFamily(WindowSettingsRef().sDefaultFont);
+  if (WindowSettingsRef().iDefaultFontSize > 0) font.setPointSize(WindowSettingsRef().iDefaultFontSize);
 }
 
 }  // namespace qv

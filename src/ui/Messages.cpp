@@ -20,6 +20,7 @@
 #include "platform/sql/Quote.h"
 #include "platform/sql/Recordset.h"
 #include "ui/Captions.h"
+#include "ui/WindowSettings.h"
 
 namespace qv {
 namespace {
@@ -113,7 +114,7 @@ class EscClosesTheBox : public QObject {
 // language's file lacks (an older or imported language database without a newer key). Empty
 // where the English file lacks it too.
 QString EnglishText(const QString& key) {
-  const QString language = SettingsRef().sEnglishColumn.trimmed();
+  const QString language = WindowSettingsRef().sEnglishColumn.trimmed();
   if (language.isEmpty()) return QString();
   const QString path = GetLanguageFilePath(QStringLiteral("QUOR"), language);
   if (path.isEmpty()) return QString();
@@ -143,13 +144,13 @@ msg::Answer ShowMessageAs(const QString& askedAs, const QString& key, msg::Butto
   const AppState& a = App();
   cMsgBox box;
   box.ResponderKey(askedAs);
-  if (title.trimmed().isEmpty()) title = SettingsRef().sProductName;
+  if (title.trimmed().isEmpty()) title = WindowSettingsRef().sProductName;
 
   QFont font;
   QString text;
   if (!lookUp) {
-    font.setFamily(SettingsRef().sDefaultFont);
-    if (SettingsRef().iDefaultFontSize > 0) font.setPointSize(SettingsRef().iDefaultFontSize);
+    font.setFamily(WindowSettingsRef().sDefaultFont);
+    if (WindowSettingsRef().iDefaultFontSize > 0) font.setPointSize(WindowSettingsRef().iDefaultFontSize);
     text = key;
   } else {
     font.setFamily(PrefsRef().sFontName);
@@ -182,7 +183,7 @@ msg::Answer ShowMessageAs(const QString& askedAs, const QString& key, msg::Butto
   }
 
   const bool showTips =
-      !a.sLanguageCode.contains(QStringLiteral("[en]")) && a.sLanguageCode != SettingsRef().sEnglishColumn;
+      !a.sLanguageCode.contains(QStringLiteral("[en]")) && a.sLanguageCode != WindowSettingsRef().sEnglishColumn;
   ErrObject err;
   const EscClosesTheBox escape;
   const cMsgBoxReturns r =
@@ -220,7 +221,7 @@ QString NumberBoxText(long number, const QString& description, const QString& pr
 void ShowErrorMessage(long number, const QString& description, const QString& procedure, bool force) {
   if (!force && App().bSuppressErrors) return;
   const QString title =
-      SettingsRef().sProductName.isEmpty() ? QApplication::applicationName() : SettingsRef().sProductName;
+      WindowSettingsRef().sProductName.isEmpty() ? QApplication::applicationName() : WindowSettingsRef().sProductName;
   const QString text = NumberBoxText(number, description, procedure);
   responder::Request request;
   request.kind = QStringLiteral("error");

@@ -14,6 +14,7 @@
 #include "platform/fs/Fs.h"
 #include "platform/instance/Instance.h"
 #include "ui/PanelStatusBar.h"
+#include "ui/WindowSettings.h"
 
 namespace qv {
 
@@ -81,8 +82,8 @@ QStringList ProgressWindowArguments(long height, long width) {
 
 bool StartProgressWindow(long height, long width) {
   const AppState& a = App();
-  const QString program =
-      fs::ResolvePath(a.sAppPath + QLatin1Char('/') + SettingsRef().sMapsImageFolder + QStringLiteral("/Progress"));
+  const QString program = fs::ResolvePath(a.sAppPath + QLatin1Char('/') + WindowSettingsRef().sMapsImageFolder +
+                                          QStringLiteral("/Progress"));
   return StartProgressProgram(program, height, width);
 }
 

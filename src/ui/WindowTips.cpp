@@ -4,6 +4,7 @@
 
 #include "components/tooltip/clsToolTip.h"
 #include "core/State.h"
+#include "ui/WindowSettings.h"
 
 namespace qv {
 
@@ -24,7 +25,7 @@ void ClearOwnToolTips(QWidget* widget) {
 
 bool InterfaceIsEnglish() {
   const AppState& a = App();
-  return a.sLanguageCode.contains(QLatin1String("[en]")) || a.sLanguageCode == SettingsRef().sEnglishColumn;
+  return a.sLanguageCode.contains(QLatin1String("[en]")) || a.sLanguageCode == WindowSettingsRef().sEnglishColumn;
 }
 
 void MarkAsOwnWindow(QWidget* window) {
