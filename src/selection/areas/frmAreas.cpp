@@ -19,9 +19,9 @@
 #include "core/Navigation.h"
 #include "core/Pictures.h"
 #include "core/Startup.h"
-#include "core/State.h"
 #include "core/Twips.h"
 #include "selection/areas/AreaQueries.h"
+#include "selection/areas/AreaSettings.h"
 #include "selection/autoselect/OptionColours.h"
 #include "selection/autoselect/StepErrors.h"
 #include "selection/queries/SearchTargets.h"
@@ -119,7 +119,7 @@ frmAreas::frmAreas(QWidget* parent) : QWidget(parent) {
     connect(l, &OptionLabel::hovered, this, [this](int index) {
       RestoreBackColorOfAreaOptions();
       if (index != iCurrentAreaOption)
-        SetOptionColours(lblAreaOptions[index], ColourOf(SettingsRef().vAppMouseMoveBackColor));
+        SetOptionColours(lblAreaOptions[index], ColourOf(AreaSettingsRef().vAppMouseMoveBackColor));
     });
     // The main window gives every control of its steps a new interface font, made or visited
     // or not: the labels are measured again, and the strip grows or shrinks with them.
@@ -288,7 +288,7 @@ void frmAreas::Form_Load() {
   ArrangeAreaOptionLabels();
   bShowMapLabels = true;
   CmdToolBar[5]->setChecked(true);
-  const QPixmap withData = LoadPicture(SettingsRef().sSelectWithData);
+  const QPixmap withData = LoadPicture(AreaSettingsRef().sSelectWithData);
   cmdAllFilter->setIcon(QIcon(withData));
   cmdAvlFilter->setIcon(QIcon(withData));
   TV_Areas->Nodes().Clear();
@@ -317,7 +317,7 @@ void frmAreas::Form_Load() {
 }
 
 void frmAreas::ApplyColours() {
-  const QColor back = ColourOf(SettingsRef().vAppBackColor);
+  const QColor back = ColourOf(AreaSettingsRef().vAppBackColor);
   SetBack(this, back);
   for (QWidget* w : {picTop, static_cast<QWidget*>(lblAreaOptions[0]), static_cast<QWidget*>(lblAreaOptions[1]),
                      PicSelections, PicAvailable, PicSelected, static_cast<QWidget*>(TV_Areas),
@@ -328,20 +328,20 @@ void frmAreas::ApplyColours() {
 
 void frmAreas::LoadImageLists() {
   auto icon = [](const QString& file) { return QIcon(LoadPicture(file)); };
-  TV_Areas->Nodes().SetImageList({icon(SettingsRef().sTreeClosedIcon), icon(SettingsRef().sTreeOpenIcon),
+  TV_Areas->Nodes().SetImageList({icon(AreaSettingsRef().sTreeClosedIcon), icon(AreaSettingsRef().sTreeOpenIcon),
                                   icon(QStringLiteral("Folder_Closed_Global.gif")),
                                   icon(QStringLiteral("folder_OPEN_Global.gif"))});
-  const QList<QIcon> items{icon(SettingsRef().sAreaAvlIcon), icon(SettingsRef().sAreaAvlIcon),
-                           icon(SettingsRef().sSortAscIcon), icon(SettingsRef().sSortDesIcon)};
-  const QList<QIcon> headers{icon(SettingsRef().sSortAscIcon), icon(SettingsRef().sSortDesIcon)};
+  const QList<QIcon> items{icon(AreaSettingsRef().sAreaAvlIcon), icon(AreaSettingsRef().sAreaAvlIcon),
+                           icon(AreaSettingsRef().sSortAscIcon), icon(AreaSettingsRef().sSortDesIcon)};
+  const QList<QIcon> headers{icon(AreaSettingsRef().sSortAscIcon), icon(AreaSettingsRef().sSortDesIcon)};
   for (ui::KeyedListView* list : {lstAvailable1, lstSelected1}) list->Items().SetImageLists(items, items, headers);
 }
 
 void frmAreas::InstallListCustomDraw() {
   // The area ID column in the Western default font, every other text in the address bar's font.
   QFont western = font();
-  if (!SettingsRef().sDefaultFont.isEmpty()) western.setFamily(SettingsRef().sDefaultFont);
-  if (SettingsRef().iDefaultFontSize > 0) western.setPointSize(SettingsRef().iDefaultFontSize);
+  if (!AreaSettingsRef().sDefaultFont.isEmpty()) western.setFamily(AreaSettingsRef().sDefaultFont);
+  if (AreaSettingsRef().iDefaultFontSize > 0) western.setPointSize(AreaSettingsRef().iDefaultFontSize);
   QFont language = font();
   for (ColumnFontDelegate* d : {availableFonts_, selectedFonts_}) {
     d->SetFonts(language, western);
@@ -433,10 +433,10 @@ bool frmAreas::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmAreas::ShowThisAreaOption(int index) {
-  SetOptionColours(lblAreaOptions[static_cast<size_t>(iCurrentAreaOption)], ColourOf(SettingsRef().vAppBackColor));
+  SetOptionColours(lblAreaOptions[static_cast<size_t>(iCurrentAreaOption)], ColourOf(AreaSettingsRef().vAppBackColor));
   iCurrentAreaOption = index;
   if (index == 0 || index == 1)
-    SetOptionColours(lblAreaOptions[static_cast<size_t>(index)], ColourOf(SettingsRef().vAppSelBackColor));
+    SetOptionColours(lblAreaOptions[static_cast<size_t>(index)], ColourOf(AreaSettingsRef().vAppSelBackColor));
   if (index == 0) {
     lstAvailable1->show();
     picMapControls->hide();
@@ -455,7 +455,7 @@ void frmAreas::ShowThisAreaOption(int index) {
 void frmAreas::RestoreBackColorOfAreaOptions() {
   for (int i = 0; i < 2; ++i)
     if (i != iCurrentAreaOption)
-      SetOptionColours(lblAreaOptions[static_cast<size_t>(i)], ColourOf(SettingsRef().vAppBackColor));
+      SetOptionColours(lblAreaOptions[static_cast<size_t>(i)], ColourOf(AreaSettingsRef().vAppBackColor));
 }
 
 void frmAreas::ArrangeAreaOptionLabels() {
@@ -465,7 +465,7 @@ void frmAreas::ArrangeAreaOptionLabels() {
   auto* name = lblAreaOptions[0];
   auto* map = lblAreaOptions[1];
   name->hide();
-  if (SettingsRef().sAreaTabs[0]) {
+  if (AreaSettingsRef().sAreaTabs[0]) {
     // Alt and the caption's marked letter shows the option too.
     name->SetCaption(GetString(QStringLiteral("FAV NAME")));
     name->adjustSize();
@@ -477,7 +477,7 @@ void frmAreas::ArrangeAreaOptionLabels() {
   Line1->show();
   x += Tw(Line1->width()) + gap;
   map->hide();
-  if (SettingsRef().sAreaTabs[1]) {
+  if (AreaSettingsRef().sAreaTabs[1]) {
     map->SetCaption(GetString(QStringLiteral("AREA MAP TAB")));
     map->adjustSize();
     map->move(TwipsToPx(x), TwipsToPx(60));

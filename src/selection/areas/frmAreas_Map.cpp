@@ -11,6 +11,7 @@
 #include "platform/sql/Connection.h"
 #include "selection/areas/AreaMapFiles.h"
 #include "selection/areas/AreaQueries.h"
+#include "selection/areas/AreaSettings.h"
 #include "selection/areas/frmAreas.h"
 #include "ui/Captions.h"
 #include "ui/Messages.h"
@@ -47,7 +48,7 @@ void frmAreas::ShowMapForThisArea(const QString& areaId) {
   CreateMapTempFolder();
   const QVariant mapFile = cnQuorSel().Scalar(QStringLiteral("SELECT MapFile FROM Area WHERE AreaId = ?"), {areaId});
   const Result<QString> path =
-      MapFileToLoad(mapFile.toString(), App().sAppPath + QStringLiteral("/Maps"), SettingsRef().bEncryptMapFiles);
+      MapFileToLoad(mapFile.toString(), App().sAppPath + QStringLiteral("/Maps"), AreaSettingsRef().bEncryptMapFiles);
   if (!path.ok()) {
     MapNotAvailable();
     AreaMap->refresh();
@@ -194,7 +195,7 @@ void frmAreas::HighlightSelectedAreas() {
       break;
     default: break;
   }
-  symbol.color = OleOf(SettingsRef().vSelectedListBackColor);
+  symbol.color = OleOf(AreaSettingsRef().vSelectedListBackColor);
   // One search of the features in view; each is drawn when its code is chosen. The codes are
   // compared as values, never written into a search expression, and without case, as the
   // database compares them: a map may hold "NORKV1" for the area coded "nOrKv1".

@@ -27,6 +27,7 @@
 #include "core/Twips.h"
 #include "selection/autoselect/OptionColours.h"
 #include "selection/indicators/CfDiagram.h"
+#include "selection/indicators/IndicatorSettings.h"
 #include "selection/queries/IndicatorSelection.h"
 #include "ui/Captions.h"
 #include "ui/InputCodes.h"
@@ -177,15 +178,17 @@ void frmIndicators::BuildControls() {
 }
 
 void frmIndicators::LoadImages() {
-  cmdAllFilter->setIcon(PictureIcon(SettingsRef().sSelectWithData));
-  cmdAvlFilter->setIcon(PictureIcon(SettingsRef().sSelectWithData));
+  cmdAllFilter->setIcon(PictureIcon(IndicatorSettingsRef().sSelectWithData));
+  cmdAvlFilter->setIcon(PictureIcon(IndicatorSettingsRef().sSelectWithData));
   for (int option : {0, 1, 3, 4, 5, 6})
     if (ui::KeyedTreeView* tree = TreeOf(option)) SetTreeImages(tree);
-  const QList<QIcon> listImages = {PictureIcon(SettingsRef().sIndAvlIcon), PictureIcon(SettingsRef().sUnitAvlIcon),
-                                   PictureIcon(SettingsRef().sSubpopAvlIcon)};
-  const QList<QIcon> sortImages = {PictureIcon(SettingsRef().sSortAscIcon), PictureIcon(SettingsRef().sSortDesIcon)};
-  const QSize listSize(SettingsRef().iListImgWidth > 0 ? SettingsRef().iListImgWidth : 16,
-                       SettingsRef().iListImgHeight > 0 ? SettingsRef().iListImgHeight : 16);
+  const QList<QIcon> listImages = {PictureIcon(IndicatorSettingsRef().sIndAvlIcon),
+                                   PictureIcon(IndicatorSettingsRef().sUnitAvlIcon),
+                                   PictureIcon(IndicatorSettingsRef().sSubpopAvlIcon)};
+  const QList<QIcon> sortImages = {PictureIcon(IndicatorSettingsRef().sSortAscIcon),
+                                   PictureIcon(IndicatorSettingsRef().sSortDesIcon)};
+  const QSize listSize(IndicatorSettingsRef().iListImgWidth > 0 ? IndicatorSettingsRef().iListImgWidth : 16,
+                       IndicatorSettingsRef().iListImgHeight > 0 ? IndicatorSettingsRef().iListImgHeight : 16);
   for (ui::KeyedListView* list : {lstAvailable, lstSelected}) {
     list->Items().SetImageLists(listImages, listImages, sortImages);
     list->setIconSize(listSize);
@@ -195,9 +198,10 @@ void frmIndicators::LoadImages() {
 }
 
 void frmIndicators::SetTreeImages(ui::KeyedTreeView* tree) {
-  const QSize treeSize(SettingsRef().iTreeImgWidth > 0 ? SettingsRef().iTreeImgWidth : 16,
-                       SettingsRef().iTreeImgHeight > 0 ? SettingsRef().iTreeImgHeight : 16);
-  tree->Nodes().SetImageList({PictureIcon(SettingsRef().sTreeClosedIcon), PictureIcon(SettingsRef().sTreeOpenIcon)});
+  const QSize treeSize(IndicatorSettingsRef().iTreeImgWidth > 0 ? IndicatorSettingsRef().iTreeImgWidth : 16,
+                       IndicatorSettingsRef().iTreeImgHeight > 0 ? IndicatorSettingsRef().iTreeImgHeight : 16);
+  tree->Nodes().SetImageList(
+      {PictureIcon(IndicatorSettingsRef().sTreeClosedIcon), PictureIcon(IndicatorSettingsRef().sTreeOpenIcon)});
   tree->setIconSize(treeSize);
   // Rows keep their height when a node loses its pictures, so a row never moves under the pointer.
   tree->setUniformRowHeights(true);
@@ -205,7 +209,7 @@ void frmIndicators::SetTreeImages(ui::KeyedTreeView* tree) {
 
 void frmIndicators::Form_Load() {
   // Background of the window and its controls; the selected list has its own.
-  const QColor back = ColourOf(SettingsRef().vAppBackColor);
+  const QColor back = ColourOf(IndicatorSettingsRef().vAppBackColor);
   if (back.isValid()) {
     QPalette p = palette();
     p.setColor(QPalette::Window, back);
@@ -213,7 +217,7 @@ void frmIndicators::Form_Load() {
     setPalette(p);
     setAutoFillBackground(true);
   }
-  const QColor selectedBack = ColourOf(SettingsRef().vSelectedListBackColor);
+  const QColor selectedBack = ColourOf(IndicatorSettingsRef().vSelectedListBackColor);
   if (selectedBack.isValid()) {
     QPalette p = lstSelected->palette();
     p.setColor(QPalette::Base, selectedBack);
@@ -236,7 +240,7 @@ void frmIndicators::Form_Load() {
   iIndOptionListFilled.fill(0);
   mCurrentIndOptionSelected = 0;
   SetOptionTabStop(0);
-  SetOptionBack(0, SettingsRef().vAppSelBackColor);
+  SetOptionBack(0, IndicatorSettingsRef().vAppSelBackColor);
   vCurrentCFLabel = -1;
   // INDICATOR_OPEN_WITH: its leading number, 0 when it has none.
   const QString openWith = PrefsRef().sIndicatorOpenWith.trimmed();
@@ -326,7 +330,7 @@ void frmIndicators::SetOptionBack(int index, const QStringList& colour) {
 
 void frmIndicators::RestoreBackColorOfIndicatorOptions() {
   for (int i = 0; i < 7; ++i)
-    if (i != mCurrentIndOptionSelected) SetOptionBack(i, SettingsRef().vAppBackColor);
+    if (i != mCurrentIndOptionSelected) SetOptionBack(i, IndicatorSettingsRef().vAppBackColor);
 }
 
 // ---- layout ------------------------------------------------------------------------------------
@@ -385,13 +389,13 @@ void frmIndicators::LayoutOptionLabels() {
   for (int i = 0; i < 7; ++i) {
     QLabel* label = lblIndicatorOptions[static_cast<size_t>(i)];
     label->hide();
-    const bool setting = SettingsRef().sIndicatorTabs[static_cast<size_t>(i)][0].trimmed().compare(
+    const bool setting = IndicatorSettingsRef().sIndicatorTabs[static_cast<size_t>(i)][0].trimmed().compare(
                              QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
     const bool preference = PrefsRef().sIndicatorTabPrefs[static_cast<size_t>(i)][0].trimmed().compare(
                                 QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
     if (!setting || !preference) continue;
     static_cast<ui::TabLabel*>(label)->SetCaption(
-        GetOptionCaption(SettingsRef().sIndicatorTabs[static_cast<size_t>(i)][1]));
+        GetOptionCaption(IndicatorSettingsRef().sIndicatorTabs[static_cast<size_t>(i)][1]));
     label->adjustSize();
     shown[static_cast<size_t>(i)] = true;
     rowHeight = std::max(rowHeight, PxToTwips(label->sizeHint().height()));

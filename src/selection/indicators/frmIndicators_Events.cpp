@@ -16,6 +16,7 @@
 
 #include "core/State.h"
 #include "selection/indicators/CfDiagram.h"
+#include "selection/indicators/IndicatorSettings.h"
 #include "selection/indicators/frmIndicators.h"
 #include "ui/KeyboardAccess.h"
 #include "ui/KeyedListView.h"
@@ -110,8 +111,8 @@ void frmIndicators::ConnectEvents() {
   // The framework boxes.
   connect(TV_CF, &CfDiagram::boxClicked, this, [this](int i) {
     lstAvailable->Items().Clear();
-    const QColor rest = BoxColourOf(SettingsRef().vAppBackColor),
-                 selected = BoxColourOf(SettingsRef().vAppSelBackColor);
+    const QColor rest = BoxColourOf(IndicatorSettingsRef().vAppBackColor),
+                 selected = BoxColourOf(IndicatorSettingsRef().vAppSelBackColor);
     if (vCurrentCFLabel >= 0) TV_CF->SetBoxColour(vCurrentCFLabel, rest);
     ShowStatus(TV_CF->Caption(i));
     vCurrentCFLabel = i;
@@ -135,22 +136,22 @@ void frmIndicators::ConnectEvents() {
   });
   connect(TV_CF, &CfDiagram::boxDragged, this, [this](int i) {
     vCurrentCFLabel = i;
-    const QColor rest = BoxColourOf(SettingsRef().vAppBackColor);
+    const QColor rest = BoxColourOf(IndicatorSettingsRef().vAppBackColor);
     for (int j = 0; j < 8; ++j) {
       if (j == i) continue;
       TV_CF->SetBoxColour(j, rest);
       if (!FontStyleItalic()) TV_CF->SetItalic(j, false);
     }
-    TV_CF->SetBoxColour(i, BoxColourOf(SettingsRef().vAppSelBackColor));
+    TV_CF->SetBoxColour(i, BoxColourOf(IndicatorSettingsRef().vAppSelBackColor));
   });
   connect(TV_CF, &CfDiagram::boxEntered, this, [this](int i) {
     if (i == vCurrentCFLabel) return;
-    TV_CF->SetBoxColour(i, BoxColourOf(SettingsRef().vAppMouseMoveBackColor));
+    TV_CF->SetBoxColour(i, BoxColourOf(IndicatorSettingsRef().vAppMouseMoveBackColor));
     TV_CF->SetItalic(i, true);
   });
   connect(TV_CF, &CfDiagram::boxLeft, this, [this](int i) {
     if (i == vCurrentCFLabel) return;
-    TV_CF->SetBoxColour(i, BoxColourOf(SettingsRef().vAppBackColor));
+    TV_CF->SetBoxColour(i, BoxColourOf(IndicatorSettingsRef().vAppBackColor));
     if (!FontStyleItalic()) TV_CF->SetItalic(i, false);
   });
   connect(TV_CF, &CfDiagram::mouseMoved, this, [this] { RestoreBackColorOfIndicatorOptions(); });
@@ -270,7 +271,7 @@ bool frmIndicators::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
       RestoreBackColorOfIndicatorOptions();
-      if (i != mCurrentIndOptionSelected) SetOptionBack(i, SettingsRef().vAppMouseMoveBackColor);
+      if (i != mCurrentIndOptionSelected) SetOptionBack(i, IndicatorSettingsRef().vAppMouseMoveBackColor);
       // Handled here: the bar beneath would take the move for one off the labels.
       return event->type() == QEvent::MouseMove;
     }

@@ -10,6 +10,7 @@
 #include "core/Twips.h"
 #include "selection/autoselect/SelectionState.h"
 #include "selection/autoselect/StepErrors.h"
+#include "selection/indicators/IndicatorSettings.h"
 #include "selection/queries/IndicatorSelection.h"
 #include "selection/indicators/frmIndicators.h"
 #include "ui/Captions.h"
@@ -107,7 +108,7 @@ void frmIndicators::FillAvailableIndicators(const IndicatorSearch& search) {
   const bool ius = IusMode();
   const IndicatorQuery q =
       AvailableIndicatorsQuery(search, PrefsRef().lIndicatorSelectBy, PrefsRef().sDataExistsFilter);
-  cmdAvailableIcon->setIcon(QIcon(LoadPicture(SettingsRef().sSortAscIcon)));
+  cmdAvailableIcon->setIcon(QIcon(LoadPicture(IndicatorSettingsRef().sSortAscIcon)));
   blAvlIndSortedAsc = true;
   InitializeListView(lstAvailable, QStringLiteral("A"));
   const auto fail = [this](const sql::Error& e) {
@@ -251,11 +252,11 @@ void frmIndicators::ToggleListSortOrder(const QString& which) {
   if (ascending) {
     items.SetSortOrder(1);
     ascending = false;
-    button->setIcon(QIcon(LoadPicture(SettingsRef().sSortDesIcon)));
+    button->setIcon(QIcon(LoadPicture(IndicatorSettingsRef().sSortDesIcon)));
   } else {
     items.SetSortOrder(0);
     ascending = true;
-    button->setIcon(QIcon(LoadPicture(SettingsRef().sSortAscIcon)));
+    button->setIcon(QIcon(LoadPicture(IndicatorSettingsRef().sSortAscIcon)));
   }
   list->setFocus(Qt::OtherFocusReason);
 }

@@ -11,6 +11,7 @@
 #include "platform/error/Error.h"
 #include "selection/autoselect/StepErrors.h"
 #include "selection/indicators/CfDiagram.h"
+#include "selection/indicators/IndicatorSettings.h"
 #include "selection/indicators/frmIndicators.h"
 #include "ui/Captions.h"
 #include "ui/Hourglass.h"
@@ -24,8 +25,8 @@ namespace {
 const char* const kRootTextKeys[7] = {"SECTOR", "GOAL", "CF", "THEME", "Comm_Source", "INSTITUTION", "RIGHT"};
 
 bool OptionOn(int option) {
-  return SettingsRef().sIndicatorTabs[static_cast<size_t>(option)][0].trimmed().compare(QLatin1String("TRUE"),
-                                                                                        Qt::CaseInsensitive) == 0;
+  return IndicatorSettingsRef().sIndicatorTabs[static_cast<size_t>(option)][0].trimmed().compare(
+             QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
 }
 
 bool IsGlobalNode(const QString& gid) { return PrefsRef().bShowGlobalColor && gid.startsWith(QLatin1Char('-')); }
@@ -205,10 +206,10 @@ void frmIndicators::SetListViewFor_CF(const QString& cfgId) {
 void frmIndicators::ShowThisIndicatorOption(int index) {
   if (index < 0 || index > 6) return;
   ShowStatus(lblIndicatorOptions[static_cast<size_t>(index)]->text());
-  SetOptionBack(mCurrentIndOptionSelected, SettingsRef().vAppBackColor);
+  SetOptionBack(mCurrentIndOptionSelected, IndicatorSettingsRef().vAppBackColor);
   mCurrentIndOptionSelected = index;
   SetOptionTabStop(index);
-  SetOptionBack(index, SettingsRef().vAppSelBackColor);
+  SetOptionBack(index, IndicatorSettingsRef().vAppSelBackColor);
   // An option's first level is read when it is first shown.
   LoadTreeView(index);
   for (QWidget* view :

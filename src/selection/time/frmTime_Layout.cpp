@@ -14,6 +14,7 @@
 #include "core/Pictures.h"
 #include "core/State.h"
 #include "core/Twips.h"
+#include "selection/time/TimeSettings.h"
 #include "selection/time/frmTime.h"
 #include "ui/Captions.h"
 #include "ui/WindowTips.h"
@@ -58,22 +59,22 @@ QIcon Picture(const QString& fileName) {
 }  // namespace
 
 void frmTime::ApplyColours() {
-  const QColor back = SettingColour(SettingsRef().vAppBackColor);
+  const QColor back = SettingColour(TimeSettingsRef().vAppBackColor);
   Paint(this, back);
   // Every control but the command buttons and the 3D panels takes the window's colour.
   Paint(picTop, back);
   for (QWidget* pane : picLVContainer) Paint(pane, back);
   Paint(lstAvailable, back, QPalette::Base);
-  Paint(lstSelected, SettingColour(SettingsRef().vSelectedListBackColor), QPalette::Base);
+  Paint(lstSelected, SettingColour(TimeSettingsRef().vSelectedListBackColor), QPalette::Base);
 }
 
 void frmTime::LoadPictures() {
-  cmdAllFilter->setIcon(Picture(SettingsRef().sSelectWithData));
-  const QSize size(SettingsRef().iListImgWidth > 0 ? SettingsRef().iListImgWidth : 16,
-                   SettingsRef().iListImgHeight > 0 ? SettingsRef().iListImgHeight : 16);
+  cmdAllFilter->setIcon(Picture(TimeSettingsRef().sSelectWithData));
+  const QSize size(TimeSettingsRef().iListImgWidth > 0 ? TimeSettingsRef().iListImgWidth : 16,
+                   TimeSettingsRef().iListImgHeight > 0 ? TimeSettingsRef().iListImgHeight : 16);
   // Image 1 is the selected list's picture and image 2 the available list's (each inserted at
   // the front); available items show image 1 and selected items image 2.
-  const QList<QIcon> images{Picture(SettingsRef().sTimeSelIcon), Picture(SettingsRef().sTimeAvlIcon)};
+  const QList<QIcon> images{Picture(TimeSettingsRef().sTimeSelIcon), Picture(TimeSettingsRef().sTimeAvlIcon)};
   for (ui::KeyedListView* list : {lstAvailable, lstSelected}) {
     list->Items().SetImageLists({}, images, {});
     list->setIconSize(size);
@@ -85,10 +86,10 @@ void frmTime::ApplySortState() {
   bSelectedAscending = false;
   lstAvailable->Items().SetSortOrder(1);
   lstSelected->Items().SetSortOrder(1);
-  const QIcon descending = Picture(SettingsRef().sSortDesIcon);
+  const QIcon descending = Picture(TimeSettingsRef().sSortDesIcon);
   for (QPushButton* b : {cmdAvailableIcon, cmdSelectedIcon}) {
     b->setIcon(descending);
-    b->setProperty("picture", SettingsRef().sSortDesIcon);
+    b->setProperty("picture", TimeSettingsRef().sSortDesIcon);
   }
 }
 
@@ -101,7 +102,7 @@ void frmTime::SortToggle(int index) {
   list->Items().SetSortOrder(ascending ? 0 : 1);
   // The order changes whether or not the picture can be shown; a missing picture leaves the
   // button as it was.
-  const QString file = ascending ? SettingsRef().sSortAscIcon : SettingsRef().sSortDesIcon;
+  const QString file = ascending ? TimeSettingsRef().sSortAscIcon : TimeSettingsRef().sSortDesIcon;
   const QIcon picture = Picture(file);
   if (!picture.isNull()) icon->setIcon(picture);
   icon->setProperty("picture", file);
@@ -124,12 +125,12 @@ void frmTime::SetFontCaptions() {
 
 void frmTime::ApplyListFonts() {
   const AppState& a = App();
-  const bool useDefaultSize = a.sLanguageCode.toUpper() != SettingsRef().sEnglishColumn.toUpper() &&
-                              SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0;
+  const bool useDefaultSize = a.sLanguageCode.toUpper() != TimeSettingsRef().sEnglishColumn.toUpper() &&
+                              TimeSettingsRef().bUseDefaultFontSize && TimeSettingsRef().iDefaultFontSize > 0;
   for (ui::KeyedListView* list : {lstAvailable, lstSelected}) {
     QFont f = list->font();
-    if (!SettingsRef().sDefaultFont.isEmpty()) f.setFamily(SettingsRef().sDefaultFont);
-    if (useDefaultSize) f.setPointSize(SettingsRef().iDefaultFontSize);
+    if (!TimeSettingsRef().sDefaultFont.isEmpty()) f.setFamily(TimeSettingsRef().sDefaultFont);
+    if (useDefaultSize) f.setPointSize(TimeSettingsRef().iDefaultFontSize);
     list->setFont(f);
   }
 }
