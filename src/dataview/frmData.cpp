@@ -32,6 +32,7 @@
 #include "core/State.h"
 #include "core/Twips.h"
 #include "calculations/ground/CalcKinds.h"
+#include "dataview/DataViewSettings.h"
 #include "dataview/DataViewState.h"
 #include "gallery/GalleryWindow.h"
 #include "platform/sql/Error.h"
@@ -284,8 +285,8 @@ void frmData::RestoreOptionColours() { RestoreBackColorOfDataOptions(); }
 void frmData::SetListCustomDraw() {
   // The sources' names in the settings' default font, every other text in the window's own.
   QFont western = font();
-  if (!SettingsRef().sDefaultFont.trimmed().isEmpty()) western.setFamily(SettingsRef().sDefaultFont);
-  if (SettingsRef().iDefaultFontSize > 0) western.setPointSize(SettingsRef().iDefaultFontSize);
+  if (!DataViewSettingsRef().sDefaultFont.trimmed().isEmpty()) western.setFamily(DataViewSettingsRef().sDefaultFont);
+  if (DataViewSettingsRef().iDefaultFontSize > 0) western.setPointSize(DataViewSettingsRef().iDefaultFontSize);
   for (ui::KeyedListView* l : {lstAvailable[0], lstSelected[0]}) {
     auto* fonts = qobject_cast<ColumnFontDelegate*>(l->itemDelegate());
     if (!fonts) {
@@ -362,28 +363,30 @@ void frmData::PopupCommand(const QString& menu, int level, int& index) {
 // ---- Load ----
 
 QString frmData::PicturePath(const QString& fileName) const {
-  return App().sAppPath + QLatin1Char('/') + SettingsRef().sCommonGraphicsFolder + QLatin1Char('/') + fileName;
+  return App().sAppPath + QLatin1Char('/') + DataViewSettingsRef().sCommonGraphicsFolder + QLatin1Char('/') + fileName;
 }
 
 void frmData::Form_Load() {
   ShowDataOptionsAsPerSettings();
   // Pictures: the grid's sort arrows and the sort page's direction pictures; a file that is
   // missing leaves its picture out and the load goes on.
-  DataGrid->Grid().RegisterPicture(QStringLiteral("ASC"), QIcon(PicturePath(SettingsRef().sViewSortAscIcon)));
-  DataGrid->Grid().RegisterPicture(QStringLiteral("DES"), QIcon(PicturePath(SettingsRef().sViewSortDesIcon)));
+  DataGrid->Grid().RegisterPicture(QStringLiteral("ASC"), QIcon(PicturePath(DataViewSettingsRef().sViewSortAscIcon)));
+  DataGrid->Grid().RegisterPicture(QStringLiteral("DES"), QIcon(PicturePath(DataViewSettingsRef().sViewSortDesIcon)));
   {
-    const QList<QIcon> sortIcons{
-        QIcon(PicturePath(SettingsRef().sDataSortAscIcon)), QIcon(PicturePath(SettingsRef().sDataSortDesIcon)),
-        QIcon(PicturePath(SettingsRef().sDataSortSelAscIcon)), QIcon(PicturePath(SettingsRef().sDataSortSelDesIcon))};
+    const QList<QIcon> sortIcons{QIcon(PicturePath(DataViewSettingsRef().sDataSortAscIcon)),
+                                 QIcon(PicturePath(DataViewSettingsRef().sDataSortDesIcon)),
+                                 QIcon(PicturePath(DataViewSettingsRef().sDataSortSelAscIcon)),
+                                 QIcon(PicturePath(DataViewSettingsRef().sDataSortSelDesIcon))};
     lstAvailable[3]->Items().SetImageLists(sortIcons, sortIcons, {});
     lstSelected[3]->Items().SetImageLists(sortIcons, sortIcons, {});
-    const QIcon ind(PicturePath(SettingsRef().sIndAvlIcon)), unit(PicturePath(SettingsRef().sUnitAvlIcon)),
-        subpop(PicturePath(SettingsRef().sSubpopAvlIcon)), src(PicturePath(SettingsRef().sSrcAvlIcon)),
-        rec(PicturePath(SettingsRef().sSrcRecAvlIcon));
+    const QIcon ind(PicturePath(DataViewSettingsRef().sIndAvlIcon)),
+        unit(PicturePath(DataViewSettingsRef().sUnitAvlIcon)),
+        subpop(PicturePath(DataViewSettingsRef().sSubpopAvlIcon)), src(PicturePath(DataViewSettingsRef().sSrcAvlIcon)),
+        rec(PicturePath(DataViewSettingsRef().sSrcRecAvlIcon));
     const QList<QList<QIcon>> icons{{ind, unit, subpop, src, rec}, {ind, unit}, {ind, subpop}};
     // The headings show the direction of the column the list is sorted by.
-    const QList<QIcon> headings{QIcon(PicturePath(SettingsRef().sViewSortAscIcon)),
-                                QIcon(PicturePath(SettingsRef().sViewSortDesIcon))};
+    const QList<QIcon> headings{QIcon(PicturePath(DataViewSettingsRef().sViewSortAscIcon)),
+                                QIcon(PicturePath(DataViewSettingsRef().sViewSortDesIcon))};
     for (int k = 0; k < 3; ++k) {
       lstAvailable[static_cast<size_t>(k)]->Items().SetImageLists(icons[k], icons[k], headings);
       lstSelected[static_cast<size_t>(k)]->Items().SetImageLists(icons[k], icons[k], headings);
@@ -677,11 +680,11 @@ void frmData::InitializeDataViewVariables() {
 
 void frmData::ResetDataViewOptions() {
   InitializeDataViewVariables();
-  const QColor back = SettingColor(SettingsRef().vAppBackColor);
+  const QColor back = SettingColor(DataViewSettingsRef().vAppBackColor);
   SetBackground(this, back);
   SetBackground(picTop, back);
   for (QWidget* p : PicDataOptions) SetBackground(p, back);
-  const QColor selected = SettingColor(SettingsRef().vSelectedListBackColor);
+  const QColor selected = SettingColor(DataViewSettingsRef().vSelectedListBackColor);
   for (ui::KeyedListView* l : lstSelected) {
     if (!selected.isValid()) continue;
     QPalette p = l->palette();
@@ -737,11 +740,12 @@ void frmData::SetDataGridCaptions() {
   // Codes, values and sources are written in Latin letters: outside English they keep the
   // settings' default font.
   ui::CellFont latin;
-  if (a.sLanguageCode != SettingsRef().sEnglishColumn && !SettingsRef().sDefaultFont.trimmed().isEmpty()) {
-    latin.name = SettingsRef().sDefaultFont;
-    latin.size = SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0 &&
-                         a.sLanguageCode.compare(SettingsRef().sEnglishColumn, Qt::CaseInsensitive) != 0
-                     ? SettingsRef().iDefaultFontSize
+  if (a.sLanguageCode != DataViewSettingsRef().sEnglishColumn &&
+      !DataViewSettingsRef().sDefaultFont.trimmed().isEmpty()) {
+    latin.name = DataViewSettingsRef().sDefaultFont;
+    latin.size = DataViewSettingsRef().bUseDefaultFontSize && DataViewSettingsRef().iDefaultFontSize > 0 &&
+                         a.sLanguageCode.compare(DataViewSettingsRef().sEnglishColumn, Qt::CaseInsensitive) != 0
+                     ? DataViewSettingsRef().iDefaultFontSize
                      : DataGrid->font().pointSizeF();
   }
   for (int c : {dataview::colTimePeriod, dataview::colAreaID, dataview::colDatavalue, dataview::colSource})
@@ -829,7 +833,8 @@ void frmData::ShowCellInStatusBar(int row, int col) {
   const qsizetype open = code.indexOf(QLatin1Char('['));
   // The list names languages by their bracketed code ("[en][fr]").
   const QString bracketed = open >= 0 ? code.mid(open).trimmed() : code.trimmed();
-  const bool custom = !bracketed.isEmpty() && SettingsRef().sCustomToolTip.contains(bracketed, Qt::CaseInsensitive);
+  const bool custom =
+      !bracketed.isEmpty() && DataViewSettingsRef().sCustomToolTip.contains(bracketed, Qt::CaseInsensitive);
   if (!custom)
     SetStatus(heading + QStringLiteral(": ") + text);
   else if (col >= 3 && col != dataview::colDatavalue)
@@ -865,7 +870,7 @@ bool frmData::eventFilter(QObject* watched, QEvent* event) {
   for (int i = 0; i < 9; ++i) {
     if (watched != lblDataOptions[static_cast<size_t>(i)]) continue;
     if (event->type() == QEvent::Enter && i != iCurrentDataOption) {
-      SetBackground(lblDataOptions[static_cast<size_t>(i)], SettingColor(SettingsRef().vAppMouseMoveBackColor));
+      SetBackground(lblDataOptions[static_cast<size_t>(i)], SettingColor(DataViewSettingsRef().vAppMouseMoveBackColor));
     } else if (event->type() == QEvent::Leave) {
       RestoreBackColorOfDataOptions();
     }
@@ -889,7 +894,7 @@ void frmData::ShowDataOptionsAsPerSettings() {
   for (int i = 0; i < 9; ++i) {
     QLabel* l = lblDataOptions[static_cast<size_t>(i)];
     l->hide();
-    const PairRow& entry = SettingsRef().sDataTabs[static_cast<size_t>(i)];
+    const PairRow& entry = DataViewSettingsRef().sDataTabs[static_cast<size_t>(i)];
     if (entry[0].trimmed().toUpper() != QLatin1String("TRUE")) continue;
     l->setText(entry[1]);
     l->adjustSize();
@@ -909,7 +914,7 @@ void frmData::ShowDataOptionsAsPerSettings() {
 }
 
 void frmData::RestoreBackColorOfDataOptions() {
-  const QColor back = SettingColor(SettingsRef().vAppBackColor);
+  const QColor back = SettingColor(DataViewSettingsRef().vAppBackColor);
   for (int i = 0; i < 9; ++i)
     if (i != iCurrentDataOption) SetBackground(lblDataOptions[static_cast<size_t>(i)], back);
 }
@@ -917,7 +922,7 @@ void frmData::RestoreBackColorOfDataOptions() {
 void frmData::ShowThisDataOption(int index) {
   if (index < 0 || index > 7) return;
   iCurrentDataOption = index;
-  SetBackground(lblDataOptions[static_cast<size_t>(index)], SettingColor(SettingsRef().vAppSelBackColor));
+  SetBackground(lblDataOptions[static_cast<size_t>(index)], SettingColor(DataViewSettingsRef().vAppSelBackColor));
   // Every other label in its normal colour, the one shown before and any a reset left lit.
   RestoreBackColorOfDataOptions();
   PicDataOptions[static_cast<size_t>(index)]->show();
@@ -1079,7 +1084,7 @@ void frmData::FillThePresentationOptions() {
     picPresentationOptions[static_cast<size_t>(i)]->setAccessibleName(GetString(QString::fromLatin1(keys[i])));
     QLabel* caption = lblMiddle[static_cast<size_t>(i)];
     caption->setText(GetString(QString::fromLatin1(keys[i])));
-    const QColor colour = SettingColor(SettingsRef().vLabelMiddleColor);
+    const QColor colour = SettingColor(DataViewSettingsRef().vLabelMiddleColor);
     if (colour.isValid()) {
       QPalette p = caption->palette();
       p.setColor(QPalette::WindowText, colour);

@@ -14,6 +14,7 @@
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/Twips.h"
+#include "dataview/DataViewSettings.h"
 #include "dataview/frmData.h"
 #include "ui/Captions.h"
 #include "ui/DataGridView.h"
@@ -97,7 +98,7 @@ void frmData::ArrangeDataOptions() {
   for (int i = 0; i < 9; ++i) {
     QLabel* l = lblDataOptions[static_cast<size_t>(i)];
     l->hide();
-    const PairRow& entry = SettingsRef().sDataTabs[static_cast<size_t>(i)];
+    const PairRow& entry = DataViewSettingsRef().sDataTabs[static_cast<size_t>(i)];
     if (entry[0].trimmed().toUpper() != QLatin1String("TRUE")) continue;
     ++labels;
     l->adjustSize();

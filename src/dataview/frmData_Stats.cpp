@@ -9,6 +9,7 @@
 #include <QItemSelectionModel>
 
 #include "core/Database.h"
+#include "dataview/DataViewSettings.h"
 #include "ui/Messages.h"
 #include "core/Language.h"
 #include "core/SelectionData.h"
@@ -137,10 +138,10 @@ void frmData::SetStatsGridCaptions() {
   // outside English when the settings ask for it, else at the grid's.
   const AppState& a = App();
   ui::CellFont figures;
-  figures.name = SettingsRef().sDefaultFont.trimmed();
-  figures.size = SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0 &&
-                         a.sLanguageCode.compare(SettingsRef().sEnglishColumn, Qt::CaseInsensitive) != 0
-                     ? SettingsRef().iDefaultFontSize
+  figures.name = DataViewSettingsRef().sDefaultFont.trimmed();
+  figures.size = DataViewSettingsRef().bUseDefaultFontSize && DataViewSettingsRef().iDefaultFontSize > 0 &&
+                         a.sLanguageCode.compare(DataViewSettingsRef().sEnglishColumn, Qt::CaseInsensitive) != 0
+                     ? DataViewSettingsRef().iDefaultFontSize
                      : DataStats->font().pointSizeF();
   for (int c = 5; c <= 9; ++c) g.SetColFont(c, figures);
   // The count heading has a key of its own: "Count" names the menus' command that counts.

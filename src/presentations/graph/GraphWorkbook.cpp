@@ -17,6 +17,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sql/Connection.h"
 #include "presentations/graph/GraphFields.h"
+#include "presentations/graph/GraphSettings.h"
 #include "presentations/layouts/SourceHeading.h"
 
 namespace qv::graph {
@@ -45,10 +46,10 @@ Fonts ReadFonts() {
   f.productSize = PrefsRef().iFontSize > 0 ? PrefsRef().iFontSize : 10;
   f.italic = PrefsRef().iFontStyle == 1 || PrefsRef().iFontStyle == 3;
   f.bold = PrefsRef().iFontStyle == 2 || PrefsRef().iFontStyle == 3;
-  f.defaultName = SettingsRef().sDefaultFont.isEmpty() ? f.productName : SettingsRef().sDefaultFont;
-  f.defaultSize = SettingsRef().iDefaultFontSize > 0 ? SettingsRef().iDefaultFontSize : f.productSize;
-  f.sizedChoice = SettingsRef().bUseDefaultFontSize ? f.defaultSize : f.productSize;
-  f.nonEnglish = a.sLanguageCode.trimmed() != SettingsRef().sEnglishColumn;
+  f.defaultName = GraphSettingsRef().sDefaultFont.isEmpty() ? f.productName : GraphSettingsRef().sDefaultFont;
+  f.defaultSize = GraphSettingsRef().iDefaultFontSize > 0 ? GraphSettingsRef().iDefaultFontSize : f.productSize;
+  f.sizedChoice = GraphSettingsRef().bUseDefaultFontSize ? f.defaultSize : f.productSize;
+  f.nonEnglish = a.sLanguageCode.trimmed() != GraphSettingsRef().sEnglishColumn;
   return f;
 }
 

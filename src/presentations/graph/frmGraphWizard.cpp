@@ -35,6 +35,7 @@
 #include "platform/sql/Connection.h"
 #include "presentations/graph/GraphChart.h"
 #include "presentations/graph/GraphLayoutFile.h"
+#include "presentations/graph/GraphSettings.h"
 #include "presentations/graph/GraphWorkbook.h"
 #include "presentations/graph/frmChartDialog.h"
 #include "presentations/layouts/FieldListKeys.h"
@@ -54,8 +55,8 @@ namespace {
 
 QString SortPicture(int order) {
   const AppState& a = App();
-  return a.sAppPath + QLatin1Char('/') + SettingsRef().sCommonGraphicsFolder + QLatin1Char('/') +
-         (order == 2 ? SettingsRef().sDataSortDesIcon : SettingsRef().sDataSortAscIcon);
+  return a.sAppPath + QLatin1Char('/') + GraphSettingsRef().sCommonGraphicsFolder + QLatin1Char('/') +
+         (order == 2 ? GraphSettingsRef().sDataSortDesIcon : GraphSettingsRef().sDataSortAscIcon);
 }
 
 ui::KeyedListView* MakeList(QWidget* parent, const QString& name) {
@@ -204,9 +205,10 @@ void frmGraphWizard::SetControlCaptions() {
     lv->Items().SetColumnText(1, GetString(QString::fromLatin1(key)));
     lv->setAccessibleName(GetString(QString::fromLatin1(key)));
   }
-  if (SettingsRef().vSelectedListBackColor.size() >= 3) {
-    const QColor back(SettingsRef().vSelectedListBackColor[0].toInt(), SettingsRef().vSelectedListBackColor[1].toInt(),
-                      SettingsRef().vSelectedListBackColor[2].toInt());
+  if (GraphSettingsRef().vSelectedListBackColor.size() >= 3) {
+    const QColor back(GraphSettingsRef().vSelectedListBackColor[0].toInt(),
+                      GraphSettingsRef().vSelectedListBackColor[1].toInt(),
+                      GraphSettingsRef().vSelectedListBackColor[2].toInt());
     for (ui::KeyedListView* lv : {LVYAxis, LVXAxis}) {
       QPalette p = lv->palette();
       p.setColor(QPalette::Base, back);

@@ -16,6 +16,7 @@
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
 #include "presentations/layouts/LayoutFile.h"
+#include "presentations/layouts/LayoutSettings.h"
 #include "ui/DialogLayout.h"
 #include "ui/DialogTips.h"
 
@@ -25,7 +26,7 @@ namespace {
 
 QString AppDataFolder() {
   const AppState& a = App();
-  return QDir::cleanPath(a.sAppPath + QLatin1Char('/') + SettingsRef().sAppDataFolder);
+  return QDir::cleanPath(a.sAppPath + QLatin1Char('/') + LayoutSettingsRef().sAppDataFolder);
 }
 
 // The nearest folder that exists, from `folder` upwards (a layout folder not made yet).

@@ -6,6 +6,7 @@
 #include "core/Twips.h"
 #include "core/ValueFormats.h"
 #include "platform/responder/Responder.h"
+#include "presentations/table/TableSettings.h"
 #include "presentations/table/frmTableWizard.h"
 #include "ui/WindowTips.h"
 
@@ -26,7 +27,7 @@ namespace qv::table {
 
 namespace {
 
-bool NotEnglish() { return App().sLanguageCode.trimmed() != SettingsRef().sEnglishColumn; }
+bool NotEnglish() { return App().sLanguageCode.trimmed() != TableSettingsRef().sEnglishColumn; }
 
 QColor VbColor(const QString& text) {
   int r = 0, g = 0, b = 0;
@@ -97,21 +98,21 @@ ApplyColorPanel::ApplyColorPanel(ColorCoding* coding, QWidget* parent) : QFrame(
   txtFill->setObjectName(QStringLiteral("txtFill"));
   txtFill->setAccessibleName(GetString(QStringLiteral("Apply Color")));
   QPalette pal = txtFill->palette();
-  if (SettingsRef().vGridEditBackColor.size() >= 3)
-    pal.setColor(QPalette::Base,
-                 QColor(SettingsRef().vGridEditBackColor[0].toInt(), SettingsRef().vGridEditBackColor[1].toInt(),
-                        SettingsRef().vGridEditBackColor[2].toInt()));
+  if (TableSettingsRef().vGridEditBackColor.size() >= 3)
+    pal.setColor(QPalette::Base, QColor(TableSettingsRef().vGridEditBackColor[0].toInt(),
+                                        TableSettingsRef().vGridEditBackColor[1].toInt(),
+                                        TableSettingsRef().vGridEditBackColor[2].toInt()));
   txtFill->setPalette(pal);
   txtFill->setFrame(false);
   txtFill->hide();
   txtFill->installEventFilter(this);
   // Numbers and labels typed in another language than English show in the default font.
-  if (NotEnglish() && !SettingsRef().sDefaultFont.isEmpty()) {
+  if (NotEnglish() && !TableSettingsRef().sDefaultFont.isEmpty()) {
     for (QLineEdit* box : {txtFill, txtMaxValue, txtMinValue, txtDec}) {
       QFont f = box->font();
-      f.setFamily(SettingsRef().sDefaultFont);
-      if (SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0)
-        f.setPointSize(SettingsRef().iDefaultFontSize);
+      f.setFamily(TableSettingsRef().sDefaultFont);
+      if (TableSettingsRef().bUseDefaultFontSize && TableSettingsRef().iDefaultFontSize > 0)
+        f.setPointSize(TableSettingsRef().iDefaultFontSize);
       box->setFont(f);
     }
   }
@@ -167,8 +168,8 @@ void ApplyColorPanel::SetColorGridHeader() {
     for (const char* key : {"Range", "From", "To", "TABLE COLOR COUNT", "COMM_Color"})
       header << GetString(QString::fromLatin1(key)).remove(QLatin1Char('&'));
     QFont f = grdAddColor->font();
-    f.setFamily(SettingsRef().sDefaultFont);
-    if (SettingsRef().iDefaultFontSize > 0) f.setPointSize(SettingsRef().iDefaultFontSize);
+    f.setFamily(TableSettingsRef().sDefaultFont);
+    if (TableSettingsRef().iDefaultFontSize > 0) f.setPointSize(TableSettingsRef().iDefaultFontSize);
     grdAddColor->setFont(f);
   }
   grdAddColor->setHorizontalHeaderLabels(header);

@@ -9,6 +9,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
+#include "presentations/table/TableSettings.h"
 #include "ui/Messages.h"
 
 #include <QDir>
@@ -38,12 +39,12 @@ SelectionStatement SelectionJoin(const DataFilter& dataFilter) {
   return SelectionDataQuery().Filter(dataFilter).Source();
 }
 
-bool WorkbookNotEnglish() { return App().sLanguageCode.trimmed() != SettingsRef().sEnglishColumn; }
+bool WorkbookNotEnglish() { return App().sLanguageCode.trimmed() != TableSettingsRef().sEnglishColumn; }
 
 // The language font: the default font, at its size when the settings say so.
 void LanguageFont(Style& st, const TableFont& body) {
-  st.font.name = SettingsRef().sDefaultFont;
-  st.font.size = SettingsRef().bUseDefaultFontSize ? double(SettingsRef().iDefaultFontSize) : body.size;
+  st.font.name = TableSettingsRef().sDefaultFont;
+  st.font.size = TableSettingsRef().bUseDefaultFontSize ? double(TableSettingsRef().iDefaultFontSize) : body.size;
 }
 
 void BodyFont(Style& st, const TableFont& body) {
@@ -56,8 +57,8 @@ void BodyFont(Style& st, const TableFont& body) {
 // Font of the source lists.
 void SourceFont(Style& st) {
   if (WorkbookNotEnglish()) {
-    st.font.name = SettingsRef().sDefaultFont;
-    st.font.size = SettingsRef().iDefaultFontSize;
+    st.font.name = TableSettingsRef().sDefaultFont;
+    st.font.size = TableSettingsRef().iDefaultFontSize;
   } else {
     st.font.name = PrefsRef().sFontName;
     st.font.size = PrefsRef().iFontSize;
@@ -434,8 +435,8 @@ std::unique_ptr<sheet::Workbook> BuildTableWorkbook(const TableContent& content,
   QHash<QString, int> footnoteNumber;
   const int footnoteRow = colour ? 13 + N : 9 + N;
   sheet::Font mark;
-  mark.name = SettingsRef().sDefaultFont;
-  mark.size = SettingsRef().iDefaultFontSize;
+  mark.name = TableSettingsRef().sDefaultFont;
+  mark.size = TableSettingsRef().iDefaultFontSize;
   mark.color = Color::Index(3);
   mark.script = sheet::Script::Superscript;
   // Records are read in their own order, so footnotes keep the numbers of their first
@@ -536,8 +537,8 @@ std::unique_ptr<sheet::Workbook> BuildTableWorkbook(const TableContent& content,
       const int row = footnoteRow + k;
       s1->SetRawValue(row, 1, Value::Str(line));
       sheet::Font number;
-      number.name = SettingsRef().sDefaultFont;
-      number.size = SettingsRef().iDefaultFontSize - 1;
+      number.name = TableSettingsRef().sDefaultFont;
+      number.size = TableSettingsRef().iDefaultFontSize - 1;
       sheet::Font rest;
       rest.name = body.name;
       rest.size = body.size - 1;

@@ -29,6 +29,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
 #include "platform/sql/Connection.h"
+#include "presentations/table/TableSettings.h"
 #include "ui/Captions.h"
 #include "ui/DialogTips.h"
 #include "ui/Hourglass.h"
@@ -87,8 +88,8 @@ void frmTableWizard::Initialize() {
   iSortOrder = 1;
   ShowStep();
   // The table colours, as decimal texts of red + 256 green + 65536 blue.
-  const QStringList* colours[3] = {&SettingsRef().vTableColor1, &SettingsRef().vTableColor2,
-                                   &SettingsRef().vTableColor3};
+  const QStringList* colours[3] = {&TableSettingsRef().vTableColor1, &TableSettingsRef().vTableColor2,
+                                   &TableSettingsRef().vTableColor3};
   for (int i = 0; i < 3; ++i) {
     const QStringList& c = *colours[i];
     const qint64 value = c.size() == 3 ? c[0].toLongLong() + 256 * c[1].toLongLong() + 65536 * c[2].toLongLong() : 0;
@@ -474,16 +475,17 @@ void frmTableWizard::SetFontCaptions() {
     h.list->Items().AddColumn(hasLanguage ? GetString(QLatin1String(h.key)) : QString::fromLatin1(h.fixed),
                               PxToTwips(LVAvailable->width()) - 100);
   }
-  if (SettingsRef().vSelectedListBackColor.size() == 3) {
-    const QColor back(SettingsRef().vSelectedListBackColor[0].toInt(), SettingsRef().vSelectedListBackColor[1].toInt(),
-                      SettingsRef().vSelectedListBackColor[2].toInt());
+  if (TableSettingsRef().vSelectedListBackColor.size() == 3) {
+    const QColor back(TableSettingsRef().vSelectedListBackColor[0].toInt(),
+                      TableSettingsRef().vSelectedListBackColor[1].toInt(),
+                      TableSettingsRef().vSelectedListBackColor[2].toInt());
     for (ui::KeyedListView* list : {LVColumns, LVRows}) {
       QPalette p = list->palette();
       p.setColor(QPalette::Base, back);
       list->setPalette(p);
     }
   }
-  CmdSort->setIcon(QIcon(LoadPicture(SettingsRef().sDataSortAscIcon)));
+  CmdSort->setIcon(QIcon(LoadPicture(TableSettingsRef().sDataSortAscIcon)));
   // Each text's label carries an access key to its box; the options carry keys of their own.
   const std::pair<QLabel*, QLineEdit*> labelled[] = {
       {lblTitle, txtTitle}, {lblSubTitle, txtSubTitle}, {lblBody, txtBody}};

@@ -10,7 +10,6 @@
 #include "core/Database.h"
 #include "core/Language.h"
 #include "core/Pictures.h"
-#include "core/State.h"
 #include "core/TextHelpers.h"
 #include "core/Twips.h"
 #include "platform/fs/Fs.h"
@@ -19,6 +18,7 @@
 #include "presentations/layouts/FieldListKeys.h"
 #include "presentations/layouts/frmLoadRC.h"
 #include "presentations/table/TableLayoutFile.h"
+#include "presentations/table/TableSettings.h"
 #include "presentations/table/frmTableWizard.h"
 #include "ui/DialogLayout.h"
 #include "ui/KeyedListView.h"
@@ -239,7 +239,7 @@ void frmTableWizard::MoveSelectedField(ui::KeyedListView* target, ui::KeyedListV
 void frmTableWizard::CmdSort_Click() {
   iSortOrder = iSortOrder == 1 ? 2 : 1;
   CmdSort->setIcon(
-      QIcon(LoadPicture(iSortOrder == 1 ? SettingsRef().sDataSortAscIcon : SettingsRef().sDataSortDesIcon)));
+      QIcon(LoadPicture(iSortOrder == 1 ? TableSettingsRef().sDataSortAscIcon : TableSettingsRef().sDataSortDesIcon)));
 }
 
 // --- Saved layouts -------------------------------------------------------------------------
