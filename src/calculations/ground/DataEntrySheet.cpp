@@ -1,5 +1,6 @@
 #include "calculations/ground/DataEntrySheet.h"
 
+#include "calculations/ground/CalcGroundSettings.h"
 #include "calculations/ground/CalcNumbers.h"
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"
@@ -50,13 +51,15 @@ std::unique_ptr<sheet::Workbook> BuildDataEntryWorkbook(const std::vector<CalcLo
     s->SetFontSize(top, PrefsRef().iFontSize);
     s->SetFontSize(block, PrefsRef().iFontSize);
   }
-  const bool english = a.sLanguageCode.compare(SettingsRef().sEnglishColumn, Qt::CaseInsensitive) == 0;
-  const bool defaultSize = !english && SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0;
+  const bool english = a.sLanguageCode.compare(CalcGroundSettingsRef().sEnglishColumn, Qt::CaseInsensitive) == 0;
+  const bool defaultSize =
+      !english && CalcGroundSettingsRef().bUseDefaultFontSize && CalcGroundSettingsRef().iDefaultFontSize > 0;
   QList<int> defaultFontColumns{1, 4};
   if (!english) defaultFontColumns << 2 << 6;
   for (int col : defaultFontColumns) {
-    if (!SettingsRef().sDefaultFont.isEmpty()) s->SetFontName(column(col), SettingsRef().sDefaultFont);
-    if (defaultSize) s->SetFontSize(column(col), SettingsRef().iDefaultFontSize);
+    if (!CalcGroundSettingsRef().sDefaultFont.isEmpty())
+      s->SetFontName(column(col), CalcGroundSettingsRef().sDefaultFont);
+    if (defaultSize) s->SetFontSize(column(col), CalcGroundSettingsRef().iDefaultFontSize);
   }
   s->SetHAlign(block, sheet::HAlign::General);
   // Periods and area IDs are identifiers: text before anything is written.

@@ -2,6 +2,7 @@
 // and saving.
 #include "calculations/ground/LogWorkbook.h"
 
+#include "calculations/ground/CalcGroundSettings.h"
 #include "core/Language.h"
 #include "core/State.h"
 #include "platform/sheet/Workbook.h"
@@ -62,10 +63,12 @@ void LogWorkbook::WriteLogHeader(sheet::Sheet& s, bool withLogWord) const {
   s.SetValue(5, 2, FileName(fileWord_, place_.stamp));
   InterfaceFont(s, {1, 1, 5, 2});
   const AppState& a = App();
-  if (!a.sLanguageCode.trimmed().isEmpty() && SettingsRef().sCustomToolTip.contains(a.sLanguageCode.trimmed()) &&
-      !SettingsRef().sDefaultFont.isEmpty()) {
-    s.SetFontName({4, 2, 5, 2}, SettingsRef().sDefaultFont);
-    if (SettingsRef().iDefaultFontSize > 0) s.SetFontSize({4, 2, 5, 2}, SettingsRef().iDefaultFontSize);
+  if (!a.sLanguageCode.trimmed().isEmpty() &&
+      CalcGroundSettingsRef().sCustomToolTip.contains(a.sLanguageCode.trimmed()) &&
+      !CalcGroundSettingsRef().sDefaultFont.isEmpty()) {
+    s.SetFontName({4, 2, 5, 2}, CalcGroundSettingsRef().sDefaultFont);
+    if (CalcGroundSettingsRef().iDefaultFontSize > 0)
+      s.SetFontSize({4, 2, 5, 2}, CalcGroundSettingsRef().iDefaultFontSize);
   }
   s.SetFontSize(sheet::Range::Cell(1, 1), 14);
   s.SetBold(sheet::Range::Cell(1, 1), true);
@@ -103,14 +106,14 @@ void LogWorkbook::InterfaceFont(sheet::Sheet& s, const sheet::Range& range) {
 
 bool LogWorkbook::NonEnglish() {
   const AppState& a = App();
-  return a.sLanguageCode.trimmed() != SettingsRef().sEnglishColumn;
+  return a.sLanguageCode.trimmed() != CalcGroundSettingsRef().sEnglishColumn;
 }
 
 void LogWorkbook::FallbackFont(sheet::Sheet& s, const sheet::Range& range) {
   if (!NonEnglish()) return;
-  if (!SettingsRef().sDefaultFont.isEmpty()) s.SetFontName(range, SettingsRef().sDefaultFont);
-  if (SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0)
-    s.SetFontSize(range, SettingsRef().iDefaultFontSize);
+  if (!CalcGroundSettingsRef().sDefaultFont.isEmpty()) s.SetFontName(range, CalcGroundSettingsRef().sDefaultFont);
+  if (CalcGroundSettingsRef().bUseDefaultFontSize && CalcGroundSettingsRef().iDefaultFontSize > 0)
+    s.SetFontSize(range, CalcGroundSettingsRef().iDefaultFontSize);
 }
 
 qv::Error LogWorkbook::Save() {

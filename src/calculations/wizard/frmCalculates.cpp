@@ -28,6 +28,7 @@
 
 #include "calculations/ground/CalcData.h"
 #include "calculations/ground/CalcKind.h"
+#include "calculations/wizard/CalcWizardSettings.h"
 #include "calculations/wizard/SecondStepEditors.h"
 #include "calculations/ground/CalcState.h"
 #include "calculations/wizard/DataEntryStep.h"
@@ -433,8 +434,8 @@ void frmCalculates::Initialize() {
   const AppState& a = App();
   setTheFont(this);
   CalcState& c = Calc();
-  c.sCalcParameter = sql::vb::Format(QDateTime::currentDateTime(), SettingsRef().sCalcTimeStamp);
-  c.sCalcOutputFolder = a.sAppPath + QStringLiteral("/") + SettingsRef().sSpreadsheetsFolder;
+  c.sCalcParameter = sql::vb::Format(QDateTime::currentDateTime(), CalcWizardSettingsRef().sCalcTimeStamp);
+  c.sCalcOutputFolder = a.sAppPath + QStringLiteral("/") + CalcWizardSettingsRef().sSpreadsheetsFolder;
   // The two workbook templates are named as the settings name them, but both workbooks are built
   // in code: no missing template file can stop a calculation, so the messages of a missing
   // template ("011", "012") are never shown; a log or sheet that cannot be written says so and

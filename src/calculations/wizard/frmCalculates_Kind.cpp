@@ -9,13 +9,13 @@
 #include "calculations/ground/CalcKind.h"
 #include "calculations/ground/CalcState.h"
 #include "calculations/wizard/CalcTask.h"
+#include "calculations/wizard/CalcWizardSettings.h"
 #include "calculations/wizard/LogPreview.h"
 #include "calculations/wizard/SecondStepEditors.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "core/Language.h"
 #include "core/ErrorReport.h"
-#include "core/State.h"
 #include "platform/sql/JetFunctions.h"
 #include "platform/sql/ReadWorker.h"
 #include "ui/PanelStatusBar.h"
@@ -101,7 +101,7 @@ bool frmCalculates::StartPreview(bool here) {
   // is the calculation's once its preview shows.
   QString stamp = Calc().sCalcParameter;
   if (usedStamps_.contains(stamp)) {
-    const QString now = sql::vb::Format(QDateTime::currentDateTime(), SettingsRef().sCalcTimeStamp);
+    const QString now = sql::vb::Format(QDateTime::currentDateTime(), CalcWizardSettingsRef().sCalcTimeStamp);
     stamp = now;
     for (int k = 2; usedStamps_.contains(stamp); ++k) stamp = now + QStringLiteral("-") + QString::number(k);
   }

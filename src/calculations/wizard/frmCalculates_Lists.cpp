@@ -15,6 +15,7 @@
 
 #include <functional>
 
+#include "calculations/wizard/CalcWizardSettings.h"
 #include "calculations/wizard/SecondStepEditors.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
@@ -92,10 +93,12 @@ class WrappedNames : public QStyledItemDelegate {
 // ---- Set-up of the lists ----
 
 void frmCalculates::SetUpListColumns(int pair, bool twoColumns) {
-  const QList<QIcon> images = {PictureIcon(SettingsRef().sIndAvlIcon), PictureIcon(SettingsRef().sSubpopAvlIcon)};
-  const QList<QIcon> headerImages = {PictureIcon(SettingsRef().sSortAscIcon), PictureIcon(SettingsRef().sSortDesIcon)};
-  const QSize iconSize(SettingsRef().iListImgWidth > 0 ? SettingsRef().iListImgWidth : 16,
-                       SettingsRef().iListImgHeight > 0 ? SettingsRef().iListImgHeight : 16);
+  const QList<QIcon> images = {PictureIcon(CalcWizardSettingsRef().sIndAvlIcon),
+                               PictureIcon(CalcWizardSettingsRef().sSubpopAvlIcon)};
+  const QList<QIcon> headerImages = {PictureIcon(CalcWizardSettingsRef().sSortAscIcon),
+                                     PictureIcon(CalcWizardSettingsRef().sSortDesIcon)};
+  const QSize iconSize(CalcWizardSettingsRef().iListImgWidth > 0 ? CalcWizardSettingsRef().iListImgWidth : 16,
+                       CalcWizardSettingsRef().iListImgHeight > 0 ? CalcWizardSettingsRef().iListImgHeight : 16);
   for (ui::KeyedListView* list : {lstAvailable_Step1[pair], lstSelected_Step1[pair]}) {
     const bool available = list == lstAvailable_Step1[pair];
     ui::KeyedListModel& items = list->Items();
@@ -120,7 +123,7 @@ void frmCalculates::SetUpListColumns(int pair, bool twoColumns) {
     list->ApplyColumnWidths();
     if (isVisible()) FitListColumns();
     if (!available) {
-      const QColor back = ColourOf(SettingsRef().vSelectedListBackColor);
+      const QColor back = ColourOf(CalcWizardSettingsRef().vSelectedListBackColor);
       if (back.isValid()) {
         QPalette p = list->palette();
         p.setColor(QPalette::Base, back);

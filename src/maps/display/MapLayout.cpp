@@ -13,6 +13,7 @@
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/ValueFormats.h"
+#include "maps/display/MapDisplaySettings.h"
 #include "maps/display/MapLayoutTemplates.h"
 #include "platform/fs/Fs.h"
 #include "platform/mapcontrol/Symbol.h"
@@ -90,7 +91,7 @@ std::optional<ValueCell> NumberCell(const QVariant& v) {
 
 bool IsEnglish() {
   const AppState& a = App();
-  return a.sLanguageCode.trimmed() == SettingsRef().sEnglishColumn;
+  return a.sLanguageCode.trimmed() == MapDisplaySettingsRef().sEnglishColumn;
 }
 
 // The map sheet's picture, legend title, sources and disclaimer of the layout.
@@ -112,14 +113,15 @@ void PlaceLayout(sheet::Sheet& map, sql::Connection& cn, const MapLayoutInput& i
     if (!source.isNull()) map.SetRawValue(row, 1, sheet::Value::Str(source.toString()));
   }
   const sheet::Range list = Between(g.firstSourceRow, 1, row, 1);
-  map.SetFontName(list, IsEnglish() ? PrefsRef().sFontName : SettingsRef().sDefaultFont);
-  if (SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0)
-    map.SetFontSize(list, SettingsRef().iDefaultFontSize);
+  map.SetFontName(list, IsEnglish() ? PrefsRef().sFontName : MapDisplaySettingsRef().sDefaultFont);
+  if (MapDisplaySettingsRef().bUseDefaultFontSize && MapDisplaySettingsRef().iDefaultFontSize > 0)
+    map.SetFontSize(list, MapDisplaySettingsRef().iDefaultFontSize);
   StyleBlock(map, Between(g.sourcesHeaderRow, 1, row, g.sourcesLastCol), PrefsRef().iFontStyle, g.firstSourceRow);
   if (!in.sourceNote.isEmpty()) {
     ++row;
     map.SetRawValue(row, 1, sheet::Value::Str(in.sourceNote));
-    map.SetFontName(sheet::Range::Cell(row, 1), IsEnglish() ? PrefsRef().sFontName : SettingsRef().sDefaultFont);
+    map.SetFontName(sheet::Range::Cell(row, 1),
+                    IsEnglish() ? PrefsRef().sFontName : MapDisplaySettingsRef().sDefaultFont);
   }
   row += 5;
   map.SetRawValue(row, 1, sheet::Value::Str(in.disclaimer.text));
@@ -194,20 +196,21 @@ void FillDataSheet(sheet::Sheet& data, sql::Connection& cn, const QString& indic
   // font, and for codes the text format and for values the alignment. The codes went in as
   // text, so the text format set after them changes none of them.
   const bool english = IsEnglish();
-  const bool defaultSize = SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0;
+  const bool defaultSize = MapDisplaySettingsRef().bUseDefaultFontSize && MapDisplaySettingsRef().iDefaultFontSize > 0;
   struct Column {
     QString font;
     double size;  // 0 keeps the template's
   };
-  const Column columns[7] = {{SettingsRef().sDefaultFont, defaultSize ? double(SettingsRef().iDefaultFontSize) : 0},
-                             {english ? PrefsRef().sFontName : SettingsRef().sDefaultFont,
-                              defaultSize ? double(SettingsRef().iDefaultFontSize) : 0},
-                             {PrefsRef().sFontName, double(PrefsRef().iFontSize)},
-                             {SettingsRef().sDefaultFont, defaultSize ? double(SettingsRef().iDefaultFontSize) : 0},
-                             {PrefsRef().sFontName, double(PrefsRef().iFontSize)},
-                             {PrefsRef().sFontName, double(PrefsRef().iFontSize)},
-                             {english ? PrefsRef().sFontName : SettingsRef().sDefaultFont,
-                              defaultSize ? double(SettingsRef().iDefaultFontSize) : 0}};
+  const Column columns[7] = {
+      {MapDisplaySettingsRef().sDefaultFont, defaultSize ? double(MapDisplaySettingsRef().iDefaultFontSize) : 0},
+      {english ? PrefsRef().sFontName : MapDisplaySettingsRef().sDefaultFont,
+       defaultSize ? double(MapDisplaySettingsRef().iDefaultFontSize) : 0},
+      {PrefsRef().sFontName, double(PrefsRef().iFontSize)},
+      {MapDisplaySettingsRef().sDefaultFont, defaultSize ? double(MapDisplaySettingsRef().iDefaultFontSize) : 0},
+      {PrefsRef().sFontName, double(PrefsRef().iFontSize)},
+      {PrefsRef().sFontName, double(PrefsRef().iFontSize)},
+      {english ? PrefsRef().sFontName : MapDisplaySettingsRef().sDefaultFont,
+       defaultSize ? double(MapDisplaySettingsRef().iDefaultFontSize) : 0}};
   for (int c = 1; c <= 7; ++c) {
     const Column& col = columns[c - 1];
     data.EditStyle({7, c, last, c}, [&](sheet::Style& st) {
@@ -248,9 +251,9 @@ void FillSourcesSheet(sheet::Sheet& sources, sql::Connection& cn) {
     if (!st.Value(0).isNull()) sources.SetRawValue(2 + k, 1, sheet::Value::Str(st.Value(0).toString()));
   }
   const sheet::Range list{3, 1, k + 4, 1};
-  sources.SetFontName(list, IsEnglish() ? PrefsRef().sFontName : SettingsRef().sDefaultFont);
-  if (SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0)
-    sources.SetFontSize(list, SettingsRef().iDefaultFontSize);
+  sources.SetFontName(list, IsEnglish() ? PrefsRef().sFontName : MapDisplaySettingsRef().sDefaultFont);
+  if (MapDisplaySettingsRef().bUseDefaultFontSize && MapDisplaySettingsRef().iDefaultFontSize > 0)
+    sources.SetFontSize(list, MapDisplaySettingsRef().iDefaultFontSize);
   StyleBlock(sources, {1, 1, 2, 2}, PrefsRef().iFontStyle);
 }
 
@@ -352,11 +355,12 @@ qv::Error FillMapLayout(sheet::Workbook& wb, sql::Connection& cn, const MapLayou
   PlaceLegend(*map, in, R, C);
   // No size set: the header and footer have no size of their own (the page's default), not one
   // made up here.
-  const int headerSize = SettingsRef().sMapFontSize.trimmed().toInt();
-  map->Page().header = sheet::LeftHeaderCode(SettingsRef().sMapFont, headerSize,
-                                             PageText(SettingsRef().sMapHeader, "MAP HEADER", "Quorvel map"));
-  map->Page().footer = sheet::LeftHeaderCode(SettingsRef().sMapFont, headerSize,
-                                             PageText(SettingsRef().sMapFooter, "MAP FOOTER", "Source: Quorvel"));
+  const int headerSize = MapDisplaySettingsRef().sMapFontSize.trimmed().toInt();
+  map->Page().header = sheet::LeftHeaderCode(MapDisplaySettingsRef().sMapFont, headerSize,
+                                             PageText(MapDisplaySettingsRef().sMapHeader, "MAP HEADER", "Quorvel map"));
+  map->Page().footer =
+      sheet::LeftHeaderCode(MapDisplaySettingsRef().sMapFont, headerSize,
+                            PageText(MapDisplaySettingsRef().sMapFooter, "MAP FOOTER", "Source: Quorvel"));
   report(70);
   FillDataSheet(*data, cn, in.indicator);
   report(80);

@@ -13,8 +13,8 @@
 #include <algorithm>
 
 #include "core/Language.h"
-#include "core/State.h"
 #include "core/Twips.h"
+#include "maps/display/MapDisplaySettings.h"
 #include "maps/display/MapTools.h"
 #include "ui/Captions.h"
 
@@ -55,8 +55,8 @@ frmMAPIdentify::frmMAPIdentify(QWidget* parent) : QDialog(parent) {
   // The code and the layer's name in the settings' default font.
   for (QLabel* l : {lblTheme, lblAreaID}) {
     QFont f = l->font();
-    if (!SettingsRef().sDefaultFont.isEmpty()) f.setFamily(SettingsRef().sDefaultFont);
-    if (SettingsRef().iDefaultFontSize > 0) f.setPointSizeF(SettingsRef().iDefaultFontSize);
+    if (!MapDisplaySettingsRef().sDefaultFont.isEmpty()) f.setFamily(MapDisplaySettingsRef().sDefaultFont);
+    if (MapDisplaySettingsRef().iDefaultFontSize > 0) f.setPointSizeF(MapDisplaySettingsRef().iDefaultFontSize);
     l->setFont(f);
   }
   resize(TwipsToPx(2955), TwipsToPx(2925));

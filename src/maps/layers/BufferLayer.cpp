@@ -14,8 +14,8 @@
 
 #include "components/tooltip/clsToolTip.h"
 #include "core/Language.h"
-#include "core/State.h"
 #include "maps/layers/CShapeFile.h"
+#include "maps/layers/MapLayerSettings.h"
 #include "platform/fs/Fs.h"
 #include "ui/Captions.h"
 #include "ui/DialogTips.h"
@@ -165,9 +165,9 @@ frmMAPBuffer::frmMAPBuffer(QWidget* parent) : QDialog(parent) {
 
   setTheFont(this);
   QFont f = txtBufferRadius->font();
-  if (!SettingsRef().sDefaultFont.isEmpty()) f.setFamily(SettingsRef().sDefaultFont);
-  if (SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0)
-    f.setPointSize(SettingsRef().iDefaultFontSize);
+  if (!MapLayerSettingsRef().sDefaultFont.isEmpty()) f.setFamily(MapLayerSettingsRef().sDefaultFont);
+  if (MapLayerSettingsRef().bUseDefaultFontSize && MapLayerSettingsRef().iDefaultFontSize > 0)
+    f.setPointSize(MapLayerSettingsRef().iDefaultFontSize);
   txtBufferRadius->setFont(f);
   if (!GetString(QStringLiteral("Buffer Description")).isEmpty()) SetCaption(QStringLiteral("Buffer Description"), lblDescription);
   if (!GetString(QStringLiteral("KM")).isEmpty()) SetCaption(QStringLiteral("KM"), lblKM);

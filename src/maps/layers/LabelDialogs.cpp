@@ -23,9 +23,10 @@
 #include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/MessageKinds.h"
-#include "core/TextHelpers.h"
 #include "core/State.h"
+#include "core/TextHelpers.h"
 #include "maps/layers/LayerCustomizer.h"
+#include "maps/layers/MapLayerSettings.h"
 #include "maps/layers/MapState.h"
 #include "platform/mapcontrol/Symbol.h"
 #include "platform/responder/Responder.h"
@@ -248,7 +249,7 @@ frmMAPAdvLbl::frmMAPAdvLbl(MapWindowLink link, QWidget* parent)
   LVSelected->setSelectionMode(QAbstractItemView::ExtendedSelection);
   LVSelected->setAcceptDrops(true);
   LVSelected->setDragDropMode(QAbstractItemView::DropOnly);
-  const QStringList rgb = SettingsRef().vSelectedListBackColor;
+  const QStringList rgb = MapLayerSettingsRef().vSelectedListBackColor;
   if (rgb.size() == 3) {
     QPalette p = LVSelected->palette();
     p.setColor(QPalette::Base, QColor(rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt()));

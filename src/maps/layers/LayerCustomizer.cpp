@@ -11,6 +11,7 @@
 #include "maps/layers/BufferLayer.h"
 #include "maps/layers/LoadedLayersList.h"
 #include "maps/layers/MapFiles.h"
+#include "maps/layers/MapLayerSettings.h"
 #include "maps/layers/MapState.h"
 #include "platform/fs/Fs.h"
 #include "platform/mapcontrol/MapControl.h"
@@ -184,8 +185,8 @@ mapcontrol::MapLayer* LayerCustomizer::LayerOfRow(int row) const {
 }
 
 void LayerCustomizer::SetDefaultCell(LayerCell& cell) const {
-  cell.fontName = SettingsRef().sDefaultFont;
-  cell.fontSize = SettingsRef().iDefaultFontSize;
+  cell.fontName = MapLayerSettingsRef().sDefaultFont;
+  cell.fontSize = MapLayerSettingsRef().iDefaultFontSize;
 }
 
 Error LayerCustomizer::Open() {

@@ -12,6 +12,7 @@
 #include "core/Language.h"
 #include "core/State.h"
 #include "maps/layers/Geometry.h"
+#include "maps/layers/MapLayerSettings.h"
 #include "platform/fs/Fs.h"
 #include "platform/sql/JetFunctions.h"
 
@@ -19,7 +20,7 @@ namespace qv::maps {
 
 Result<bool> EncryptDecryptShapeFile(const QString& mode, const QString& path) {
   const QString where = QStringLiteral("EncryptDecryptShapeFile");
-  if (!SettingsRef().bEncryptMapFiles) return false;
+  if (!MapLayerSettingsRef().bEncryptMapFiles) return false;
   Result<QByteArray> read = fs::ReadFile(path);
   if (!read.ok()) return Error(read.error().code, read.error().description, where);
   QByteArray& data = read.value();

@@ -6,6 +6,7 @@
 
 #include "core/State.h"
 #include "maps/layers/MapFiles.h"
+#include "maps/layers/MapLayerSettings.h"
 #include "platform/fs/Fs.h"
 
 namespace qv::maps {
@@ -30,7 +31,8 @@ LayerEntry EntryForAddedShapefile(const QString& labelFieldText, bool showLayerL
   e.showLabels = showLayerLabels;
   e.labelSymbol = PlainSymbol();
   if (!PrefsRef().sFontName.isEmpty()) e.labelSymbol->font.setFamily(PrefsRef().sFontName);
-  if (SettingsRef().iMapLabelFontSize > 0) e.labelSymbol->font.setPointSizeF(SettingsRef().iMapLabelFontSize);
+  if (MapLayerSettingsRef().iMapLabelFontSize > 0)
+    e.labelSymbol->font.setPointSizeF(MapLayerSettingsRef().iMapLabelFontSize);
   return e;
 }
 
@@ -103,7 +105,7 @@ Error MapLayerState::RemoveWithCopies(mapcontrol::MapLayers& layers, int index) 
   const QString drawnFrom = layer ? QFileInfo(layer->file()).canonicalFilePath() : QString();
   if (Error e = Remove(layers, index); !e.ok()) return e;
   const QString prefix = QStringLiteral("Customize - ");
-  if (!SettingsRef().bEncryptMapFiles || !tag.startsWith(prefix) || drawnFrom.isEmpty()) return {};
+  if (!MapLayerSettingsRef().bEncryptMapFiles || !tag.startsWith(prefix) || drawnFrom.isEmpty()) return {};
   // Only the work folder's copies are ever deleted, whatever the tag names: the very files the
   // layer was drawn from, when they lie there.
   const QString work = QFileInfo(fs::ResolvePath(MapFilesFolder())).canonicalFilePath();

@@ -23,9 +23,9 @@
 #include "components/tooltip/clsToolTip.h"
 #include "core/ErrorReport.h"
 #include "core/Language.h"
-#include "core/State.h"
 #include "core/Twips.h"
 #include "maps/layers/LabelDialogs.h"
+#include "maps/layers/MapLayerSettings.h"
 #include "maps/layers/MapState.h"
 #include "platform/mapcontrol/MapControl.h"
 #include "platform/responder/Responder.h"
@@ -169,9 +169,9 @@ frmMAPCustomize::frmMAPCustomize(MapWindowLink link, QWidget* parent)
   // Headings, fonts and captions.
   setTheFont(this);
   QFont defaultFont = txtBorderWidth->font();
-  if (!SettingsRef().sDefaultFont.isEmpty()) defaultFont.setFamily(SettingsRef().sDefaultFont);
-  if (SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0)
-    defaultFont.setPointSize(SettingsRef().iDefaultFontSize);
+  if (!MapLayerSettingsRef().sDefaultFont.isEmpty()) defaultFont.setFamily(MapLayerSettingsRef().sDefaultFont);
+  if (MapLayerSettingsRef().bUseDefaultFontSize && MapLayerSettingsRef().iDefaultFontSize > 0)
+    defaultFont.setPointSize(MapLayerSettingsRef().iDefaultFontSize);
   txtBorderWidth->setFont(defaultFont);
   lblCLayer->setFont(defaultFont);
   int columns = 0;

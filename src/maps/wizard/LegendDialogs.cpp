@@ -17,6 +17,7 @@
 #include "core/State.h"
 #include "maps/classify/BoundFormat.h"
 #include "maps/layers/MapState.h"
+#include "maps/wizard/MapWizardSettings.h"
 #include "maps/wizard/Palette.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/JetFunctions.h"
@@ -50,9 +51,9 @@ QList<DialogTip> Tips(const QList<QPair<QWidget*, QString>>& keys) {
 // The default font of the settings on a box that shows numbers.
 void DefaultFont(QWidget* box) {
   QFont f = box->font();
-  if (!SettingsRef().sDefaultFont.isEmpty()) f.setFamily(SettingsRef().sDefaultFont);
-  if (SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0)
-    f.setPointSize(SettingsRef().iDefaultFontSize);
+  if (!MapWizardSettingsRef().sDefaultFont.isEmpty()) f.setFamily(MapWizardSettingsRef().sDefaultFont);
+  if (MapWizardSettingsRef().bUseDefaultFontSize && MapWizardSettingsRef().iDefaultFontSize > 0)
+    f.setPointSize(MapWizardSettingsRef().iDefaultFontSize);
   box->setFont(f);
 }
 

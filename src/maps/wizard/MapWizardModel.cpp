@@ -4,6 +4,7 @@
 
 #include "core/State.h"
 #include "maps/display/LayerLoading.h"
+#include "maps/wizard/MapWizardSettings.h"
 #include "platform/mapcontrol/Geometry.h"
 #include "platform/mapcontrol/MapLayer.h"
 #include "platform/mapcontrol/Renderer.h"
@@ -26,10 +27,10 @@ std::vector<QString> DataAreaCodes(const mapcontrol::MapLayers& layers) {
 
 std::optional<QFont> LanguageLegendFont(const QFont& gridFont) {
   const AppState& a = App();
-  if (a.sLanguageCode == SettingsRef().sEnglishColumn) return std::nullopt;
+  if (a.sLanguageCode == MapWizardSettingsRef().sEnglishColumn) return std::nullopt;
   QFont f = gridFont;
-  if (!SettingsRef().sDefaultFont.isEmpty()) f.setFamily(SettingsRef().sDefaultFont);
-  if (SettingsRef().iDefaultFontSize > 0) f.setPointSize(SettingsRef().iDefaultFontSize);
+  if (!MapWizardSettingsRef().sDefaultFont.isEmpty()) f.setFamily(MapWizardSettingsRef().sDefaultFont);
+  if (MapWizardSettingsRef().iDefaultFontSize > 0) f.setPointSize(MapWizardSettingsRef().iDefaultFontSize);
   return f;
 }
 

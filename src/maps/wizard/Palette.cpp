@@ -9,6 +9,7 @@
 #include "core/Language.h"
 #include "core/State.h"
 #include "maps/wizard/MapLegend.h"
+#include "maps/wizard/MapWizardSettings.h"
 #include "platform/fs/Fs.h"
 #include "platform/mapcontrol/Symbol.h"
 
@@ -213,7 +214,7 @@ Error SavePalette(const MapLegend& legend, const QString& breakCount, const QFon
   return fs::WriteFileAtomic(path, WritePalette(legend, breakCount, gridFont));
 }
 
-QString PaletteFolder() { return App().sAppPath + QLatin1Char('/') + SettingsRef().sAppDataFolder; }
+QString PaletteFolder() { return App().sAppPath + QLatin1Char('/') + MapWizardSettingsRef().sAppDataFolder; }
 QString DefaultPalettePath() { return PaletteFolder() + QStringLiteral("/Default.plf"); }
 
 QString PaletteFileFilter() {

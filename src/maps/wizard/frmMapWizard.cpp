@@ -36,6 +36,7 @@
 #include "maps/display/MapTools.h"
 #include "maps/export/GisExport.h"
 #include "maps/layers/MapState.h"
+#include "maps/wizard/MapWizardSettings.h"
 #include "platform/sheetview/SheetView.h"
 #include "maps/wizard/LegendDialogs.h"
 #include "maps/wizard/frmMAPAdvanced.h"
@@ -356,7 +357,7 @@ frmMapWizard::frmMapWizard(const DataFilter& filter, QWidget* parent)
   cmdExport->setObjectName(QStringLiteral("cmdExport"));
   cmdExport->setAccessibleName(Plain(QStringLiteral("COMM_ESRI_FILE")));
   // A project would name the marked map files, which no other program can read.
-  cmdExport->setVisible(!SettingsRef().bEncryptMapFiles);
+  cmdExport->setVisible(!MapWizardSettingsRef().bEncryptMapFiles);
   options->addWidget(cmdExport);
 
   // Step 4: the layout workbook.
@@ -477,7 +478,7 @@ void frmMapWizard::InitWizard() {
   loader_->firstLayerLoad = true;
   // Map files kept marked are drawn from working copies in the map work-file folder, which
   // starts empty.
-  if (SettingsRef().bEncryptMapFiles) {
+  if (MapWizardSettingsRef().bEncryptMapFiles) {
     CreateMapTempFolder();
     loader_->workingCopy = &mapdisplay::MapWorkingCopy;
     loader_->workFolder = maps::MapFilesFolder();
@@ -589,12 +590,12 @@ StartSink frmMapWizard::Sink() {
 void frmMapWizard::SetWizardCaptions() {
   setTheFont(this);
   const AppState& a = App();
-  if (a.sLanguageCode != SettingsRef().sEnglishColumn) {
+  if (a.sLanguageCode != MapWizardSettingsRef().sEnglishColumn) {
     for (QLineEdit* box : {txtMinValue, txtMaxValue, txtBreakCount, txtDec}) {
       QFont f = box->font();
-      if (!SettingsRef().sDefaultFont.isEmpty()) f.setFamily(SettingsRef().sDefaultFont);
-      if (SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0)
-        f.setPointSize(SettingsRef().iDefaultFontSize);
+      if (!MapWizardSettingsRef().sDefaultFont.isEmpty()) f.setFamily(MapWizardSettingsRef().sDefaultFont);
+      if (MapWizardSettingsRef().bUseDefaultFontSize && MapWizardSettingsRef().iDefaultFontSize > 0)
+        f.setPointSize(MapWizardSettingsRef().iDefaultFontSize);
       box->setFont(f);
     }
   }
@@ -996,7 +997,7 @@ bool frmMapWizard::PrepareStep(int step) {
   switch (step) {
     case 2:
       // Leaving the legend writes it into _MapData, which the map draws from.
-      if (ViewOfStep(1, SettingsRef().bEncryptMapFiles).savesLegend) SaveData();
+      if (ViewOfStep(1, MapWizardSettingsRef().bEncryptMapFiles).savesLegend) SaveData();
       if (cmbLabelField->count() == 0) {
         for (const QString& key : LabelFieldKeys()) cmbLabelField->addItem(Text(key));
         cmbLabelField->setCurrentIndex(kFirstLabelField);
@@ -1079,7 +1080,7 @@ void frmMapWizard::cmdExport_Click() {
 }
 
 void frmMapWizard::DisplayStep(int step) {
-  const StepView view = ViewOfStep(step, SettingsRef().bEncryptMapFiles);
+  const StepView view = ViewOfStep(step, MapWizardSettingsRef().bEncryptMapFiles);
   cmdExport->setVisible(view.exportCommand);
   picMapOptions->setVisible(view.mapCommands);
   if (view.mapCommands) {
@@ -1165,9 +1166,9 @@ void frmMapWizard::SetLayerDefaults() {
   in.showLayerLabels = ShowLayerLabels;
   in.previewFont = lblMapLabelPreview->font();
   in.previewColour = lblMapLabelPreview->palette().color(QPalette::WindowText);
-  in.defaultFont = SettingsRef().sDefaultFont;
-  in.useDefaultFontSize = SettingsRef().bUseDefaultFontSize;
-  in.defaultFontSize = SettingsRef().iDefaultFontSize;
+  in.defaultFont = MapWizardSettingsRef().sDefaultFont;
+  in.useDefaultFontSize = MapWizardSettingsRef().bUseDefaultFontSize;
+  in.defaultFontSize = MapWizardSettingsRef().iDefaultFontSize;
   in.charset = App().iFontCharset;
   const LayerDefaults out = LayerDefaultsFor(in);
   if (out.recreateArrays) state.Create(layers);
