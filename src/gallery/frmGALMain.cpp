@@ -27,6 +27,7 @@
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/Twips.h"
+#include "gallery/GallerySettings.h"
 #include "ui/PopupOwners.h"
 #include "gallery/GalleryFolder.h"
 #include "gallery/GalleryNames.h"
@@ -224,8 +225,8 @@ void frmGALMain::InitGalleryWindow() {
   ApplyFontStyle(captionFont, PrefsRef().iFontStyle);
   SSPanelPresentations->setFont(captionFont);
   SSPanelPresentations->setText(SetCaption(QStringLiteral("Present")));
-  const QString icon =
-      a.sAppPath + QLatin1Char('/') + SettingsRef().sCommonGraphicsFolder + QLatin1Char('/') + SettingsRef().sAppIcon;
+  const QString icon = a.sAppPath + QLatin1Char('/') + GallerySettingsRef().sCommonGraphicsFolder + QLatin1Char('/') +
+                       GallerySettingsRef().sAppIcon;
   if (fs::FileExists(icon))
     setWindowIcon(QIcon(fs::ResolvePath(icon)));
   else if (parentWidget())
@@ -234,8 +235,8 @@ void frmGALMain::InitGalleryWindow() {
   sShownFolder = PrefsRef().sGalleryCustomFolder;
   txtPresFolder->setText(sShownFolder);
   QFont listFont = lstPresentations->font();
-  if (!SettingsRef().sDefaultFont.isEmpty()) listFont.setFamily(SettingsRef().sDefaultFont);
-  if (SettingsRef().iDefaultFontSize > 0) listFont.setPointSize(SettingsRef().iDefaultFontSize);
+  if (!GallerySettingsRef().sDefaultFont.isEmpty()) listFont.setFamily(GallerySettingsRef().sDefaultFont);
+  if (GallerySettingsRef().iDefaultFontSize > 0) listFont.setPointSize(GallerySettingsRef().iDefaultFontSize);
   lstPresentations->setFont(listFont);
   lstPresentations->setAccessibleName(SSPanelPresentations->text());
   // The folder box apart from the list of the presentations in it.

@@ -9,6 +9,7 @@
 #include "components/tooltip/clsToolTip.h"
 #include "core/Language.h"
 #include "core/State.h"
+#include "gallery/GallerySettings.h"
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
 #include "ui/Captions.h"
@@ -64,8 +65,8 @@ frmGalPPT::frmGalPPT(QWidget* parent) : QDialog(parent) {
   setTheFont(this);
   for (QPushButton* b : {CmdCancel, cmdOK}) {
     QFont f = b->font();
-    if (!SettingsRef().sDefaultFont.isEmpty()) f.setFamily(SettingsRef().sDefaultFont);
-    if (SettingsRef().iDefaultFontSize > 0) f.setPointSize(SettingsRef().iDefaultFontSize);
+    if (!GallerySettingsRef().sDefaultFont.isEmpty()) f.setFamily(GallerySettingsRef().sDefaultFont);
+    if (GallerySettingsRef().iDefaultFontSize > 0) f.setPointSize(GallerySettingsRef().iDefaultFontSize);
     b->setFont(f);
   }
   SetCaption(QStringLiteral("GALLERY Insert"), FrmPPT);

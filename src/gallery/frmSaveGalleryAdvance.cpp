@@ -16,6 +16,7 @@
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/TextHelpers.h"
+#include "gallery/GallerySettings.h"
 #include "ui/PopupOwners.h"
 #include "gallery/GalleryFolder.h"
 #include "gallery/GalleryNames.h"
@@ -120,7 +121,7 @@ void frmSaveGalleryAdvance::Form_Load() {
       GetStringOr(QStringLiteral("GALLERY AVAILABLE"), QStringLiteral("Available Presentations")));
   SetToolTipParam();
   setTheFont(this);
-  const QString font = SettingsRef().sDefaultFont;
+  const QString font = GallerySettingsRef().sDefaultFont;
   if (!font.isEmpty())
     for (QWidget* w : {static_cast<QWidget*>(txtGallLocation), static_cast<QWidget*>(txtPresentationName),
                        static_cast<QWidget*>(lstPresentations)}) {

@@ -4,6 +4,7 @@
 #include "core/Navigation.h"
 #include "core/State.h"
 #include "preferences/PreferenceStore.h"
+#include "preferences/PreferencesSettings.h"
 
 namespace qv {
 
@@ -49,7 +50,7 @@ void ApplyTheSettings(AppState& a, SettingsSnapshot& old, IApplyTargets& t) {
     t.ShowLanguageChanged();
   }
   old.sOldLanguageCode = a.sLanguageCode;
-  if (a.sLanguageCode == SettingsRef().sEnglishColumn) t.ClearDialogToolTips();
+  if (a.sLanguageCode == PreferencesSettingsRef().sEnglishColumn) t.ClearDialogToolTips();
   t.SetHelpFile();
   t.DialogFontsAndCaptions();
   PrefsRef().sDataExistsFilter = DataExistsFilterFor(PrefsRef().lDataExistsMode, PrefsRef().sDataExistsFilter);

@@ -10,6 +10,7 @@
 #include "core/modCrypt.h"
 #include "platform/fs/Fs.h"
 #include "platform/ini/Ini.h"
+#include "preferences/PreferencesSettings.h"
 
 namespace qv {
 
@@ -82,8 +83,8 @@ void ReadPrefINIFile() {
   r.Read("RIGHT TO LEFT", PrefsRef().bRightToLeft);
   r.ReadPath("SOUND FILE", PrefsRef().sSoundFile);
   if (PrefsRef().sSoundFile.toUpper() == QLatin1String("DEFAULT"))
-    PrefsRef().sSoundFile =
-        a.sAppPath + QLatin1Char('/') + SettingsRef().sSoundFolder + QLatin1Char('/') + SettingsRef().sAppSoundFile;
+    PrefsRef().sSoundFile = a.sAppPath + QLatin1Char('/') + PreferencesSettingsRef().sSoundFolder + QLatin1Char('/') +
+                            PreferencesSettingsRef().sAppSoundFile;
   r.Read("MUTE", PrefsRef().bMute);
 
   for (std::size_t i = 0; i < kTabKeys.size(); ++i) {
@@ -112,7 +113,7 @@ void ReadPrefINIFile() {
   r.ReadPath("GALLARY_CUSTOM_FOLDER", PrefsRef().sGalleryCustomFolder);
   if (PrefsRef().sGalleryCustomFolder.trimmed().isEmpty() || !fs::Exists(PrefsRef().sGalleryCustomFolder))
     PrefsRef().sGalleryCustomFolder =
-        a.sAppPath + QLatin1Char('/') + SettingsRef().sGalleryFolder + QStringLiteral("/Presentations");
+        a.sAppPath + QLatin1Char('/') + PreferencesSettingsRef().sGalleryFolder + QStringLiteral("/Presentations");
 
   r.Read("SKIP THE SPLASH", PrefsRef().bSkipSplash);
 

@@ -2,6 +2,7 @@
 #include "preferences/PreferenceStore.h"
 
 #include "core/State.h"
+#include "preferences/PreferencesSettings.h"
 
 namespace qv {
 
@@ -29,7 +30,7 @@ PropertiesChoices ChoicesFromPreferences(const AppState& a) {
   c.mute = PrefsRef().bMute;
   const int openWith = PrefsRef().sIndicatorOpenWith.trimmed().toInt();
   for (int i = 0; i < 7; ++i) {
-    c.tabShown[i] = IsTrue(SettingsRef().sIndicatorTabs[i][0]);
+    c.tabShown[i] = IsTrue(PreferencesSettingsRef().sIndicatorTabs[i][0]);
     c.tabChecked[i] = c.tabShown[i] && IsTrue(PrefsRef().sIndicatorTabPrefs[i][0]);
     if (c.tabShown[i] && openWith == i && !PrefsRef().sIndicatorOpenWith.trimmed().isEmpty()) c.defaultOption = i;
   }
@@ -76,7 +77,8 @@ void StoreTheSettings(const PropertiesChoices& c, AppState& a) {
   if (!c.fontSize.trimmed().isEmpty()) ParseFontSize(c.fontSize, &PrefsRef().iFontSize);
   if (c.fontStyle >= 0 && c.fontStyle <= 3) PrefsRef().iFontStyle = static_cast<std::int16_t>(c.fontStyle);
   if (!c.sound.trimmed().isEmpty())
-    PrefsRef().sSoundFile = a.sAppPath + QLatin1Char('/') + SettingsRef().sSoundFolder + QLatin1Char('/') + c.sound;
+    PrefsRef().sSoundFile =
+        a.sAppPath + QLatin1Char('/') + PreferencesSettingsRef().sSoundFolder + QLatin1Char('/') + c.sound;
   PrefsRef().bMute = c.mute;
   for (int i = 0; i < 7; ++i)
     PrefsRef().sIndicatorTabPrefs[i][0] =
@@ -87,9 +89,10 @@ void StoreTheSettings(const PropertiesChoices& c, AppState& a) {
   // An empty language falls back on the product's English, whose code the language files carry
   // in brackets.
   if (a.sLanguageCode.trimmed().isEmpty())
-    a.sLanguageCode = SettingsRef().sEnglishColumn.trimmed().isEmpty() ? QStringLiteral("English [en]")
-                                                                       : SettingsRef().sEnglishColumn;
-  if (PrefsRef().sFontName.trimmed().isEmpty()) PrefsRef().sFontName = SettingsRef().sDefaultFont;
+    a.sLanguageCode = PreferencesSettingsRef().sEnglishColumn.trimmed().isEmpty()
+                          ? QStringLiteral("English [en]")
+                          : PreferencesSettingsRef().sEnglishColumn;
+  if (PrefsRef().sFontName.trimmed().isEmpty()) PrefsRef().sFontName = PreferencesSettingsRef().sDefaultFont;
 }
 
 }  // namespace qv

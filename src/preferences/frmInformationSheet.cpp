@@ -13,6 +13,7 @@
 #include "core/Twips.h"
 #include "editor/ctlWord.h"
 #include "platform/responder/Responder.h"
+#include "preferences/PreferencesSettings.h"
 #include "ui/Captions.h"
 #include "ui/WindowTips.h"
 
@@ -37,8 +38,8 @@ frmInformationSheet::frmInformationSheet(QWidget* parent) : QDialog(parent) {
 
   cmdOK_ = new QPushButton(this);
   cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-  cmdOK_->setFont(
-      QFont(SettingsRef().sDefaultFont, SettingsRef().iDefaultFontSize > 0 ? SettingsRef().iDefaultFontSize : 8));
+  cmdOK_->setFont(QFont(PreferencesSettingsRef().sDefaultFont,
+                        PreferencesSettingsRef().iDefaultFontSize > 0 ? PreferencesSettingsRef().iDefaultFontSize : 8));
   SetCaption(QStringLiteral("OK BUTTON"), cmdOK_);
   cmdOK_->setAccessibleName(cmdOK_->text());
   cmdOK_->resize(TwipsToPx(kOkWidth), TwipsToPx(kOkHeight));

@@ -32,6 +32,7 @@
 #include "core/TextHelpers.h"
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
+#include "preferences/PreferencesSettings.h"
 #include "preferences/PreferencesWindows.h"
 #include "preferences/PropertiesHost.h"
 #include "ui/Captions.h"
@@ -375,7 +376,7 @@ void frmProperties::Form_Load() {
   bDialogMute = PrefsRef().bMute;
   cmbProductPath->addItem(a.sAppPath);
   cmbProductPath->setCurrentIndex(0);
-  txtProdName->setText(SettingsRef().sProductName);
+  txtProdName->setText(PreferencesSettingsRef().sProductName);
   FillPropertyLists();
   lblPreviewText->raise();
   const PropertiesChoices c = ChoicesFromPreferences(a);
@@ -503,14 +504,14 @@ void frmProperties::setTheFontForProp() {
   SetDialogCaptions();
   // The tips speak the captions' language: after Apply of another language too.
   SetToolTipParam();
-  if (a.sLanguageCode == SettingsRef().sEnglishColumn) return;
+  if (a.sLanguageCode == PreferencesSettingsRef().sEnglishColumn) return;
   // Names of files, folders, languages, fonts and sounds show in the default font.
   for (QWidget* w : std::initializer_list<QWidget*>{cmbProductPath, txtProdName, cmbLanguages, cmbSystemFonts,
                                                     cmbFontSize, cmbSounds}) {
     QFont f = w->font();
-    f.setFamily(SettingsRef().sDefaultFont);
-    if (SettingsRef().bUseDefaultFontSize && SettingsRef().iDefaultFontSize > 0)
-      f.setPointSize(SettingsRef().iDefaultFontSize);
+    f.setFamily(PreferencesSettingsRef().sDefaultFont);
+    if (PreferencesSettingsRef().bUseDefaultFontSize && PreferencesSettingsRef().iDefaultFontSize > 0)
+      f.setPointSize(PreferencesSettingsRef().iDefaultFontSize);
     w->setFont(f);
   }
 }
@@ -654,21 +655,18 @@ bool frmProperties::cmdApply_Click() {
     AppState& a = App();
     const AppState before = a;
     const UserPreferences beforeUserPreferences = PrefsRef();
-    const ProductSettings beforeProductSettings = SettingsRef();
     StoreTheSettings(Choices(), a);
     if (!UnwritablePreference(a).isEmpty()) {
       // Pref.ini holds one line a value: a name with a line break would be left out of it while
       // the running program went on with it. Nothing is taken over; the user picks another.
       a = before;
       PrefsRef() = beforeUserPreferences;
-      SettingsRef() = beforeProductSettings;
       refusal = QStringLiteral("PREF LINE BREAK");
     } else if (failed = WritePrefINIFile(); !failed.ok()) {
       // Nothing is taken over that the next run would not find: the preferences stay as they
       // were, the edits stay in the dialog, and Apply stays on for another try.
       a = before;
       PrefsRef() = beforeUserPreferences;
-      SettingsRef() = beforeProductSettings;
       host_->ShowSoundState(PrefsRef().bMute);
     } else {
       host_->ShowSoundState(PrefsRef().bMute);

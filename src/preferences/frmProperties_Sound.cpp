@@ -17,6 +17,7 @@
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
 #include "platform/sound/SoundPlayer.h"
+#include "preferences/PreferencesSettings.h"
 #include "preferences/frmProperties.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
@@ -24,7 +25,7 @@
 namespace qv {
 
 namespace {
-QString SoundFolder() { return App().sAppPath + QLatin1Char('/') + SettingsRef().sSoundFolder; }
+QString SoundFolder() { return App().sAppPath + QLatin1Char('/') + PreferencesSettingsRef().sSoundFolder; }
 sound::SoundPlayer* Player() { return BackgroundSoundRef().oSoundPlayer.get(); }
 }  // namespace
 

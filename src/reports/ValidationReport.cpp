@@ -21,6 +21,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/ReadWorker.h"
 #include "platform/sql/Recordset.h"
+#include "reports/ReportSettings.h"
 #include "reports/frmReport.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
@@ -63,7 +64,7 @@ class Builder {
   Builder(sql::Connection& cn, const std::function<void(int)>& progress) : cn_(cn), progress_(progress) {
     const AppState& a = App();
     fontName_ = PrefsRef().sFontName;
-    defaultFont_ = SettingsRef().sDefaultFont;
+    defaultFont_ = ReportSettingsRef().sDefaultFont;
     fontSize_ = PrefsRef().iFontSize;
     appPath_ = a.sAppPath;
   }
