@@ -73,6 +73,37 @@ set(bound_by_app
     # The save dialogs' refusal box, which the windows' layer binds as it is loaded.
     platform/responder/Responder.h)
 
+# The one file per library (a family's library, or a folder of src/ outside the families) that reads
+# the application settings file, QV.ini: outside src/core no other file reads the settings core
+# holds (SettingsRef(), ProductSettings), so what each library takes from the file is listed in
+# its reader and the file's layout is known to core alone. The program's wiring reads the main
+# window's. MORE_SETTINGS_READERS adds to the list (for the check's own test).
+set(settings_readers
+    calculations/ground/CalcGroundSettings.h
+    calculations/wizard/CalcWizardSettings.h
+    companions/progress/ProgressSettings.h
+    dataview/DataViewSettings.h
+    gallery/GallerySettings.h
+    maps/display/MapDisplaySettings.h
+    maps/layers/MapLayerSettings.h
+    maps/wizard/MapWizardSettings.h
+    preferences/PreferencesSettings.h
+    presentations/graph/GraphSettings.h
+    presentations/layouts/LayoutSettings.h
+    presentations/table/TableSettings.h
+    reports/ReportSettings.h
+    selection/areas/AreaSettings.h
+    selection/indicators/IndicatorSettings.h
+    selection/time/TimeSettings.h
+    shell/ShellSettings.h
+    ui/WindowSettings.h
+    ${MORE_SETTINGS_READERS})
+
+# The indicator databases' password: set by the settings reader, read by the code that opens
+# databases; outside them no file calls its accessor or includes its header (or names a member that
+# would hold it).
+set(password_holders core/DatabasePassword.h core/DatabasePassword.cpp core/QuorSettings.cpp core/Database.cpp)
+
 # The libraries of each family, by path prefix below src/ (the longest prefix that matches names
 # a file's library), each with its rank: a library includes its own files and siblings of a lower
 # rank only.
@@ -178,6 +209,41 @@ foreach(source ${sources})
     endforeach()
   endif()
 endforeach()
+# The application settings are read through one reader per library: outside src/core a file that
+# reads core's settings is a listed reader, and no library has two.
+foreach(source ${sources})
+  if(NOT source MATCHES "^core/" AND NOT source IN_LIST settings_readers)
+    file(STRINGS ${SRC}/${source} reads REGEX "(^|[^A-Za-z0-9_])(SettingsRef[ \t]*\\(|ProductSettings)")
+    foreach(line ${reads})
+      string(STRIP "${line}" line)
+      message(SEND_ERROR "${source}: ${line} reads the application settings past its library's reader "
+                         "(listed in settings_readers)")
+      math(EXPR faults "${faults} + 1")
+    endforeach()
+  endif()
+endforeach()
+set(reading_libraries "")
+foreach(reader ${settings_readers})
+  library_of("${reader}" library rank)
+  if(NOT library)
+    string(REGEX MATCH "^[^/]+" library "${reader}")
+  endif()
+  if(library IN_LIST reading_libraries)
+    message(SEND_ERROR "${reader}: a second reader of the application settings in ${library}")
+    math(EXPR faults "${faults} + 1")
+  endif()
+  list(APPEND reading_libraries ${library})
+endforeach()
+foreach(source ${sources})
+  if(NOT source IN_LIST password_holders)
+    file(STRINGS ${SRC}/${source} names REGEX "sDatabasePassword|DatabasePassword([ \t]*\\(|\\.h\")")
+    foreach(line ${names})
+      string(STRIP "${line}" line)
+      message(SEND_ERROR "${source}: ${line} reaches the databases' password outside the code that opens them")
+      math(EXPR faults "${faults} + 1")
+    endforeach()
+  endif()
+endforeach()
 # Every binding is named: a header that declares a Bind function is listed.
 foreach(source ${sources})
   if(source MATCHES "\\.h$")
@@ -266,7 +332,7 @@ foreach(target ${subsystem_linkers})
     endforeach()
   endif()
 endforeach()
-foreach(listed ${interfaces} ${bound_by_app})
+foreach(listed ${interfaces} ${bound_by_app} ${settings_readers} ${password_holders})
   if(NOT EXISTS ${SRC}/${listed})
     message(SEND_ERROR "${listed}: listed but not there")
     math(EXPR faults "${faults} + 1")
@@ -277,4 +343,5 @@ if(faults GREATER 0)
 endif()
 list(LENGTH sources count)
 message(STATUS "CheckLayers: ${count} files checked, no include reaches up, past an interface or up a family, "
-               "every binding is listed, and no subsystem links another's windows")
+               "every binding is listed, no subsystem links another's windows, and the settings are read "
+               "through one reader per library")

@@ -15,7 +15,8 @@ file(COPY ${SRC}/ DESTINATION ${WORK}/src)
 
 set(failures 0)
 # Runs the check with `include` planted in `file` (below src/; none for an empty file) and
-# compares the outcome with `expect` (PASS or FAIL); a refusal must name the planted file. An
+# compares the outcome with `expect` (PASS or FAIL); a refusal must name the planted file. The
+# files named in `more_readers` count as readers of the application settings besides the listed. An
 # `include` that starts with "void " is planted as that declaration instead, and one that starts
 # with "target_link_libraries" as that line (for a planted CMakeLists.txt).
 function(check_case file include expect)
@@ -24,8 +25,8 @@ function(check_case file include expect)
   elseif(file)
     file(WRITE ${WORK}/src/${file} "// planted\n#include \"${include}\"\n")
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${WORK}/src -P ${CHECK} RESULT_VARIABLE rc OUTPUT_VARIABLE out
-                  ERROR_VARIABLE out)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${WORK}/src "-DMORE_SETTINGS_READERS=${more_readers}" -P ${CHECK}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(file)
     file(REMOVE ${WORK}/src/${file})
   endif()
@@ -82,6 +83,29 @@ check_case(gallery/Planted.cpp "void Planted() { PrefsRef().sIndicatorTabPrefs[1
 check_case(app/Planted.cpp "void Planted() { WritePrefINIFile(); }" FAIL)
 check_case(shell/Planted.cpp "void Planted() { if (PrefsRef().bMute == x) y = PrefsRef().iFontSize; }" PASS)
 check_case(preferences/Planted.cpp "void Planted() { PrefsRef().bMute = true; }" PASS)
+# The application settings read past a library's reader, in a subsystem, the windows' layer or
+# the program's wiring, by the core's accessor or its type; read through the reader, or in core.
+check_case(shell/Planted.cpp "void Planted() { title = SettingsRef().sProductName; }" FAIL)
+check_case(maps/wizard/Planted.cpp "void Planted() { const qv::ProductSettings& s = qv::SettingsRef(); }" FAIL)
+check_case(ui/Planted.cpp "void Planted() { font = SettingsRef ().sDefaultFont; }" FAIL)
+check_case(app/Planted.cpp "void Planted() { const ProductSettings before = x; }" FAIL)
+check_case(shell/Planted.cpp "void Planted() { title = ShellSettingsRef().sProductName; }" PASS)
+check_case(core/Planted.cpp "void Planted() { title = SettingsRef().sProductName; }" PASS)
+# A listed reader may read them; a second reader in a library that has one is refused, in a family's
+# library as in a plain subsystem.
+set(more_readers selection/time/PlantedSettings.h)
+check_case(selection/time/PlantedSettings.h "void Planted() { title = SettingsRef().sProductName; }" FAIL)
+set(more_readers selection/queries/PlantedSettings.h)
+check_case(selection/queries/PlantedSettings.h "void Planted() { title = SettingsRef().sProductName; }" PASS)
+set(more_readers dataview/PlantedSettings.h)
+check_case(dataview/PlantedSettings.h "void Planted() { title = SettingsRef().sProductName; }" FAIL)
+set(more_readers "")
+# The databases' password reached outside the code that opens them, by its accessor or its header.
+check_case(shell/Planted.cpp "void Planted() { key = DatabasePassword(); }" FAIL)
+check_case(core/Planted.cpp "void Planted() { key = qv::DatabasePassword(); }" FAIL)
+check_case(ui/Planted.cpp core/DatabasePassword.h FAIL)
+check_case(core/Planted.h "void Planted() { key = SettingsRef().sDatabasePassword; }" FAIL)
+check_case(core/Planted.h "void Planted(); // the password is kept in core/DatabasePassword.h" PASS)
 # A shell window included from a subsystem.
 check_case(calculations/wizard/frmPlanted.cpp shell/frmMain.h FAIL)
 check_case(dataview/Planted.cpp shell/AddressBar.h FAIL)
