@@ -40,7 +40,7 @@ namespace {
 QString Text(const QString& key) { return WithoutAccessKeys(GetString(key)); }
 
 const char* const kSheetKeys[kReportSheetCount] = {
-    "Summary", "Comm_Indicator", "Comm_Unit", "Subpop", "IUS",         "Comm_Time", "AREA",       "GALLERY Map", "Goal",
+    "Summary", "Comm_Indicator", "Comm_Unit", "Subpop", "REPORT IUS SHEET", "Comm_Time", "AREA",       "GALLERY Map", "Goal",
     "CF",      "Institution",    "Theme",     "Right",  "Comm_Source", "Template",  "PROP DB TAB"};
 
 // A time stamp as the summary shows it: the hour without a leading zero, the minutes always in
@@ -597,9 +597,10 @@ Result<std::unique_ptr<sheet::Workbook>> Builder::Build(const QString& databaseP
   wb_ = std::make_unique<sheet::Workbook>();
   for (int i = 0; i < kReportSheetCount; ++i) {
     sheets_[i] = wb_->AddSheet().value();
-    // A sheet name holds at most 31 characters: a longer caption (the combinations' sheet in
-    // French) is cut there rather than leaving the tab its default English name. A name the
-    // spreadsheet still refuses (empty, taken) leaves the sheet its own name.
+    // A sheet name holds at most 31 characters: the sheets' captions are written to fit, and one
+    // that does not (a language file of the user's own) is cut there rather than leaving the tab
+    // its default English name. A name the spreadsheet still refuses (empty, taken) leaves the
+    // sheet its own name.
     sheets_[i]->SetName(ReportSheetName(i).left(31).trimmed());
   }
   wb_->SetActiveSheet(0);

@@ -284,7 +284,7 @@ class frmReportTest : public qv::test::QtStateTest {
 
   // In French, on the uneven database stamped on the hour: the "Created on" line shows the
   // minutes in full ("11h00", as plain SQL spells the stamp), and every tab is named in French,
-  // a caption longer than a sheet name holds cut to 31 characters rather than left "Sheet5".
+  // in full: no caption is cut to the 31 characters a sheet name holds.
   void inFrenchTheStampAndEveryTabReadInFull() {
     responder::ScopedResponder r;
     auto w = test::StartMainWindow(*app_);
@@ -310,12 +310,12 @@ class frmReportTest : public qv::test::QtStateTest {
     auto* tabs = test::Child<sheet::SheetView>(report, "sheetView")->findChild<QTabBar*>();
     QVERIFY(tabs);
     QCOMPARE(tabs->count(), kReportSheetCount);
-    QVERIFY(GetString("IUS").size() > 31);
     for (int i = 0; i < tabs->count(); ++i) {
       const QString full = ReportSheetName(i);
-      QVERIFY2(!full.isEmpty(), qPrintable(QString::number(i)));
-      QCOMPARE(tabs->tabText(i), full.left(31).trimmed());
+      QVERIFY2(!full.isEmpty() && full.size() <= 31, qPrintable(full));
+      QCOMPARE(tabs->tabText(i), full);
     }
+    QCOMPARE(tabs->tabText(4), QString("Indicateur, unité, sous-groupe"));
     report->Book()->SetModified(false);
     QVERIFY(r.ShownKeys().isEmpty());
     test::ExitMainWindow(w, r);
