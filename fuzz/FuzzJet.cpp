@@ -8,7 +8,8 @@
 // conversion checks (header, page size, table list, tables, rows): the coverage counters are
 // therefore moved, once, into memory shared with the children forked afterwards, so what the
 // child reaches counts for the input. libmdb itself is not instrumented; what is explored is our
-// code on both sides of the fork. Seeds are small Jet-like files written by JetSeeds.cpp.
+// code on both sides of the fork. Seeds are small Jet-like files written by JetSeeds.cpp, among
+// them whole small databases whose table list and table libmdb reads and the conversion copies.
 // The checks that need no libmdb (format version, a whole number of pages, the table list's page)
 // are made in this process before any fork, so the many mutations that change the size or the
 // header cost no child: such an input takes about 4 ms, one that reaches libmdb about 90 ms, most
@@ -16,7 +17,10 @@
 // machine, from the seeds alone: 18 inputs a second before (load 4.6 to 5.6), 32 after (load 9.2
 // to 11.1); over three minutes on a corpus grown by those runs, 169 a second (load about 6),
 // above 400 while the corpus holds few inputs that reach libmdb. Earlier figures were 7 a second
-// under heavier load, and 3 for the former entry on a 600 KB file.
+// under heavier load, and 3 for the former entry on a 600 KB file. With the whole databases among
+// the seeds, three minutes from the seeds alone reach 863 edges of our code against 247 without
+// them, at 15 inputs a second against 30 (both runs side by side, load 5.5 to 13.5): most inputs
+// now reach libmdb, so most pay the fork, and many are copied whole.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

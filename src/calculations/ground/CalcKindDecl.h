@@ -1,7 +1,7 @@
 // What a calculation kind declares about itself: its keys and captions, its steps and the
 // editor of each, its input lists and the check of its second step. The declarations themselves
-// are one table (calculations/ground/CalcKinds.h); the steps' checks and
-// defaults here read a kind's declaration, never its number.
+// are the entries of one list (calculations/ground/CalcKindList.h, read by CalcKinds.h); the
+// steps' checks and defaults read a kind's declaration, never its number.
 #pragma once
 
 #include "calculations/ground/KindInputs.h"

@@ -1,8 +1,9 @@
 // The calculation kinds as they describe themselves: one declaration per kind (CalcKindDecl.h),
-// in one table, in the order the data view's list offers them. The data view fills its list from
-// it; the wizard lays out its title, steps, step editors, input lists and Save-As step from it,
-// checks the second step with it; the kinds' makers stand above it (calculations/kinds/KindMakers.h).
-// A new kind is its own files, one entry here and its maker's line there.
+// each an entry of the one list of kinds (CalcKindList.h), in the order the data view's list
+// offers them. The data view fills its list from it; the wizard lays out its title, steps, step
+// editors, input lists and Save-As step from it, checks the second step with it; the kinds' makers
+// stand above it (calculations/kinds/KindMakers.h) and are declared from the same list. A new kind
+// is its own files and one entry in that list.
 //
 // Windowless: the data view includes it without the wizard.
 #pragma once

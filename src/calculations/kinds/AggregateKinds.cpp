@@ -1,4 +1,7 @@
-#include "calculations/kinds/AggregateKinds.h"
+// The unit transformation, the subtotal and the composite index: each preview computes from _Data,
+// writes its log workbook and leaves what the data entry step reads (the run's rows; SubWiz and the
+// run's unit for the subtotal).
+#include "calculations/kinds/KindMakers.h"
 
 #include <QHash>
 

@@ -1,32 +1,27 @@
 // The makers of the calculation kinds (see KindMakers.h).
 #include "calculations/kinds/KindMakers.h"
 
+#include <cstddef>
+#include <iterator>
+#include <span>
 #include <utility>
 
-#include "calculations/kinds/AggregateKinds.h"
-#include "calculations/kinds/RatioKinds.h"
+#include "calculations/ground/CalcKinds.h"
 #include "core/State.h"
 
 namespace qv::calc {
 
 namespace {
 
-struct KindMaker {
-  const char* name;
-  std::unique_ptr<ICalculationKind> (*make)();
-};
+using KindMaker = std::unique_ptr<ICalculationKind> (*)();
 
-// One line a kind: its declared name and its maker.
+// The makers in the list's order, so the declaration at the same place in CalcKinds() names each.
 const KindMaker kMakers[] = {
-    {"PERCENT", &MakePercentKind},
-    {"HMINUS", &MakeHMinusKind},
-    {"COMPOSITE INDEX", &MakeIndexKind},
-    {"SUBTOTAL", &MakeSubtotalKind},
-    {"TRANSFORM", &MakeTransformKind},
-    {"FORMULA", &MakeFormulaKind},
+#define QV_CALC_KIND(Id, ...) &Make##Id##Kind,
+#include "calculations/ground/CalcKindList.h"
 };
 
-// What a test put in place of the table's makers, until ResetApp.
+// What a test put in place of the list's makers, until ResetApp.
 struct KindStandIn {
   CalculationKindLookup lookup;
 };
@@ -35,8 +30,9 @@ struct KindStandIn {
 
 CalculationKindMaker CalculationKindFor(const QString& name) {
   if (const CalculationKindLookup& lookup = OwnedState<KindStandIn>().lookup) return lookup(name);
-  for (const KindMaker& kind : kMakers)
-    if (name == QLatin1String(kind.name)) return kind.make;
+  const std::span<const CalcKindDecl> kinds = CalcKinds();
+  for (std::size_t i = 0; i < kinds.size() && i < std::size(kMakers); ++i)
+    if (name == QLatin1String(kinds[i].name)) return kMakers[i];
   return {};
 }
 

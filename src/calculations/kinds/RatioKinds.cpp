@@ -2,6 +2,7 @@
 #include "calculations/kinds/RatioKinds.h"
 
 #include "calculations/ground/LogReaders.h"
+#include "calculations/kinds/KindMakers.h"
 
 namespace qv::calc {
 

@@ -1,5 +1,5 @@
-// The previews of the per cent, 100 minus and formula calculations, and the calculation kinds
-// made of them, whose makers the table of kinds (calculations/ground/CalcKinds.h) declares.
+// The previews of the per cent, 100 minus and formula calculations, of which RatioKinds.cpp makes
+// the calculation kinds (their makers are declared in KindMakers.h from the list of kinds).
 //
 // Each preview computes from the input's _Data and settings and writes the log workbook
 // (LogWorkbook.h) with formulas that carry their values, one result row per result. A preview
@@ -8,7 +8,6 @@
 #pragma once
 
 #include <QString>
-#include <memory>
 
 #include "calculations/ground/CalcKind.h"
 
@@ -24,10 +23,5 @@ inline constexpr int kPercentFirstRow = 13;  // per cent: one row per area, the 
 inline constexpr int kHMinusFirstRow = 11;   // 100 minus: one row per data value, the result in D
 inline constexpr int kFormulaNoResultRow = 8;  // per cent and formula: B8 counts the areas left without a result
 inline constexpr int kFormulaFirstRow = 12;  // formula: one row per area, the result in column T + 3
-
-// The three kinds, each made anew for one opening of the wizard.
-std::unique_ptr<ICalculationKind> MakePercentKind();
-std::unique_ptr<ICalculationKind> MakeHMinusKind();
-std::unique_ptr<ICalculationKind> MakeFormulaKind();
 
 }  // namespace qv::calc

@@ -112,7 +112,7 @@ QString StepName(int calcType, int step) {
 
 frmCalculates::frmCalculates(QWidget* owner, int calcType, const DataFilter& dataFilter)
     : WizardFrame(owner, QStringLiteral("frmCalculates")),
-      iCalcType(qBound(0, calcType, 5)),
+      iCalcType(StepsOf(calcType).type),  // a number no kind has counts as the first kind's
       dataFilter_(dataFilter),
       steps_(StepsOf(iCalcType)) {
   SetTitle(Text(steps_.titleKey, steps_.titleEnglish));
@@ -143,7 +143,7 @@ void frmCalculates::ReleaseWork() {
 }
 
 bool frmCalculates::KindHasStep(int calcType, int step) {
-  if (calcType < 0 || calcType > 5 || step < 0 || step > 4) return false;
+  if (!CalcKindOfType(calcType) || step < 0 || step > 4) return false;
   if (step == 1) return StepsOf(calcType).Second() != SecondStep::None;
   if (step == 2) return StepsOf(calcType).HasSaveAs();
   return true;

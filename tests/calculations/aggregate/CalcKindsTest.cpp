@@ -8,7 +8,6 @@
 
 #include <functional>
 
-#include "calculations/kinds/AggregateKinds.h"
 #include "calculations/kinds/RatioKinds.h"
 #include "calculations/ground/CalcData.h"
 #include "calculations/ground/CalcKind.h"

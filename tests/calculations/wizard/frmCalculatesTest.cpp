@@ -415,6 +415,9 @@ class frmCalculatesTest : public qv::test::QtStateTest {
                                                         "Preview Calculations", "Preview Data Entry Spreadsheet"};
     QTest::newRow("subtotal") << 5 << QStringList{"Indicator", "Levels", "Preview Calculations",
                                                   "Preview Data Entry Spreadsheet"};
+    // The kinds are the list's, not a range of numbers: one no kind has opens the first kind.
+    QTest::newRow("a number no kind has") << 9 << QStringList{"Numerator", "Denominator", "Save As",
+                                                              "Preview Calculations", "Preview Data Entry Spreadsheet"};
   }
   void walksTheStepsOfEachKind() {
     QFETCH(int, type);

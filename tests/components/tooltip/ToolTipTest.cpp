@@ -7,9 +7,25 @@
 #include <QScreen>
 #include <QtTest>
 
+#include <algorithm>
+
 #include "components/tooltip/clsToolTip.h"
 
 using qv::clsToolTip;
+
+namespace {
+
+// Shows `form` and gives it tips in the font and width the program's forms use.
+bool ShowWithTips(QWidget& form, clsToolTip& t) {
+  form.show();
+  if (!QTest::qWaitForWindowExposed(&form)) return false;
+  t.Create(&form);
+  t.Font("Arial", 9, false, false);
+  t.MaxTipWidth(240);
+  return true;
+}
+
+}  // namespace
 
 class ToolTipTest : public QObject {
   Q_OBJECT
@@ -25,8 +41,6 @@ class ToolTipTest : public QObject {
   void tipsNearTheEdgeStayOnTheScreen_data();
   void tipsNearTheEdgeStayOnTheScreen();
   void tipShowsWrappedInItsFontAndGoesAway();
-  void tipsCoverNoOtherControl_data();
-  void tipsCoverNoOtherControl();
   void tipsStayNextToTheirControl_data();
   void tipsStayNextToTheirControl();
   void destroyingTheObjectOrTheFormRemovesTheTips();
@@ -220,12 +234,8 @@ void ToolTipTest::tipsNearTheEdgeStayOnTheScreen() {
                     : corner == 1 ? QPoint(screen.left(), screen.bottom() - 29)
                                   : QPoint(screen.right() - 59, screen.top());
   form.move(at);
-  form.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&form));
   clsToolTip t;
-  t.Create(&form);
-  t.Font("Arial", 9, false, false);
-  t.MaxTipWidth(240);
+  QVERIFY(ShowWithTips(form, t));
   t.AddTool(b, QString("Moves the selected indicators to the list of chosen ones. ").repeated(2));
   QVERIFY(t.ShowTip(b));
   const QRect tip = t.TipWindow()->frameGeometry();
@@ -247,12 +257,8 @@ void ToolTipTest::tipShowsWrappedInItsFontAndGoesAway() {
   form.resize(300, 200);
   auto* b = new QPushButton("Go", &form);
   b->setToolTip("plain");
-  form.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&form));
   clsToolTip t;
-  t.Create(&form);
-  t.Font("Arial", 9, false, false);
-  t.MaxTipWidth(240);
+  QVERIFY(ShowWithTips(form, t));
   t.DelayTime(qv::ttDelayShow, 20000);
   const QString text = QString("Moves the selected indicators to the list of chosen ones. ").repeated(4);
   QVERIFY(t.AddTool(b, text));
@@ -283,74 +289,46 @@ void ToolTipTest::tipShowsWrappedInItsFontAndGoesAway() {
   QTRY_VERIFY_WITH_TIMEOUT(tip->isVisible(), 2000);  // after resting on the control
 }
 
-// A column of buttons beside a list, as dialogs lay out their commands: the tip of each button,
-// asked for with the pointer resting low on it, leaves the other buttons (a disabled one too)
-// and the list in view, beside its own button.
-void ToolTipTest::tipsCoverNoOtherControl_data() {
-  QTest::addColumn<int>("button");
-  QTest::newRow("first") << 0;
-  QTest::newRow("middle") << 1;
-  QTest::newRow("last") << 2;
-}
-
-void ToolTipTest::tipsCoverNoOtherControl() {
-  QFETCH(int, button);
-  QWidget form;
-  form.setWindowFlags(Qt::FramelessWindowHint);
-  form.setGeometry(100, 100, 320, 200);
-  auto* list = new QListWidget(&form);
-  list->setGeometry(8, 8, 200, 184);
-  QList<QPushButton*> buttons;
-  for (int i = 0; i < 3; ++i) {
-    buttons << new QPushButton(QString("Button %1").arg(i), &form);
-    buttons.last()->setGeometry(216, 8 + 28 * i, 96, 24);
-  }
-  auto* off = new QPushButton("Off", &form);
-  off->setGeometry(216, 92, 96, 24);
-  off->setEnabled(false);
-  form.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&form));
-  clsToolTip t;
-  t.Create(&form);
-  t.Font("Arial", 9, false, false);
-  t.MaxTipWidth(240);
-  for (QPushButton* b : buttons) t.AddTool(b, "Adds a layer of a shapefile to the map, above the others");
-  QPushButton* b = buttons[button];
-  const QPoint low(b->width() / 2, b->height() - 2);
-  QHelpEvent help(QEvent::ToolTip, low, b->mapToGlobal(low));
-  QVERIFY(QApplication::sendEvent(b, &help));
-  const QRect tip = t.TipWindow()->frameGeometry();
-  QVERIFY(t.TipWindow()->isVisible());
-  QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(tip));
-  QVERIFY(!tip.contains(b->mapToGlobal(low)));
-  QList<QWidget*> others{list, off};
-  for (QPushButton* o : buttons)
-    if (o != b) others << o;
-  for (QWidget* o : others)
-    QVERIFY2(!tip.intersects(QRect(o->mapToGlobal(QPoint(0, 0)), o->size())),
-             qPrintable(QString("the tip at %1,%2 %3x%4 covers %5")
-                            .arg(tip.x()).arg(tip.y()).arg(tip.width()).arg(tip.height())
-                            .arg(o->inherits("QPushButton") ? static_cast<QPushButton*>(o)->text() : QString("the list"))));
-}
-
-// Controls on every side, as a row of step buttons between a bar of controls above and a list
-// below, or a block of buttons: wherever the tip goes it covers one, and it stays next to the
-// pointer or its control (a few controls' height at most) rather than wandering off past them.
+// Tips asked for with the pointer resting low on a button, in three layouts: a column of
+// buttons beside a list, as dialogs lay out their commands (the tip leaves the other buttons, a
+// disabled one too, and the list in view, beside its own button); a row of step buttons between
+// a bar of controls above and a list below, and a block of buttons (wherever the tip goes it
+// covers one). In each the tip stays on the screen and next to the pointer or its control (a few
+// controls' height at most) rather than wandering off past them.
 void ToolTipTest::tipsStayNextToTheirControl_data() {
   QTest::addColumn<QString>("layout");
   QTest::addColumn<int>("button");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("coversNone");  // the layout leaves room for a tip that covers no other control
+  const QString layer = "Adds a layer of a shapefile to the map, above the others";
+  const QString step = "Goes to this step of the selection, keeping what was chosen";
+  QTest::newRow("column first") << QString("column") << 0 << layer << true;
+  QTest::newRow("column middle") << QString("column") << 1 << layer << true;
+  QTest::newRow("column last") << QString("column") << 2 << layer << true;
   for (const char* layout : {"row", "block"})
-    for (int button : {0, 2, 3}) QTest::newRow(qPrintable(QString("%1 %2").arg(layout).arg(button))) << QString(layout) << button;
+    for (int button : {0, 2, 3}) QTest::addRow("%s %d", layout, button) << QString(layout) << button << step << false;
 }
 
 void ToolTipTest::tipsStayNextToTheirControl() {
   QFETCH(QString, layout);
   QFETCH(int, button);
+  QFETCH(QString, text);
+  QFETCH(bool, coversNone);
   QWidget form;
   form.setWindowFlags(Qt::FramelessWindowHint);
-  form.setGeometry(100, 100, 560, 400);
   QList<QPushButton*> buttons;
-  if (layout == "row") {
+  if (layout == "column") {
+    form.setGeometry(100, 100, 320, 200);
+    (new QListWidget(&form))->setGeometry(8, 8, 200, 184);
+    for (int i = 0; i < 3; ++i) {
+      buttons << new QPushButton(QString("Button %1").arg(i), &form);
+      buttons.last()->setGeometry(216, 8 + 28 * i, 96, 24);
+    }
+    auto* off = new QPushButton("Off", &form);
+    off->setGeometry(216, 92, 96, 24);
+    off->setEnabled(false);
+  } else if (layout == "row") {
+    form.setGeometry(100, 100, 560, 400);
     for (int i = 0; i < 4; ++i) {
       auto* bar = new QPushButton(QString("Bar %1").arg(i), &form);
       bar->setGeometry(8 + 136 * i, 8, 132, 28);
@@ -361,6 +339,7 @@ void ToolTipTest::tipsStayNextToTheirControl() {
     }
     (new QListWidget(&form))->setGeometry(8, 84, 544, 308);
   } else {
+    form.setGeometry(100, 100, 560, 400);
     for (int row = 0; row < 12; ++row)
       for (int column = 0; column < 5; ++column) {
         buttons << new QPushButton(QString("Font %1.%2").arg(row).arg(column), &form);
@@ -368,19 +347,16 @@ void ToolTipTest::tipsStayNextToTheirControl() {
       }
     button = 5 * (3 + 3 * button / 2) + 2;  // in the middle of the block
   }
-  form.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&form));
   clsToolTip t;
-  t.Create(&form);
-  t.Font("Arial", 9, false, false);
-  t.MaxTipWidth(240);
-  for (QPushButton* b : buttons) t.AddTool(b, "Goes to this step of the selection, keeping what was chosen");
+  QVERIFY(ShowWithTips(form, t));
+  for (QPushButton* b : buttons) t.AddTool(b, text);
   QPushButton* b = buttons[button];
   const QPoint low(b->width() / 2, b->height() - 2);
   QHelpEvent help(QEvent::ToolTip, low, b->mapToGlobal(low));
   QVERIFY(QApplication::sendEvent(b, &help));
   QVERIFY(t.TipWindow()->isVisible());
   const QRect tip = t.TipWindow()->frameGeometry();
+  QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(tip));
   const QRect own(b->mapToGlobal(QPoint(0, 0)), b->size());
   const QRect pointer(b->mapToGlobal(low), QSize(1, 1));
   const auto apart = [&](const QRect& a) {
@@ -390,7 +366,14 @@ void ToolTipTest::tipsStayNextToTheirControl() {
            qPrintable(QString("the tip at %1,%2 %3x%4 stands %5 pixels from its button at %6,%7")
                           .arg(tip.x()).arg(tip.y()).arg(tip.width()).arg(tip.height())
                           .arg(apart(own)).arg(own.x()).arg(own.y())));
-  QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(tip));
+  if (!coversNone) return;
+  QVERIFY(!tip.contains(b->mapToGlobal(low)));
+  for (QWidget* o : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (o != b && !o->isWindow())  // the form's controls, not the tip's own window
+      QVERIFY2(!tip.intersects(QRect(o->mapToGlobal(QPoint(0, 0)), o->size())),
+               qPrintable(QString("the tip at %1,%2 %3x%4 covers %5")
+                              .arg(tip.x()).arg(tip.y()).arg(tip.width()).arg(tip.height())
+                              .arg(o->inherits("QPushButton") ? static_cast<QPushButton*>(o)->text() : QString("the list"))));
 }
 
 void ToolTipTest::destroyingTheObjectOrTheFormRemovesTheTips() {

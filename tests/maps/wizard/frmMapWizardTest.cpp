@@ -36,6 +36,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "core/Database.h"
@@ -75,8 +76,8 @@ using namespace qv::mapwizard;
 
 namespace {
 
-bool SelectWithMaps(test::DataViewFixture& fx, const QString& areas) {
-  return fx.Select("IUS.IUSNId = 1", areas, "1 = 1") &&
+bool SelectWithMaps(test::DataViewFixture& fx, const QString& areas, const QString& indicators = "IUS.IUSNId = 1") {
+  return fx.Select(indicators, areas, "1 = 1") &&
          cnQuorSel().Execute(
              "UPDATE _SelArea SET MapFile = (SELECT MapFile FROM Area WHERE Area.AreaNId = _SelArea.AreaNId)");
 }
@@ -85,6 +86,45 @@ void Started(frmMapWizard& w) {
   w.show();
   QTRY_VERIFY_WITH_TIMEOUT(w.Started(), 20000);
 }
+
+// In the advanced dialog, the first indicator of its list other than `current`, chosen as a user
+// picks it; its name.
+QString ChooseAnotherIndicator(frmMAPAdvanced* dialog, const QString& current) {
+  auto* list = test::Child<QComboBox>(dialog, "lvIndicators");
+  for (int i = 0; i < list->count(); ++i)
+    if (list->itemText(i) != current) {
+      list->setCurrentIndex(i);
+      emit list->activated(i);
+      break;
+    }
+  return list->currentText();
+}
+
+// The map wizard on the sample database as a user opens it: the areas `areas` of the indicators
+// `indicators` chosen with their map files, then `beforeWizard` (the settings the wizard reads,
+// the dialogs it will hand over to), then the wizard made with its answers at hand; Start shows
+// it and waits for its start to end.
+struct MapWizardRun {
+  explicit MapWizardRun(const QString& areas = "A.AreaLevel = 2", const std::function<void()>& beforeWizard = {},
+                        const QString& indicators = "IUS.IUSNId = 1")
+      : selected(fx.ok() && SelectWithMaps(fx, areas, indicators) && (beforeWizard ? beforeWizard() : void(), true)) {
+    if (!selected) return;
+    w = std::make_unique<frmMapWizard>(DataFilter{});
+    ctl = std::make_unique<const test::MapWizardControls>(*w);
+  }
+  bool ok() const { return w != nullptr; }
+  bool Start() {
+    if (!w) return false;
+    w->show();
+    return QTest::qWaitFor([this] { return w->Started(); }, 20000);
+  }
+
+  test::DataViewFixture fx;
+  const bool selected;
+  responder::ScopedResponder answers;
+  std::unique_ptr<frmMapWizard> w;
+  std::unique_ptr<const test::MapWizardControls> ctl;
+};
 
 // Whether `text` is drawn whole in `rect` of `shown`: as much ink (dark pixels) there as the
 // text has drawn alone in `font`; a heading cut short ("Enregis…") has less.
@@ -119,17 +159,15 @@ class frmMapWizardTest : public qv::test::QtStateTest {
   // area of the map (as GDAL counts them), a box telling why, and every area drawn in the
   // missing colour; Apply again keeps it so, and the layout's legend holds that row alone.
   void noValueOnTheMapLeavesNoClass() {
-    test::DataViewFixture fx;
-    QVERIFY(fx.ok());
-    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 1"));
-    responder::ScopedResponder answers;
-    answers.Queue("MAP NO VALUES", "OK");
-    frmMapWizard w{DataFilter{}};
-    const test::MapWizardControls ctl(w);
-    Started(w);
+    MapWizardRun run("A.AreaLevel = 1");
+    QVERIFY(run.ok());
+    run.answers.Queue("MAP NO VALUES", "OK");
+    QVERIFY(run.Start());
+    frmMapWizard& w = *run.w;
+    const test::MapWizardControls& ctl = *run.ctl;
     // The regions have their values; the map has none of them.
     QVERIFY(test::DataViewFixture::Rows("SELECT COUNT(*) FROM _MapData WHERE DataValue IS NOT NULL")[0].toInt() > 0);
-    QCOMPARE(answers.ShownKeys(), QStringList{"MAP NO VALUES"});
+    QCOMPARE(run.answers.ShownKeys(), QStringList{"MAP NO VALUES"});
     QCOMPARE(ctl.Map1->layers().count(), 1);
     const QString world = ctl.Map1->layers().item(0)->file();
     QProcess ogrinfo;
@@ -151,9 +189,9 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QCOMPARE(ctl.legend().classCount(), 0);
     QCOMPARE(legendShown(), expected);
     ctl.txtBreakCount->setText("5");
-    answers.Queue("MAP NO VALUES", "OK");
+    run.answers.Queue("MAP NO VALUES", "OK");
     QTest::mouseClick(ctl.cmdApply, Qt::LeftButton);
-    QCOMPARE(answers.ShownKeys(), (QStringList{"MAP NO VALUES", "MAP NO VALUES"}));
+    QCOMPARE(run.answers.ShownKeys(), (QStringList{"MAP NO VALUES", "MAP NO VALUES"}));
     QCOMPARE(legendShown(), expected);
     QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     QTest::mouseClick(CmdNext(w), Qt::LeftButton);
@@ -177,13 +215,10 @@ class frmMapWizardTest : public qv::test::QtStateTest {
   }
 
   void startsClassifiesAndPaintsTheMap() {
-    test::DataViewFixture fx;
-    QVERIFY(fx.ok());
-    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
-    responder::ScopedResponder answers;
-    frmMapWizard w{DataFilter{}};
-    const test::MapWizardControls ctl(w);
-    Started(w);
+    MapWizardRun run;
+    QVERIFY(run.Start());
+    frmMapWizard& w = *run.w;
+    const test::MapWizardControls& ctl = *run.ctl;
     QVERIFY(ctl.grdClassBreaks->isVisible());
     QCOMPARE(ctl.legend().rows(), 7);
     QCOMPARE(ctl.cboBBreak->currentData().toString(), kContinuous);
@@ -200,15 +235,15 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     // A minimum that is no number: "231", and the grid stays.
     const QString minimum = ctl.txtMinValue->text();
     ctl.txtMinValue->setText("abc");
-    answers.Queue("231", "OK");
+    run.answers.Queue("231", "OK");
     QTest::mouseClick(ctl.cmdApply, Qt::LeftButton);
-    QCOMPARE(answers.ShownKeys(), QStringList{"231"});
+    QCOMPARE(run.answers.ShownKeys(), QStringList{"231"});
     QCOMPARE(ctl.legend().rows(), 7);
     ctl.txtMinValue->setText(minimum);
     QVERIFY(!ctl.cmdApply->isEnabled());
 
     // The colour of class 1 from the colour dialog, through a press on its cell.
-    answers.Queue("dlgCommonDialog", QColor(0, 0, 0));
+    run.answers.Queue("dlgCommonDialog", QColor(0, 0, 0));
     ctl.PressCell(1, 4);
     QCOMPARE(ctl.legend().colour(1), QColor(0, 0, 1));
 
@@ -248,21 +283,21 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     // The commands under the map each get the room their caption needs.
     for (const QPushButton* b : ctl.picMapOptions->findChildren<QPushButton*>())
       if (b->isVisible()) QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
-    answers.Queue("dlgCommonDialog", out.filePath("World map"));
+    run.answers.Queue("dlgCommonDialog", out.filePath("World map"));
     QTest::mouseClick(ctl.cmdExport, Qt::LeftButton);
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"World_map.apr", "World_map.cpg", "World_map.dbf"}));
-    answers.Clear();
-    answers.Queue("dlgCommonDialog", out.filePath("World map.apr"));
-    answers.Queue("021", "OK");
+    run.answers.Clear();
+    run.answers.Queue("dlgCommonDialog", out.filePath("World map.apr"));
+    run.answers.Queue("021", "OK");
     QTest::mouseClick(ctl.cmdExport, Qt::LeftButton);
-    QCOMPARE(answers.ShownKeys(), (QStringList{"dlgCommonDialog", "021"}));
+    QCOMPARE(run.answers.ShownKeys(), (QStringList{"dlgCommonDialog", "021"}));
 
     // Cancel asks "007": No keeps the wizard, Yes closes it and empties the map.
-    answers.Queue("007", "No");
+    run.answers.Queue("007", "No");
     QTest::mouseClick(CmdCancel(w), Qt::LeftButton);
     QVERIFY(w.isVisible());
     QCOMPARE(w.CurrentStep(), 3);
-    answers.Queue("007", "Yes");
+    run.answers.Queue("007", "Yes");
     QTest::mouseClick(CmdCancel(w), Qt::LeftButton);
     QVERIFY(!w.isVisible());
     QCOMPARE(ctl.Map1->layers().count(), 0);
@@ -272,22 +307,20 @@ class frmMapWizardTest : public qv::test::QtStateTest {
   // The start shows its progress in the wizard's status bar as it goes, part after part, and
   // hides it once the legend is shown.
   void theStartShowsItsProgressInTheStatusBar() {
-    test::DataViewFixture fx;
-    QVERIFY(fx.ok());
-    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
-    responder::ScopedResponder answers;
-    frmMapWizard w{DataFilter{}};
-    const test::MapWizardControls ctl(w);
+    MapWizardRun run;
+    QVERIFY(run.ok());
+    frmMapWizard& w = *run.w;
     QList<int> shown;
     bool hiddenWhileShown = false;
     connect(PB_Main(w), &QProgressBar::valueChanged, &w, [&](int value) {
       shown << value;
       hiddenWhileShown = hiddenWhileShown || !PB_Main(w)->isVisible();
     });
-    Started(w);
+    QVERIFY(run.Start());
     QCOMPARE(shown, (QList<int>{1, 15, 25, 50, 70, 90, 99}));
     QVERIFY(!hiddenWhileShown);
     QVERIFY(!PB_Main(w)->isVisible());
+    const test::MapWizardControls& ctl = *run.ctl;
     QVERIFY(ctl.grdClassBreaks->isVisible());
   }
 
@@ -343,13 +376,10 @@ class frmMapWizardTest : public qv::test::QtStateTest {
   // the legend keeps its rows, _MapData its values (no "nan"), Apply stays on, and the box to
   // mend has the focus.
   void breaksAndDecimalsAreBoundedWithAMessage() {
-    test::DataViewFixture fx;
-    QVERIFY(fx.ok());
-    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
-    responder::ScopedResponder answers;
-    frmMapWizard w{DataFilter{}};
-    const test::MapWizardControls ctl(w);
-    Started(w);
+    MapWizardRun run;
+    QVERIFY(run.Start());
+    frmMapWizard& w = *run.w;
+    const test::MapWizardControls& ctl = *run.ctl;
     QApplication::setActiveWindow(&w);
     const QStringList values = test::DataViewFixture::Rows("SELECT DataValue FROM _MapData ORDER BY _MapDataID");
     const QString legendBefore = ctl.legend().cellText(1, 0);
@@ -365,10 +395,10 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       t.box->selectAll();
       QTest::keyClicks(t.box, t.text);
       QVERIFY(ctl.cmdApply->isEnabled());
-      answers.Clear();
-      answers.Queue(t.key, "OK");
+      run.answers.Clear();
+      run.answers.Queue(t.key, "OK");
       QTest::mouseClick(ctl.cmdApply, Qt::LeftButton);
-      QCOMPARE(answers.ShownKeys(), QStringList{t.key});
+      QCOMPARE(run.answers.ShownKeys(), QStringList{t.key});
       QVERIFY(!GetString(t.key).isEmpty());
       QCOMPARE(ctl.legend().rows(), 7);
       QCOMPARE(ctl.legend().cellText(1, 0), legendBefore);
@@ -397,21 +427,19 @@ class frmMapWizardTest : public qv::test::QtStateTest {
   // and Next there with no workbook to save says so and stays; with one, the gallery is handed
   // "M" and "Map", its Back keeps step 4 and its Finish closes the wizard without asking.
   void stepsWalkForwardAndBackToTheGallery() {
-    test::DataViewFixture fx;
-    QVERIFY(fx.ok());
-    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
-    SettingsRef().sMapTemplate = "Map Wizard";
-    BindGalleryDialog({});
     QList<GalleryHandOff> handOffs;
     int answer = 0;
-    BindGalleryDialog([&](QWidget*, GalleryHandOff& h) {
-      handOffs << h;
-      return answer++;
+    MapWizardRun run("A.AreaLevel = 2", [&] {
+      SettingsRef().sMapTemplate = "Map Wizard";
+      BindGalleryDialog({});
+      BindGalleryDialog([&](QWidget*, GalleryHandOff& h) {
+        handOffs << h;
+        return answer++;
+      });
     });
-    responder::ScopedResponder answers;
-    frmMapWizard w{DataFilter{}};
-    const test::MapWizardControls ctl(w);
-    Started(w);
+    QVERIFY(run.Start());
+    frmMapWizard& w = *run.w;
+    const test::MapWizardControls& ctl = *run.ctl;
     auto caption = [](int n, const char* key) {
       QString name = GetString(key);
       name.remove('&');
@@ -482,9 +510,9 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     // No workbook left to save: a message, the step stays and the gallery is not shown.
     ctl.fraExcel->View()->SetWorkbook(nullptr);
     CloseExcel();
-    answers.Queue("MAP NOT SAVED", "OK");
+    run.answers.Queue("MAP NOT SAVED", "OK");
     QTest::mouseClick(CmdNext(w), Qt::LeftButton);
-    QVERIFY(answers.ShownKeys().contains("MAP NOT SAVED"));
+    QVERIFY(run.answers.ShownKeys().contains("MAP NOT SAVED"));
     QCOMPARE(w.CurrentStep(), 4);
     QCOMPARE(handOffs.size(), 1);
     // Built again, then the gallery's Finish closes the wizard without asking.
@@ -493,7 +521,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     QCOMPARE(handOffs.size(), 2);
     QVERIFY(!w.isVisible());
-    QVERIFY(!answers.ShownKeys().contains("007"));
+    QVERIFY(!run.answers.ShownKeys().contains("007"));
     CloseExcel();
     BindGalleryDialog({});
   }
@@ -501,18 +529,16 @@ class frmMapWizardTest : public qv::test::QtStateTest {
   // Outside English the number boxes take the default font; the titles are larger and bold; the
   // area code as label field gives the theme layers' labels the default font too.
   void fontsFollowTheLanguageAndTheLabelField() {
-    test::DataViewFixture fx;
-    QVERIFY(fx.ok());
-    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
+    MapWizardRun run("A.AreaLevel = 2", [] {
+      App().sLanguageCode = "French [fr]";
+      SettingsRef().sEnglishColumn = "English [en]";
+      SettingsRef().sDefaultFont = "Liberation Mono";
+      PrefsRef().iFontSize = 9;
+    });
+    QVERIFY(run.Start());
     AppState& a = App();
-    a.sLanguageCode = "French [fr]";
-    SettingsRef().sEnglishColumn = "English [en]";
-    SettingsRef().sDefaultFont = "Liberation Mono";
-    PrefsRef().iFontSize = 9;
-    responder::ScopedResponder answers;
-    frmMapWizard w{DataFilter{}};
-    const test::MapWizardControls ctl(w);
-    Started(w);
+    frmMapWizard& w = *run.w;
+    const test::MapWizardControls& ctl = *run.ctl;
     QCOMPARE(ctl.txtMinValue->font().family(), QString("Liberation Mono"));
     QCOMPARE(ctl.txtDec->font().family(), QString("Liberation Mono"));
     QCOMPARE(ctl.txtMapTitle->font().pointSize(), 11);
@@ -544,13 +570,10 @@ class frmMapWizardTest : public qv::test::QtStateTest {
   // keeps a family that is not installed and its bold; the label font's dialog offers the
   // effects and its colour, shown at once in the label sample.
   void fontButtonsSetTheirTextsFonts() {
-    test::DataViewFixture fx;
-    QVERIFY(fx.ok());
-    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
-    responder::ScopedResponder answers;
-    frmMapWizard w{DataFilter{}};
-    const test::MapWizardControls ctl(w);
-    Started(w);
+    MapWizardRun run;
+    QVERIFY(run.Start());
+    frmMapWizard& w = *run.w;
+    const test::MapWizardControls& ctl = *run.ctl;
     QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     // An installed family other than the one the texts are drawn in, whatever fonts there are;
     // one with an italic face where there is one.
@@ -579,8 +602,8 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       QFont offered;
       QString sampleShortBy;  // how the sample would not show its text whole, if it would not
     };
-    auto answer = [&answers](Seen& seen, std::optional<QFont> pick) {
-      answers.QueueAction("dlgCommonDialog", [&seen, pick](QWidget* d) {
+    auto answer = [&run](Seen& seen, std::optional<QFont> pick) {
+      run.answers.QueueAction("dlgCommonDialog", [&seen, pick](QWidget* d) {
         auto* dialog = qobject_cast<QFontDialog*>(d);
         if (!dialog) return QVariant(int(QDialog::Rejected));
         dialog->show();
@@ -653,7 +676,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QTest::mouseClick(CmdBack(w), Qt::LeftButton);
     QCOMPARE(w.CurrentStep(), 2);
     answer(seen, chosen);
-    answers.Queue("dlgCommonDialog", QColor(200, 0, 0));
+    run.answers.Queue("dlgCommonDialog", QColor(200, 0, 0));
     QTest::mouseClick(ctl.cmdLabelFont, Qt::LeftButton);
     // Underline, and not strikeout, which the label font never takes.
     QCOMPARE(seen.switches, QStringList{QCoreApplication::translate("QFontDialog", "&Underline").remove('&')});
@@ -674,15 +697,13 @@ class frmMapWizardTest : public qv::test::QtStateTest {
   // their labels, picture buttons by what they do, up-down buttons by their box; no internal
   // names, no bare "Up" or "Down", no two layout buttons alike; no heading of the layer table cut.
   void frenchCaptionsAndNamesFromTheCaptions() {
-    test::DataViewFixture fx;
-    QVERIFY(fx.ok());
-    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
-    App().sLanguageCode = "French [fr]";
-    ReadTranslateFile();
-    responder::ScopedResponder answers;
-    frmMapWizard w{DataFilter{}};
-    const test::MapWizardControls ctl(w);
-    Started(w);
+    MapWizardRun run("A.AreaLevel = 2", [] {
+      App().sLanguageCode = "French [fr]";
+      ReadTranslateFile();
+    });
+    QVERIFY(run.Start());
+    frmMapWizard& w = *run.w;
+    const test::MapWizardControls& ctl = *run.ctl;
     // The wizard's own name heads its title, not the shipped settings' template file.
     QCOMPARE(w.windowTitle(), QString("Assistant Carte - Étape 1 sur 5 - Thème de la carte"));
     QCOMPARE(CmdNext(w)->text(), QString("&Suivant >"));
@@ -723,7 +744,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QCOMPARE(w.CurrentStep(), 3);
     QCOMPARE(check("step 3"), QString());
     QStringList bad;
-    answers.QueueAction("frmMAPCustomize", [&bad, artifacts](QWidget* d) {
+    run.answers.QueueAction("frmMAPCustomize", [&bad, artifacts](QWidget* d) {
       auto* c = qobject_cast<maps::frmMAPCustomize*>(d);
       auto* layers = test::Child<QTableView>(c, "LVLayers");
       c->show();
@@ -750,7 +771,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       return QVariant(int(QDialog::Accepted));
     });
     QTest::mouseClick(ctl.SSCmdCustomize, Qt::LeftButton);
-    QCOMPARE(answers.Shown().last().key, QString("frmMAPCustomize"));
+    QCOMPARE(run.answers.Shown().last().key, QString("frmMAPCustomize"));
     QCOMPARE(bad.join(", "), QString());
     w.CloseWizard(0);
   }
@@ -759,13 +780,10 @@ class frmMapWizardTest : public qv::test::QtStateTest {
   // The map step's tool bar: the label toggle draws each area's label by the chosen field, and
   // identify on an area shows its _MapData row.
   void mapStepToolsLabelAndIdentify() {
-    test::DataViewFixture fx;
-    QVERIFY(fx.ok());
-    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
-    responder::ScopedResponder answers;
-    frmMapWizard w{DataFilter{}};
-    const test::MapWizardControls ctl(w);
-    Started(w);
+    MapWizardRun run;
+    QVERIFY(run.Start());
+    frmMapWizard& w = *run.w;
+    const test::MapWizardControls& ctl = *run.ctl;
     QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     ctl.cmbLabelField->setCurrentIndex(ctl.cmbLabelField->findText(GetString("Comm_Area Id")));
     QTest::mouseClick(CmdNext(w), Qt::LeftButton);
@@ -789,7 +807,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QTest::mouseClick(ctl.tools->CmdToolBar[5], Qt::LeftButton);
     QString shownCode;
     int rows = 0;
-    answers.QueueAction("frmMAPIdentify", [&](QWidget* dialog) -> QVariant {
+    run.answers.QueueAction("frmMAPIdentify", [&](QWidget* dialog) -> QVariant {
       shownCode = dialog->findChild<QLabel*>("lblAreaID")->text();
       rows = dialog->findChild<QListWidget*>("lstFeatList")->count();
       return QDialog::Accepted;
@@ -805,13 +823,10 @@ class frmMapWizardTest : public qv::test::QtStateTest {
   // the arrows bring an area under the mark, drawn there in its class's colour; Space with the
   // identify tool identifies that area, as a click on it does; + and - zoom around the mark.
   void theMapIsDrivenByTheKeyboard() {
-    test::DataViewFixture fx;
-    QVERIFY(fx.ok());
-    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
-    responder::ScopedResponder answers;
-    frmMapWizard w{DataFilter{}};
-    const test::MapWizardControls ctl(w);
-    Started(w);
+    MapWizardRun run;
+    QVERIFY(run.Start());
+    frmMapWizard& w = *run.w;
+    const test::MapWizardControls& ctl = *run.ctl;
     QVERIFY(test::Activate(&w));
     // Next by its access key (the button clicks once its press has shown).
     test::Press(Qt::Key_N, Qt::AltModifier);
@@ -847,7 +862,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QCOMPARE(ctl.Map1->shownImage().pixelColor(mark), ctl.legend().colour(breakValue));
 
     QString shownCode;
-    answers.QueueAction("frmMAPIdentify", [&](QWidget* dialog) -> QVariant {
+    run.answers.QueueAction("frmMAPIdentify", [&](QWidget* dialog) -> QVariant {
       shownCode = dialog->findChild<QLabel*>("lblAreaID")->text();
       return QDialog::Accepted;
     });
@@ -908,13 +923,10 @@ class frmMapWizardTest : public qv::test::QtStateTest {
   // opens, and comes back round; Tab, Shift+Tab and Ctrl+Tab leave the legend grid; Enter on a
   // legend cell opens its editor; Tab in the disclaimer goes on instead of typing a tab.
   void everyControlIsReachedByTheKeyboard() {
-    test::DataViewFixture fx;
-    QVERIFY(fx.ok());
-    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
-    responder::ScopedResponder answers;
-    frmMapWizard w{DataFilter{}};
-    const test::MapWizardControls ctl(w);
-    Started(w);
+    MapWizardRun run;
+    QVERIFY(run.Start());
+    frmMapWizard& w = *run.w;
+    const test::MapWizardControls& ctl = *run.ctl;
     QVERIFY(test::Activate(&w));
     ctl.cboBBreak->setFocus();
     {
@@ -933,9 +945,9 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     // Enter on a colour cell opens the colour dialog, as a click does.
     ctl.grdClassBreaks->setFocus();
     ctl.grdClassBreaks->setCurrentIndex(ctl.legend().index(1, 4));
-    answers.Queue("dlgCommonDialog", QColor(10, 200, 30));
+    run.answers.Queue("dlgCommonDialog", QColor(10, 200, 30));
     QTest::keyClick(ctl.grdClassBreaks, Qt::Key_Return);
-    QCOMPARE(answers.ShownKeys(), QStringList{"dlgCommonDialog"});
+    QCOMPARE(run.answers.ShownKeys(), QStringList{"dlgCommonDialog"});
     QCOMPARE(ctl.legend().colour(2), QColor(10, 200, 30));
     QCOMPARE(w.CurrentStep(), 1);
 
@@ -949,18 +961,18 @@ class frmMapWizardTest : public qv::test::QtStateTest {
         return QVariant(int(QDialog::Rejected));
       };
     };
-    answers.Clear();
-    answers.QueueAction("frmMAPLabelCustomize", walk("frmMAPLabelCustomize"));
+    run.answers.Clear();
+    run.answers.QueueAction("frmMAPLabelCustomize", walk("frmMAPLabelCustomize"));
     ctl.grdClassBreaks->setFocus();
     ctl.grdClassBreaks->setCurrentIndex(ctl.legend().index(0, 0));
     QTest::keyClick(ctl.grdClassBreaks, Qt::Key_Space);
-    answers.QueueAction("frmMAPPaletteCustomize", walk("frmMAPPaletteCustomize"));
+    run.answers.QueueAction("frmMAPPaletteCustomize", walk("frmMAPPaletteCustomize"));
     ctl.SSCmdLoadPalette->setFocus();
     QTest::keyClick(ctl.SSCmdLoadPalette, Qt::Key_Space);
-    answers.QueueAction("frmMAPAdvanced", walk("frmMAPAdvanced"));
+    run.answers.QueueAction("frmMAPAdvanced", walk("frmMAPAdvanced"));
     ctl.cmdAdvanced->setFocus();
     QTest::keyClick(ctl.cmdAdvanced, Qt::Key_Space);
-    QCOMPARE(answers.ShownKeys(), (QStringList{"frmMAPLabelCustomize", "frmMAPPaletteCustomize", "frmMAPAdvanced"}));
+    QCOMPARE(run.answers.ShownKeys(), (QStringList{"frmMAPLabelCustomize", "frmMAPPaletteCustomize", "frmMAPAdvanced"}));
     QVERIFY(test::Activate(&w));
 
     // Step 2: Tab in the disclaimer leaves its text as it was.
@@ -998,7 +1010,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       const QStringList unreached = test::UnreachedByTab(&w);
       QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(", ")));
     }
-    answers.QueueAction("frmMAPAdvLbl", walk("frmMAPAdvLbl"));
+    run.answers.QueueAction("frmMAPAdvLbl", walk("frmMAPAdvLbl"));
     ctl.cmdAdvField->setFocus();
     QTest::keyClick(ctl.cmdAdvField, Qt::Key_Space);
     QVERIFY(test::Activate(&w));
@@ -1012,26 +1024,23 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       const QStringList unreached = test::UnreachedByTab(&w);
       QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(", ")));
     }
-    answers.QueueAction("frmMAPCustomize", walk("frmMAPCustomize"));
+    run.answers.QueueAction("frmMAPCustomize", walk("frmMAPCustomize"));
     ctl.SSCmdCustomize->setFocus();
     QTest::keyClick(ctl.SSCmdCustomize, Qt::Key_Space);
-    QCOMPARE(answers.ShownKeys().last(), QString("frmMAPCustomize"));
+    QCOMPARE(run.answers.ShownKeys().last(), QString("frmMAPCustomize"));
     QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(", ")));
     w.CloseWizard(0);
   }
 
   void noLayerStaysOnTheThemeStep() {
-    test::DataViewFixture fx;
-    QVERIFY(fx.ok());
-    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
-    responder::ScopedResponder answers;
-    frmMapWizard w{DataFilter{}};
-    const test::MapWizardControls ctl(w);
-    Started(w);
+    MapWizardRun run;
+    QVERIFY(run.Start());
+    frmMapWizard& w = *run.w;
+    const test::MapWizardControls& ctl = *run.ctl;
     while (ctl.Map1->layers().count() > 0) ctl.Map1->layers().remove(0);
-    answers.Queue("222", "OK");
+    run.answers.Queue("222", "OK");
     QTest::mouseClick(CmdNext(w), Qt::LeftButton);
-    QCOMPARE(answers.ShownKeys(), QStringList{"222"});
+    QCOMPARE(run.answers.ShownKeys(), QStringList{"222"});
     QCOMPARE(w.CurrentStep(), 1);
     QVERIFY(ctl.cmbLabelField->count() == 0);
     w.CloseWizard(0);
@@ -1041,16 +1050,13 @@ class frmMapWizardTest : public qv::test::QtStateTest {
   // classes; letters are no bound; a size of 0 changes nothing; a label takes its text and its
   // font with the size capped at 20; the fill picker's last button sets style 7.
   void cellDialogsEditTheLegend() {
-    test::DataViewFixture fx;
-    QVERIFY(fx.ok());
-    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
-    responder::ScopedResponder answers;
-    frmMapWizard w{DataFilter{}};
-    const test::MapWizardControls ctl(w);
-    Started(w);
+    MapWizardRun run;
+    QVERIFY(run.Start());
+    frmMapWizard& w = *run.w;
+    const test::MapWizardControls& ctl = *run.ctl;
     MapLegend& l = ctl.legend();
     auto typeBound = [&](const QString& text) {
-      answers.QueueAction("frmMAPFrom_To", [text](QWidget* d) {
+      run.answers.QueueAction("frmMAPFrom_To", [text](QWidget* d) {
         auto* dialog = qobject_cast<frmMAPFrom_To*>(d);
         test::Child<QLineEdit>(dialog, "txtBreak")->clear();
         QTest::keyClicks(test::Child<QLineEdit>(dialog, "txtBreak"), text);
@@ -1061,19 +1067,19 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     const QString to1 = l.cellText(1, 2), count2 = l.cellText(2, 3);
     // Letters are no bound: told in a box, the dialog stays open; Cancel then changes nothing.
     bool stayed = false;
-    answers.QueueAction("frmMAPFrom_To", [&answers, &stayed](QWidget* d) {
+    run.answers.QueueAction("frmMAPFrom_To", [&run, &stayed](QWidget* d) {
       auto* dialog = qobject_cast<frmMAPFrom_To*>(d);
       dialog->show();
       test::Child<QLineEdit>(dialog, "txtBreak")->clear();
       QTest::keyClicks(test::Child<QLineEdit>(dialog, "txtBreak"), "abc");
-      answers.Queue("MAP BOUND NOT A NUMBER", "OK");
+      run.answers.Queue("MAP BOUND NOT A NUMBER", "OK");
       QTest::mouseClick(test::Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
       stayed = dialog->isVisible() && dialog->result() != QDialog::Accepted;
       QTest::mouseClick(test::Child<QPushButton>(dialog, "CmdCancel"), Qt::LeftButton);
       return QVariant();
     });
     ctl.PressCell(1, 2);
-    QVERIFY(answers.ShownKeys().contains("MAP BOUND NOT A NUMBER"));
+    QVERIFY(run.answers.ShownKeys().contains("MAP BOUND NOT A NUMBER"));
     QVERIFY(stayed);
     QCOMPARE(l.cellText(1, 2), to1);
     // A new upper bound of class 1 (continuous): class 1 and the classes after it recount.
@@ -1091,11 +1097,11 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(l.cellText(2, 3) != count2 || l.cellText(2, 1) != QString());
 
     // The label dialog: text and font, a 24-point font kept at 20.
-    answers.QueueAction("frmMAPLabelCustomize", [&](QWidget* d) {
+    run.answers.QueueAction("frmMAPLabelCustomize", [&](QWidget* d) {
       auto* dialog = qobject_cast<frmMAPLabelCustomize*>(d);
       QFont big("Liberation Serif", 24);
       big.setItalic(true);
-      answers.Queue("dlgCommonDialog", big);
+      run.answers.Queue("dlgCommonDialog", big);
       QTest::mouseClick(test::Child<QPushButton>(dialog, "cmdLblFont"), Qt::LeftButton);
       test::Child<QLineEdit>(dialog, "txtLabelModify")->setText("Lowest");
       QTest::mouseClick(test::Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
@@ -1106,7 +1112,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QCOMPARE(l.cell(1, 0).font->pointSizeF(), 20.0);
     QVERIFY(l.cell(1, 0).font->italic());
     // Cancel leaves the label.
-    answers.QueueAction("frmMAPLabelCustomize", [](QWidget* d) {
+    run.answers.QueueAction("frmMAPLabelCustomize", [](QWidget* d) {
       auto* dialog = qobject_cast<frmMAPLabelCustomize*>(d);
       test::Child<QLineEdit>(dialog, "txtLabelModify")->setText("Other");
       QTest::mouseClick(test::Child<QPushButton>(dialog, "CmdCancel"), Qt::LeftButton);
@@ -1122,7 +1128,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(fillCol > 0);
     for (const auto& [name, code] : {std::pair{"SSCommandP12", "7"}, std::pair{"SSCommandP11", "8"}, std::pair{"SSCommandP5", "0"}}) {
       const QString button = QString::fromLatin1(name);
-      answers.QueueAction("frmPStyle", [button](QWidget* d) {
+      run.answers.QueueAction("frmPStyle", [button](QWidget* d) {
         // The solid button shows its pattern filled, on white, in a thin outline.
         const QImage solid = d->findChild<QToolButton*>("SSCommandP1")->icon().pixmap(28, 18).toImage();
         if (solid.pixelColor(14, 9) != QColor(40, 70, 130) || solid.pixelColor(0, 0) != QColor(Qt::white))
@@ -1140,16 +1146,15 @@ class frmMapWizardTest : public qv::test::QtStateTest {
   // A palette saved through the wizard and loaded back through the picker gives the same
   // legend; a damaged palette says so and leaves the legend as it was.
   void paletteSavedAndLoadedBack() {
-    test::DataViewFixture fx;
-    QVERIFY(fx.ok());
-    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
     QTemporaryDir appDir;
-    SettingsRef().sAppDataFolder = "Palettes";
-    const QString savedAppPath = App().sAppPath;
-    responder::ScopedResponder answers;
-    frmMapWizard w{DataFilter{}};
-    const test::MapWizardControls ctl(w);
-    Started(w);
+    QString savedAppPath;
+    MapWizardRun run("A.AreaLevel = 2", [&] {
+      SettingsRef().sAppDataFolder = "Palettes";
+      savedAppPath = App().sAppPath;
+    });
+    QVERIFY(run.Start());
+    frmMapWizard& w = *run.w;
+    const test::MapWizardControls& ctl = *run.ctl;
     App().sAppPath = appDir.path();
     MapLegend& l = ctl.legend();
     auto snapshot = [&] {
@@ -1160,13 +1165,13 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     };
     const QStringList saved = snapshot();
     const QString file = appDir.filePath("Palettes/Mine.plf");
-    answers.Queue("dlgCommonDialog", appDir.filePath("Palettes/Mine"));
+    run.answers.Queue("dlgCommonDialog", appDir.filePath("Palettes/Mine"));
     QTest::mouseClick(ctl.SSCmdSavePalette, Qt::LeftButton);
     QVERIFY(QFile::exists(file));
     // The legend changed, then the palette loaded back through the picker.
     for (int r = 1; r <= l.classCount(); ++r) l.setColourCell(r, QColor(5, 5, 5));
     l.SetLabel(1, "changed", std::nullopt);
-    answers.QueueAction("frmMAPPaletteCustomize", [](QWidget* d) {
+    run.answers.QueueAction("frmMAPPaletteCustomize", [](QWidget* d) {
       auto* picker = qobject_cast<frmMAPPaletteCustomize*>(d);
       if (test::Child<QPushButton>(picker, "cmdOK")->isEnabled()) return QVariant();  // OK waits for a file
       const QList<QListWidgetItem*> items =
@@ -1186,7 +1191,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(mine.open(QIODevice::ReadOnly));
     damaged.write(mine.readAll().replace("Color            : 1", "Color            : x"));
     damaged.close();
-    answers.QueueAction("frmMAPPaletteCustomize", [](QWidget* d) {
+    run.answers.QueueAction("frmMAPPaletteCustomize", [](QWidget* d) {
       auto* picker = qobject_cast<frmMAPPaletteCustomize*>(d);
       const QList<QListWidgetItem*> items =
           test::Child<QListWidget>(picker, "FileSourcePath")->findItems("Broken.plf", Qt::MatchExactly);
@@ -1196,18 +1201,18 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       emit test::Child<QListWidget>(picker, "FileSourcePath")->itemDoubleClicked(items.front());
       return QVariant();
     });
-    answers.Queue("PALETTE NOT LOADED", "OK");
+    run.answers.Queue("PALETTE NOT LOADED", "OK");
     QTest::mouseClick(ctl.SSCmdLoadPalette, Qt::LeftButton);
-    QVERIFY(answers.ShownKeys().contains("PALETTE NOT LOADED"));
+    QVERIFY(run.answers.ShownKeys().contains("PALETTE NOT LOADED"));
     QCOMPARE(snapshot(), saved);
     // Cancel in the picker turns every part off; the next opening shows them off.
-    answers.QueueAction("frmMAPPaletteCustomize", [](QWidget* d) {
+    run.answers.QueueAction("frmMAPPaletteCustomize", [](QWidget* d) {
       QTest::mouseClick(test::Child<QPushButton>(d, "CmdCancel"), Qt::LeftButton);
       return QVariant();
     });
     QTest::mouseClick(ctl.SSCmdLoadPalette, Qt::LeftButton);
     bool anyOn = true;
-    answers.QueueAction("frmMAPPaletteCustomize", [&anyOn](QWidget* d) {
+    run.answers.QueueAction("frmMAPPaletteCustomize", [&anyOn](QWidget* d) {
       auto* picker = qobject_cast<frmMAPPaletteCustomize*>(d);
       anyOn = false;
       for (QCheckBox* c : picker->findChildren<QCheckBox*>(QRegularExpression("^chkLabelColour\\d$")))
@@ -1227,12 +1232,12 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QFile first(appDir.filePath("Palettes/Palette1.plf"));
     QVERIFY(first.open(QIODevice::WriteOnly));
     first.close();
-    answers.Clear();
-    answers.Queue("dlgCommonDialog", QString());
+    run.answers.Clear();
+    run.answers.Queue("dlgCommonDialog", QString());
     QTest::mouseClick(ctl.SSCmdSavePalette, Qt::LeftButton);
-    QCOMPARE(answers.Shown().size(), 1);
-    QCOMPARE(answers.Shown().front().kind, QString("save-file"));
-    QCOMPARE(QFileInfo(answers.Shown().front().text).fileName(), QString("Palette2.plf"));
+    QCOMPARE(run.answers.Shown().size(), 1);
+    QCOMPARE(run.answers.Shown().front().kind, QString("save-file"));
+    QCOMPARE(QFileInfo(run.answers.Shown().front().text).fileName(), QString("Palette2.plf"));
     QFile still(appDir.filePath("Palettes/Default.plf"));
     QVERIFY(still.open(QIODevice::ReadOnly));
     QCOMPARE(still.readAll(), QByteArray("kept"));
@@ -1241,15 +1246,15 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     // that folder.
     QTemporaryDir elsewhere;
     const QString away = elsewhere.filePath("Away.plf");
-    answers.Queue("dlgCommonDialog", away);
+    run.answers.Queue("dlgCommonDialog", away);
     QTest::mouseClick(ctl.SSCmdSavePalette, Qt::LeftButton);
     QVERIFY(QFile::exists(away));
     l.SetLabel(1, "changed again", std::nullopt);
-    answers.QueueAction("frmMAPPaletteCustomize", [&answers, away](QWidget* d) {
+    run.answers.QueueAction("frmMAPPaletteCustomize", [&run, away](QWidget* d) {
       auto* picker = qobject_cast<frmMAPPaletteCustomize*>(d);
       for (QCheckBox* c : picker->findChildren<QCheckBox*>(QRegularExpression("^chkLabelColour\\d$")))
         c->setChecked(true);
-      answers.Queue("dlgCommonDialog", away);
+      run.answers.Queue("dlgCommonDialog", away);
       QTest::mouseClick(test::Child<QPushButton>(picker, "cmdBrowse"), Qt::LeftButton);
       QTest::mouseClick(test::Child<QPushButton>(picker, "cmdOK"), Qt::LeftButton);
       return QVariant();
@@ -1258,7 +1263,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QCOMPARE(l.cellText(1, 0), saved.front().section('|', 0, 0));
     // Browse opened where the palette was last saved.
     QStringList browsedFrom;
-    for (const auto& shown : answers.Shown())
+    for (const auto& shown : run.answers.Shown())
       if (shown.kind == "open-file") browsedFrom << shown.text;
     QCOMPARE(browsedFrom, QStringList{QDir(elsewhere.path()).absolutePath()});
     App().sAppPath = savedAppPath;
@@ -1268,28 +1273,17 @@ class frmMapWizardTest : public qv::test::QtStateTest {
   // The advanced dialog: another indicator refills _MapData and the legend, the map reloads;
   // a shapefile browsed from another folder is the one the map loads.
   void advancedDialogChangesTheThemeAndTheBaseMap() {
-    test::DataViewFixture fx;
-    QVERIFY(fx.ok());
-    QVERIFY(fx.Select("1 = 1", "A.AreaLevel = 2", "1 = 1") &&
-            cnQuorSel().Execute(
-                "UPDATE _SelArea SET MapFile = (SELECT MapFile FROM Area WHERE Area.AreaNId = _SelArea.AreaNId)"));
-    responder::ScopedResponder answers;
-    frmMapWizard w{DataFilter{}};
-    const test::MapWizardControls ctl(w);
-    Started(w);
+    MapWizardRun run("A.AreaLevel = 2", {}, "1 = 1");  // every indicator
+    QVERIFY(run.Start());
+    frmMapWizard& w = *run.w;
+    const test::MapWizardControls& ctl = *run.ctl;
     const QString before = w.Theme().ThemeIndicator;
     QString chosen;
     bool okDisabledAtFirst = false;
-    answers.QueueAction("frmMAPAdvanced", [&](QWidget* d) {
+    run.answers.QueueAction("frmMAPAdvanced", [&](QWidget* d) {
       auto* dialog = qobject_cast<frmMAPAdvanced*>(d);
       okDisabledAtFirst = !test::Child<QPushButton>(dialog, "cmdOK")->isEnabled();
-      for (int i = 0; i < test::Child<QComboBox>(dialog, "lvIndicators")->count(); ++i)
-        if (test::Child<QComboBox>(dialog, "lvIndicators")->itemText(i) != before) {
-          test::Child<QComboBox>(dialog, "lvIndicators")->setCurrentIndex(i);
-          emit test::Child<QComboBox>(dialog, "lvIndicators")->activated(i);
-          break;
-        }
-      chosen = test::Child<QComboBox>(dialog, "lvIndicators")->currentText();
+      chosen = ChooseAnotherIndicator(dialog, before);
       QTest::mouseClick(test::Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
       return QVariant();
     });
@@ -1306,9 +1300,9 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     const QString maps = App().sAppPath + "/Maps/";
     for (const char* ext : {".shp", ".shx", ".dbf"})
       QVERIFY(QFile::copy(maps + "World" + ext, elsewhere.filePath(QString("Away") + ext)));
-    answers.QueueAction("frmMAPAdvanced", [&](QWidget* d) {
+    run.answers.QueueAction("frmMAPAdvanced", [&](QWidget* d) {
       auto* dialog = qobject_cast<frmMAPAdvanced*>(d);
-      answers.Queue("dlgCommonDialog", elsewhere.filePath("Away.shp"));
+      run.answers.Queue("dlgCommonDialog", elsewhere.filePath("Away.shp"));
       QTest::mouseClick(test::Child<QPushButton>(dialog, "cmdBrowse"), Qt::LeftButton);
       QTest::mouseClick(test::Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
       return QVariant();
@@ -1328,15 +1322,10 @@ class frmMapWizardTest : public qv::test::QtStateTest {
   // wizard keeps the theme it had, as the user sees it and as _MapData holds it, and says it
   // stopped in the status bar. Read whole beside the window, the same choice takes the new theme.
   void stoppingAThemeReloadKeepsTheTheme() {
-    test::DataViewFixture fx;
-    QVERIFY(fx.ok());
-    QVERIFY(fx.Select("1 = 1", "A.AreaLevel = 2", "1 = 1") &&
-            cnQuorSel().Execute(
-                "UPDATE _SelArea SET MapFile = (SELECT MapFile FROM Area WHERE Area.AreaNId = _SelArea.AreaNId)"));
-    responder::ScopedResponder answers;
-    frmMapWizard w{DataFilter{}};
-    const test::MapWizardControls ctl(w);
-    Started(w);
+    MapWizardRun run("A.AreaLevel = 2", {}, "1 = 1");  // every indicator
+    QVERIFY(run.Start());
+    frmMapWizard& w = *run.w;
+    const test::MapWizardControls& ctl = *run.ctl;
     const QString mapData = "SELECT _MapDataID || '|' || AreaID || '|' || Indicator || '|' || DataValue FROM _MapData ORDER BY 1";
     auto shown = [&w, &ctl] {
       const MapTheme& t = w.Theme();
@@ -1359,16 +1348,10 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     const QStringList before = shown();
     const QStringList rowsBefore = test::DataViewFixture::Rows(mapData);
     QString chosen;
-    auto chooseAnother = [&answers, &chosen, &w] {
-      answers.QueueAction("frmMAPAdvanced", [&chosen, &w](QWidget* d) {
+    auto chooseAnother = [&run, &chosen, &w] {
+      run.answers.QueueAction("frmMAPAdvanced", [&chosen, &w](QWidget* d) {
         auto* dialog = qobject_cast<frmMAPAdvanced*>(d);
-        for (int i = 0; i < test::Child<QComboBox>(dialog, "lvIndicators")->count(); ++i)
-          if (test::Child<QComboBox>(dialog, "lvIndicators")->itemText(i) != w.Theme().ThemeIndicator) {
-            test::Child<QComboBox>(dialog, "lvIndicators")->setCurrentIndex(i);
-            emit test::Child<QComboBox>(dialog, "lvIndicators")->activated(i);
-            break;
-          }
-        chosen = test::Child<QComboBox>(dialog, "lvIndicators")->currentText();
+        chosen = ChooseAnotherIndicator(dialog, w.Theme().ThemeIndicator);
         QTest::mouseClick(test::Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
         return QVariant();
       });
@@ -1396,7 +1379,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
         QCOMPARE(StatusBar1(w)->PanelText(1), GetString("MAP RELOAD STOPPED"));
         QVERIFY2(ctl.cmdAdvanced->isEnabled() && CmdNext(w)->isEnabled(), name);
       }
-      QVERIFY(!answers.ShownKeys().contains("007"));
+      QVERIFY(!run.answers.ShownKeys().contains("007"));
     }
     // Read whole on the worker: the new theme, in _MapData and in the titles.
     testsupport::SlowWorkerData worker(0);
@@ -1415,22 +1398,19 @@ class frmMapWizardTest : public qv::test::QtStateTest {
   // A palette that cannot be written is one failure: recorded and logged under its command with
   // its message, and told in its one box.
   void aPaletteThatCannotBeSavedIsToldOnce() {
-    test::DataViewFixture fx;
-    QVERIFY(fx.ok());
-    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
     QTemporaryDir dir;
-    responder::ScopedResponder answers;
-    frmMapWizard w{DataFilter{}};
-    const test::MapWizardControls ctl(w);
-    Started(w);
+    MapWizardRun run;
+    QVERIFY(run.Start());
+    frmMapWizard& w = *run.w;
+    const test::MapWizardControls& ctl = *run.ctl;
     BindErrorDisplay();
     ClearLastError();
     const QString path = dir.filePath("gone/Mine.plf");
-    answers.Queue("dlgCommonDialog", path);
-    answers.Queue("PALETTE NOT SAVED", "OK");
+    run.answers.Queue("dlgCommonDialog", path);
+    run.answers.Queue("PALETTE NOT SAVED", "OK");
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error -?\\d+ in SavePalleteLabel: "));
     QTest::mouseClick(ctl.SSCmdSavePalette, Qt::LeftButton);
-    QCOMPARE(answers.ShownKeys(), (QStringList{"dlgCommonDialog", "PALETTE NOT SAVED"}));
+    QCOMPARE(run.answers.ShownKeys(), (QStringList{"dlgCommonDialog", "PALETTE NOT SAVED"}));
     QCOMPARE(ErrorCount(), 1);
     const ErrorRecord e = LastError();
     QCOMPARE(e.procedure, QString("SavePalleteLabel"));
@@ -1443,31 +1423,29 @@ class frmMapWizardTest : public qv::test::QtStateTest {
   // A preview with no workbook left to hand on is one failure: recorded and logged under Next
   // with its message, told in its one box; the step stays and the gallery is not shown.
   void aMapWithoutItsWorkbookIsRecordedAndToldOnce() {
-    test::DataViewFixture fx;
-    QVERIFY(fx.ok());
-    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
-    SettingsRef().sMapTemplate = "Map Wizard";
     int handOffs = 0;
-    BindGalleryDialog([&](QWidget*, GalleryHandOff&) {
-      ++handOffs;
-      return 0;
+    MapWizardRun run("A.AreaLevel = 2", [&] {
+      SettingsRef().sMapTemplate = "Map Wizard";
+      BindGalleryDialog([&](QWidget*, GalleryHandOff&) {
+        ++handOffs;
+        return 0;
+      });
     });
-    responder::ScopedResponder answers;
-    frmMapWizard w{DataFilter{}};
-    const test::MapWizardControls ctl(w);
-    Started(w);
+    QVERIFY(run.Start());
+    frmMapWizard& w = *run.w;
+    const test::MapWizardControls& ctl = *run.ctl;
     for (int step = 1; step < 4; ++step) QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     QCOMPARE(w.CurrentStep(), 4);
     ctl.fraExcel->View()->SetWorkbook(nullptr);
     CloseExcel();
     BindErrorDisplay();
     ClearLastError();
-    answers.Clear();
-    answers.Queue("MAP NOT SAVED", "OK");
+    run.answers.Clear();
+    run.answers.Queue("MAP NOT SAVED", "OK");
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error -?\\d+ in CmdNext_Click: "));
     QTest::mouseClick(CmdNext(w), Qt::LeftButton);
     BindErrorSink({});
-    QCOMPARE(answers.ShownKeys(), QStringList{"MAP NOT SAVED"});
+    QCOMPARE(run.answers.ShownKeys(), QStringList{"MAP NOT SAVED"});
     QCOMPARE(ErrorCount(), 1);
     const ErrorRecord e = LastError();
     QCOMPARE(e.procedure, QString("CmdNext_Click"));
@@ -1480,26 +1458,27 @@ class frmMapWizardTest : public qv::test::QtStateTest {
   }
 
   void missingMapFileAsksAndIgnoreDrawsTheOthers() {
-    test::DataViewFixture fx;
-    QVERIFY(fx.ok());
-    QVERIFY(SelectWithMaps(fx, "A.AreaLevel IN (2, 3)"));
-    QVERIFY(cnQuorSel().Execute("UPDATE _SelArea SET MapFile = 'Nowhere.shp' WHERE AreaLevel = 3"));
-    responder::ScopedResponder answers;
+    bool lost = false;  // the level 3 areas' map file
+    MapWizardRun run("A.AreaLevel IN (2, 3)", [&] {
+      lost = cnQuorSel().Execute("UPDATE _SelArea SET MapFile = 'Nowhere.shp' WHERE AreaLevel = 3");
+    });
+    QVERIFY(lost);
+    QVERIFY(run.ok());
     // Step 1 behind the question is drawn as it is laid out after the start: the settings at
     // their own height, the legend title box where it stays.
-    frmMapWizard w{DataFilter{}};
-    const test::MapWizardControls ctl(w);
+    frmMapWizard& w = *run.w;
+    const test::MapWizardControls& ctl = *run.ctl;
     w.resize(900, 640);
     QRect rangeAsked, titleAsked;
     QImage stepAsked;
-    answers.QueueAction("235", [&](QWidget*) {
+    run.answers.QueueAction("235", [&](QWidget*) {
       rangeAsked = ctl.frmRange->geometry();
       titleAsked = QRect(ctl.txtLegendTitle->mapTo(ctl.Frame[0], QPoint(0, 0)), ctl.txtLegendTitle->size());
       stepAsked = ctl.Frame[0]->grab().toImage();
       return QVariant("Ignore");
     });
-    Started(w);
-    QCOMPARE(answers.ShownKeys(), QStringList{"235"});
+    QVERIFY(run.Start());
+    QCOMPARE(run.answers.ShownKeys(), QStringList{"235"});
     QCOMPARE(rangeAsked, ctl.frmRange->geometry());
     const QRect title(ctl.txtLegendTitle->mapTo(ctl.Frame[0], QPoint(0, 0)), ctl.txtLegendTitle->size());
     QCOMPARE(titleAsked, title);

@@ -11,6 +11,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 #include "app/Wiring.h"
 #include "core/Language.h"
 #include "core/Navigation.h"
@@ -59,6 +63,38 @@ frmIndicators* IndicatorStep(frmMain& w) {
   return qobject_cast<frmIndicators*>(w.LoadedChild("frmIndicators"));
 }
 
+// The program started on a copy of the application folder, as the program binds its main window,
+// its indicator step opened from the home page; `beforeStep` runs between the two (preferences
+// the step reads as it opens). Made without a folder, it starts afresh on a new copy.
+struct RunningStep {
+  explicit RunningStep(const std::function<void()>& beforeStep = {}) : folder((ResetApp(), &own.emplace())) {
+    if (folder->ok()) Start(beforeStep);
+  }
+  explicit RunningStep(const AppFixture& app, const std::function<void()>& beforeStep = {}) : folder(&app) {
+    Start(beforeStep);
+  }
+  bool ok() const { return step != nullptr; }
+  // Closes the program as the user does, answering its closing question.
+  bool Close() {
+    answers.Queue("034", "Yes");
+    return w->close();
+  }
+
+  std::optional<AppFixture> own;
+  const AppFixture* folder;
+  responder::ScopedResponder answers;
+  std::unique_ptr<frmMain> w;
+  frmIndicators* step = nullptr;
+
+ private:
+  void Start(const std::function<void()>& beforeStep) {
+    w = StartProgram(*folder);
+    if (!w) return;
+    if (beforeStep) beforeStep();
+    step = IndicatorStep(*w);
+  }
+};
+
 }  // namespace
 
 class IndicatorStepMainWindowTest : public qv::test::QtStateTest {
@@ -80,17 +116,14 @@ class IndicatorStepMainWindowTest : public qv::test::QtStateTest {
   void eachOptionListsWhatItsQueryGives() {
     QFETCH(int, dataExists);
     QFETCH(int, selectBy);
-    ResetApp();
-    AppFixture app;
-    QVERIFY(app.ok());
-    responder::ScopedResponder answers;
-    auto w = StartProgram(app);
-    QVERIFY(w);
-    PrefsRef().lDataExistsMode = dataExists;
-    PrefsRef().sDataExistsFilter = dataExists == 0 ? "DataExists <> 0 " : dataExists == 2 ? "DataExists = 0 " : "";
-    PrefsRef().lIndicatorSelectBy = selectBy;
-    frmIndicators* step = IndicatorStep(*w);
-    QVERIFY(step);
+    RunningStep run([&] {
+      PrefsRef().lDataExistsMode = dataExists;
+      PrefsRef().sDataExistsFilter = dataExists == 0 ? "DataExists <> 0 " : dataExists == 2 ? "DataExists = 0 " : "";
+      PrefsRef().lIndicatorSelectBy = selectBy;
+    });
+    QVERIFY(run.ok());
+    const std::unique_ptr<frmMain>& w = run.w;
+    frmIndicators* step = run.step;
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
     for (int option : {0, 1, 3, 4, 5, 6}) {
       QTest::mouseClick(lblIndicatorOptions(*step)[static_cast<size_t>(option)], Qt::LeftButton);
@@ -107,8 +140,7 @@ class IndicatorStepMainWindowTest : public qv::test::QtStateTest {
     }
     // The status bar of the main window tells the node chosen.
     QCOMPARE(test::StatusBar(*w)->PanelText(1), TV_Rights(*step)->Nodes().Text(TV_Rights(*step)->Nodes().KeyAt(2)));
-    answers.Queue("034", "Yes");
-    QVERIFY(w->close());
+    QVERIFY(run.Close());
   }
 
   // The row of classification tabs shows every caption whole in the interface font, at the
@@ -128,14 +160,10 @@ class IndicatorStepMainWindowTest : public qv::test::QtStateTest {
     QFETCH(QString, language);
     QFETCH(int, size);
     QFETCH(int, style);
-    ResetApp();
-    AppFixture app;
-    QVERIFY(app.ok());
-    responder::ScopedResponder answers;
-    auto w = StartProgram(app);
-    QVERIFY(w);
-    frmIndicators* step = IndicatorStep(*w);
-    QVERIFY(step);
+    RunningStep run;
+    QVERIFY(run.ok());
+    const std::unique_ptr<frmMain>& w = run.w;
+    frmIndicators* step = run.step;
     for (int i = 0; i < 7; ++i) PrefsRef().sIndicatorTabPrefs[static_cast<size_t>(i)][0] = "True";
     App().sLanguageCode = language;
     ReadTranslateFile();
@@ -186,8 +214,7 @@ class IndicatorStepMainWindowTest : public qv::test::QtStateTest {
     QCOMPARE(int(lblIndicatorOptions(*step)[shownTab]->focusPolicy() & Qt::TabFocus), 0);
     App().sLanguageCode = "English [en]";  // the closing question is answered in English
     ReadTranslateFile();
-    answers.Queue("034", "Yes");
-    QVERIFY(w->close());
+    QVERIFY(run.Close());
   }
 
   void theSelectionOutlivesTheProgram() {
@@ -196,32 +223,26 @@ class IndicatorStepMainWindowTest : public qv::test::QtStateTest {
     QVERIFY(app.ok());
     QStringList selected;
     {
-      responder::ScopedResponder answers;
-      auto w = StartProgram(app);
-      QVERIFY(w);
-      frmIndicators* step = IndicatorStep(*w);
-      QVERIFY(step);
-      QVERIFY(IndicatorStepFixture::ClickNode(TV_IND(*step), "SEC"));
-      IndicatorStepFixture::DoubleClickItem(lstAvailable(*step), 1);
-      IndicatorStepFixture::DoubleClickItem(lstAvailable(*step), 3);
-      selected = IndicatorStepFixture::ListKeys(lstSelected(*step));
+      RunningStep first(app);
+      QVERIFY(first.ok());
+      QVERIFY(IndicatorStepFixture::ClickNode(TV_IND(*first.step), "SEC"));
+      IndicatorStepFixture::DoubleClickItem(lstAvailable(*first.step), 1);
+      IndicatorStepFixture::DoubleClickItem(lstAvailable(*first.step), 3);
+      selected = IndicatorStepFixture::ListKeys(lstSelected(*first.step));
       QCOMPARE(selected.size(), 2);
-      QCOMPARE(w->SelectedCount(0), 2);
-      answers.Queue("034", "Yes");
-      QVERIFY(w->close());
+      QCOMPARE(first.w->SelectedCount(0), 2);
+      QVERIFY(first.Close());
     }
     ResetApp();
     SetQuorSelConnection(nullptr);
-    responder::ScopedResponder answers;
-    auto w = StartProgram(app);
-    QVERIFY(w);
-    QVERIFY(App().bDatabaseOpened);
-    frmIndicators* step = IndicatorStep(*w);
-    QVERIFY(step);
-    QCOMPARE(IndicatorStepFixture::ListKeys(lstSelected(*step)), selected);
+    bool opened = false;  // the database, once the program has started
+    RunningStep next(app, [&] { opened = App().bDatabaseOpened; });
+    QVERIFY(next.w);
+    QVERIFY(opened);
+    QVERIFY(next.ok());
+    QCOMPARE(IndicatorStepFixture::ListKeys(lstSelected(*next.step)), selected);
     QCOMPARE(SelectedKeys(cnQuorSel(), PrefsRef().lIndicatorSelectBy != 0), selected);
-    answers.Queue("034", "Yes");
-    QVERIFY(w->close());
+    QVERIFY(next.Close());
   }
 
   // "View details" on the selected list's popup, chosen with the mouse: the details window,
@@ -236,15 +257,11 @@ class IndicatorStepMainWindowTest : public qv::test::QtStateTest {
   void viewDetailsShowsWhereTheIndicatorIsFiled() {
     QFETCH(QString, language);
     QFETCH(QString, title);
-    ResetApp();
-    AppFixture app;
-    QVERIFY(app.ok());
-    responder::ScopedResponder answers;
-    auto w = StartProgram(app);
-    QVERIFY(w);
-    PrefsRef().lIndicatorSelectBy = 0;
-    frmIndicators* step = IndicatorStep(*w);
-    QVERIFY(step);
+    RunningStep run([] { PrefsRef().lIndicatorSelectBy = 0; });
+    QVERIFY(run.ok());
+    const std::unique_ptr<frmMain>& w = run.w;
+    frmIndicators* step = run.step;
+    responder::ScopedResponder& answers = run.answers;
     QVERIFY(IndicatorStepFixture::ClickNode(TV_IND(*step), "SEC"));
     IndicatorStepFixture::DoubleClickItem(lstAvailable(*step), 1);
     QCOMPARE(lstSelected(*step)->Items().Count(), 1);
@@ -281,8 +298,7 @@ class IndicatorStepMainWindowTest : public qv::test::QtStateTest {
     // The closing question is answered in English.
     App().sLanguageCode = "English [en]";
     ReadTranslateFile();
-    answers.Queue("034", "Yes");
-    QVERIFY(w->close());
+    QVERIFY(run.Close());
   }
 };
 
