@@ -88,8 +88,10 @@ void frmData::SetWorking(bool on) {
   lstCalculate->setEnabled(!on);
   for (QLabel* p : picPresentationOptions) p->setEnabled(!on);
   if (!stopKey_) {
+    // Esc stops the read wherever the keyboard is in the main window: a read started from the
+    // toolbar or by a click on a page tab leaves the keyboard outside the view.
     stopKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    stopKey_->setContext(Qt::WidgetWithChildrenShortcut);
+    stopKey_->setContext(Qt::WindowShortcut);
     connect(stopKey_, &QShortcut::activated, this, &frmData::StopWork);
   }
   stopKey_->setEnabled(on);

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QMargins>
 #include <QPainter>
+#include <QPen>
+#include <QRectF>
 #include <qdrawutil.h>
 
 namespace qv {
@@ -15,6 +17,8 @@ constexpr int kEdge = 6;
 // Room on each side of the name, and above and below it.
 constexpr int kSidePadding = 14;
 constexpr int kEndPadding = 4;
+// The width of the ring drawn round the name while the button has the keyboard.
+constexpr int kFocusRing = 2;
 
 }  // namespace
 
@@ -46,6 +50,14 @@ void StepButton::paintEvent(QPaintEvent*) {
   p.setFont(font());
   p.setPen(ink);
   p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+  // The keyboard's place: a whole ring in the name's colour, which stands out on the light
+  // pictures and on the dark one alike, inside the picture's own edge.
+  if (hasFocus()) {
+    p.setPen(QPen(ink, kFocusRing));
+    p.setBrush(Qt::NoBrush);
+    const int inset = kFocusRing / 2 + 2;
+    p.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+  }
 }
 
 }  // namespace qv

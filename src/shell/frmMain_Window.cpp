@@ -493,6 +493,24 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched != picBannerButtons[static_cast<size_t>(i)]) continue;
     if (move) picBannerButtons_MouseMove(i);
     if (t == QEvent::MouseButtonPress) picBannerButtons_MouseDown(i, static_cast<QMouseEvent*>(event)->button());
+    // The arrows move along the step row as along a row of tabs; Return or Space opens the step.
+    if (t == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      int to = -1;
+      switch (key->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up: to = qMax(0, i - 1); break;
+        case Qt::Key_Right:
+        case Qt::Key_Down: to = qMin(3, i + 1); break;
+        case Qt::Key_Home: to = 0; break;
+        case Qt::Key_End: to = 3; break;
+        default: break;
+      }
+      if (to >= 0 && !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))) {
+        picBannerButtons[static_cast<size_t>(to)]->setFocus(Qt::TabFocusReason);
+        return true;
+      }
+    }
     // A move over a step button is the button's alone: passed on to the banner beneath, it
     // would take the hover picture away again at once.
     return t == QEvent::MouseMove;

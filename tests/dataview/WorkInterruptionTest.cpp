@@ -45,6 +45,63 @@ class WorkInterruptionTest : public qv::test::QtMainWindowTest {
   Q_OBJECT
 
  private slots:
+
+  // Esc stops the view's read wherever the keyboard is in the main window, however the read was
+  // started: from the toolbar's Refresh pressed with the keyboard (the keyboard stays on the
+  // toolbar), from a page tab (the Statistics page, with the keyboard or the mouse), or by a
+  // heading, with the keyboard then in the address box or on a step button.
+  void escAnywhereInTheMainWindowStopsTheRead_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("where");
+    for (const char* start : {"Refresh by keyboard", "page tab by keyboard", "page tab by mouse", "heading"})
+      for (const char* where : {"where the keyboard is", "address box", "step button"})
+        QTest::addRow("%s, Esc %s", start, where) << start << where;
+  }
+  void escAnywhereInTheMainWindowStopsTheRead() {
+    QFETCH(QString, start);
+    QFETCH(QString, where);
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_, frmMain::LoadResult::Running, QString(), nullptr,
+                             [](frmMain& main) { WireMainWindow(main); });
+    w->resize(1280, 760);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QPointer<frmData> data = OpenDataStepInMainWindow(*w, "IUS.IUSNId IN (29, 33)", "A.AreaID LIKE '002%'", "1 = 1");
+    QVERIFY(data);
+    // The user's keys, as the window system hands them to the active window.
+    const auto key = [&w](Qt::Key k) { QTest::keyClick(w->windowHandle(), k); };
+    {
+      testsupport::SlowWorkerData slow(20000);
+      QVERIFY(slow.ok());
+      if (start == "Refresh by keyboard") {
+        test::ToolButton(*w, 3)->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Space);
+      } else if (start == "page tab by keyboard") {
+        DataOptionOf(*data, 1)->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Return);
+      } else if (start == "page tab by mouse") {
+        test::AddressBox(*w)->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(DataOptionOf(*data, 1), Qt::LeftButton);
+      } else {
+        QHeaderView* h = DataGridOf(*data)->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(4) + 4, h->height() / 2));
+      }
+      QVERIFY2(data->Working(), "the read did not run beside the window");
+      if (where == "address box") test::AddressBox(*w)->setFocus(Qt::MouseFocusReason);
+      if (where == "step button") test::StepButton(*w, 1)->setFocus(Qt::TabFocusReason);
+      QWidget* focus = QApplication::focusWidget();
+      QVERIFY(focus && focus->window() == w.get());
+      key(Qt::Key_Escape);
+      const bool stopped = !data->Working();
+      if (!stopped) data->StopWork();  // the test ends without waiting for the slow read
+      QVERIFY2(stopped, qPrintable("Esc on " + focus->objectName() + " left the read running"));
+      QVERIFY(slow.Reads() < 26);
+      QCOMPARE(test::StatusBar(*w)->PanelText(1), GetString("DATA WORK STOPPED"));
+      // The step is still the data view: Esc stopped the read, nothing else.
+      QCOMPARE(NavigationStateRef().iCurrentStep, 3);
+    }
+    ExitMainWindow(w, r);
+  }
   void anInterruptedCommandLeavesTheViewAsItWasOrGone_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("interruption");

@@ -6,12 +6,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QtTest>
 
+#include <iterator>
 #include <memory>
 
 #include "core/Navigation.h"
@@ -47,12 +49,102 @@ bool KeyboardInIndicatorStep(frmMain& w, QString* where) {
          qobject_cast<QAbstractItemView*>(focus);
 }
 
+
+// The window's own key press, through the window system's path (shortcuts included), as a
+// user's keyboard sends it to the active window.
+void UserKey(frmMain& w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QTest::keyClick(w.windowHandle(), key, modifiers);
+}
+
+// The pixels of `button` that change strongly between `before` (without the keyboard) and now.
+int StronglyChangedPixels(QLabel* button, const QImage& before) {
+  const QImage now = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage was = before.convertToFormat(QImage::Format_RGB32);
+  if (now.size() != was.size()) return now.width() * now.height();
+  int changed = 0;
+  for (int y = 0; y < now.height(); ++y)
+    for (int x = 0; x < now.width(); ++x)
+      if (qAbs(qGray(now.pixel(x, y)) - qGray(was.pixel(x, y))) >= 64) ++changed;
+  return changed;
+}
+
+// The step of the banner button that has the keyboard, or -1.
+int FocusedStepButton(frmMain& w) {
+  for (size_t i = 0; i < 4; ++i)
+    if (StepButton(w, i)->hasFocus()) return int(i);
+  return -1;
+}
 }  // namespace
 
 class StepButtonKeysTest : public qv::test::QtMainWindowTest {
   Q_OBJECT
 
  private slots:
+
+  // Every step a mouse user can click is reached and opened by the keyboard alone, from every
+  // other step, on the sample and on the uneven database: by Tab, by Shift+Tab, or by Shift+Tab
+  // to the step row and the arrows along it; the button shows a whole ring while it has the
+  // keyboard, and Return shows the step's page.
+  void everyStepIsReachedAndOpenedByTheKeyboardAlone_data() {
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("way");
+    for (const char* database : {"Sample", "Uneven"})
+      for (const char* way : {"Tab", "Shift+Tab", "arrows"}) QTest::addRow("%s, %s", database, way) << database << way;
+  }
+  void everyStepIsReachedAndOpenedByTheKeyboardAlone() {
+    QFETCH(QString, database);
+    QFETCH(QString, way);
+    responder::ScopedResponder r;
+    auto w = ShowMainWindow(*app_);
+    QVERIFY(w);
+    if (database != "Sample") {
+      AddressBox(*w)->setEditText(database);
+      QTest::keyClick(AddressBox(*w)->lineEdit(), Qt::Key_Return);
+      QVERIFY2(r.ShownKeys().isEmpty(), qPrintable(r.ShownKeys().join(',')));
+      QCOMPARE(QFileInfo(App().sDatabasePath).fileName(), database + ".mdb");
+    }
+    QVERIFY(OpenIndicatorsFromHome());
+    QString why;
+    const bool selected =
+        database == "Sample"
+            ? DataViewFixture::SelectInWorkingDatabase("IUS.IUSNId IN (29, 33)", "A.AreaID LIKE '002%'", "1 = 1", &why)
+            : DataViewFixture::SelectInWorkingDatabase("I.IndicatorGId = 'IN_LIT'", "1 = 1", "1 = 1", &why);
+    QVERIFY2(selected, qPrintable(why));
+    // A walk through every ordered pair of steps, the indicator step's included.
+    const int walk[] = {0, 1, 2, 3, 2, 1, 3, 0, 2, 0, 3, 1, 0};
+    QCOMPARE(NavigationStateRef().iCurrentStep, 0);
+    for (size_t leg = 1; leg < std::size(walk); ++leg) {
+      const int from = walk[leg - 1], to = walk[leg];
+      const QString where = QString("from step %1 to step %2").arg(from).arg(to);
+      QLabel* target = StepButton(*w, size_t(to));
+      const QImage unfocused = target->grab().toImage();
+      if (way == "arrows") {
+        for (int i = 0; i < 60 && FocusedStepButton(*w) < 0; ++i) UserKey(*w, Qt::Key_Tab, Qt::ShiftModifier);
+        for (int i = 0; i < 4 && FocusedStepButton(*w) >= 0 && FocusedStepButton(*w) != to; ++i) {
+          const int at = FocusedStepButton(*w);
+          UserKey(*w, at < to ? Qt::Key_Right : Qt::Key_Left);
+          QVERIFY2(FocusedStepButton(*w) == at + (at < to ? 1 : -1), qPrintable(where + ": the arrow did not move"));
+        }
+      } else {
+        for (int i = 0; i < 60 && !target->hasFocus(); ++i)
+          UserKey(*w, Qt::Key_Tab, way == "Tab" ? Qt::NoModifier : Qt::ShiftModifier);
+      }
+      QWidget* focus = QApplication::focusWidget();
+      QVERIFY2(target->hasFocus(), qPrintable(where + ": the keyboard stops on " +
+                                              (focus ? focus->objectName() : QString("nothing"))));
+      QVERIFY2(StronglyChangedPixels(target, unfocused) >= target->width() + target->height(),
+               qPrintable(where + ": the button shows no ring while it has the keyboard"));
+      UserKey(*w, Qt::Key_Return);
+      QVERIFY2(r.ShownKeys().isEmpty(), qPrintable(where + ": " + r.ShownKeys().join(',')));
+      QCOMPARE(NavigationStateRef().iCurrentStep, to);
+      QCOMPARE(w->ActiveChildName(), StepWindowName(to));
+      for (int step = 0; step < 4; ++step) {
+        QWidget* page = w->LoadedChild(StepWindowName(step));
+        QVERIFY2((page && page->isVisible()) == (step == to), qPrintable(where + ": the wrong page shows"));
+      }
+    }
+    ExitMainWindow(w, r);
+  }
   void theKeyboardGoesIntoTheStepItsButtonOpens_data() {
     QTest::addColumn<int>("step");
     QTest::addColumn<int>("key");

@@ -23,12 +23,14 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
@@ -39,6 +41,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/responder/Responder.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
 #include "support/EnglishLeft.h"
@@ -120,7 +123,13 @@ void ListTree(QAccessibleInterface* iface, Listing* out, int depth = 0) {
     else if (std::all_of(name.begin(), name.end(),
                          [](QChar c) { return c == u'.' || c == QChar(0x2026) || c.isSpace(); }))
       out->faults << who + QStringLiteral(": named by dots only");
-    if (HoldsData(role)) return;
+    if (HoldsData(role)) {
+      // The bus asks a list, tree or table for each of its rows and cells as a screen reader
+      // reads it: each one it counts is asked for (a cell it counts but does not have is a fault
+      // the toolkit warns of, and the test fails on that warning).
+      for (int i = 0; i < std::min(iface->childCount(), 2000); ++i) iface->child(i);
+      return;
+    }
   }
   for (int i = 0; i < iface->childCount(); ++i) ListTree(iface->child(i), out, depth + 1);
 }
@@ -285,6 +294,32 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
     QCOMPARE(planted.faults, (QStringList{"PageTab \"\": no name", "Button cmdPicture: no name",
                                           "Button cmdInternal: named by its object name",
                                           "\"General\": 2 controls of this name"}));
+  }
+
+  // The program's file dialog, showing an empty folder as a list and one with files, is read
+  // through without a cell its list of files does not have.
+  void theFileDialogsListIsReadThrough() {
+    QTemporaryDir empty, full;
+    for (const char* name : {"A.twf", "B.twf", "C.twf", "D.twf", "E.twf"}) {
+      QFile f(full.filePath(name));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    for (const QTemporaryDir* folder : {&empty, &full}) {
+      responder::ScopedResponder r;
+      Listing listing;
+      r.QueueAction("SaveLayoutFile", [&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        if (!dialog) return QVariant();
+        dialog->setViewMode(QFileDialog::List);
+        dialog->show();
+        if (QTest::qWaitForWindowExposed(dialog)) listing = ListWindow(dialog);
+        dialog->reject();
+        return QVariant();
+      });
+      responder::GetSaveFileName("SaveLayoutFile", nullptr, "Save Layout", folder->filePath("Default.twf"),
+                                 "Table Wizard Format (*.twf)");
+      QVERIFY2(!listing.lines.isEmpty(), "the dialog was not listed");
+    }
   }
 
   // A sheet view shown with cells is read as a table; one that tells nothing of them is found.

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <deque>
 
+#include "platform/responder/ListAccessibility.h"
+
 namespace qv::responder {
 namespace {
 
@@ -109,6 +111,7 @@ Request FileRequest(const QString& kind, const QString& key, const QString& capt
 
 QString GetOpenFileName(const QString& key, QWidget* parent, const QString& caption, const QString& dir,
                         const QString& filter) {
+  InstallListAccessibility();
   return Ask(FileRequest(QStringLiteral("open-file"), key, caption, dir, filter),
              [&] { return QVariant(QFileDialog::getOpenFileName(parent, caption, dir, filter)); })
       .toString();
@@ -116,6 +119,7 @@ QString GetOpenFileName(const QString& key, QWidget* parent, const QString& capt
 
 QStringList GetOpenFileNames(const QString& key, QWidget* parent, const QString& caption, const QString& dir,
                              const QString& filter) {
+  InstallListAccessibility();
   const QVariant v = Ask(FileRequest(QStringLiteral("open-files"), key, caption, dir, filter),
                          [&] { return QVariant(QFileDialog::getOpenFileNames(parent, caption, dir, filter)); });
   if (v.typeId() == QMetaType::QString) return v.toString().isEmpty() ? QStringList() : QStringList{v.toString()};
@@ -168,6 +172,7 @@ class SaveFileDialog : public QFileDialog {
 
 QVariant AskSaveDialog(const Request& request, QWidget* parent, const std::function<void(QFileDialog&)>& setUp,
                        const std::function<QVariant(QFileDialog&)>& read) {
+  InstallListAccessibility();
   const auto run = [&](const Action& action) -> QVariant {
     SaveFileDialog dialog(parent, request.title, request.text);
     if (setUp) setUp(dialog);
@@ -200,6 +205,7 @@ QString GetSaveFileName(const QString& key, QWidget* parent, const QString& capt
 void BindQuotedNameRefusal(std::function<void(QWidget* dialog)> tell) { QuotedNameRefusal() = std::move(tell); }
 
 QString GetExistingDirectory(const QString& key, QWidget* parent, const QString& caption, const QString& dir) {
+  InstallListAccessibility();
   return Ask(FileRequest(QStringLiteral("folder"), key, caption, dir, QString()),
              [&] { return QVariant(QFileDialog::getExistingDirectory(parent, caption, dir)); })
       .toString();

@@ -1,16 +1,22 @@
 // The responder answers boxes from a test's queue, per key, and records what was shown.
+#include <QAccessible>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QListView>
 #include <QLocale>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -26,6 +32,8 @@ class ResponderTest : public QObject {
   void execTakesValueOrDrivesTheRealDialog();
   void commonDialogsReturnQueuedValues();
   void saveDialogRefusesAQuotedNameInEnglishUnbound();
+  void theFileListTellsTheFolderAsItIs_data();
+  void theFileListTellsTheFolderAsItIs();
   void fontDialogKeepsTheFontAsDrawn_data();
   void fontDialogKeepsTheFontAsDrawn();
 };
@@ -131,6 +139,69 @@ void ResponderTest::saveDialogRefusesAQuotedNameInEnglishUnbound() {
   QCOMPARE(r.ShownKeys(), (QStringList{"save", kQuotedNameKey}));
   QCOMPARE(r.Shown().at(1).title, QString("Export"));
   QVERIFY(r.Shown().at(1).text.startsWith("Please type the file name without double quotes"));
+}
+
+// What a screen reader is told of the save dialog's list of the folder's files: a row for each
+// entry the dialog shows (its files of the pattern and its folders), named as the file system
+// names them, and no cell the list does not have (the toolkit warns of each one it is asked
+// for), in an empty folder and in fuller ones.
+void ResponderTest::theFileListTellsTheFolderAsItIs_data() {
+  QTest::addColumn<QStringList>("entries");  // a trailing "/" makes a folder
+  QTest::newRow("empty folder") << QStringList{};
+  QTest::newRow("one file") << QStringList{"Mine.twf"};
+  QTest::newRow("files, a folder and a file of another pattern")
+      << QStringList{"A.twf", "B.twf", "C.twf", "D.twf", "E.twf", "Sub/", "notes.txt"};
+}
+
+void ResponderTest::theFileListTellsTheFolderAsItIs() {
+  QFETCH(QStringList, entries);
+  QTest::failOnWarning(QRegularExpression("^QAccessible"));
+  QTemporaryDir folder;
+  for (const QString& e : entries) {
+    if (e.endsWith('/')) {
+      QVERIFY(QDir(folder.path()).mkdir(e.chopped(1)));
+    } else {
+      QFile f(folder.filePath(e));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+  }
+  // What the file system holds that the dialog shows: the folders and the files of the pattern.
+  QStringList expected = QDir(folder.path()).entryList(QStringList{"*.twf"}, QDir::Files) +
+                         QDir(folder.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  expected.sort();
+  ScopedResponder r;
+  QStringList told;
+  QString fault;
+  r.QueueAction("save", [&](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    if (!dialog) return QVariant();
+    dialog->setViewMode(QFileDialog::List);
+    dialog->show();
+    auto* list = dialog->findChild<QListView*>("listView");
+    if (!list) {
+      fault = "no list of files";
+      return QVariant();
+    }
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
+    // The folder is read beside the dialog: its rows are there once the list tells as many.
+    if (!QTest::qWaitFor([&] { return iface && iface->childCount() == expected.size(); }, 5000))
+      fault = QString("the list tells %1 rows").arg(iface ? iface->childCount() : -1);
+    for (int i = 0; i < (iface ? iface->childCount() : 0); ++i) {
+      QAccessibleInterface* row = iface->child(i);
+      if (!row) {
+        fault = QString("row %1 of %2 tells nothing").arg(i).arg(iface->childCount());
+        continue;
+      }
+      told << row->text(QAccessible::Name);
+      if (row->parent() != iface || iface->indexOfChild(row) != i) fault = "a row out of its place";
+    }
+    dialog->reject();
+    return QVariant();
+  });
+  QVERIFY(GetSaveFileName("save", nullptr, "Save Layout", folder.filePath("Default.twf"), "Layouts (*.twf)").isEmpty());
+  QVERIFY2(fault.isEmpty(), qPrintable(fault));
+  told.sort();
+  QCOMPARE(told, expected);
 }
 
 // The real font dialog, accepted as it opens: the bold font given comes back bold and upright

@@ -7,9 +7,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScopeGuard>
@@ -21,7 +23,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTableWidget>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 #include <algorithm>
@@ -1020,6 +1024,55 @@ class frmTableWizardTest : public qv::test::QtStateTest {
 
   // Save a layout through the save dialog, load it back through the picker; a damaged file and
   // a cancelled picker change nothing.
+  // The wizard leaves no window behind once it is closed: neither its layout Save dialog (the
+  // real file dialog, a name typed and saved) nor its colour panel and the colour chosen there.
+  void theWizardLeavesNoWindowBehind() {
+    Wizard w;
+    QVERIFY(w.ok());
+    const auto windows = [] {
+      QStringList shown;
+      for (const QWidget* x : QApplication::topLevelWidgets())
+        shown << QString("widget %1 %2").arg(x->metaObject()->className(), x->objectName());
+      for (const QWindow* x : QGuiApplication::topLevelWindows())
+        shown << QString("window %1 %2").arg(x->metaObject()->className(), x->objectName());
+      shown.sort();
+      return shown;
+    };
+    // The data view, the wizard's owner, has its window of the screen from the wizard's showing on.
+    w.data->createWinId();
+    const QStringList before = windows();
+    const QString saved = App().sAppPath + "/AppData/Mine.twf";
+    responder::ScopedResponder r;
+    r.QueueAction("SaveLayoutFile", [&](QWidget* dialog) {
+      auto* files = qobject_cast<QFileDialog*>(dialog);
+      if (!files) return QVariant();
+      files->show();
+      auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+      if (!name) return QVariant();
+      name->setText(saved);
+      QTest::keyClick(name, Qt::Key_Return);
+      return QVariant();
+    });
+    r.Queue("grdAddColor", QColor(0, 128, 0));
+    r.Queue("007", "Yes");
+    QVERIFY(w.Run(r, [&](frmTableWizard& t) {
+      tw::CmdSave(t)->click();
+      QVERIFY(QFile::exists(saved));
+      CmdNext(t)->click();
+      tw::cmdAddColor(t)->click();
+      auto* panel = t.findChild<ApplyColorPanel*>("frmAddColor");
+      QVERIFY(panel && panel->isVisible());
+      QTableWidget* colours = tw::grdAddColor(panel);
+      QTest::mouseClick(colours->viewport(), Qt::LeftButton, {}, colours->visualRect(colours->model()->index(0, 4)).center());
+      QCOMPARE(colours->item(0, 4)->background().color(), QColor(0, 128, 0));
+      QTest::mouseClick(tw::cmdAddOK(panel), Qt::LeftButton);
+      CmdCancel(t)->click();
+    }));
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "SaveLayoutFile", "grdAddColor", "007"}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(windows().join(", "), before.join(", "));
+  }
+
   void savedLayoutsThroughTheWindow() {
     Wizard w("IUS.IUSNId = 4 AND X.SourceNId = 1", "1 = 1", "T.TimePeriodNId = 6");
     QVERIFY(w.ok());
