@@ -1,7 +1,8 @@
-// The calculation wizard's preview and Finish run on the read worker's own thread, and a stop
-// (Escape, Cancel) while they run leaves the wizard on its step, and the folders and databases
-// as they were: no log, no new database, no half-written file, the working database's tables
-// unchanged. Each kind, on the sample and on the uneven database.
+// The calculation wizard's opening, preview and Finish run on the read worker's own thread, and
+// a stop (Escape, Cancel) while they run leaves the folders and databases as they were: no log,
+// no new database, no half-written file, the working database's tables and _Data unchanged. A
+// stopped opening closes the wizard and says so; a stopped preview or Finish leaves the wizard on
+// its step. Each kind, on the sample and on the uneven database.
 #include <sqlite3.h>
 
 #include <QCheckBox>
@@ -238,7 +239,7 @@ class CalcTaskTest : public qv::test::QtStateTest {
  private slots:
   void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
-  void stoppedPreviewAndFinishLeaveEverythingAsBefore_data() {
+  void stoppedOpeningPreviewAndFinishLeaveEverythingAsBefore_data() {
     QTest::addColumn<QString>("database");
     QTest::addColumn<QString>("series");
     QTest::addColumn<int>("kind");
@@ -253,7 +254,7 @@ class CalcTaskTest : public qv::test::QtStateTest {
         QTest::newRow(qPrintable(database + ": " + Kinds()[k].name)) << database << series << k;
   }
 
-  void stoppedPreviewAndFinishLeaveEverythingAsBefore() {
+  void stoppedOpeningPreviewAndFinishLeaveEverythingAsBefore() {
     QFETCH(QString, database);
     QFETCH(QString, series);
     QFETCH(int, kind);
@@ -271,6 +272,37 @@ class CalcTaskTest : public qv::test::QtStateTest {
     QVERIFY(out.isValid());
     const QString target = out.filePath("Stopped.mdb");
     const QString stopped = GetString("WIZARD WORK STOPPED");
+
+    // The opening stopped while it reads the data view's rows: the wizard closes, the user is
+    // told, nothing is written, and the next opening makes _Data anew.
+    {
+      // _Data holds rows of an earlier opening, which a stopped one must leave there.
+      QVERIFY(cnQuorSel().Execute("INSERT INTO _Data (IndicatorGId, Indicator, DataValue) VALUES ('x', 'Earlier', 1.5)"));
+      // The spreadsheets folder the wizard would write its workbooks in.
+      Calc().sCalcOutputFolder = App().sAppPath + "/" + SettingsRef().sSpreadsheetsFolder;
+      const Snapshot before = Snapshot::Take(out.path());
+      SlowWorker slow;
+      QVERIFY(slow.ok());
+      slow.Hold();
+      responder::ScopedResponder r;
+      bool opening = false, tellsIt = false, held = false, closed = false;
+      QVERIFY(test::OpenCalcWizard(data.get(), k.type, r, [&](frmCalculates& c) {
+        held = QTest::qWaitFor([&] { return slow.Held(); }, 20000);
+        opening = c.Opening() && !Child<QPushButton>(&c, "CmdNext")->isEnabled();
+        tellsIt = StatusBar1(c)->PanelText(1) == GetString("CALC OPENING");
+        QTest::keyClick(&c, Qt::Key_Escape);
+        slow.Release();
+        closed = QTest::qWaitFor([&] { return !c.isVisible(); }, 20000);
+      }));
+      QVERIFY(held);
+      QVERIFY(opening);
+      QVERIFY(tellsIt);
+      QVERIFY(closed);
+      QVERIFY2(r.ShownKeys().contains("CALC OPENING STOPPED"), qPrintable(r.ShownKeys().join(", ")));
+      QVERIFY2(!r.ShownKeys().contains("CALC DATA FAILED"), qPrintable(r.ShownKeys().join(", ")));
+      QVERIFY(Calc().bCalcDataChanged);
+      ExpectAsBefore(before, out.path());
+    }
 
     responder::ScopedResponder r;
     r.Queue("CALC CANCEL KEEPS", "Yes");
