@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
@@ -17,6 +18,7 @@
 #include "calculations/ground/CalcState.h"
 #include "calculations/ground/KindSteps.h"
 #include "calculations/wizard/CalcTask.h"
+#include "calculations/wizard/LogPreview.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "core/Language.h"
@@ -59,24 +61,11 @@ void CloseShownLog() {
   x.vExcelWorkbook = x.oExcelApp->ActiveWorkbook();
 }
 
-// Writes the data entry workbook from vCalcLog and shows it, editable, in picXLSContainer.
-bool WriteAndShow(frmCalculates& w, const DataEntryNames& names) {
-  CalcState& c = Calc();
-  const DataEntryHeader header{names.header.sector, names.header.className, names.header.indicator, names.header.unit};
-  QString path;
-  if (Error e = Fill_VALUES_IN_EXCEL(c.vCalcLog, header, names.fileIndicator, names.fileUnit, c.sCalcOutputFolder, &path);
-      !e.ok()) {
-    ReportFailure({e, QStringLiteral("Fill_VALUES_IN_EXCEL"), QStringLiteral("012"), msg::kInformation});
-    return false;
-  }
-  c.sCalcOutputFile = path;
-  sheet::Host& host = SharedHost();
-  qv::Result<sheet::Workbook*> opened = host.Open(path);
-  if (!opened.ok()) {
-    ReportFailure({opened.error(), QStringLiteral("ShowThisStep"), QStringLiteral("012"), msg::kInformation});
-    return false;
-  }
-  Excel().vExcelWorkbook = opened.value();
+// Shows the data entry workbook `book`, read from `path`, editable, in picXLSContainer.
+bool Show(frmCalculates& w, std::unique_ptr<sheet::Workbook> book, const QString& path) {
+  Calc().sCalcOutputFile = path;
+  sheet::Workbook* opened = SharedHost().Adopt(std::move(book));
+  Excel().vExcelWorkbook = opened;
   sheet::SheetView* view = DataEntryView(w);
   if (!view) {
     // A preview frame, so the sheet has the print command the wizard shows while maximised.
@@ -88,7 +77,7 @@ bool WriteAndShow(frmCalculates& w, const DataEntryNames& names) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);
   }
-  view->SetWorkbook(opened.value());
+  view->SetWorkbook(opened);
   view->SetEditable(true);
   view->SetFormulaBarVisible(true);
   view->parentWidget()->show();
@@ -144,36 +133,129 @@ sheet::SheetView* DataEntryView(frmCalculates& wizard) {
   return wizard.picXLSContainer ? wizard.picXLSContainer->findChild<sheet::SheetView*>(QLatin1String(kViewName)) : nullptr;
 }
 
-bool ShowDataEntry(frmCalculates& wizard, ICalculationKind& kind) {
-  Hourglass wait;
-  CloseShownLog();
+// What the data entry step's work makes from the preview's rows: the rows settled, the log's
+// decimals, the workbook written and read back; or the failure to tell.
+struct frmCalculates::EntryMade {
+  CalcInput input;
+  bool readsLog = false;
+  QString logFile;
+  std::vector<CalcLogRow> preview;  // the preview's rows, as the preview step left them
+  std::vector<CalcLogRow> settled;
+  QString decimals;
+  QString path;
+  std::unique_ptr<sheet::Workbook> book;
+  Failure failure;
+  bool failed = false;
+};
+
+bool StartDataEntry(frmCalculates& wizard, ICalculationKind& kind) {
+  (void)kind;
+  // The data entry step reads the log as the user left it.
+  if (const qv::Error saved = SaveShownLog(wizard); !saved.ok()) {
+    ReportFailure({saved, QStringLiteral("FillStep5For") + QLatin1String(wizard.steps_.name),
+                   QStringLiteral("CALC LOG FAILED")});
+    return false;
+  }
+  const std::shared_ptr<ICalculationKind> shared = wizard.kind_;
+  auto made = std::make_shared<frmCalculates::EntryMade>();
   CalcState& c = Calc();
-  CalcInput input = wizard.Input();
-  // The kind's work tables are where its preview made them.
-  input.working = wizard.WorkConnection();
-  if (!input.working) {
+  made->input = wizard.Input();
+  made->readsLog = shared->ReadsLog();
+  made->logFile = c.sCalcLogFile;
+  made->preview = std::move(c.vCalcLog);
+  made->decimals = made->input.decimals;
+  const QString kindName = QLatin1String(wizard.steps_.name);
+  const auto job = [shared, made, kindName](sql::Connection& cn, sql::ReadProgress& progress) -> Error {
+    const auto fail = [&made](Failure failure) {
+      made->failed = true;
+      made->failure = std::move(failure);
+      return Error();
+    };
+    CalcInput input = made->input;
+    // The kind's work tables are where its preview made them.
+    input.working = &cn;
+    std::unique_ptr<sheet::Workbook> log;
+    if (made->readsLog) {
+      qv::Result<std::unique_ptr<sheet::Workbook>> opened = sheet::Workbook::Open(made->logFile);
+      // Without the log the values would stay provisional: nothing is shown to be written.
+      if (!opened.ok()) return fail({opened.error(), QStringLiteral("FillStep5"), QStringLiteral("CALC LOG UNREADABLE")});
+      log = std::move(opened.value());
+    }
+    if (progress.Cancelled()) return ui::StepWork::Stopped();
+    made->settled = made->preview;
+    if (const Error e = shared->DataEntryRows(input, log.get(), made->settled, &made->decimals); !e.ok())
+      return progress.Cancelled() ? ui::StepWork::Stopped()
+                                  : fail({e, QStringLiteral("FillStep5For") + kindName, QStringLiteral("CALC LOG UNREADABLE")});
+    if (progress.Cancelled()) return ui::StepWork::Stopped();
+    const DataEntryNames names = shared->EntryNames(input);
+    const DataEntryHeader header{names.header.sector, names.header.className, names.header.indicator,
+                                 names.header.unit};
+    if (Error e = Fill_VALUES_IN_EXCEL(made->settled, header, names.fileIndicator, names.fileUnit,
+                                       input.outputFolder, &made->path);
+        !e.ok())
+      return fail({e, QStringLiteral("Fill_VALUES_IN_EXCEL"), QStringLiteral("012"), msg::kInformation});
+    if (progress.Cancelled()) return ui::StepWork::Stopped();
+    qv::Result<std::unique_ptr<sheet::Workbook>> book = sheet::Workbook::Open(made->path);
+    if (!book.ok()) return fail({book.error(), QStringLiteral("ShowThisStep"), QStringLiteral("012"), msg::kInformation});
+    made->book = std::move(book.value());
+    return progress.Cancelled() ? ui::StepWork::Stopped() : Error();
+  };
+  const QPointer<frmCalculates> shown(&wizard);
+  const auto ready = std::make_shared<bool>(false);
+  const auto done = [shown, made, ready](const ui::StepWork::Outcome& outcome) {
+    // The preview's rows stay the calculation's until the step shows the settled ones.
+    Calc().vCalcLog = std::move(made->preview);
+    if (!shown) return;
+    frmCalculates& w = *shown;
+    w.EndProgress();
+    if (outcome.cancelled || made->failed) {
+      // Nothing of the stopped or failed work stays: no workbook written, the wizard on its step.
+      made->book.reset();
+      if (!made->path.isEmpty()) QFile::remove(made->path);
+      if (!outcome.cancelled) ReportFailure(made->failure);
+      w.ResumeStep(false);
+      if (outcome.cancelled) w.StatusBar1->SetPanelText(1, GetString(QStringLiteral("WIZARD WORK STOPPED")));
+      return;
+    }
+    w.entryMade_ = made;
+    *ready = true;
+    w.ResumeStep(true);
+  };
+  wizard.entryMade_.reset();
+  wizard.BeginProgress(100);
+  if (wizard.workOnWorker_) {
+    if (!wizard.task_) wizard.task_ = new ui::StepWork(&wizard, ui::StepWork::Queue::Alone);
+    switch (wizard.task_->Start(job, done)) {
+      case ui::StepWork::Started::Ended: return *ready;
+      case ui::StepWork::Started::Beside: wizard.DeferStep(); return true;
+      case ui::StepWork::Started::Refused: break;
+    }
+    // The kind's work tables are the worker's, which runs another window's command.
+    Calc().vCalcLog = std::move(made->preview);
+    wizard.EndProgress();
     ReportFailure({Error(sql::ErrorCode::Generic, QStringLiteral("The read worker is busy with another command.")),
                    QStringLiteral("FillStep5"), QStringLiteral("CALC LOG UNREADABLE")});
     return false;
   }
-  std::unique_ptr<sheet::Workbook> log;
-  if (kind.ReadsLog()) {
-    qv::Result<std::unique_ptr<sheet::Workbook>> opened = sheet::Workbook::Open(c.sCalcLogFile);
-    if (!opened.ok()) {
-      // Without the log the values would stay provisional: nothing is shown to be written.
-      ReportFailure({opened.error(), QStringLiteral("FillStep5"), QStringLiteral("CALC LOG UNREADABLE")});
-      return false;
-    }
-    log = std::move(opened.value());
-  }
-  QString decimals = input.decimals;
-  if (const Error e = kind.DataEntryRows(input, log.get(), c.vCalcLog, &decimals); !e.ok()) {
-    ReportFailure({e, QStringLiteral("FillStep5For") + QLatin1String(wizard.steps_.name),
-                   QStringLiteral("CALC LOG UNREADABLE")});
+  // The preview ran here: so do its rows.
+  Hourglass wait;
+  sql::ReadProgress unstopped;
+  done({job(cnQuorSel(), unstopped), false});
+  return *ready;
+}
+
+bool ShowDataEntry(frmCalculates& wizard, ICalculationKind& kind) {
+  (void)kind;
+  const std::shared_ptr<frmCalculates::EntryMade> made = std::move(wizard.entryMade_);
+  if (!made || !made->book) {
+    ReportFailure({Error(kErrObjectNotSet, QStringLiteral("No data entry spreadsheet was made.")),
+                   QStringLiteral("ShowThisStep"), QStringLiteral("012"), msg::kInformation});
     return false;
   }
-  if (log) wizard.txtDecimals->setText(decimals);
-  return WriteAndShow(wizard, kind.EntryNames(input));
+  CloseShownLog();
+  Calc().vCalcLog = std::move(made->settled);
+  if (made->readsLog) wizard.txtDecimals->setText(made->decimals);
+  return Show(wizard, std::move(made->book), made->path);
 }
 
 void DataEntryBack(frmCalculates& wizard) {

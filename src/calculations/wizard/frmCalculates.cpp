@@ -598,8 +598,10 @@ bool frmCalculates::PrepareStep(int step) {
   // before them, so Back keeps what was typed.
   second_->Leaving(from);
   if (from == 0 || from == 1) bRefillSaveAs = true;
-  // The preview is computed on the read worker; the step shows once it is made.
+  // The preview and the data entry spreadsheet's rows are computed on the read worker; the step
+  // shows once they are made.
   if (to == 3) return StartPreview(false);
+  if (to == 4) return StartDataEntry(*this, *Kind());
   return true;
 }
 
@@ -614,15 +616,7 @@ bool frmCalculates::EnterStep(int step) {
     return ok;
   }
   if (internal == 4) {
-    bool ok = false;
-    if (kind) {
-      // The data entry step reads the log as the user left it.
-      if (const qv::Error saved = SaveShownLog(*this); !saved.ok())
-        ReportFailure({saved, QStringLiteral("FillStep5For") + QLatin1String(steps_.name),
-                       QStringLiteral("CALC LOG FAILED")});
-      else
-        ok = ShowDataEntry(*this, *kind);
-    }
+    const bool ok = kind && ShowDataEntry(*this, *kind);
     ShowPreviewToolbars();
     if (ok) FocusFirstInput(step);
     return ok;

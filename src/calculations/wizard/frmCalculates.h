@@ -196,6 +196,7 @@ class frmCalculates : public ui::WizardFrame {
   void showEvent(QShowEvent* event) override;
 
  private:
+  friend bool StartDataEntry(frmCalculates& wizard, ICalculationKind& kind);
   friend bool ShowDataEntry(frmCalculates& wizard, ICalculationKind& kind);
   friend void DataEntryBack(frmCalculates& wizard);
   friend bool BuildDatabase(frmCalculates& wizard);
@@ -299,6 +300,9 @@ class frmCalculates : public ui::WizardFrame {
   // What the last preview made, until its step shows it; the kind's work tables are the worker's.
   struct PreviewMade;
   std::shared_ptr<PreviewMade> made_;
+  // What the data entry step's work made, until the step shows it (DataEntryStep.cpp).
+  struct EntryMade;
+  std::shared_ptr<EntryMade> entryMade_;
   bool workOnWorker_ = false;
   // Computes the preview of Input(): on the read worker (the step deferred until it ends), or
   // `here`, on this thread, before it returns; true when it is made or being made.

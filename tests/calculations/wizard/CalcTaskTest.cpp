@@ -1,5 +1,6 @@
 // The calculation wizard's opening, preview and Finish run on the read worker's own thread, and
-// a stop (Escape, Cancel) while they run leaves the folders and databases as they were: no log,
+// a stop (Escape, Cancel) while they run (and while the data entry spreadsheet's rows are read)
+// leaves the folders and databases as they were: no log,
 // no new database, no half-written file, the working database's tables and _Data unchanged. A
 // stopped opening closes the wizard and says so; a stopped preview or Finish leaves the wizard on
 // its step. Each kind, on the sample and on the uneven database.
@@ -328,6 +329,19 @@ class CalcTaskTest : public qv::test::QtStateTest {
       // Made again in full, then on to the data entry spreadsheet.
       Child<QPushButton>(&c, "CmdNext")->click();
       QCOMPARE(c.ShownStep(), 3);
+      // The data entry spreadsheet's rows stopped while they are read: on the preview, nothing
+      // written. Only the subtotal reads them with statements (from its work table); the other
+      // kinds settle them from the saved log, with nothing to hold the worker inside.
+      if (k.type == 5) {
+        const Snapshot before = Snapshot::Take(out.path());
+        SlowWorker slow;
+        QVERIFY(slow.ok());
+        QVERIFY2(StopWithEscape(c, slow, Child<QPushButton>(&c, "CmdNext")),
+                 qPrintable(QString("step %1, boxes %2").arg(c.ShownStep()).arg(r.ShownKeys().join(", "))));
+        QCOMPARE(c.ShownStep(), 3);
+        QCOMPARE(StatusBar1(c)->PanelText(1), stopped);
+        ExpectAsBefore(before, out.path());
+      }
       Child<QPushButton>(&c, "CmdNext")->click();
       QCOMPARE(c.ShownStep(), 4);
 
