@@ -110,6 +110,10 @@ sql::Error ReadDataRows(sql::Connection& cn, const DataFilter& filter, DataRowBl
 }
 
 DataTableWriter::DataTableWriter(sql::Connection& cn) : cn_(cn), changes_(cn) {
+  // A small page cache while the rows go in: the engine writes the pages as they fill, a few at a
+  // time, instead of all those the cache holds at the commit.
+  cacheSize_ = cn_.Scalar(QStringLiteral("PRAGMA main.cache_size"));
+  if (cacheSize_.isValid()) (void)cn_.Execute(QStringLiteral("PRAGMA main.cache_size = -2048"));
   open_ = changes_.IsOpen() && cn_.Execute(QStringLiteral("DELETE FROM _Data"));
   if (open_) {
     insert_ = cn_.Prepare(QStringLiteral("INSERT INTO _Data (") + SelectionDataQuery::kDataTableColumns +
@@ -171,13 +175,26 @@ bool DataTableWriter::Write(DataRowBlocks& blocks, int budgetMs) {
   }
 }
 
+DataTableWriter::~DataTableWriter() {
+  insert_ = sql::Statement();
+  changes_.Rollback();
+  RestoreCache();
+}
+
+void DataTableWriter::RestoreCache() {
+  if (!cacheSize_.isValid()) return;
+  (void)cn_.Execute(QStringLiteral("PRAGMA main.cache_size = %1").arg(cacheSize_.toLongLong()));
+  cacheSize_ = QVariant();
+}
+
 bool DataTableWriter::Commit() {
   if (!open_) return false;
   open_ = false;
   insert_ = sql::Statement();
-  if (changes_.Commit()) return true;
-  error_ = cn_.LastError().description;
-  return false;
+  const bool kept = changes_.Commit();
+  if (!kept) error_ = cn_.LastError().description;
+  RestoreCache();
+  return kept;
 }
 
 QByteArray DataViewKey(sql::Connection& cn, const DataFilter& filter) {

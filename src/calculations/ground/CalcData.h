@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QVariant>
 
 #include <deque>
 #include <functional>
@@ -69,6 +70,9 @@ sql::Error ReadDataRows(sql::Connection& cn, const DataFilter& filter, DataRowBl
 class DataTableWriter {
  public:
   explicit DataTableWriter(sql::Connection& cn);
+  ~DataTableWriter();
+  DataTableWriter(const DataTableWriter&) = delete;
+  DataTableWriter& operator=(const DataTableWriter&) = delete;
   bool IsOpen() const { return open_; }
   // Writes the rows waiting in `blocks` until none is left or `budgetMs` has passed; false on a
   // failure (Error says why), after which only destruction is left.
@@ -82,7 +86,9 @@ class DataTableWriter {
 
  private:
   bool WriteRow(const char*& at);
+  void RestoreCache();
   sql::Connection& cn_;
+  QVariant cacheSize_;  // the connection's page cache, set back once the rows are in
   sql::Transaction changes_;
   sql::Statement insert_;
   DataRowBlocks::Block block_;

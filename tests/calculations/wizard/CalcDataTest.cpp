@@ -83,7 +83,10 @@ class CalcDataTest : public qv::test::QtStateTest {
     QVERIFY(fx.Select("IUS.IUSNId IN (4, 5, 6, 22)", "1 = 1", "1 = 1"));
     sql::Connection& cn = cnQuorSel();
     QVERIFY(cn.Execute("UPDATE _SelIUSNId SET Deleted = 1 WHERE IUSNId = 22"));
+    const QVariant cache = cn.Scalar("PRAGMA main.cache_size");
     QVERIFY(Refill(inBlocks, DataFilter{}));
+    // The working database keeps its page cache for the steps that follow.
+    QCOMPARE(cn.Scalar("PRAGMA main.cache_size"), cache);
     // More rows than a block, and than a run of rows written at once.
     QVERIFY(DataRows().size() > 256);
     QCOMPARE(DataRows(), ExpectedRows("1 = 1"));
@@ -117,9 +120,11 @@ class CalcDataTest : public qv::test::QtStateTest {
     QVERIFY(fx.Select("IUS.IUSNId = 6", "1 = 0", "1 = 0"));
     QVERIFY(cn.Execute("CREATE TEMP TRIGGER refuse BEFORE INSERT ON _Data WHEN NEW.Subpop = 'Male' "
                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QVariant cache = cn.Scalar("PRAGMA main.cache_size");
     QVERIFY(!Refill(inBlocks, DataFilter{}, &why));
     QVERIFY2(why.contains("refused"), qPrintable(why));
     QCOMPARE(DataRows(), before);
+    QCOMPARE(cn.Scalar("PRAGMA main.cache_size"), cache);
     QVERIFY(cn.Execute("DROP TRIGGER temp.refuse"));
   }
 };
