@@ -35,8 +35,8 @@
 
 #include "BenchGuiMain.h"
 #include "BenchSupport.h"
+#include "CalcBench.h"
 #include "EventLoopStretches.h"
-#include "EverythingSelection.h"
 #include "calculations/ground/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
@@ -49,39 +49,6 @@
 namespace {
 
 using namespace qv;
-
-// The large database opened as the program opens it, every row selected.
-struct Opened {
-  QTemporaryDir dir;
-  QString error;
-  Opened() {
-    AppState& s = App();
-    s.sAppPath = QStringLiteral(QUORVEL_APP_DIR);
-    s.sCachePath = dir.path();
-    s.sTempPath = dir.path() + QStringLiteral("/Temp");
-    s.sLanguageCode = QStringLiteral("English [en]");
-    if (!QFile::exists(bench::DatabasePath()))
-      error = "no benchmark database at " + bench::DatabasePath() + " (see bench/README.md)";
-    else if (!fs::CopyFile(s.sAppPath + "/Bin/Template/UserSelections.mdb", SelectionDatabasePath(), true).ok())
-      error = "the templates are missing; build the application folder first";
-    else if (!fs::MakePath(s.sTempPath) || !OpenDatabase(bench::DatabasePath()) ||
-             !bench::SelectEverything(&cnQuorSel()))
-      error = "OpenDatabase failed";
-  }
-  ~Opened() { SetQuorSelConnection(nullptr); }
-  // Made on first use, and gone with the application (its worker cannot outlive it).
-  static Opened& Get() {
-    static Opened* opened = nullptr;
-    if (!opened) {
-      opened = new Opened;
-      qAddPostRoutine([] {
-        delete opened;
-        opened = nullptr;
-      });
-    }
-    return *opened;
-  }
-};
 
 bool Working(const calc::frmCalculates& w) { return w.StepDeferred() || w.StepWorking() || QuorSelReads().Busy(); }
 
@@ -175,7 +142,7 @@ void Report(benchmark::State& state, const bench::Stretches& s, double workS, in
 }
 
 void BM_CalcOpen(benchmark::State& state) {
-  const Opened& opened = Opened::Get();
+  const bench::CalcOpened& opened = bench::CalcOpened::Everything();
   if (!bench::Ready(state, opened.error)) return;
   bench::Stretches s;
   double workS = 0;
@@ -196,7 +163,7 @@ void BM_CalcOpen(benchmark::State& state) {
 BENCHMARK(BM_CalcOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_CalcPreview(benchmark::State& state) {
-  const Opened& opened = Opened::Get();
+  const bench::CalcOpened& opened = bench::CalcOpened::Everything();
   if (!bench::Ready(state, opened.error)) return;
   const int type = static_cast<int>(state.range(0));
   bench::Stretches s;
@@ -236,7 +203,7 @@ std::unique_ptr<calc::frmCalculates> IndexOnDataEntry(const QString& folder) {
 }
 
 void BM_CalcFinish(benchmark::State& state) {
-  const Opened& opened = Opened::Get();
+  const bench::CalcOpened& opened = bench::CalcOpened::Everything();
   if (!bench::Ready(state, opened.error)) return;
   bench::Stretches s;
   double workS = 0;
@@ -268,7 +235,7 @@ void BM_CalcFinish(benchmark::State& state) {
 BENCHMARK(BM_CalcFinish)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_CalcStop(benchmark::State& state) {
-  const Opened& opened = Opened::Get();
+  const bench::CalcOpened& opened = bench::CalcOpened::Everything();
   if (!bench::Ready(state, opened.error)) return;
   const bool finish = state.range(0) == 1;
   double stopMs = 0;
