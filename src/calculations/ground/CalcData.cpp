@@ -114,7 +114,18 @@ DataTableWriter::DataTableWriter(sql::Connection& cn) : cn_(cn), changes_(cn) {
   // time, instead of all those the cache holds at the commit.
   cacheSize_ = cn_.Scalar(QStringLiteral("PRAGMA main.cache_size"));
   if (cacheSize_.isValid()) (void)cn_.Execute(QStringLiteral("PRAGMA main.cache_size = -2048"));
-  open_ = changes_.IsOpen() && cn_.Execute(QStringLiteral("DELETE FROM _Data"));
+  // The rows there go first, a range of them at a time in Write: emptied in one statement, a
+  // table of a million rows would hold the window's thread a fifth of a second.
+  open_ = changes_.IsOpen();
+  if (open_) {
+    const QVariant last = cn_.Scalar(QStringLiteral("SELECT max(rowid) FROM _Data"));
+    open_ = cn_.LastError().ok();
+    lastOld_ = last.toLongLong();
+  }
+  if (open_) {
+    remove_ = cn_.Prepare(QStringLiteral("DELETE FROM _Data WHERE rowid > ? AND rowid <= ?"));
+    open_ = remove_.IsValid();
+  }
   if (open_) {
     insert_ = cn_.Prepare(QStringLiteral("INSERT INTO _Data (") + SelectionDataQuery::kDataTableColumns +
                           QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -156,6 +167,20 @@ bool DataTableWriter::Write(DataRowBlocks& blocks, int budgetMs) {
   if (!open_) return false;
   QElapsedTimer spent;
   spent.start();
+  // The earlier rows go before any new one comes in, so the new ones are numbered from 1 as
+  // after an emptying.
+  constexpr qint64 kRemoveRange = 16384;
+  while (removedUpTo_ < lastOld_) {
+    const qint64 to = qMin(lastOld_, removedUpTo_ + kRemoveRange);
+    if (!remove_.Bind(1, removedUpTo_) || !remove_.Bind(2, to) || !remove_.Execute()) {
+      error_ = remove_.LastError().description;
+      open_ = false;
+      return false;
+    }
+    remove_.Reset();
+    removedUpTo_ = to;
+    if (spent.elapsed() >= budgetMs) return true;
+  }
   for (;;) {
     if (nextRow_ >= block_.rows) {
       if (!blocks.Take(&block_)) return true;
@@ -177,6 +202,7 @@ bool DataTableWriter::Write(DataRowBlocks& blocks, int budgetMs) {
 
 DataTableWriter::~DataTableWriter() {
   insert_ = sql::Statement();
+  remove_ = sql::Statement();
   changes_.Rollback();
   RestoreCache();
 }
@@ -191,6 +217,7 @@ bool DataTableWriter::Commit() {
   if (!open_) return false;
   open_ = false;
   insert_ = sql::Statement();
+  remove_ = sql::Statement();
   const bool kept = changes_.Commit();
   if (!kept) error_ = cn_.LastError().description;
   RestoreCache();

@@ -65,8 +65,9 @@ sql::Error ReadDataRows(sql::Connection& cn, const DataFilter& filter, DataRowBl
                         const std::function<void(qint64 read, qint64 most)>& progress = {}, int blockRows = 4096);
 
 // Writes rows read by ReadDataRows into _Data on `cn` (the working database's own connection):
-// made, it opens a transaction and empties _Data; Write writes what waits, a time at a time;
-// Commit keeps it all. Destroyed without Commit, it rolls back: _Data is as it was before.
+// made, it opens a transaction; Write first removes the rows _Data had, then writes what waits,
+// a time at a time; Commit keeps it all. Destroyed without Commit, it rolls back: _Data is as it
+// was before.
 class DataTableWriter {
  public:
   explicit DataTableWriter(sql::Connection& cn);
@@ -79,8 +80,8 @@ class DataTableWriter {
   bool Write(DataRowBlocks& blocks, int budgetMs);
   // Rows written so far.
   qint64 Written() const { return written_; }
-  // True while rows of a block taken are left to write.
-  bool Pending() const { return nextRow_ < block_.rows; }
+  // True while earlier rows are left to remove, or rows of a block taken to write.
+  bool Pending() const { return removedUpTo_ < lastOld_ || nextRow_ < block_.rows; }
   bool Commit();
   QString Error() const { return error_; }
 
@@ -91,6 +92,9 @@ class DataTableWriter {
   QVariant cacheSize_;  // the connection's page cache, set back once the rows are in
   sql::Transaction changes_;
   sql::Statement insert_;
+  sql::Statement remove_;
+  qint64 lastOld_ = 0;      // the highest row number _Data had
+  qint64 removedUpTo_ = 0;  // the rows up to this number are gone
   DataRowBlocks::Block block_;
   int nextRow_ = 0;
   qsizetype at_ = 0;
