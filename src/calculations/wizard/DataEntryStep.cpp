@@ -284,51 +284,49 @@ bool BuildDatabase(frmCalculates& wizard) {
 
   // The sheet is read and checked before the file is asked for, so a sheet that cannot be
   // written is refused on the step where it can be corrected.
-  const AppState& a = App();
   const bool withView = wizard.chkSaveAs->isChecked();
-  OutputRequest request;
-  request.entry = ReadDataEntrySheet(*wb->ActiveSheet());
-  request.working = withView ? &cnQuorSel() : nullptr;
-  if (!EntryCanBeWritten(request.entry, request.working)) return false;
+  auto request = std::make_shared<OutputRequest>();
+  request->entry = ReadDataEntrySheet(*wb->ActiveSheet());
+  if (!EntryCanBeWritten(request->entry, nullptr)) return false;
   // A result named as a series it was computed from would read as that series' values: written
   // so only when the user says so. The subtotal's results are its source's own series at the
   // levels above, by design.
-  if (wizard.steps_.HasSaveAs()) {
-    if (const std::optional<QString> series = SourceSeriesNamed(request.entry, cnQuorSel());
-        series && ShowMessage(GetString(QStringLiteral("CALC ENTRY SOURCE NAME")).arg(*series), msg::kYesNo,
-                              msg::kQuestion, QString(), false) != msg::kYes)
+  const bool sourceNames = wizard.steps_.HasSaveAs();
+
+  // Then the file is asked for and the new database written.
+  const auto write = [&wizard, withView, wb, view, unsaved](std::shared_ptr<OutputRequest> asked) -> bool {
+    OutputRequest request = std::move(*asked);
+    request.working = withView ? &cnQuorSel() : nullptr;
+    const AppState& a = App();
+    const QString last = wizard.property(kLastOutput).toString();
+    const QString start = last.isEmpty() ? a.sCacheDataPath : last;
+    const QString chosen =
+        responder::GetSaveFileName(QStringLiteral("BuildDatabase"), &wizard, GetString(QStringLiteral("CALC SAVE TITLE")),
+                                   start, GetString(QStringLiteral("CALC SAVE FILTER")));
+    if (chosen.isEmpty()) return false;
+    const QString target = WithDatabaseExtension(chosen);
+    wizard.setProperty(kLastOutput, target);
+    if (IsSameFile(target, a.sDatabasePath) || IsSameFile(target, OpenDatabaseFile())) {
+      ShowMessage(QStringLiteral("012"), msg::kOK, msg::kInformation);
       return false;
-  }
+    }
+    // The dialog asks before it hands back a file that exists; the name the extension was added
+    // to was not that file, so the same question is asked here.
+    if (target != chosen && QFileInfo::exists(fs::ResolvePath(target)) &&
+        ShowMessage(QStringLiteral("285"), msg::kYesNo, msg::kQuestion) != msg::kYes)
+      return false;
 
-  const QString last = wizard.property(kLastOutput).toString();
-  const QString start = last.isEmpty() ? a.sCacheDataPath : last;
-  const QString chosen =
-      responder::GetSaveFileName(QStringLiteral("BuildDatabase"), &wizard, GetString(QStringLiteral("CALC SAVE TITLE")),
-                                 start, GetString(QStringLiteral("CALC SAVE FILTER")));
-  if (chosen.isEmpty()) return false;
-  const QString target = WithDatabaseExtension(chosen);
-  wizard.setProperty(kLastOutput, target);
-  if (IsSameFile(target, a.sDatabasePath) || IsSameFile(target, OpenDatabaseFile())) {
-    ShowMessage(QStringLiteral("012"), msg::kOK, msg::kInformation);
-    return false;
-  }
-  // The dialog asks before it hands back a file that exists; the name the extension was added
-  // to was not that file, so the same question is asked here.
-  if (target != chosen && QFileInfo::exists(fs::ResolvePath(target)) &&
-      ShowMessage(QStringLiteral("285"), msg::kYesNo, msg::kQuestion) != msg::kYes)
-    return false;
+    request.target = target;
+    request.source = withView ? Calc().sDbTempTemplate : OpenDatabaseFile();
+    request.language = {a.sLanguageSuffix, a.sLanguageCode};
 
-  request.target = target;
-  request.source = withView ? Calc().sDbTempTemplate : OpenDatabaseFile();
-  request.language = {a.sLanguageSuffix, a.sLanguageCode};
-
-  // The new database is written on the read worker (ui/StepWork.h) into a pending file beside the
-  // target, then checked and put in place here; a stop before that removes the pending file.
-  struct Written {
-    OutputRequest request;
-    std::unique_ptr<sql::PendingDatabase> out;
-    WriteReport report;
-    Error failure;
+    // The new database is written on the read worker (ui/StepWork.h) into a pending file beside the
+    // target, then checked and put in place here; a stop before that removes the pending file.
+    struct Written {
+      OutputRequest request;
+      std::unique_ptr<sql::PendingDatabase> out;
+      WriteReport report;
+      Error failure;
   };
   auto made = std::make_shared<Written>();
   made->request = std::move(request);
@@ -407,6 +405,65 @@ bool BuildDatabase(frmCalculates& wizard) {
   sql::ReadProgress unstopped;
   WorkerFeedback feedback(unstopped);
   made->failure = WriteOutputPending(made->request, *made->out, &made->report, feedback);
+  done({Error(), false});
+  return true;
+  };
+  if (!withView && !sourceNames) return write(request);
+
+  // The checks that read _Data (a million rows at most) run on the read worker: a point the data
+  // view's copy gives a value too, a series whose names the new indicator would take.
+  struct Checked {
+    std::optional<EntryClash> clash;
+    std::optional<QString> series;
+  };
+  auto checked = std::make_shared<Checked>();
+  const std::shared_ptr<const OutputRequest> read = request;
+  const auto job = [read, checked, withView, sourceNames](sql::Connection& cn, sql::ReadProgress& progress) -> Error {
+    if (withView) checked->clash = FindEntryClash(read->entry, &cn);
+    if (progress.Cancelled()) return ui::StepWork::Stopped();
+    if (sourceNames) checked->series = SourceSeriesNamed(read->entry, cn);
+    return progress.Cancelled() ? ui::StepWork::Stopped() : Error();
+  };
+  const QPointer<frmCalculates> shown(&wizard);
+  const auto done = [shown, request, checked, write](const ui::StepWork::Outcome& outcome) {
+    if (!shown) return;
+    frmCalculates& w = *shown;
+    w.EndStepWork();
+    w.EndProgress();
+    const auto refused = [&w] {
+      w.SetProcessing(false);
+      return false;
+    };
+    if (outcome.cancelled) {
+      refused();
+      w.StatusBar1->SetPanelText(1, GetString(QStringLiteral("WIZARD WORK STOPPED")));
+      return;
+    }
+    if (const std::optional<EntryClash>& clash = checked->clash) {
+      ShowNamed(clash->withView ? "CALC ENTRY CLASH" : "CALC ENTRY TWICE", clash->point);
+      refused();
+      return;
+    }
+    if (checked->series && ShowMessage(GetString(QStringLiteral("CALC ENTRY SOURCE NAME")).arg(*checked->series),
+                                       msg::kYesNo, msg::kQuestion, QString(), false) != msg::kYes) {
+      refused();
+      return;
+    }
+    if (!write(request)) refused();
+  };
+  if (!wizard.task_) wizard.task_ = new ui::StepWork(&wizard, ui::StepWork::Queue::Alone);
+  wizard.BeginProgress(100);
+  wizard.BeginStepWork();
+  switch (wizard.task_->Start(job, done)) {
+    case ui::StepWork::Started::Ended:
+    case ui::StepWork::Started::Beside:
+      return true;
+    case ui::StepWork::Started::Refused:
+      break;
+  }
+  // The worker runs another window's command: checked here.
+  sql::ReadProgress unstopped;
+  (void)job(cnQuorSel(), unstopped);
   done({Error(), false});
   return true;
 }

@@ -77,13 +77,16 @@ class SlowWorker {
   bool ok() const { return ok_; }
   // The worker's next pause lasts until Release: a stop pressed meanwhile lands inside the work.
   void Hold() { hold_ = true; held_ = false; }
+  // Hold takes only a pause of a connection opened meanwhile (a new database's).
+  void HoldInNewConnections(bool on) { newOnly_ = on; }
   bool Held() const { return held_.load(); }
   void Release() { hold_ = false; }
 
  private:
-  static int Tick(void* data) {
-    auto* self = static_cast<SlowWorker*>(data);
-    if (self->hold_ && QThread::currentThread() != QCoreApplication::instance()->thread()) {
+  static int Tick(void* data) { return Pause(static_cast<SlowWorker*>(data), false); }
+  static int Pause(SlowWorker* self, bool newConnection) {
+    if (self->hold_ && (newConnection || !self->newOnly_) &&
+        QThread::currentThread() != QCoreApplication::instance()->thread()) {
       self->held_ = true;
       while (self->hold_) QThread::usleep(200);
     }
@@ -95,12 +98,12 @@ class SlowWorker {
     return SQLITE_OK;
   }
   static int Started(unsigned, void*, void*, void*) {
-    if (SlowWorker* self = active_.load()) Tick(self);
+    if (SlowWorker* self = active_.load()) Pause(self, true);
     return 0;
   }
   static inline std::atomic<SlowWorker*> active_{nullptr};
   bool ok_ = false;
-  std::atomic<bool> hold_{false}, held_{false};
+  std::atomic<bool> hold_{false}, held_{false}, newOnly_{false};
 };
 
 // What a stopped command must leave as it was.
@@ -345,12 +348,16 @@ class CalcTaskTest : public qv::test::QtStateTest {
       Child<QPushButton>(&c, "CmdNext")->click();
       QCOMPARE(c.ShownStep(), 4);
 
-      // Finish stopped while it writes the new database.
-      {
+      // Finish stopped while it checks the sheet's names against _Data (the kinds with a Save-As
+      // step), before any file is asked for; then while it writes the new database (held in the
+      // new database's first statement).
+      for (const bool writing : {false, true}) {
+        if (!writing && !frmCalculates::KindHasStep(c.CalcType(), 2)) continue;
         const Snapshot before = Snapshot::Take(out.path());
-        r.Queue("BuildDatabase", target);
+        if (writing) r.Queue("BuildDatabase", target);
         SlowWorker slow;
         QVERIFY(slow.ok());
+        slow.HoldInNewConnections(writing);
         QVERIFY2(StopWithEscape(c, slow, Child<QPushButton>(&c, "CmdFinish")),
                  qPrintable(QString("step %1, boxes %2").arg(c.ShownStep()).arg(r.ShownKeys().join(", "))));
         QCOMPARE(c.ShownStep(), 4);
