@@ -43,7 +43,8 @@ void PackValue(sqlite3_stmt* row, int column, QByteArray& out) {
     case SQLITE_TEXT:
     case SQLITE_BLOB: {
       const bool text = sqlite3_column_type(row, column) == SQLITE_TEXT;
-      const void* bytes = text ? static_cast<const void*>(sqlite3_column_text(row, column)) : sqlite3_column_blob(row, column);
+      const void* bytes =
+          text ? static_cast<const void*>(sqlite3_column_text(row, column)) : sqlite3_column_blob(row, column);
       const qint32 size = sqlite3_column_bytes(row, column);
       out.append(text ? kText : kBlob).append(reinterpret_cast<const char*>(&size), sizeof size);
       if (size > 0) out.append(static_cast<const char*>(bytes), size);
@@ -147,7 +148,8 @@ bool DataTableWriter::WriteRow(const char*& at) {
         const bool text = at[-1] == kText;
         const qint32 size = Unpack<qint32>(at);
         // The block outlives the step: its bytes are bound where they stand.
-        rc = text ? sqlite3_bind_text(st, c, at, size, SQLITE_STATIC) : sqlite3_bind_blob(st, c, at, size, SQLITE_STATIC);
+        rc = text ? sqlite3_bind_text(st, c, at, size, SQLITE_STATIC)
+                  : sqlite3_bind_blob(st, c, at, size, SQLITE_STATIC);
         at += size;
         break;
       }

@@ -516,15 +516,15 @@ void frmCalculates::Initialize() {
 
 QStringList frmCalculates::SaveAsChoiceQueries() {
   // The sectors, classes, indicators and subgroups of the data.
-  return {QStringLiteral(
-              "SELECT DISTINCT S1.SectorLabel1 FROM _Data AS D INNER JOIN Indicator_Sector AS I_S ON "
-              "D.IndicatorGId = I_S.IndicatorGId INNER JOIN SectorLabel2 AS S2 ON S2.SectorLabel2GId = "
-              "I_S.SectorLabel2GId INNER JOIN Sector AS S ON S2.SectorLabel2GId = S.SectorLabel2GId INNER "
-              "JOIN SectorLabel1 AS S1 ON S1.SectorLabel1GId = S.SectorLabel1GId"),
+  return {QStringLiteral("SELECT DISTINCT S1.SectorLabel1 FROM _Data AS D INNER JOIN Indicator_Sector AS I_S ON "
+                         "D.IndicatorGId = I_S.IndicatorGId INNER JOIN SectorLabel2 AS S2 ON S2.SectorLabel2GId = "
+                         "I_S.SectorLabel2GId INNER JOIN Sector AS S ON S2.SectorLabel2GId = S.SectorLabel2GId INNER "
+                         "JOIN SectorLabel1 AS S1 ON S1.SectorLabel1GId = S.SectorLabel1GId"),
           QStringLiteral("SELECT DISTINCT S2.SectorLabel2 FROM _Data AS D INNER JOIN Indicator_Sector AS "
                          "I_S ON D.IndicatorGId = I_S.IndicatorGId INNER JOIN SectorLabel2 AS S2 ON "
                          "S2.SectorLabel2GId = I_S.SectorLabel2GId"),
-          QStringLiteral("SELECT DISTINCT [Indicator] FROM _Data"), QStringLiteral("SELECT DISTINCT Subpop FROM _Data")};
+          QStringLiteral("SELECT DISTINCT [Indicator] FROM _Data"),
+          QStringLiteral("SELECT DISTINCT Subpop FROM _Data")};
 }
 
 void frmCalculates::FillSaveAsChoices(std::vector<sql::Recordset>& rows) {

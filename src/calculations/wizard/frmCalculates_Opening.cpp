@@ -83,8 +83,9 @@ bool frmCalculates::StartOpening(const QByteArray& key, bool rebuild) {
   const std::shared_ptr<DataRowBlocks> blocks = o.blocks;
   const DataFilter filter = dataFilter_;
   const auto job = [blocks, filter](sql::Connection& cn, sql::ReadProgress& progress) -> Error {
-    return ReadDataRows(cn, filter, *blocks, [&progress] { return progress.Cancelled(); },
-                        [&progress](qint64 done, qint64 most) { progress.Set(done, most); });
+    return ReadDataRows(
+        cn, filter, *blocks, [&progress] { return progress.Cancelled(); },
+        [&progress](qint64 done, qint64 most) { progress.Set(done, most); });
   };
   const auto done = [this](const ui::StepWork::Outcome& outcome) {
     if (!opening_) return;
@@ -143,10 +144,8 @@ void frmCalculates::ReadOpeningLists() {
   };
   switch (task_->Start(job, done)) {
     case ui::StepWork::Started::Ended:
-    case ui::StepWork::Started::Beside:
-      return;
-    case ui::StepWork::Started::Refused:
-      break;
+    case ui::StepWork::Started::Beside: return;
+    case ui::StepWork::Started::Refused: break;
   }
   // The worker took another window's command meanwhile: read here.
   sql::ReadProgress unstopped;
@@ -188,8 +187,8 @@ void frmCalculates::EndOpeningWithout(bool stopped, const QString& why) {
     // The flag stays set, so the next opening tries again.
     Calc().bCalcDataChanged = true;
     openingFailed_ = true;
-    ReportFailure({Error(sql::ErrorCode::Generic, why), QStringLiteral("CreateDataTable"),
-                   QStringLiteral("CALC DATA FAILED")});
+    ReportFailure(
+        {Error(sql::ErrorCode::Generic, why), QStringLiteral("CreateDataTable"), QStringLiteral("CALC DATA FAILED")});
   }
   // Not shown yet (the opening ended inside Form_Load), the wizard is simply not opened.
   if (inFormLoad_) return;

@@ -42,7 +42,8 @@ bool RefillInBlocks(const DataFilter& filter, QString* why) {
     *why = writer.Error();
     return false;
   }
-  const sql::Error read = ReadDataRows(*reader, filter, blocks, [] { return false; }, {}, 300);
+  const sql::Error read = ReadDataRows(
+      *reader, filter, blocks, [] { return false; }, {}, 300);
   if (!read.ok()) {
     *why = read.description;
     return false;
