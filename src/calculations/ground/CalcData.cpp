@@ -171,7 +171,7 @@ bool DataTableWriter::Write(DataRowBlocks& blocks, int budgetMs) {
   spent.start();
   // The earlier rows go before any new one comes in, so the new ones are numbered from 1 as
   // after an emptying.
-  constexpr qint64 kRemoveRange = 16384;
+  constexpr qint64 kRemoveRange = 4096;
   while (removedUpTo_ < lastOld_) {
     const qint64 to = qMin(lastOld_, removedUpTo_ + kRemoveRange);
     if (!remove_.Bind(1, removedUpTo_) || !remove_.Bind(2, to) || !remove_.Execute()) {
