@@ -12,6 +12,8 @@
 #include "BenchSupport.h"
 #include "EverythingSelection.h"
 #include "core/Database.h"
+#include "core/Language.h"
+#include "core/QuorSettings.h"
 #include "core/State.h"
 #include "platform/fs/Fs.h"
 #include "platform/sql/Connection.h"
@@ -27,9 +29,22 @@ struct CalcOpened {
                       Selection selection = Selection::LargestIndicator) {
     qv::AppState& s = qv::App();
     s.sAppPath = QStringLiteral(QUORVEL_APP_DIR);
+    // The application settings, as the program reads them at start.
+    if (!qv::ReadQuorINIFile()) {
+      error = "QV.ini could not be read; build the application folder first";
+      return;
+    }
     s.sCachePath = dir.path();
     s.sTempPath = dir.path() + QStringLiteral("/Temp");
     s.sLanguageCode = QStringLiteral("English [en]");
+    // The interface texts, as the program loads them: a box shows its key's words, not the
+    // details behind it.
+    qv::FillLanguageArray();
+    qv::ReadTranslateFile();
+    if (qv::GetString(QStringLiteral("CALC DATA FAILED")).isEmpty()) {
+      error = "the interface texts did not load; build the application folder first";
+      return;
+    }
     if (!QFile::exists(database)) {
       error = "no benchmark database at " + database + " (see bench/README.md)";
       return;
