@@ -169,23 +169,9 @@ bool DataTableWriter::Write(DataRowBlocks& blocks, int budgetMs) {
   if (!open_) return false;
   QElapsedTimer spent;
   spent.start();
-  // The earlier rows go before any new one comes in, so the new ones are numbered from 1 as
-  // after an emptying.
-  constexpr qint64 kRemoveRange = 4096;
-  while (removedUpTo_ < lastOld_) {
-    const qint64 to = qMin(lastOld_, removedUpTo_ + kRemoveRange);
-    if (!remove_.Bind(1, removedUpTo_) || !remove_.Bind(2, to) || !remove_.Execute()) {
-      error_ = remove_.LastError().description;
-      open_ = false;
-      return false;
-    }
-    remove_.Reset();
-    removedUpTo_ = to;
-    if (spent.elapsed() >= budgetMs) return true;
-  }
   for (;;) {
     if (nextRow_ >= block_.rows) {
-      if (!blocks.Take(&block_)) return true;
+      if (!blocks.Take(&block_)) return !lastBlock_ || RemoveEarlierRows(spent, budgetMs);
       nextRow_ = 0;
       at_ = 0;
     }
@@ -200,6 +186,24 @@ bool DataTableWriter::Write(DataRowBlocks& blocks, int budgetMs) {
     at_ = at - block_.bytes.constData();
     if (spent.elapsed() >= budgetMs) return true;
   }
+}
+
+bool DataTableWriter::RemoveEarlierRows(const QElapsedTimer& spent, int budgetMs) {
+  // The new rows are numbered after the earlier ones, which go once every new one is in: a stop
+  // while the rows are read (most of the work) has only those written to undo.
+  constexpr qint64 kRemoveRange = 4096;
+  while (removedUpTo_ < lastOld_) {
+    const qint64 to = qMin(lastOld_, removedUpTo_ + kRemoveRange);
+    if (!remove_.Bind(1, removedUpTo_) || !remove_.Bind(2, to) || !remove_.Execute()) {
+      error_ = remove_.LastError().description;
+      open_ = false;
+      return false;
+    }
+    remove_.Reset();
+    removedUpTo_ = to;
+    if (spent.elapsed() >= budgetMs) return true;
+  }
+  return true;
 }
 
 DataTableWriter::~DataTableWriter() {

@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QElapsedTimer>
 #include <QString>
 #include <QVariant>
 
@@ -65,8 +66,8 @@ sql::Error ReadDataRows(sql::Connection& cn, const DataFilter& filter, DataRowBl
                         const std::function<void(qint64 read, qint64 most)>& progress = {}, int blockRows = 4096);
 
 // Writes rows read by ReadDataRows into _Data on `cn` (the working database's own connection):
-// made, it opens a transaction; Write first removes the rows _Data had, then writes what waits,
-// a time at a time; Commit keeps it all. Destroyed without Commit, it rolls back: _Data is as it
+// made, it opens a transaction; Write writes what waits, a time at a time, and after EndOfRows
+// removes the rows _Data had; Commit keeps it all. Destroyed without Commit, it rolls back: _Data is as it
 // was before.
 class DataTableWriter {
  public:
@@ -80,13 +81,16 @@ class DataTableWriter {
   bool Write(DataRowBlocks& blocks, int budgetMs);
   // Rows written so far.
   qint64 Written() const { return written_; }
-  // True while earlier rows are left to remove, or rows of a block taken to write.
-  bool Pending() const { return removedUpTo_ < lastOld_ || nextRow_ < block_.rows; }
+  // No block comes after those waiting: once they are written, Write removes the earlier rows.
+  void EndOfRows() { lastBlock_ = true; }
+  // True while rows of a block taken are left to write or, after EndOfRows, earlier rows to remove.
+  bool Pending() const { return nextRow_ < block_.rows || (lastBlock_ && removedUpTo_ < lastOld_); }
   bool Commit();
   QString Error() const { return error_; }
 
  private:
   bool WriteRow(const char*& at);
+  bool RemoveEarlierRows(const QElapsedTimer& spent, int budgetMs);
   void RestoreCache();
   sql::Connection& cn_;
   QVariant cacheSize_;  // the connection's page cache, set back once the rows are in
@@ -95,6 +99,7 @@ class DataTableWriter {
   sql::Statement remove_;
   qint64 lastOld_ = 0;      // the highest row number _Data had
   qint64 removedUpTo_ = 0;  // the rows up to this number are gone
+  bool lastBlock_ = false;
   DataRowBlocks::Block block_;
   int nextRow_ = 0;
   qsizetype at_ = 0;

@@ -92,6 +92,7 @@ bool frmCalculates::StartOpening(const QByteArray& key, bool rebuild) {
     if (outcome.cancelled) return EndOpeningWithout(true);
     if (!outcome.error.ok()) return EndOpeningWithout(false, outcome.error.description);
     opening_->readEnded = true;
+    opening_->writer->EndOfRows();
     // Run inline, every row is there already: written at once, as the worker would have let the
     // window write them meanwhile.
     WriteOpeningRows(opening_->writing->isActive() ? kWriteBudgetMs : -1);

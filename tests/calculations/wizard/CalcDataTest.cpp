@@ -48,6 +48,7 @@ bool RefillInBlocks(const DataFilter& filter, QString* why) {
     *why = read.description;
     return false;
   }
+  writer.EndOfRows();
   while (!blocks.Empty() || writer.Pending()) {
     if (!writer.Write(blocks, 0)) {
       *why = writer.Error();
