@@ -3,14 +3,19 @@
 // over the database opened as the program opens it, clicked as the user clicks it:
 //
 //   BM_CalcOpen          the wizard's opening: _Data refilled from the selection, the window set
-//                        up, the first step's lists filled
+//                        up, the first step's lists filled (after one opening unmeasured, as the
+//                        program has shown its windows before)
 //   BM_CalcPreview/<k>   Next to the preview of kind k (0 per cent, 1 100 minus, 2 formula,
 //                        3 composite index, 4 unit transformation, 5 subtotal), until it shows
 //   BM_CalcFinish        Finish of the composite index from its data entry spreadsheet, with the
 //                        data view copied in ("Save with Data View"), until the wizard closes
-//   BM_CalcStop/<n>      Escape pressed 300 ms after Next to the composite index's preview (n 0)
-//                        or after Finish (n 1): `stop_ms`, the wall time from the key until the
-//                        wizard is back on its step with the work ended
+//   BM_CalcDataEntry     Next from the composite index's preview to its data entry spreadsheet
+//                        (the rows settled from the log, the workbook written), until it shows,
+//                        once the preview's log is written (`log_wait_ms` after it showed)
+//   BM_CalcStop/<n>      Escape pressed 300 ms after Next to the composite index's preview (n 0),
+//                        after Finish (n 1) or into the opening (n 2, _Data made anew): `stop_ms`,
+//                        the wall time from the key until the wizard is back on its step with the
+//                        work ended (closed, for the opening)
 //
 // Counters (EventLoopStretches.h): `longest_ms`, the longest stretch of the window's thread
 // without a turn of its event loop (the click's own call, then each turn until the work has
@@ -29,59 +34,28 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <functional>
 #include <memory>
 
 #include "BenchGuiMain.h"
 #include "BenchSupport.h"
+#include "CalcBench.h"
 #include "EventLoopStretches.h"
-#include "EverythingSelection.h"
 #include "calculations/ground/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "core/State.h"
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
+#include "platform/sheetview/SheetView.h"
 #include "platform/sql/Connection.h"
 #include "ui/KeyedListView.h"
 
 namespace {
 
 using namespace qv;
-
-// The large database opened as the program opens it, every row selected.
-struct Opened {
-  QTemporaryDir dir;
-  QString error;
-  Opened() {
-    AppState& s = App();
-    s.sAppPath = QStringLiteral(QUORVEL_APP_DIR);
-    s.sCachePath = dir.path();
-    s.sTempPath = dir.path() + QStringLiteral("/Temp");
-    s.sLanguageCode = QStringLiteral("English [en]");
-    if (!QFile::exists(bench::DatabasePath()))
-      error = "no benchmark database at " + bench::DatabasePath() + " (see bench/README.md)";
-    else if (!fs::CopyFile(s.sAppPath + "/Bin/Template/UserSelections.mdb", SelectionDatabasePath(), true).ok())
-      error = "the templates are missing; build the application folder first";
-    else if (!fs::MakePath(s.sTempPath) || !OpenDatabase(bench::DatabasePath()) ||
-             !bench::SelectEverything(&cnQuorSel()))
-      error = "OpenDatabase failed";
-  }
-  ~Opened() { SetQuorSelConnection(nullptr); }
-  // Made on first use, and gone with the application (its worker cannot outlive it).
-  static Opened& Get() {
-    static Opened* opened = nullptr;
-    if (!opened) {
-      opened = new Opened;
-      qAddPostRoutine([] {
-        delete opened;
-        opened = nullptr;
-      });
-    }
-    return *opened;
-  }
-};
 
 bool Working(const calc::frmCalculates& w) { return w.StepDeferred() || w.StepWorking() || QuorSelReads().Busy(); }
 
@@ -95,13 +69,19 @@ void ClickAndWait(calc::frmCalculates& w, QPushButton* button) { (void)ClickAndM
 
 QPushButton* Button(calc::frmCalculates& w, const char* name) { return w.findChild<QPushButton*>(QLatin1String(name)); }
 
-// The wizard of kind `type`, opened on the selection (its _Data made once for all).
-std::unique_ptr<calc::frmCalculates> Wizard(int type, const QString& outputFolder) {
+// The wizard of kind `type`, opened on the selection (its _Data made once for all); with `wait`,
+// once its opening has ended.
+std::unique_ptr<calc::frmCalculates> Wizard(int type, const QString& outputFolder, bool wait = true) {
   auto w = std::make_unique<calc::frmCalculates>(nullptr, type);
   if (!w->Form_Load()) return nullptr;
   calc::Calc().sCalcOutputFolder = outputFolder;
   w->resize(1000, 700);
   w->show();
+  while (wait && w->Opening()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QThread::msleep(1);
+  }
+  if (wait && !w->isVisible()) return nullptr;
   return w;
 }
 
@@ -175,17 +155,21 @@ void Report(benchmark::State& state, const bench::Stretches& s, double workS, in
 }
 
 void BM_CalcOpen(benchmark::State& state) {
-  const Opened& opened = Opened::Get();
+  const bench::CalcOpened& opened = bench::CalcOpened::Everything();
   if (!bench::Ready(state, opened.error)) return;
   bench::Stretches s;
   double workS = 0;
   int step = 0;
+  // One opening first, unmeasured: the program has shown its windows before the wizard's, so
+  // what a process does once for its first window is not the wizard's.
+  if (std::unique_ptr<calc::frmCalculates> first = Wizard(3, opened.dir.path())) first->CloseWizard(QDialog::Rejected);
   for (auto _ : state) {
     calc::Calc().bCalcDataChanged = true;
     QElapsedTimer t;
     t.start();
     std::unique_ptr<calc::frmCalculates> w;
-    s = bench::MeasureStretches([&] { w = Wizard(3, opened.dir.path()); }, [&] { return w && Working(*w); });
+    s = bench::MeasureStretches([&] { w = Wizard(3, opened.dir.path(), false); },
+                                [&] { return w && (w->Opening() || Working(*w)); });
     workS = static_cast<double>(t.elapsed()) / 1e3;
     if (!w) return state.SkipWithError("the wizard did not open");
     step = w->ShownStep();
@@ -196,7 +180,7 @@ void BM_CalcOpen(benchmark::State& state) {
 BENCHMARK(BM_CalcOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_CalcPreview(benchmark::State& state) {
-  const Opened& opened = Opened::Get();
+  const bench::CalcOpened& opened = bench::CalcOpened::Everything();
   if (!bench::Ready(state, opened.error)) return;
   const int type = static_cast<int>(state.range(0));
   bench::Stretches s;
@@ -235,8 +219,49 @@ std::unique_ptr<calc::frmCalculates> IndexOnDataEntry(const QString& folder) {
   return w;
 }
 
+void BM_CalcDataEntry(benchmark::State& state) {
+  const bench::CalcOpened& opened = bench::CalcOpened::Everything();
+  if (!bench::Ready(state, opened.error)) return;
+  bench::Stretches s;
+  double workS = 0, logWaitMs = 0;
+  int step = 0;
+  responder::ScopedResponder answers;
+  for (auto _ : state) {
+    state.PauseTiming();
+    answers.Clear();
+    answers.Queue(QStringLiteral("*"), QStringLiteral("OK"));
+    std::unique_ptr<calc::frmCalculates> w = Wizard(3, opened.dir.path());
+    if (!w || !BeforePreview(*w, 3)) return state.SkipWithError("the wizard did not reach the step before its preview");
+    ClickAndWait(*w, Button(*w, "CmdNext"));
+    if (w->ShownStep() != 3) return state.SkipWithError("the wizard did not reach its preview");
+    // The log shows while its file is written beside the window; the step after it waits for the
+    // file (measured apart: `log_wait_ms`, the time from the preview shown until it is written).
+    QElapsedTimer logWritten;
+    logWritten.start();
+    const auto* log = w->findChild<QWidget*>(QStringLiteral("picXLS_LOG_Container"))->findChild<sheet::SheetView*>();
+    while (log && !log->Editable()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      QThread::msleep(1);
+    }
+    logWaitMs = static_cast<double>(logWritten.elapsed());
+    state.ResumeTiming();
+    QElapsedTimer t;
+    t.start();
+    s = ClickAndMeasure(*w, Button(*w, "CmdNext"));
+    workS = static_cast<double>(t.elapsed()) / 1e3;
+    step = w->ShownStep();
+    state.PauseTiming();
+    w->CloseWizard(QDialog::Rejected);
+    state.ResumeTiming();
+  }
+  Report(state, s, workS, step);
+  state.counters["log_wait_ms"] = logWaitMs;
+  if (!answers.ShownKeys().isEmpty()) state.SetLabel(("boxes: " + answers.ShownKeys().join(", ")).toStdString());
+}
+BENCHMARK(BM_CalcDataEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 void BM_CalcFinish(benchmark::State& state) {
-  const Opened& opened = Opened::Get();
+  const bench::CalcOpened& opened = bench::CalcOpened::Everything();
   if (!bench::Ready(state, opened.error)) return;
   bench::Stretches s;
   double workS = 0;
@@ -268,9 +293,9 @@ void BM_CalcFinish(benchmark::State& state) {
 BENCHMARK(BM_CalcFinish)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_CalcStop(benchmark::State& state) {
-  const Opened& opened = Opened::Get();
+  const bench::CalcOpened& opened = bench::CalcOpened::Everything();
   if (!bench::Ready(state, opened.error)) return;
-  const bool finish = state.range(0) == 1;
+  const bool finish = state.range(0) == 1, opening = state.range(0) == 2;
   double stopMs = 0;
   int step = 0;
   bool stillWorking = false;
@@ -284,21 +309,24 @@ void BM_CalcStop(benchmark::State& state) {
     if (finish) {
       w = IndexOnDataEntry(opened.dir.path());
       answers.Queue(QStringLiteral("BuildDatabase"), target);
+    } else if (opening) {
+      calc::Calc().bCalcDataChanged = true;
+      w = Wizard(3, opened.dir.path(), false);
     } else {
       w = Wizard(3, opened.dir.path());
       if (w && !BeforePreview(*w, 3)) w.reset();
     }
     if (!w) return state.SkipWithError("the wizard did not reach the step measured");
-    QTest::mouseClick(Button(*w, finish ? "CmdFinish" : "CmdNext"), Qt::LeftButton);
+    if (!opening) QTest::mouseClick(Button(*w, finish ? "CmdFinish" : "CmdNext"), Qt::LeftButton);
     QElapsedTimer running;
     running.start();
     while (running.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    stillWorking = Working(*w);
+    stillWorking = w->Opening() || Working(*w);
     state.ResumeTiming();
     QElapsedTimer t;
     t.start();
     QTest::keyClick(w.get(), Qt::Key_Escape);
-    while (Working(*w)) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    while (w->Opening() || Working(*w)) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     stopMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
     step = w->ShownStep();
     state.PauseTiming();
@@ -310,7 +338,7 @@ void BM_CalcStop(benchmark::State& state) {
   // False when the work had ended before the key: the figure then measures nothing.
   state.counters["was_working"] = stillWorking;
 }
-BENCHMARK(BM_CalcStop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_CalcStop)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

@@ -33,8 +33,8 @@
 #include <memory>
 
 #include "BenchGuiMain.h"
+#include "CalcBench.h"
 #include "EventLoopStretches.h"
-#include "EverythingSelection.h"
 #include "core/CrosstabKeys.h"
 #include "core/Database.h"
 #include "core/ExcelHelpers.h"
@@ -51,43 +51,20 @@ namespace {
 
 using namespace qv;
 
-// The large database opened as the program opens it, every row selected.
-struct Opened {
-  QTemporaryDir dir;
-  QString error;
-  Opened() {
-    AppState& s = App();
-    s.sAppPath = QStringLiteral(QUORVEL_APP_DIR);
-    s.sCachePath = dir.path();
-    s.sTempPath = dir.path() + QStringLiteral("/Temp");
-    s.sLanguageCode = QStringLiteral("English [en]");
-    if (!QFile::exists(bench::DatabasePath()))
-      error = "no benchmark database at " + bench::DatabasePath() + " (see bench/README.md)";
-    else if (!fs::CopyFile(s.sAppPath + "/Bin/Template/UserSelections.mdb", SelectionDatabasePath(), true).ok())
-      error = "the templates are missing; build the application folder first";
-    else if (!fs::MakePath(s.sTempPath) || !OpenDatabase(bench::DatabasePath()) ||
-             !bench::SelectEverything(&cnQuorSel()))
-      error = "OpenDatabase failed";
+// The large database opened as the program opens it, every row selected, with the colour panel
+// bound as the program binds it.
+const bench::CalcOpened& Opened() {
+  const bench::CalcOpened& opened = bench::CalcOpened::Everything();
+  static const bool bound = [] {
     CrosstabWorkStateRef().bIUSSelectionChanged = true;
-    // The colour panel, as the program binds it.
     table::TableWizardHooks hooks = table::TableWizardHooksRef();
     hooks.openColorPanel = &table::OpenColorPanelOver;
     table::BindTableWizardHooks(std::move(hooks));
-  }
-  ~Opened() { SetQuorSelConnection(nullptr); }
-  // Made on first use, and gone with the application (its worker cannot outlive it).
-  static Opened& Get() {
-    static Opened* opened = nullptr;
-    if (!opened) {
-      opened = new Opened;
-      qAddPostRoutine([] {
-        delete opened;
-        opened = nullptr;
-      });
-    }
-    return *opened;
-  }
-};
+    return true;
+  }();
+  (void)bound;
+  return opened;
+}
 
 // True while the wizard's work runs beside it (a deferred Next, a command of its step).
 bool Working(const ui::WizardFrame& w) { return w.StepDeferred() || w.StepWorking() || QuorSelReads().Busy(); }
@@ -118,7 +95,7 @@ void MeasureClick(benchmark::State& state, const std::function<std::unique_ptr<W
                   const std::function<bool(Wizard&)>& ready, const std::function<QPushButton*(Wizard&)>& button,
                   const std::function<void(Wizard&)>& found = {},
                   const std::function<void(responder::ScopedResponder&)>& answer = {}) {
-  const Opened& opened = Opened::Get();
+  const bench::CalcOpened& opened = Opened();
   if (!opened.error.isEmpty()) {
     state.SkipWithError(qPrintable(opened.error));
     return;

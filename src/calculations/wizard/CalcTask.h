@@ -1,14 +1,16 @@
-// A calculation's long work (each preview, Finish) runs as a wizard's step work on the working
-// database's read worker (ui/StepWork.h), queued Alone: when the worker runs another window's
-// command the work is refused and runs here instead, so a stop always answers at once. Stop
-// (Cancel, Escape, the close box, the wait window's button) interrupts the running statement, and
-// the kind, asked through its feedback (WorkerFeedback) between statements, returns; a stopped
-// job leaves the wizard, its folders and the databases as they were before the command.
+// A calculation's long work (the wizard's opening, each preview, the data entry spreadsheet's
+// rows, Finish) runs as a wizard's step work on the working database's read worker
+// (ui/StepWork.h), queued Alone: when the worker runs another window's command the work is
+// refused and runs here instead, so a stop always answers at once. Stop (Cancel, Escape, the
+// close box, the wait window's button) interrupts the running statement, and the kind, asked
+// through its feedback (WorkerFeedback) between statements, returns; a stopped job leaves the
+// wizard, its folders and the databases as they were before the command.
 //
 // The kinds' work tables are TEMP tables of the connection they run on, the worker's: the worker
 // writes nothing any other connection sees, and what a stopped preview left half made is never
 // read (the next preview makes its tables anew). The working database's _Data stays where the
-// window's thread writes it; the worker reads it as committed.
+// window's thread writes it, in one transaction, from rows the worker reads and hands over in
+// blocks (CalcData.h): every step reads it there, and the worker reads it as committed.
 #pragma once
 
 #include "calculations/ground/CalcKind.h"

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
@@ -17,6 +18,7 @@
 #include "calculations/ground/CalcState.h"
 #include "calculations/ground/KindSteps.h"
 #include "calculations/wizard/CalcTask.h"
+#include "calculations/wizard/LogPreview.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "core/Language.h"
@@ -59,24 +61,11 @@ void CloseShownLog() {
   x.vExcelWorkbook = x.oExcelApp->ActiveWorkbook();
 }
 
-// Writes the data entry workbook from vCalcLog and shows it, editable, in picXLSContainer.
-bool WriteAndShow(frmCalculates& w, const DataEntryNames& names) {
-  CalcState& c = Calc();
-  const DataEntryHeader header{names.header.sector, names.header.className, names.header.indicator, names.header.unit};
-  QString path;
-  if (Error e = Fill_VALUES_IN_EXCEL(c.vCalcLog, header, names.fileIndicator, names.fileUnit, c.sCalcOutputFolder, &path);
-      !e.ok()) {
-    ReportFailure({e, QStringLiteral("Fill_VALUES_IN_EXCEL"), QStringLiteral("012"), msg::kInformation});
-    return false;
-  }
-  c.sCalcOutputFile = path;
-  sheet::Host& host = SharedHost();
-  qv::Result<sheet::Workbook*> opened = host.Open(path);
-  if (!opened.ok()) {
-    ReportFailure({opened.error(), QStringLiteral("ShowThisStep"), QStringLiteral("012"), msg::kInformation});
-    return false;
-  }
-  Excel().vExcelWorkbook = opened.value();
+// Shows the data entry workbook `book`, read from `path`, editable, in picXLSContainer.
+bool Show(frmCalculates& w, std::unique_ptr<sheet::Workbook> book, const QString& path) {
+  Calc().sCalcOutputFile = path;
+  sheet::Workbook* opened = SharedHost().Adopt(std::move(book));
+  Excel().vExcelWorkbook = opened;
   sheet::SheetView* view = DataEntryView(w);
   if (!view) {
     // A preview frame, so the sheet has the print command the wizard shows while maximised.
@@ -88,7 +77,7 @@ bool WriteAndShow(frmCalculates& w, const DataEntryNames& names) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);
   }
-  view->SetWorkbook(opened.value());
+  view->SetWorkbook(opened);
   view->SetEditable(true);
   view->SetFormulaBarVisible(true);
   view->parentWidget()->show();
@@ -144,36 +133,129 @@ sheet::SheetView* DataEntryView(frmCalculates& wizard) {
   return wizard.picXLSContainer ? wizard.picXLSContainer->findChild<sheet::SheetView*>(QLatin1String(kViewName)) : nullptr;
 }
 
-bool ShowDataEntry(frmCalculates& wizard, ICalculationKind& kind) {
-  Hourglass wait;
-  CloseShownLog();
+// What the data entry step's work makes from the preview's rows: the rows settled, the log's
+// decimals, the workbook written and read back; or the failure to tell.
+struct frmCalculates::EntryMade {
+  CalcInput input;
+  bool readsLog = false;
+  QString logFile;
+  std::vector<CalcLogRow> preview;  // the preview's rows, as the preview step left them
+  std::vector<CalcLogRow> settled;
+  QString decimals;
+  QString path;
+  std::unique_ptr<sheet::Workbook> book;
+  Failure failure;
+  bool failed = false;
+};
+
+bool StartDataEntry(frmCalculates& wizard, ICalculationKind& kind) {
+  (void)kind;
+  // The data entry step reads the log as the user left it.
+  if (const qv::Error saved = SaveShownLog(wizard); !saved.ok()) {
+    ReportFailure({saved, QStringLiteral("FillStep5For") + QLatin1String(wizard.steps_.name),
+                   QStringLiteral("CALC LOG FAILED")});
+    return false;
+  }
+  const std::shared_ptr<ICalculationKind> shared = wizard.kind_;
+  auto made = std::make_shared<frmCalculates::EntryMade>();
   CalcState& c = Calc();
-  CalcInput input = wizard.Input();
-  // The kind's work tables are where its preview made them.
-  input.working = wizard.WorkConnection();
-  if (!input.working) {
+  made->input = wizard.Input();
+  made->readsLog = shared->ReadsLog();
+  made->logFile = c.sCalcLogFile;
+  made->preview = std::move(c.vCalcLog);
+  made->decimals = made->input.decimals;
+  const QString kindName = QLatin1String(wizard.steps_.name);
+  const auto job = [shared, made, kindName](sql::Connection& cn, sql::ReadProgress& progress) -> Error {
+    const auto fail = [&made](Failure failure) {
+      made->failed = true;
+      made->failure = std::move(failure);
+      return Error();
+    };
+    CalcInput input = made->input;
+    // The kind's work tables are where its preview made them.
+    input.working = &cn;
+    std::unique_ptr<sheet::Workbook> log;
+    if (made->readsLog) {
+      qv::Result<std::unique_ptr<sheet::Workbook>> opened = sheet::Workbook::Open(made->logFile);
+      // Without the log the values would stay provisional: nothing is shown to be written.
+      if (!opened.ok()) return fail({opened.error(), QStringLiteral("FillStep5"), QStringLiteral("CALC LOG UNREADABLE")});
+      log = std::move(opened.value());
+    }
+    if (progress.Cancelled()) return ui::StepWork::Stopped();
+    made->settled = made->preview;
+    if (const Error e = shared->DataEntryRows(input, log.get(), made->settled, &made->decimals); !e.ok())
+      return progress.Cancelled() ? ui::StepWork::Stopped()
+                                  : fail({e, QStringLiteral("FillStep5For") + kindName, QStringLiteral("CALC LOG UNREADABLE")});
+    if (progress.Cancelled()) return ui::StepWork::Stopped();
+    const DataEntryNames names = shared->EntryNames(input);
+    const DataEntryHeader header{names.header.sector, names.header.className, names.header.indicator,
+                                 names.header.unit};
+    if (Error e = Fill_VALUES_IN_EXCEL(made->settled, header, names.fileIndicator, names.fileUnit,
+                                       input.outputFolder, &made->path);
+        !e.ok())
+      return fail({e, QStringLiteral("Fill_VALUES_IN_EXCEL"), QStringLiteral("012"), msg::kInformation});
+    if (progress.Cancelled()) return ui::StepWork::Stopped();
+    qv::Result<std::unique_ptr<sheet::Workbook>> book = sheet::Workbook::Open(made->path);
+    if (!book.ok()) return fail({book.error(), QStringLiteral("ShowThisStep"), QStringLiteral("012"), msg::kInformation});
+    made->book = std::move(book.value());
+    return progress.Cancelled() ? ui::StepWork::Stopped() : Error();
+  };
+  const QPointer<frmCalculates> shown(&wizard);
+  const auto ready = std::make_shared<bool>(false);
+  const auto done = [shown, made, ready](const ui::StepWork::Outcome& outcome) {
+    // The preview's rows stay the calculation's until the step shows the settled ones.
+    Calc().vCalcLog = std::move(made->preview);
+    if (!shown) return;
+    frmCalculates& w = *shown;
+    w.EndProgress();
+    if (outcome.cancelled || made->failed) {
+      // Nothing of the stopped or failed work stays: no workbook written, the wizard on its step.
+      made->book.reset();
+      if (!made->path.isEmpty()) QFile::remove(made->path);
+      if (!outcome.cancelled) ReportFailure(made->failure);
+      w.ResumeStep(false);
+      if (outcome.cancelled) w.StatusBar1->SetPanelText(1, GetString(QStringLiteral("WIZARD WORK STOPPED")));
+      return;
+    }
+    w.entryMade_ = made;
+    *ready = true;
+    w.ResumeStep(true);
+  };
+  wizard.entryMade_.reset();
+  wizard.BeginProgress(100);
+  if (wizard.workOnWorker_) {
+    if (!wizard.task_) wizard.task_ = new ui::StepWork(&wizard, ui::StepWork::Queue::Alone);
+    switch (wizard.task_->Start(job, done)) {
+      case ui::StepWork::Started::Ended: return *ready;
+      case ui::StepWork::Started::Beside: wizard.DeferStep(); return true;
+      case ui::StepWork::Started::Refused: break;
+    }
+    // The kind's work tables are the worker's, which runs another window's command.
+    Calc().vCalcLog = std::move(made->preview);
+    wizard.EndProgress();
     ReportFailure({Error(sql::ErrorCode::Generic, QStringLiteral("The read worker is busy with another command.")),
                    QStringLiteral("FillStep5"), QStringLiteral("CALC LOG UNREADABLE")});
     return false;
   }
-  std::unique_ptr<sheet::Workbook> log;
-  if (kind.ReadsLog()) {
-    qv::Result<std::unique_ptr<sheet::Workbook>> opened = sheet::Workbook::Open(c.sCalcLogFile);
-    if (!opened.ok()) {
-      // Without the log the values would stay provisional: nothing is shown to be written.
-      ReportFailure({opened.error(), QStringLiteral("FillStep5"), QStringLiteral("CALC LOG UNREADABLE")});
-      return false;
-    }
-    log = std::move(opened.value());
-  }
-  QString decimals = input.decimals;
-  if (const Error e = kind.DataEntryRows(input, log.get(), c.vCalcLog, &decimals); !e.ok()) {
-    ReportFailure({e, QStringLiteral("FillStep5For") + QLatin1String(wizard.steps_.name),
-                   QStringLiteral("CALC LOG UNREADABLE")});
+  // The preview ran here: so do its rows.
+  Hourglass wait;
+  sql::ReadProgress unstopped;
+  done({job(cnQuorSel(), unstopped), false});
+  return *ready;
+}
+
+bool ShowDataEntry(frmCalculates& wizard, ICalculationKind& kind) {
+  (void)kind;
+  const std::shared_ptr<frmCalculates::EntryMade> made = std::move(wizard.entryMade_);
+  if (!made || !made->book) {
+    ReportFailure({Error(kErrObjectNotSet, QStringLiteral("No data entry spreadsheet was made.")),
+                   QStringLiteral("ShowThisStep"), QStringLiteral("012"), msg::kInformation});
     return false;
   }
-  if (log) wizard.txtDecimals->setText(decimals);
-  return WriteAndShow(wizard, kind.EntryNames(input));
+  CloseShownLog();
+  Calc().vCalcLog = std::move(made->settled);
+  if (made->readsLog) wizard.txtDecimals->setText(made->decimals);
+  return Show(wizard, std::move(made->book), made->path);
 }
 
 void DataEntryBack(frmCalculates& wizard) {
@@ -202,51 +284,49 @@ bool BuildDatabase(frmCalculates& wizard) {
 
   // The sheet is read and checked before the file is asked for, so a sheet that cannot be
   // written is refused on the step where it can be corrected.
-  const AppState& a = App();
   const bool withView = wizard.chkSaveAs->isChecked();
-  OutputRequest request;
-  request.entry = ReadDataEntrySheet(*wb->ActiveSheet());
-  request.working = withView ? &cnQuorSel() : nullptr;
-  if (!EntryCanBeWritten(request.entry, request.working)) return false;
+  auto request = std::make_shared<OutputRequest>();
+  request->entry = ReadDataEntrySheet(*wb->ActiveSheet());
+  if (!EntryCanBeWritten(request->entry, nullptr)) return false;
   // A result named as a series it was computed from would read as that series' values: written
   // so only when the user says so. The subtotal's results are its source's own series at the
   // levels above, by design.
-  if (wizard.steps_.HasSaveAs()) {
-    if (const std::optional<QString> series = SourceSeriesNamed(request.entry, cnQuorSel());
-        series && ShowMessage(GetString(QStringLiteral("CALC ENTRY SOURCE NAME")).arg(*series), msg::kYesNo,
-                              msg::kQuestion, QString(), false) != msg::kYes)
+  const bool sourceNames = wizard.steps_.HasSaveAs();
+
+  // Then the file is asked for and the new database written.
+  const auto write = [&wizard, withView, wb, view, unsaved](std::shared_ptr<OutputRequest> asked) -> bool {
+    OutputRequest request = std::move(*asked);
+    request.working = withView ? &cnQuorSel() : nullptr;
+    const AppState& a = App();
+    const QString last = wizard.property(kLastOutput).toString();
+    const QString start = last.isEmpty() ? a.sCacheDataPath : last;
+    const QString chosen =
+        responder::GetSaveFileName(QStringLiteral("BuildDatabase"), &wizard, GetString(QStringLiteral("CALC SAVE TITLE")),
+                                   start, GetString(QStringLiteral("CALC SAVE FILTER")));
+    if (chosen.isEmpty()) return false;
+    const QString target = WithDatabaseExtension(chosen);
+    wizard.setProperty(kLastOutput, target);
+    if (IsSameFile(target, a.sDatabasePath) || IsSameFile(target, OpenDatabaseFile())) {
+      ShowMessage(QStringLiteral("012"), msg::kOK, msg::kInformation);
       return false;
-  }
+    }
+    // The dialog asks before it hands back a file that exists; the name the extension was added
+    // to was not that file, so the same question is asked here.
+    if (target != chosen && QFileInfo::exists(fs::ResolvePath(target)) &&
+        ShowMessage(QStringLiteral("285"), msg::kYesNo, msg::kQuestion) != msg::kYes)
+      return false;
 
-  const QString last = wizard.property(kLastOutput).toString();
-  const QString start = last.isEmpty() ? a.sCacheDataPath : last;
-  const QString chosen =
-      responder::GetSaveFileName(QStringLiteral("BuildDatabase"), &wizard, GetString(QStringLiteral("CALC SAVE TITLE")),
-                                 start, GetString(QStringLiteral("CALC SAVE FILTER")));
-  if (chosen.isEmpty()) return false;
-  const QString target = WithDatabaseExtension(chosen);
-  wizard.setProperty(kLastOutput, target);
-  if (IsSameFile(target, a.sDatabasePath) || IsSameFile(target, OpenDatabaseFile())) {
-    ShowMessage(QStringLiteral("012"), msg::kOK, msg::kInformation);
-    return false;
-  }
-  // The dialog asks before it hands back a file that exists; the name the extension was added
-  // to was not that file, so the same question is asked here.
-  if (target != chosen && QFileInfo::exists(fs::ResolvePath(target)) &&
-      ShowMessage(QStringLiteral("285"), msg::kYesNo, msg::kQuestion) != msg::kYes)
-    return false;
+    request.target = target;
+    request.source = withView ? Calc().sDbTempTemplate : OpenDatabaseFile();
+    request.language = {a.sLanguageSuffix, a.sLanguageCode};
 
-  request.target = target;
-  request.source = withView ? Calc().sDbTempTemplate : OpenDatabaseFile();
-  request.language = {a.sLanguageSuffix, a.sLanguageCode};
-
-  // The new database is written on the read worker (ui/StepWork.h) into a pending file beside the
-  // target, then checked and put in place here; a stop before that removes the pending file.
-  struct Written {
-    OutputRequest request;
-    std::unique_ptr<sql::PendingDatabase> out;
-    WriteReport report;
-    Error failure;
+    // The new database is written on the read worker (ui/StepWork.h) into a pending file beside the
+    // target, then checked and put in place here; a stop before that removes the pending file.
+    struct Written {
+      OutputRequest request;
+      std::unique_ptr<sql::PendingDatabase> out;
+      WriteReport report;
+      Error failure;
   };
   auto made = std::make_shared<Written>();
   made->request = std::move(request);
@@ -325,6 +405,65 @@ bool BuildDatabase(frmCalculates& wizard) {
   sql::ReadProgress unstopped;
   WorkerFeedback feedback(unstopped);
   made->failure = WriteOutputPending(made->request, *made->out, &made->report, feedback);
+  done({Error(), false});
+  return true;
+  };
+  if (!withView && !sourceNames) return write(request);
+
+  // The checks that read _Data (a million rows at most) run on the read worker: a point the data
+  // view's copy gives a value too, a series whose names the new indicator would take.
+  struct Checked {
+    std::optional<EntryClash> clash;
+    std::optional<QString> series;
+  };
+  auto checked = std::make_shared<Checked>();
+  const std::shared_ptr<const OutputRequest> read = request;
+  const auto job = [read, checked, withView, sourceNames](sql::Connection& cn, sql::ReadProgress& progress) -> Error {
+    if (withView) checked->clash = FindEntryClash(read->entry, &cn);
+    if (progress.Cancelled()) return ui::StepWork::Stopped();
+    if (sourceNames) checked->series = SourceSeriesNamed(read->entry, cn);
+    return progress.Cancelled() ? ui::StepWork::Stopped() : Error();
+  };
+  const QPointer<frmCalculates> shown(&wizard);
+  const auto done = [shown, request, checked, write](const ui::StepWork::Outcome& outcome) {
+    if (!shown) return;
+    frmCalculates& w = *shown;
+    w.EndStepWork();
+    w.EndProgress();
+    const auto refused = [&w] {
+      w.SetProcessing(false);
+      return false;
+    };
+    if (outcome.cancelled) {
+      refused();
+      w.StatusBar1->SetPanelText(1, GetString(QStringLiteral("WIZARD WORK STOPPED")));
+      return;
+    }
+    if (const std::optional<EntryClash>& clash = checked->clash) {
+      ShowNamed(clash->withView ? "CALC ENTRY CLASH" : "CALC ENTRY TWICE", clash->point);
+      refused();
+      return;
+    }
+    if (checked->series && ShowMessage(GetString(QStringLiteral("CALC ENTRY SOURCE NAME")).arg(*checked->series),
+                                       msg::kYesNo, msg::kQuestion, QString(), false) != msg::kYes) {
+      refused();
+      return;
+    }
+    if (!write(request)) refused();
+  };
+  if (!wizard.task_) wizard.task_ = new ui::StepWork(&wizard, ui::StepWork::Queue::Alone);
+  wizard.BeginProgress(100);
+  wizard.BeginStepWork();
+  switch (wizard.task_->Start(job, done)) {
+    case ui::StepWork::Started::Ended:
+    case ui::StepWork::Started::Beside:
+      return true;
+    case ui::StepWork::Started::Refused:
+      break;
+  }
+  // The worker runs another window's command: checked here.
+  sql::ReadProgress unstopped;
+  (void)job(cnQuorSel(), unstopped);
   done({Error(), false});
   return true;
 }

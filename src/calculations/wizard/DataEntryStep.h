@@ -16,10 +16,15 @@ class frmCalculates;
 class ICalculationKind;
 
 // Settles the rows through `kind` (from the saved log when it reads one: the shown log is first
-// saved and closed, and txtDecimals takes the log's decimals), then writes and shows the data
-// entry workbook. False (with a message) when the log or the rows cannot be read or the
-// workbook cannot be written: the wizard then stays where it is, so no provisional value is
-// ever written as data.
+// saved) and writes the data entry workbook, on the read worker where the kind's work tables
+// are, the step deferred until it ends (here at once where the preview ran here). False (with a
+// message) when the log or the rows cannot be read or the workbook cannot be written: the
+// wizard then stays where it is, so no provisional value is ever written as data. A stop leaves
+// the rows and the folder as they were.
+bool StartDataEntry(frmCalculates& wizard, ICalculationKind& kind);
+
+// Shows what StartDataEntry made: the preview's log closed, txtDecimals set to the log's
+// decimals, the workbook shown, editable. False (with a message) when nothing was made.
 bool ShowDataEntry(frmCalculates& wizard, ICalculationKind& kind);
 
 // Back from the data entry step: the shown workbook is saved and closed.

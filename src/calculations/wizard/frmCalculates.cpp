@@ -156,6 +156,8 @@ void frmCalculates::ShowWizard(QWidget* dataView, int calcType, const DataFilter
     if (!wizard.Form_Load()) return;
     responder::Exec(QStringLiteral("frmCalculates"), &wizard);
     written = wizard.OutputDatabase();
+    // The user stopped the opening: the data view is as it was, and they are told so.
+    if (wizard.OpeningStopped()) ShowMessage(QStringLiteral("CALC OPENING STOPPED"), msg::kOK, msg::kInformation);
   }
   // Opening it unloads the data view, which is still below us: the main window opens it when
   // the data view has returned.
@@ -407,13 +409,21 @@ void frmCalculates::BuildSaveAsStep() {
 // ---- Opening ----
 
 bool frmCalculates::Form_Load() {
-  Hourglass wait;
   CalcState& state = Calc();
   // _Data is made again whenever the data view shows other rows than those it was made from: a
   // new query, and also rows deleted or restored, series included or excluded, the most recent
   // values taken, none of which queries the selection anew.
   const QByteArray key = DataViewKey(cnQuorSel(), dataFilter_);
-  if (state.bCalcDataChanged || key != state.sCalcDataKey) {
+  const bool rebuild = state.bCalcDataChanged || key != state.sCalcDataKey;
+  Initialize();
+  inFormLoad_ = true;
+  const bool started = StartOpening(key, rebuild);
+  inFormLoad_ = false;
+  if (started) return !openingFailed_ && !openingStopped_;
+  // No worker to open on (no working database of its own, or it runs another window's command):
+  // opened here.
+  Hourglass wait;
+  if (rebuild) {
     QString why;
     if (!CreateDataTable(cnQuorSel(), dataFilter_, &why)) {
       // The flag stays set, so the next opening tries again.
@@ -425,7 +435,9 @@ bool frmCalculates::Form_Load() {
     state.bCalcDataChanged = false;
     state.sCalcDataKey = key;
   }
-  Initialize();
+  std::vector<sql::Recordset> choices;
+  for (const QString& sql : SaveAsChoiceQueries()) choices.push_back(cnQuorSel().Query(sql));
+  FillSaveAsChoices(choices);
   ShowStep();
   return true;
 }
@@ -478,22 +490,6 @@ void frmCalculates::Initialize() {
   const bool twoColumns = steps.subgroupColumn;
   for (int pair = 0; pair < 2; ++pair) SetUpListColumns(pair, twoColumns);
 
-  // The starting choices of the Save-As step: the sectors, classes, indicators and subgroups of
-  // the data.
-  FillComboFromQuery(QStringLiteral(
-                         "SELECT DISTINCT S1.SectorLabel1 FROM _Data AS D INNER JOIN Indicator_Sector AS I_S ON "
-                         "D.IndicatorGId = I_S.IndicatorGId INNER JOIN SectorLabel2 AS S2 ON S2.SectorLabel2GId = "
-                         "I_S.SectorLabel2GId INNER JOIN Sector AS S ON S2.SectorLabel2GId = S.SectorLabel2GId INNER "
-                         "JOIN SectorLabel1 AS S1 ON S1.SectorLabel1GId = S.SectorLabel1GId"),
-                     cmbSector);
-  FillComboFromQuery(QStringLiteral("SELECT DISTINCT S2.SectorLabel2 FROM _Data AS D INNER JOIN Indicator_Sector AS "
-                                    "I_S ON D.IndicatorGId = I_S.IndicatorGId INNER JOIN SectorLabel2 AS S2 ON "
-                                    "S2.SectorLabel2GId = I_S.SectorLabel2GId"),
-                     cmbClass);
-  FillComboFromQuery(QStringLiteral("SELECT DISTINCT [Indicator] FROM _Data"), cmbIndicator);
-  FillComboFromQuery(QStringLiteral("SELECT DISTINCT Subpop FROM _Data"), cmbSubpop);
-  for (QComboBox* box : {cmbSector, cmbClass, cmbIndicator, cmbSubpop}) box->setCurrentIndex(-1);
-
   cmdNavigators[2]->setEnabled(false);
 
   // Names a screen reader can tell apart.
@@ -519,10 +515,29 @@ void frmCalculates::Initialize() {
   SetToolTipsForOtherControls();
 }
 
-void frmCalculates::FillComboFromQuery(const QString& sql, QComboBox* box) {
-  box->clear();
-  sql::Recordset rs = cnQuorSel().Query(sql);
-  for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) box->addItem(SetCaption(rs.Value(0).toString(), nullptr, true));
+QStringList frmCalculates::SaveAsChoiceQueries() {
+  // The sectors, classes, indicators and subgroups of the data.
+  return {QStringLiteral("SELECT DISTINCT S1.SectorLabel1 FROM _Data AS D INNER JOIN Indicator_Sector AS I_S ON "
+                         "D.IndicatorGId = I_S.IndicatorGId INNER JOIN SectorLabel2 AS S2 ON S2.SectorLabel2GId = "
+                         "I_S.SectorLabel2GId INNER JOIN Sector AS S ON S2.SectorLabel2GId = S.SectorLabel2GId INNER "
+                         "JOIN SectorLabel1 AS S1 ON S1.SectorLabel1GId = S.SectorLabel1GId"),
+          QStringLiteral("SELECT DISTINCT S2.SectorLabel2 FROM _Data AS D INNER JOIN Indicator_Sector AS "
+                         "I_S ON D.IndicatorGId = I_S.IndicatorGId INNER JOIN SectorLabel2 AS S2 ON "
+                         "S2.SectorLabel2GId = I_S.SectorLabel2GId"),
+          QStringLiteral("SELECT DISTINCT [Indicator] FROM _Data"),
+          QStringLiteral("SELECT DISTINCT Subpop FROM _Data")};
+}
+
+void frmCalculates::FillSaveAsChoices(std::vector<sql::Recordset>& rows) {
+  QComboBox* const boxes[] = {cmbSector, cmbClass, cmbIndicator, cmbSubpop};
+  for (size_t i = 0; i < std::size(boxes); ++i) {
+    QComboBox* box = boxes[i];
+    box->clear();
+    if (i < rows.size())
+      for (sql::Recordset& rs = rows[i]; rs.IsOpen() && !rs.Eof(); rs.MoveNext())
+        box->addItem(SetCaption(rs.Value(0).toString(), nullptr, true));
+    box->setCurrentIndex(-1);
+  }
 }
 
 void frmCalculates::SetToolTipsForOtherControls() {
@@ -584,8 +599,10 @@ bool frmCalculates::PrepareStep(int step) {
   // before them, so Back keeps what was typed.
   second_->Leaving(from);
   if (from == 0 || from == 1) bRefillSaveAs = true;
-  // The preview is computed on the read worker; the step shows once it is made.
+  // The preview and the data entry spreadsheet's rows are computed on the read worker; the step
+  // shows once they are made.
   if (to == 3) return StartPreview(false);
+  if (to == 4) return StartDataEntry(*this, *Kind());
   return true;
 }
 
@@ -600,15 +617,7 @@ bool frmCalculates::EnterStep(int step) {
     return ok;
   }
   if (internal == 4) {
-    bool ok = false;
-    if (kind) {
-      // The data entry step reads the log as the user left it.
-      if (const qv::Error saved = SaveShownLog(*this); !saved.ok())
-        ReportFailure({saved, QStringLiteral("FillStep5For") + QLatin1String(steps_.name),
-                       QStringLiteral("CALC LOG FAILED")});
-      else
-        ok = ShowDataEntry(*this, *kind);
-    }
+    const bool ok = kind && ShowDataEntry(*this, *kind);
     ShowPreviewToolbars();
     if (ok) FocusFirstInput(step);
     return ok;

@@ -16,6 +16,7 @@
 
 #include <future>
 #include <memory>
+#include <vector>
 
 #include "calculations/ground/CalcKindDecl.h"
 #include "calculations/ground/StepChecks.h"
@@ -52,6 +53,7 @@ class StepWork;
 
 namespace qv::sql {
 class Connection;
+class Recordset;
 }
 
 namespace qv::calc {
@@ -77,12 +79,21 @@ class frmCalculates : public ui::WizardFrame {
   static void ShowWizard(QWidget* dataView, int calcType, const DataFilter& dataFilter);
 
   // --- Window and data table -----------------------------------------------------------------
-  // Rebuilds _Data when the data view changed since the last build, sets the window up and
-  // shows the first step. False when _Data could not be made (the user has been told).
+  // Sets the window up and starts its opening: _Data rebuilt when the data view changed since
+  // the last build, the Save-As choices and the first step's list read, then the first step
+  // shown. The rows are read on the read worker and written here a block at a time, so the
+  // window shows the opening (its progress, Cancel) meanwhile; Cancel, Escape, the close box and
+  // the wait window's button stop it, leave _Data as it was and close the wizard, which then
+  // tells the user. False when _Data could not be made before it returned (the user has been
+  // told); a failure found later closes the wizard the same way.
   bool Form_Load();
+  // The window's captions, names and switches, which read nothing of _Data.
   void Initialize();
-  void FillComboFromQuery(const QString& sql, QComboBox* box);
   void SetToolTipsForOtherControls();
+  // True while the wizard opens (see Form_Load).
+  bool Opening() const { return opening_ != nullptr; }
+  // True when the user stopped the opening.
+  bool OpeningStopped() const { return openingStopped_; }
 
   // --- Steps and navigation ------------------------------------------------------------------
   // The internal steps are 0 inputs, 1 second input, 2 Save-As, 3 the preview of the calculation
@@ -120,6 +131,8 @@ class frmCalculates : public ui::WizardFrame {
 
   // --- Input lists ---------------------------------------------------------------------------
   void FillStep1ForCalcs();
+  // The available lists from the rows of the kind's list query.
+  void FillStep1From(sql::Recordset& rs);
   void chkShowSubpop_Click();
   void AddToSelected(int pair, const QString& text, const QString& key, int position);
   void MoveToSelected(int pair, bool highlightedOnly);
@@ -183,6 +196,7 @@ class frmCalculates : public ui::WizardFrame {
   void showEvent(QShowEvent* event) override;
 
  private:
+  friend bool StartDataEntry(frmCalculates& wizard, ICalculationKind& kind);
   friend bool ShowDataEntry(frmCalculates& wizard, ICalculationKind& kind);
   friend void DataEntryBack(frmCalculates& wizard);
   friend bool BuildDatabase(frmCalculates& wizard);
@@ -286,6 +300,9 @@ class frmCalculates : public ui::WizardFrame {
   // What the last preview made, until its step shows it; the kind's work tables are the worker's.
   struct PreviewMade;
   std::shared_ptr<PreviewMade> made_;
+  // What the data entry step's work made, until the step shows it (DataEntryStep.cpp).
+  struct EntryMade;
+  std::shared_ptr<EntryMade> entryMade_;
   bool workOnWorker_ = false;
   // Computes the preview of Input(): on the read worker (the step deferred until it ends), or
   // `here`, on this thread, before it returns; true when it is made or being made.
@@ -293,6 +310,32 @@ class frmCalculates : public ui::WizardFrame {
   // Shows what StartPreview made: its log saved and shown, its rows kept.
   bool ShowPreview();
   std::unique_ptr<clsToolTip> oToolTip;
+
+  // The opening (see Form_Load): its rows on their way into _Data, then the lists.
+  struct OpeningWork;
+  struct OpeningLists;
+  std::shared_ptr<OpeningWork> opening_;  // shared: complete only where the opening is
+  bool openingStopped_ = false;
+  bool openingFailed_ = false;
+  bool inFormLoad_ = false;
+  // The queries of the Save-As step's starting choices, in the order FillSaveAsChoices takes them.
+  static QStringList SaveAsChoiceQueries();
+  // Starts the opening on the worker; false when the worker cannot take it (nothing started).
+  bool StartOpening(const QByteArray& key, bool rebuild);
+  // The user's closing while the wizard opens.
+  void StopOpening();
+  // Writes what waits of the rows read; commits and goes on to the lists once all are written.
+  void WriteOpeningRows(int budgetMs);
+  // Reads the Save-As choices and the first step's list of _Data (on the worker), then shows the
+  // first step.
+  void ReadOpeningLists();
+  // The lists read: filled in, and the first step shown.
+  void ShowOpened(OpeningLists& lists);
+  // The opening ends without a step: `stopped` by the user, or failed with `why` (told here).
+  void EndOpeningWithout(bool stopped, const QString& why = QString());
+  // The Save-As step's starting choices from the rows of their queries, in the order of the boxes
+  // cmbSector, cmbClass, cmbIndicator, cmbSubpop.
+  void FillSaveAsChoices(std::vector<sql::Recordset>& rows);
 };
 
 }  // namespace qv::calc

@@ -212,7 +212,10 @@ bool frmCalculates::PreviewStep(ICalculationKind& kind) {
 }
 
 void frmCalculates::StopStepWork() {
-  if (task_) task_->Stop();
+  if (Opening())
+    StopOpening();
+  else if (task_)
+    task_->Stop();
 }
 
 }  // namespace qv::calc

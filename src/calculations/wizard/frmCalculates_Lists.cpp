@@ -217,14 +217,18 @@ void frmCalculates::AddAvailableRow(ui::KeyedListView* list, const QString& key,
 }
 
 void frmCalculates::FillStep1ForCalcs() {
-  const CalcKindDecl& steps = steps_;
-  const QString sql = QLatin1String(steps.listQuery);
-  second_->ListsRefilled();
-  sql::Recordset rs = cnQuorSel().Query(sql);
+  sql::Recordset rs = cnQuorSel().Query(QLatin1String(steps_.listQuery));
   if (!rs.IsOpen()) {
+    second_->ListsRefilled();
     ReportFailure({cnQuorSel().LastError(), QStringLiteral("FillStep1ForCalcs"), QStringLiteral("CALC LIST FAILED")});
     return;
   }
+  FillStep1From(rs);
+}
+
+void frmCalculates::FillStep1From(sql::Recordset& rs) {
+  const CalcKindDecl& steps = steps_;
+  second_->ListsRefilled();
   for (ui::KeyedListView* list : {lstAvailable_Step1[0], lstAvailable_Step1[1]}) list->Items().BeginFill();
   for (; !rs.Eof(); rs.MoveNext()) {
     const QString indicator = rs.Value(0).toString();

@@ -1,7 +1,9 @@
-// The calculation wizard's preview and Finish run on the read worker's own thread, and a stop
-// (Escape, Cancel) while they run leaves the wizard on its step, and the folders and databases
-// as they were: no log, no new database, no half-written file, the working database's tables
-// unchanged. Each kind, on the sample and on the uneven database.
+// The calculation wizard's opening, preview and Finish run on the read worker's own thread, and
+// a stop (Escape, Cancel) while they run (and while the data entry spreadsheet's rows are read)
+// leaves the folders and databases as they were: no log,
+// no new database, no half-written file, the working database's tables and _Data unchanged. A
+// stopped opening closes the wizard and says so; a stopped preview or Finish leaves the wizard on
+// its step. Each kind, on the sample and on the uneven database.
 #include <sqlite3.h>
 
 #include <QCheckBox>
@@ -75,13 +77,16 @@ class SlowWorker {
   bool ok() const { return ok_; }
   // The worker's next pause lasts until Release: a stop pressed meanwhile lands inside the work.
   void Hold() { hold_ = true; held_ = false; }
+  // Hold takes only a pause of a connection opened meanwhile (a new database's).
+  void HoldInNewConnections(bool on) { newOnly_ = on; }
   bool Held() const { return held_.load(); }
   void Release() { hold_ = false; }
 
  private:
-  static int Tick(void* data) {
-    auto* self = static_cast<SlowWorker*>(data);
-    if (self->hold_ && QThread::currentThread() != QCoreApplication::instance()->thread()) {
+  static int Tick(void* data) { return Pause(static_cast<SlowWorker*>(data), false); }
+  static int Pause(SlowWorker* self, bool newConnection) {
+    if (self->hold_ && (newConnection || !self->newOnly_) &&
+        QThread::currentThread() != QCoreApplication::instance()->thread()) {
       self->held_ = true;
       while (self->hold_) QThread::usleep(200);
     }
@@ -93,12 +98,12 @@ class SlowWorker {
     return SQLITE_OK;
   }
   static int Started(unsigned, void*, void*, void*) {
-    if (SlowWorker* self = active_.load()) Tick(self);
+    if (SlowWorker* self = active_.load()) Pause(self, true);
     return 0;
   }
   static inline std::atomic<SlowWorker*> active_{nullptr};
   bool ok_ = false;
-  std::atomic<bool> hold_{false}, held_{false};
+  std::atomic<bool> hold_{false}, held_{false}, newOnly_{false};
 };
 
 // What a stopped command must leave as it was.
@@ -238,7 +243,7 @@ class CalcTaskTest : public qv::test::QtStateTest {
  private slots:
   void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
-  void stoppedPreviewAndFinishLeaveEverythingAsBefore_data() {
+  void stoppedOpeningPreviewAndFinishLeaveEverythingAsBefore_data() {
     QTest::addColumn<QString>("database");
     QTest::addColumn<QString>("series");
     QTest::addColumn<int>("kind");
@@ -253,7 +258,7 @@ class CalcTaskTest : public qv::test::QtStateTest {
         QTest::newRow(qPrintable(database + ": " + Kinds()[k].name)) << database << series << k;
   }
 
-  void stoppedPreviewAndFinishLeaveEverythingAsBefore() {
+  void stoppedOpeningPreviewAndFinishLeaveEverythingAsBefore() {
     QFETCH(QString, database);
     QFETCH(QString, series);
     QFETCH(int, kind);
@@ -271,6 +276,37 @@ class CalcTaskTest : public qv::test::QtStateTest {
     QVERIFY(out.isValid());
     const QString target = out.filePath("Stopped.mdb");
     const QString stopped = GetString("WIZARD WORK STOPPED");
+
+    // The opening stopped while it reads the data view's rows: the wizard closes, the user is
+    // told, nothing is written, and the next opening makes _Data anew.
+    {
+      // _Data holds rows of an earlier opening, which a stopped one must leave there.
+      QVERIFY(cnQuorSel().Execute("INSERT INTO _Data (IndicatorGId, Indicator, DataValue) VALUES ('x', 'Earlier', 1.5)"));
+      // The spreadsheets folder the wizard would write its workbooks in.
+      Calc().sCalcOutputFolder = App().sAppPath + "/" + SettingsRef().sSpreadsheetsFolder;
+      const Snapshot before = Snapshot::Take(out.path());
+      SlowWorker slow;
+      QVERIFY(slow.ok());
+      slow.Hold();
+      responder::ScopedResponder r;
+      bool opening = false, tellsIt = false, held = false, closed = false;
+      QVERIFY(test::OpenCalcWizard(data.get(), k.type, r, [&](frmCalculates& c) {
+        held = QTest::qWaitFor([&] { return slow.Held(); }, 20000);
+        opening = c.Opening() && !Child<QPushButton>(&c, "CmdNext")->isEnabled();
+        tellsIt = StatusBar1(c)->PanelText(1) == GetString("CALC OPENING");
+        QTest::keyClick(&c, Qt::Key_Escape);
+        slow.Release();
+        closed = QTest::qWaitFor([&] { return !c.isVisible(); }, 20000);
+      }));
+      QVERIFY(held);
+      QVERIFY(opening);
+      QVERIFY(tellsIt);
+      QVERIFY(closed);
+      QVERIFY2(r.ShownKeys().contains("CALC OPENING STOPPED"), qPrintable(r.ShownKeys().join(", ")));
+      QVERIFY2(!r.ShownKeys().contains("CALC DATA FAILED"), qPrintable(r.ShownKeys().join(", ")));
+      QVERIFY(Calc().bCalcDataChanged);
+      ExpectAsBefore(before, out.path());
+    }
 
     responder::ScopedResponder r;
     r.Queue("CALC CANCEL KEEPS", "Yes");
@@ -296,15 +332,32 @@ class CalcTaskTest : public qv::test::QtStateTest {
       // Made again in full, then on to the data entry spreadsheet.
       Child<QPushButton>(&c, "CmdNext")->click();
       QCOMPARE(c.ShownStep(), 3);
+      // The data entry spreadsheet's rows stopped while they are read: on the preview, nothing
+      // written. Only the subtotal reads them with statements (from its work table); the other
+      // kinds settle them from the saved log, with nothing to hold the worker inside.
+      if (k.type == 5) {
+        const Snapshot before = Snapshot::Take(out.path());
+        SlowWorker slow;
+        QVERIFY(slow.ok());
+        QVERIFY2(StopWithEscape(c, slow, Child<QPushButton>(&c, "CmdNext")),
+                 qPrintable(QString("step %1, boxes %2").arg(c.ShownStep()).arg(r.ShownKeys().join(", "))));
+        QCOMPARE(c.ShownStep(), 3);
+        QCOMPARE(StatusBar1(c)->PanelText(1), stopped);
+        ExpectAsBefore(before, out.path());
+      }
       Child<QPushButton>(&c, "CmdNext")->click();
       QCOMPARE(c.ShownStep(), 4);
 
-      // Finish stopped while it writes the new database.
-      {
+      // Finish stopped while it checks the sheet's names against _Data (the kinds with a Save-As
+      // step), before any file is asked for; then while it writes the new database (held in the
+      // new database's first statement).
+      for (const bool writing : {false, true}) {
+        if (!writing && !frmCalculates::KindHasStep(c.CalcType(), 2)) continue;
         const Snapshot before = Snapshot::Take(out.path());
-        r.Queue("BuildDatabase", target);
+        if (writing) r.Queue("BuildDatabase", target);
         SlowWorker slow;
         QVERIFY(slow.ok());
+        slow.HoldInNewConnections(writing);
         QVERIFY2(StopWithEscape(c, slow, Child<QPushButton>(&c, "CmdFinish")),
                  qPrintable(QString("step %1, boxes %2").arg(c.ShownStep()).arg(r.ShownKeys().join(", "))));
         QCOMPARE(c.ShownStep(), 4);
