@@ -273,7 +273,12 @@ sql::ReadWorker& QuorSelReads() {
   sql::Connection& working = cnQuorSel();
   const quint64 generation = QuorSelSlot().Generation();
   if (!s.worker->Busy() && !s.worker->Abandoned() && (generation != s.generation || !SameLinks(s.links, Links()))) {
-    s.worker->SetConnection(working.IsOpen() ? CreateTheConnection(working.Path()) : nullptr);
+    // A second connection serves the grid's rows beside the worker's commands (it only reads);
+    // the results both read are kept in a folder of their own in Temp.
+    const bool open = working.IsOpen();
+    s.worker->SetConnection(open ? CreateTheConnection(working.Path()) : nullptr,
+                            open ? CreateTheConnection(working.Path()) : nullptr,
+                            App().sTempPath.isEmpty() ? QString() : App().sTempPath + QStringLiteral("/Results"));
     s.generation = generation;
     s.links = Links();
   }

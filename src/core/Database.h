@@ -81,10 +81,11 @@ sql::ConnectionHandle QuorSelHandle();
 void SetQuorSelConnection(std::unique_ptr<sql::Connection> connection);
 
 // The one worker for long reads of the working database (ReadWorker.h): its own connection to
-// the working database with the same links, opened when first asked for and again whenever the
-// working-database connection or its links have changed since (while no job runs). Its jobs
-// read; what they make goes in TEMP tables of its connection, so the working database itself is
-// only ever written through cnQuorSel.
+// the working database with the same links, and a second for the grid's rows, opened when first
+// asked for and again whenever the working-database connection or its links have changed since
+// (while no job runs). Its jobs read; what they make goes in TEMP tables of its connection or in
+// the results it shares with the grid's reads (in Temp/Results), so the working database itself
+// is only ever written through cnQuorSel.
 sql::ReadWorker& QuorSelReads();
 
 // The links the working database has now, in the order they were made.

@@ -12,14 +12,23 @@ GridPages::GridPages(sql::ReadWorker& reads, std::shared_ptr<sql::ResultWindow> 
                      std::function<void()> arrived, std::function<void(bool)> waiting)
     : reads_(reads),
       result_(std::move(result)),
+      source_(result_),
+      kind_(sql::JobKind::Page),
       texts_(std::make_shared<GridTexts>()),
       looks_(looks),
       arrived_(std::move(arrived)),
-      waiting_(std::move(waiting)) {}
+      waiting_(std::move(waiting)) {
+  if (result_ && !reads_.SharedSchema().isEmpty() && result_->Schema() == reads_.SharedSchema()) {
+    source_ = result_->ReaderOn(reads_.PageHandle());
+    kind_ = sql::JobKind::SharedPage;
+  }
+}
 
 GridPages::~GridPages() {
-  // The texts may still be in use by a read on the worker's thread: they go there after it.
-  reads_.Dispose(std::move(texts_));
+  // The texts and the reader may still be in use by a read on their thread: they go there after it.
+  reads_.Dispose(std::move(texts_), kind_);
+  if (source_ != result_) reads_.Dispose(std::move(source_), kind_);
+  source_.reset();
   reads_.Dispose(std::move(result_));
 }
 
@@ -36,20 +45,20 @@ void GridPages::Received(qint64 first) {
 }
 
 ui::DataGridModel::SourceRows GridPages::Read(const std::vector<qint64>& rows) {
-  if (rows.empty() || !result_) return {};
+  if (rows.empty() || !source_) return {};
   const auto kept = read_.find(rows.front());
   if (kept != read_.end() && kept->second.first == rows) {
     ui::DataGridModel::SourceRows ready = std::move(kept->second.second);
     read_.erase(kept);
     return ready;
   }
-  if (!result_->IsOpen() || !asked_.insert(rows.front()).second) return {};
+  if (!source_->IsOpen() || !asked_.insert(rows.front()).second) return {};
   if (asked_.size() == 1 && waiting_) waiting_(true);
   auto read = std::make_shared<ui::DataGridModel::SourceRows>();
   const quint64 life = life_;
   const bool asked = reads_.Run(
       this,
-      [read, result = result_, texts = texts_, rows, looks = looks_](sql::Connection&, sql::ReadProgress&) -> sql::Error {
+      [read, result = source_, texts = texts_, rows, looks = looks_](sql::Connection&, sql::ReadProgress&) -> sql::Error {
         *read = ReadGridRows(*result, *texts, rows, looks);
         return result->LastError();
       },
@@ -64,7 +73,7 @@ ui::DataGridModel::SourceRows GridPages::Read(const std::vector<qint64>& rows) {
         read_[rows.front()] = {rows, std::move(*read)};
         if (arrived_) arrived_();
       },
-      sql::JobKind::Page);
+      kind_);
   if (!asked) {
     Received(rows.front());
     return {};

@@ -10,6 +10,11 @@
 // (the grid is painted again), the grid asks again and is handed the rows. A block is asked for
 // once while it is on its way, however often the grid paints meanwhile.
 //
+// A result made in the worker's shared schema (ReadWorker::SharedSchema) is read on the page
+// connection, beside whatever command runs (a sort making the next result): the rows scrolled
+// into view arrive while it runs. A result in a TEMP table is read on the worker's connection,
+// before the commands waiting there.
+//
 // Each read carries the life it was asked in; Forget starts a new life (the result's rows were
 // renumbered, or it went), and what arrives of an earlier life is dropped, never shown.
 #pragma once
@@ -23,10 +28,10 @@
 #include <vector>
 
 #include "dataview/DataPage.h"
+#include "platform/sql/ReadWorker.h"
 #include "ui/DataGridModel.h"
 
 namespace qv::sql {
-class ReadWorker;
 class ResultWindow;
 }  // namespace qv::sql
 
@@ -55,6 +60,10 @@ class GridPages : public QObject {
 
   sql::ReadWorker& reads_;
   std::shared_ptr<sql::ResultWindow> result_;
+  // What the blocks are read through, and how: the result itself, or a reader of it on the page
+  // connection (used there only).
+  std::shared_ptr<sql::ResultWindow> source_;
+  sql::JobKind kind_;
   // The texts built so far: used on the worker's thread only, by one read after another.
   std::shared_ptr<GridTexts> texts_;
   GridLooks looks_;

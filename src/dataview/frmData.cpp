@@ -531,15 +531,17 @@ bool frmData::StartPaging(const QString& query, const QVariantList& params, Pagi
   lastShown_ = false;
   auto made = std::make_shared<std::unique_ptr<sql::ResultWindow>>();
   const sql::ConnectionHandle handle = QuorSelReads().Handle();
+  // Where the grid's page reads can read it while the next sort runs.
+  const QString schema = QuorSelReads().SharedSchema();
   const bool started = RunRead(
       QStringLiteral("StartPaging"),
-      [made, handle, query, params, before = steps.before, previous = rsNumberID](
+      [made, handle, schema, query, params, before = steps.before, previous = rsNumberID](
           sql::Connection& cn, sql::ReadProgress& progress) -> sql::Error {
         if (before) {
           const sql::Error e = before(cn);
           if (!e.ok()) return e;
         }
-        *made = std::make_unique<sql::ResultWindow>(handle, query, params, ui::DataGridModel::kBlockRows);
+        *made = std::make_unique<sql::ResultWindow>(handle, query, params, ui::DataGridModel::kBlockRows, schema);
         if (!(*made)->IsOpen()) return sql::StepFailure((*made)->LastError());
         // The new result is there and takes the old one's place once delivered: the old one's
         // table is freed here, beside the window, whose thread would stop for it.

@@ -1106,9 +1106,10 @@ class frmDataTest : public qv::test::QtStateTest {
     ShownView view;
     QVERIFY(view.Open(ShownView::Wait::Active));
     frmData& w = *view.w;
-    sql::Connection* reads = QuorSelReads().ConnectionWhileIdle();
+    // The connection the grid's rows are read on (the page connection; idle, so this thread's).
+    sql::Connection* reads = QuorSelReads().PageHandle().Get();
     QVERIFY(reads);
-    // On the worker's connection a look-up of the selection's texts waits at the gate.
+    // There a look-up of the selection's texts waits at the gate.
     QCOMPARE(AddGate(reads->Handle()), SQLITE_OK);
     QStringList held;
     for (const char* table : {"_SelArea", "_SelIUSNId", "_SelTimePeriod"}) {
@@ -1150,7 +1151,8 @@ class frmDataTest : public qv::test::QtStateTest {
     sqlite3_trace_v2(
         reads->Handle(), SQLITE_TRACE_STMT,
         [](unsigned, void*, void*, void* text) -> int {
-          if (QByteArray(static_cast<const char*>(text)).startsWith("DROP TABLE IF EXISTS temp."))
+          const QByteArray sql(static_cast<const char*>(text));
+          if (sql.startsWith("DROP TABLE IF EXISTS ") && sql.contains("qv_window_"))
             ++(QThread::currentThread() == windowThread ? onWindow : beside);
           return 0;
         },
@@ -1183,10 +1185,11 @@ class frmDataTest : public qv::test::QtStateTest {
     sql::Connection* reads = QuorSelReads().ConnectionWhileIdle();
     QVERIFY(reads);
     const QString table =
-        reads->Scalar("SELECT name FROM sqlite_temp_master WHERE type = 'table' AND name LIKE 'qv_window_%'").toString();
+        reads->Scalar("SELECT schema || '.' || name FROM pragma_table_list WHERE type = 'table' AND name LIKE 'qv_window_%'")
+            .toString();
     QVERIFY(!table.isEmpty());
     QStringList shown;
-    for (sql::Recordset rs = reads->Query("SELECT RowNId FROM temp." + table + " ORDER BY rowid"); rs.IsOpen() && !rs.Eof();
+    for (sql::Recordset rs = reads->Query("SELECT RowNId FROM " + table + " ORDER BY rowid"); rs.IsOpen() && !rs.Eof();
          rs.MoveNext())
       shown << rs.Value(0).toString();
     QStringList plain;

@@ -325,7 +325,12 @@ void Connection::CheckUser() const {
 
 #ifdef QUORVEL_CHECK_THREADS
 namespace {
-int OnlyTempWrites(void*, int action, const char* name, const char*, const char* database, const char*) {
+bool Writable(const char* database, const QByteArray& shared) {
+  return database && (qstrcmp(database, "temp") == 0 || (!shared.isEmpty() && shared == database));
+}
+
+int OnlyTempWrites(void* shared, int action, const char* name, const char*, const char* database, const char*) {
+  const QByteArray& also = *static_cast<const QByteArray*>(shared);
   // The engine's own bookkeeping of its schema (a table-valued function made on first use).
   if (name && qstrncmp(name, "sqlite_", 7) == 0) return SQLITE_OK;
   switch (action) {
@@ -340,12 +345,12 @@ int OnlyTempWrites(void*, int action, const char* name, const char*, const char*
     case SQLITE_DROP_INDEX:
     case SQLITE_DROP_VIEW:
     case SQLITE_DROP_TRIGGER:
-      QV_CHECK_THREAD(database && qstrcmp(database, "temp") == 0,
+      QV_CHECK_THREAD(Writable(database, also),
                       "the read worker's connection would write a database: only the window's thread writes");
       break;
     case SQLITE_ALTER_TABLE:
       // The engine names an altered table's database in the first argument, not the fifth.
-      QV_CHECK_THREAD(name && qstrcmp(name, "temp") == 0,
+      QV_CHECK_THREAD(Writable(name, also),
                       "the read worker's connection would write a database: only the window's thread writes");
       break;
     default: break;
@@ -363,9 +368,10 @@ bool Connection::ChecksThreads() {
 #endif
 }
 
-void Connection::KeepToTemp() {
+void Connection::KeepToTemp(const QString& shared) {
+  writable_ = shared.toUtf8();
 #ifdef QUORVEL_CHECK_THREADS
-  if (db_) sqlite3_set_authorizer(db_, OnlyTempWrites, nullptr);
+  if (db_) sqlite3_set_authorizer(db_, OnlyTempWrites, &writable_);
 #endif
 }
 

@@ -13,6 +13,7 @@
 // LEFT, RIGHT and ISNULL: call those functions quoted, "Left"(x, 2), "IsNull"(x).
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QVariant>
@@ -151,8 +152,9 @@ class Connection {
   // sanitizer build stops the program when another thread prepares or steps a statement.
   void HandTo(const QThread* thread) { user_.store(thread, std::memory_order_release); }
   // In the sanitizer build, stops the program when a statement would write anything but the
-  // connection's TEMP tables (a worker's connection, which only reads).
-  void KeepToTemp();
+  // connection's TEMP tables and those of the attached `shared` schema, when given (a worker's
+  // connection, which only reads the working database).
+  void KeepToTemp(const QString& shared = QString());
   // True in the build that checks the two above.
   static bool ChecksThreads();
 
@@ -181,6 +183,7 @@ class Connection {
   // Set by Interrupt; read by the statements' steps and by the collations' comparisons.
   std::atomic<bool> stopping_{false};
   std::atomic<const QThread*> user_{nullptr};
+  QByteArray writable_;  // the schema KeepToTemp lets it write besides TEMP
   CollationContext collation_;
 };
 

@@ -1,7 +1,10 @@
 // Long reads off the window's thread; see ReadWorker.h.
 #include "platform/sql/ReadWorker.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMetaObject>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <utility>
@@ -35,12 +38,17 @@ bool ReadProgress::Stop() {
 }
 
 ReadWorker::ReadWorker(QObject* parent) : QObject(parent) {
-  thread_ = new QThread(this);
-  thread_->setObjectName(QStringLiteral("Reads"));
-  runner_ = new QObject;
-  runner_->moveToThread(thread_);
-  connect(thread_, &QThread::finished, runner_, &QObject::deleteLater);
-  thread_->start();
+  StartLane(commands_, QStringLiteral("Reads"));
+  StartLane(pages_, QStringLiteral("Pages"));
+}
+
+void ReadWorker::StartLane(Lane& lane, const QString& name) {
+  lane.thread = new QThread(this);
+  lane.thread->setObjectName(name);
+  lane.runner = new QObject;
+  lane.runner->moveToThread(lane.thread);
+  connect(lane.thread, &QThread::finished, lane.runner, &QObject::deleteLater);
+  lane.thread->start();
 }
 
 ReadWorker::~ReadWorker() {
@@ -48,12 +56,33 @@ ReadWorker::~ReadWorker() {
   {
     // Page reads still waiting are not wanted any more.
     const std::lock_guard<std::mutex> lock(mutex_);
-    for (Entry& e : queue_)
-      if (e.progress) e.progress->Stop();
+    DropPageReads();
   }
-  thread_->quit();
-  thread_->wait();
-  // The connection goes with the slot, after the thread that used it.
+  for (Lane* lane : {&pages_, &commands_}) {
+    lane->thread->quit();
+    lane->thread->wait();
+  }
+  // The connections go after the threads that used them, and the scratch file after them.
+  pages_.slot.Reset();
+  commands_.slot.Reset();
+  RemoveShared();
+}
+
+ReadWorker::Lane& ReadWorker::LaneOf(JobKind kind) {
+  return kind == JobKind::SharedPage && pages_.slot.Get() ? pages_ : commands_;
+}
+
+ConnectionHandle ReadWorker::PageHandle() const {
+  return pages_.slot.Get() ? pages_.slot.Handle() : commands_.slot.Handle();
+}
+
+void ReadWorker::DropPageReads() {
+  for (Lane* lane : {&commands_, &pages_}) {
+    for (Entry& e : lane->queue)
+      if (e.progress) e.progress->Stop();
+    if (lane->running && lane->runningKind != JobKind::Command)
+      if (Connection* cn = lane->slot.Get()) cn->Interrupt();
+  }
 }
 
 void ReadWorker::SetRunInline(bool on) { gRunInline.store(on); }
@@ -63,28 +92,76 @@ void ReadWorker::CheckWindowThread() const {
   QV_CHECK_THREAD(QThread::currentThread() == thread(), "the read worker is driven from the window's thread only");
 }
 
-bool ReadWorker::SetConnection(std::unique_ptr<Connection> connection) {
+bool ReadWorker::SetConnection(std::unique_ptr<Connection> connection, std::unique_ptr<Connection> pages,
+                               const QString& folder) {
   CheckWindowThread();
   // An abandoned job may still be using the present one.
   if (Busy() || Abandoned()) return false;
   {
     // Page reads of the old connection's results are of no use now.
     const std::lock_guard<std::mutex> lock(mutex_);
-    for (Entry& e : queue_)
-      if (e.progress) e.progress->Stop();
-    if (running_ && runningKind_ == JobKind::Page)
-      if (Connection* cn = slot_.Get()) cn->Interrupt();
+    DropPageReads();
   }
   // What is let go there may still use it as it goes (a result window drops its table).
   WaitIdle();
-  if (connection) connection->KeepToTemp();
-  slot_.Reset(std::move(connection));
+  pages_.slot.Reset();
+  commands_.slot.Reset();
+  RemoveShared();
+  if (pages && !(connection && connection->IsOpen() && pages->IsOpen() && !folder.isEmpty() &&
+                 ShareResults(*connection, *pages, folder)))
+    pages.reset();
+  if (connection) connection->KeepToTemp(SharedSchema());
+  if (pages) pages->KeepToTemp();
+  commands_.slot.Reset(std::move(connection));
+  pages_.slot.Reset(std::move(pages));
   return true;
+}
+
+bool ReadWorker::ShareResults(Connection& commands, Connection& pages, const QString& folder) {
+  QString path;
+  // Made inside a folder that is there, never with the folders above it.
+  if (!QDir(folder).exists() && !QDir().mkdir(folder)) return false;
+  {
+    // A name of its own in the folder: a second copy of the program has its own.
+    QTemporaryFile file(QDir(folder).filePath(QStringLiteral("Results-XXXXXX.db")));
+    file.setAutoRemove(false);
+    if (!file.open()) return false;
+    path = file.fileName();
+  }
+  const QString schema = QString::fromLatin1(kSharedSchema);
+  // Written by one connection while the other reads the result before: a reader of a WAL
+  // database sees the last commit and never waits for the writer. The mode stays with the file.
+  bool wal = false;
+  if (auto made = Connection::Open(path, Connection::Mode::Create))
+    wal = made->Scalar(QStringLiteral("PRAGMA journal_mode = WAL")).toString() == QLatin1String("wal");
+  // A scratch file, never synced.
+  const bool made = wal && commands.Attach(path, schema, false) &&
+                    commands.Execute(QStringLiteral("PRAGMA %1.synchronous = OFF").arg(schema)) &&
+                    // The WAL's files are there for the reader that opens the file read-only.
+                    commands.Scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(schema)).isValid() &&
+                    pages.Attach(path, schema, true) &&
+                    pages.Scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(schema)).isValid();
+  if (!made) {
+    (void)pages.Detach(schema);
+    (void)commands.Detach(schema);
+    shared_ = path;
+    RemoveShared();
+    return false;
+  }
+  shared_ = path;
+  return true;
+}
+
+void ReadWorker::RemoveShared() {
+  if (shared_.isEmpty()) return;
+  for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(shared_ + QLatin1String(suffix));
+  shared_.clear();
 }
 
 bool ReadWorker::Run(QObject* context, Job job, Done done, JobKind kind) {
   CheckWindowThread();
-  Connection* cn = slot_.Get();
+  Lane& lane = LaneOf(kind);
+  Connection* cn = lane.slot.Get();
   if (!cn || !cn->IsOpen() || !job) return false;
   const quint64 number = ++next_;
   Ticket& ticket = tickets_[number];
@@ -108,31 +185,31 @@ bool ReadWorker::Run(QObject* context, Job job, Done done, JobKind kind) {
   }
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    // The connection is the worker thread's from now until nothing is left there.
-    if (pending_++ == 0) cn->HandTo(thread_);
-    queue_.push_back({number, kind, std::move(job), nullptr, ticket.progress, cn});
+    // The connection is the lane thread's from now until nothing is left there.
+    if (lane.pending++ == 0) cn->HandTo(lane.thread);
+    lane.queue.push_back({number, kind, std::move(job), nullptr, ticket.progress, cn});
   }
-  QMetaObject::invokeMethod(runner_, [this] { Serve(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(lane.runner, [this, &lane] { Serve(lane); }, Qt::QueuedConnection);
   return true;
 }
 
-void ReadWorker::Serve() {
+void ReadWorker::Serve(Lane& lane) {
   Entry entry;
   bool skip = false;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (queue_.empty()) return;
+    if (lane.queue.empty()) return;
     // Rows the screen waits for go before any command waiting; the rest in the order they came.
-    auto next = queue_.begin();
-    for (auto it = queue_.begin(); it != queue_.end(); ++it)
-      if (it->kind == JobKind::Page) {
+    auto next = lane.queue.begin();
+    for (auto it = lane.queue.begin(); it != lane.queue.end(); ++it)
+      if (it->job && it->kind != JobKind::Command) {
         next = it;
         break;
       }
     entry = std::move(*next);
-    queue_.erase(next);
-    running_ = entry.number;
-    runningKind_ = entry.kind;
+    lane.queue.erase(next);
+    lane.running = entry.number;
+    lane.runningKind = entry.kind;
     // One stopped while it waited never starts. The stop of one before is not this one's.
     skip = entry.progress && entry.progress->Cancelled();
     if (!skip && entry.connection) entry.connection->ClearInterrupt();
@@ -148,11 +225,11 @@ void ReadWorker::Serve() {
   const bool told = entry.progress != nullptr;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    running_ = 0;
+    lane.running = 0;
     abandoned_.erase(entry.number);
     if (told) ended_[entry.number] = error;
     if (entry.connection) entry.connection->ClearInterrupt();
-    if (--pending_ == 0) {
+    if (--lane.pending == 0) {
       // The window's thread may use the connection next.
       if (entry.connection) entry.connection->HandTo(thread());
       idle_.notify_all();
@@ -169,9 +246,9 @@ Connection* ReadWorker::ConnectionWhileIdle() const {
   CheckWindowThread();
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (pending_ > 0) return nullptr;
+    if (commands_.pending > 0) return nullptr;
   }
-  Connection* cn = slot_.Get();
+  Connection* cn = commands_.slot.Get();
   // The stop of the last abandoned job is not the window's.
   if (cn) cn->ClearInterrupt();
   return cn;
@@ -194,7 +271,7 @@ int ReadWorker::Percent() const {
   quint64 running = 0;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (runningKind_ == JobKind::Command) running = running_;
+    if (commands_.runningKind == JobKind::Command) running = commands_.running;
   }
   const auto it = tickets_.find(running);
   if (it != tickets_.end()) return it->second.progress->Percent();
@@ -204,7 +281,7 @@ int ReadWorker::Percent() const {
 
 void ReadWorker::WaitIdle() const {
   std::unique_lock<std::mutex> lock(mutex_);
-  idle_.wait(lock, [this] { return pending_ == 0; });
+  idle_.wait(lock, [this] { return commands_.pending == 0 && pages_.pending == 0; });
 }
 
 void ReadWorker::Finish() {
@@ -224,8 +301,8 @@ std::vector<quint64> ReadWorker::Stop(const QObject* context) {
   for (auto& [number, ticket] : tickets_) {
     if (ticket.kind != JobKind::Command || (context && ticket.owner != context)) continue;
     if (ticket.progress->Stop()) stopped.push_back(number);
-    if (running_ == number)
-      if (Connection* cn = slot_.Get()) cn->Interrupt();
+    if (commands_.running == number)
+      if (Connection* cn = commands_.slot.Get()) cn->Interrupt();
   }
   return stopped;
 }
@@ -242,27 +319,28 @@ bool ReadWorker::Abandon(const QObject* context) {
     const std::lock_guard<std::mutex> lock(mutex_);
     // One still running goes on to its end there, ahead of what is queued.
     for (const quint64 number : stopped)
-      if (running_ == number) abandoned_.insert(number);
+      if (commands_.running == number) abandoned_.insert(number);
   }
   // Their own ends come later, already delivered by then: dropped.
   for (const quint64 number : stopped) Deliver(number, StoppedBeforeStart());
   return !stopped.empty();
 }
 
-void ReadWorker::Dispose(std::shared_ptr<void> object) {
+void ReadWorker::Dispose(std::shared_ptr<void> object, JobKind kind) {
   CheckWindowThread();
   if (!object) return;
-  Connection* cn = slot_.Get();
+  Lane& lane = LaneOf(kind);
+  Connection* cn = lane.slot.Get();
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     // Queued behind what is there, and let go on that thread; the window's thread keeps off
     // the connection until it has gone.
-    if (pending_ > 0) {
-      ++pending_;
+    if (lane.pending > 0) {
+      ++lane.pending;
       Entry entry;
       entry.disposed = std::move(object);
       entry.connection = cn;
-      queue_.push_back(std::move(entry));
+      lane.queue.push_back(std::move(entry));
     }
   }
   // Entries are handed over from this thread only: none can start before it is let go.
@@ -270,7 +348,7 @@ void ReadWorker::Dispose(std::shared_ptr<void> object) {
     object.reset();
     return;
   }
-  QMetaObject::invokeMethod(runner_, [this] { Serve(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(lane.runner, [this, &lane] { Serve(lane); }, Qt::QueuedConnection);
 }
 
 void ReadWorker::Deliver(quint64 number, const Error& error) {

@@ -1,17 +1,26 @@
 // Long reads off the window's thread: one thread with a connection of its own, which runs the
-// jobs handed to it in an order of its own and hands each outcome back to the window's thread.
+// jobs handed to it in an order of its own and hands each outcome back to the window's thread,
+// and beside it a second thread with a connection of its own for the rows the screen shows.
 //
 // Who may use which connection (checked in the sanitizer build, QUORVEL_CHECK_THREADS: a
-// connection used from another thread than its user, or the worker's connection writing
-// anything but its TEMP tables, stops the program with the reason):
+// connection used from another thread than its user, or a worker's connection writing anything
+// but its own, stops the program with the reason):
 // - The window's thread owns the working database's own connection (`cnQuorSel`) and is the only
 //   one to write the working database, through it.
 // - The worker's connection is the worker thread's while anything is queued or runs there (a
 //   job, a page read, something let go through Dispose); the window's thread may use it only
 //   while nothing is (ConnectionWhileIdle), for short reads. Jobs only read, and keep what they
-//   make in TEMP tables of that connection.
+//   make in TEMP tables of that connection, or in the shared results database (SharedSchema).
+// - The page connection (SetConnection's second) is the page thread's while a shared page read is
+//   queued or runs there; the window's thread never uses it. It writes nothing: it opens the
+//   working database and the shared results read-only.
+// - The shared results database is a scratch file in a folder of the caller's (WAL journal, made
+//   anew at every SetConnection and removed with it), attached to both connections as
+//   SharedSchema(): only the worker's connection writes it, a result at a time; the page
+//   connection reads the last result committed there while the worker writes the next one, and
+//   neither waits for the other.
 // - A job hands what it found back through values it shares with its delivery; nothing of the
-//   window's is touched on the worker's thread.
+//   window's is touched on the worker's threads.
 //
 //   ReadWorker reads;
 //   reads.SetConnection(Connection::Open(path));           // on the window's thread
@@ -25,9 +34,12 @@
 // Order: a job has a kind. A page read (JobKind::Page: rows the screen shows now, a few
 // milliseconds) is served before every command waiting; commands (JobKind::Command: a sort, a
 // whole-result read, a step's work) run one after another in the order they came. A page read
-// cannot overtake the one statement running: it runs as soon as that has ended, or been
-// stopped. Nobody waits for the worker: each caller hears of its job's end as of any other
-// event, and Run queues behind whatever is there rather than refusing.
+// cannot overtake the one statement running on the worker's connection. A shared page read
+// (JobKind::SharedPage: rows of a result made in SharedSchema()) runs on the page thread beside
+// whatever the worker's thread runs, so it never waits behind a command, even one the interrupt
+// cannot shorten; without a page connection it goes as a page read. Nobody waits for the worker:
+// each caller hears of its job's end as of any other event, and Run queues behind whatever is
+// there rather than refusing.
 //
 // The delivery is a queued call on the window's thread: the window's event loop turns all the
 // while. A delivery whose context object has gone meanwhile is dropped.
@@ -41,19 +53,24 @@
 // Abandon stops it too, but hands the window back at once: the outcome is delivered as
 // cancelled before Abandon returns, and the job's own end, when it comes, is thrown away. A
 // statement the interrupt cannot shorten (the engine's sort of a million keys) goes on to its
-// end on the worker's thread meanwhile, and what is queued after it starts once it has ended.
-// A job that has passed its point of no return (ReadProgress::Keep) is not abandoned: it is
-// stopped and delivered as it ends.
+// end on the worker's thread meanwhile, and what is queued after it starts once it has ended
+// (shared page reads go on meanwhile). A job that has passed its point of no return
+// (ReadProgress::Keep) is not abandoned: it is stopped and delivered as it ends.
 //
-// SetConnection replaces the connection while no command is queued (page reads still queued are
-// dropped); result windows over the old one go stale (ConnectionSlot). What still holds a part
-// of the connection (a result window) is let go through Dispose, on the worker's thread after
-// what is queued there; with nothing there it goes at once. A job's own captures go on the
-// worker's thread too, before its end is told.
+// SetConnection replaces the connections while no command is queued (page reads still queued are
+// dropped); result windows over the old ones go stale (ConnectionSlot). What still holds a part
+// of a connection (a result window) is let go through Dispose, on that connection's thread after
+// what is queued there; with nothing there it goes at once. A job's own captures go on its
+// thread too, before its end is told.
+//
+// What the page connection costs (the grid's result written to a file, through its WAL, instead
+// of the worker's memory; a second connection and thread) is measured at a million rows in
+// bench/README.md, dataview_sort_scroll.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <atomic>
 #include <condition_variable>
@@ -102,6 +119,9 @@ class ReadProgress {
 enum class JobKind {
   Command,  // a long read: a sort, a whole result, a step's work; one after another
   Page,     // rows the screen shows now: served before any command waiting
+  // Rows the screen shows now of a result made in SharedSchema(): read on the page connection,
+  // beside any command; the job is handed that connection.
+  SharedPage,
 };
 
 class ReadWorker : public QObject {
@@ -120,13 +140,25 @@ class ReadWorker : public QObject {
   ReadWorker(const ReadWorker&) = delete;
   ReadWorker& operator=(const ReadWorker&) = delete;
 
-  // Puts `connection` (or none) in place of the present one, once what is on the worker's thread
-  // has gone (page reads queued are dropped; one that runs ends within milliseconds). False,
+  // Puts `connection` (or none) in place of the present one, once what is on the worker's threads
+  // has gone (page reads queued are dropped; one that runs ends within milliseconds). With
+  // `pages`, a second connection to the same database, and a `folder`, shared page reads run on
+  // that connection, and results made in SharedSchema() live in a scratch file made in `folder`,
+  // made when missing inside a folder that is there (without them, or when the file cannot be made, page reads all go on `connection`). False,
   // leaving everything as it is, while a command is queued or runs (an abandoned one included).
-  bool SetConnection(std::unique_ptr<Connection> connection);
+  bool SetConnection(std::unique_ptr<Connection> connection, std::unique_ptr<Connection> pages = nullptr,
+                     const QString& folder = QString());
   // A handle to the worker's connection, for result windows made over it; stale after the next
   // SetConnection.
-  ConnectionHandle Handle() const { return slot_.Handle(); }
+  ConnectionHandle Handle() const { return commands_.slot.Handle(); }
+  // A handle to the connection shared page reads are handed (the worker's own without a page
+  // connection), for result windows that read there; stale after the next SetConnection.
+  ConnectionHandle PageHandle() const;
+  // The schema, on the worker's connection, where a result the page connection reads is made;
+  // empty without a page connection (results then go in TEMP tables).
+  QString SharedSchema() const { return shared_.isEmpty() ? QString() : QString::fromLatin1(kSharedSchema); }
+  // The scratch file behind SharedSchema(); empty without one.
+  QString SharedFile() const { return shared_; }
   // The connection for the window's thread while nothing is queued or runs on the worker's;
   // nullptr otherwise.
   Connection* ConnectionWhileIdle() const;
@@ -147,9 +179,10 @@ class ReadWorker : public QObject {
   // (see above). False when none was, none being there or all past their point of no return: they
   // are then only stopped, as by Cancel.
   bool Abandon(const QObject* context = nullptr);
-  // Lets `object` go after what is queued on the worker's thread: at once when nothing is.
-  // For what uses the connection as it goes (a result window drops its table).
-  void Dispose(std::shared_ptr<void> object);
+  // Lets `object` go after what is queued on the worker's thread (the page thread for
+  // JobKind::SharedPage, when there is a page connection): at once when nothing is. For what uses
+  // the connection as it goes (a result window drops its table).
+  void Dispose(std::shared_ptr<void> object, JobKind kind = JobKind::Command);
   // The running command's hundredths done; -1 when it has told none (or none runs).
   int Percent() const;
 
@@ -172,7 +205,9 @@ class ReadWorker : public QObject {
     Done done;
     std::shared_ptr<ReadProgress> progress;
   };
-  // What the worker's thread is handed: a job, or something to let go.
+  static constexpr const char* kSharedSchema = "qv_shared";
+
+  // What a worker's thread is handed: a job, or something to let go.
   struct Entry {
     quint64 number = 0;
     JobKind kind = JobKind::Command;
@@ -182,31 +217,48 @@ class ReadWorker : public QObject {
     Connection* connection = nullptr;
   };
 
-  // Takes the next entry on the worker's thread and runs it.
-  void Serve();
+  // A thread with its connection, and what waits and runs there. Its queue and counts are
+  // guarded by mutex_.
+  struct Lane {
+    ConnectionSlot slot;
+    QThread* thread = nullptr;
+    QObject* runner = nullptr;  // lives on thread: each entry is served by a queued call to it
+    std::deque<Entry> queue;
+    quint64 running = 0;  // the entry that runs, 0 none
+    JobKind runningKind = JobKind::Command;
+    int pending = 0;  // entries handed over that have not ended
+  };
+
+  // The lane a job or a disposal of `kind` goes to.
+  Lane& LaneOf(JobKind kind);
+  void StartLane(Lane& lane, const QString& name);
+  // Takes the next entry on `lane`'s thread and runs it.
+  void Serve(Lane& lane);
   void Deliver(quint64 number, const Error& error);
   // Stops the commands of `context` (all without one); the numbers of those marked stopped
   // before their point of no return.
   std::vector<quint64> Stop(const QObject* context);
-  // Waits until nothing is left on the worker's thread.
+  // Waits until nothing is left on the worker's threads.
   void WaitIdle() const;
+  // Marks the page reads queued stopped and interrupts one that runs; under mutex_.
+  void DropPageReads();
+  // Makes the scratch file in `folder` and attaches it to both; false (nothing left) when it
+  // cannot.
+  bool ShareResults(Connection& commands, Connection& pages, const QString& folder);
+  void RemoveShared();
   void CheckWindowThread() const;
 
-  ConnectionSlot slot_;
-  QThread* thread_ = nullptr;
-  QObject* runner_ = nullptr;  // lives on thread_: each entry is served by a queued call to it
+  Lane commands_;
+  Lane pages_;
+  QString shared_;  // the scratch file of the shared results; empty without one
   // Window's thread: the jobs not delivered yet, by number (in the order they came).
   std::map<quint64, Ticket> tickets_;
   quint64 next_ = 0;
-  // Shared with the worker's thread, guarded by mutex_: what waits there, what runs (0 none),
-  // the entries handed over that have not ended (`idle_` told when none is left), the abandoned
-  // ones still running, and the errors of ended jobs not yet delivered.
+  // Shared with the worker's threads, guarded by mutex_: the lanes' queues and counts (`idle_`
+  // told when a lane has nothing left), the abandoned commands still running, and the errors of
+  // ended jobs not yet delivered.
   mutable std::mutex mutex_;
   mutable std::condition_variable idle_;
-  std::deque<Entry> queue_;
-  quint64 running_ = 0;
-  JobKind runningKind_ = JobKind::Command;
-  int pending_ = 0;
   std::set<quint64> abandoned_;
   std::map<quint64, Error> ended_;
 };

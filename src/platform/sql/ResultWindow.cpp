@@ -8,7 +8,8 @@ namespace qv::sql {
 
 namespace {
 
-// TEMP tables are private to their connection, so a process-wide counter keeps names apart.
+// A process-wide counter keeps names apart, in the TEMP tables of one connection as in a schema
+// two connections share.
 QString NextTableName() {
   static std::atomic<quint64> counter{0};
   return QStringLiteral("qv_window_%1").arg(++counter);
@@ -20,8 +21,10 @@ Error StaleConnection() {
 
 }  // namespace
 
-ResultWindow::ResultWindow(ConnectionHandle connection, const QString& sql, const QVariantList& params, int pageSize)
+ResultWindow::ResultWindow(ConnectionHandle connection, const QString& sql, const QVariantList& params, int pageSize,
+                           const QString& schema)
     : connection_(std::move(connection)), pageSize_(qMax(1, pageSize)) {
+  if (!schema.isEmpty()) schema_ = schema;
   Connection* cn = connection_.Get();
   if (!cn || !cn->IsOpen()) {
     Fail(StaleConnection());
@@ -38,25 +41,42 @@ ResultWindow::ResultWindow(ConnectionHandle connection, const QString& sql, cons
   }
   const QString table = NextTableName();
   // Rows enter the table in the query's order, so rowid - 1 is each row's position.
-  if (!cn->Execute(QStringLiteral("CREATE TEMP TABLE %1 AS %2").arg(QuoteIdentifier(table), sql), params)) {
+  if (!cn->Execute(QStringLiteral("CREATE TABLE %1.%2 AS %3").arg(QuoteIdentifier(schema_), QuoteIdentifier(table), sql),
+                   params)) {
     Fail(cn->LastError());
     return;
   }
   table_ = table;
-  const QVariant last = cn->Scalar(QStringLiteral("SELECT max(rowid) FROM temp.%1").arg(QuoteIdentifier(table_)));
+  const QVariant last = cn->Scalar(QStringLiteral("SELECT max(rowid) FROM %1").arg(Qualified()));
   rowCount_ = last.isNull() ? 0 : last.toLongLong();
 }
 
 ResultWindow::~ResultWindow() { DropTable(); }
 
+std::unique_ptr<ResultWindow> ResultWindow::ReaderOn(ConnectionHandle other) const {
+  auto reader = std::make_unique<ResultWindow>();
+  reader->connection_ = std::move(other);
+  reader->schema_ = schema_;
+  reader->table_ = table_;
+  reader->columns_ = columns_;
+  reader->rowCount_ = rowCount_;
+  reader->pageSize_ = pageSize_;
+  reader->cacheLimit_ = cacheLimit_;
+  reader->owner_ = false;
+  return reader;
+}
+
+QString ResultWindow::Qualified() const { return QuoteIdentifier(schema_) + QLatin1Char('.') + QuoteIdentifier(table_); }
+
 void ResultWindow::DropTable() {
   kept_.clear();
   cache_.clear();
+  if (!owner_) table_.clear();
   if (table_.isEmpty()) return;
   // A replaced connection took the table with it; only a current one still holds it.
   if (Connection* cn = connection_.Get(); cn && cn->IsOpen()) {
     const Error kept = cn->LastError();
-    cn->Execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(QuoteIdentifier(table_)));
+    cn->Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(Qualified()));
     cn->SetLastError(kept);
   }
   table_.clear();
@@ -89,8 +109,8 @@ bool ResultWindow::ReadColumn(const std::vector<qint64>& rows, int column, QVect
     list += QByteArray::number(rows[i] + 1);
   }
   list += ']';
-  Statement st = cn->Prepare(QStringLiteral("SELECT rowid, %1 FROM temp.%2 WHERE rowid IN (SELECT value FROM json_each(?1))")
-                                 .arg(QuoteIdentifier(columns_[column]), QuoteIdentifier(table_)));
+  Statement st = cn->Prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (SELECT value FROM json_each(?1))")
+                                 .arg(QuoteIdentifier(columns_[column]), Qualified()));
   if (!st.IsValid() || !st.Bind(1, QString::fromLatin1(list))) {
     Fail(st.IsValid() ? st.LastError() : cn->LastError());
     return false;
@@ -119,8 +139,8 @@ int ResultWindow::ReadRows(qint64 first, int count, QVector<QVariant>& out) {
   const qint64 last = qMin(rowCount_, first + count) - 1;
   // Prepared for this read only: a statement kept between reads would outlive a replaced
   // connection.
-  Statement st = cn->Prepare(QStringLiteral("SELECT * FROM temp.%1 WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid")
-                                 .arg(QuoteIdentifier(table_)));
+  Statement st =
+      cn->Prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid").arg(Qualified()));
   if (!st.IsValid() || !st.Bind(1, first + 1) || !st.Bind(2, last + 1)) {
     Fail(st.IsValid() ? st.LastError() : cn->LastError());
     return 0;
@@ -160,7 +180,7 @@ ResultWindow::KeptStatement* ResultWindow::Kept(const QString& sql) {
       return k.get();
     }
   QString text = sql;
-  text.replace(QLatin1String("{W}"), QStringLiteral("temp.") + QuoteIdentifier(table_));
+  text.replace(QLatin1String("{W}"), Qualified());
   for (int c = 0; c < columns_.size(); ++c)
     text.replace(QLatin1Char('{') + QString::number(c) + QLatin1Char('}'), QuoteIdentifier(columns_[c]));
   Connection* cn = connection_.Get();

@@ -13,6 +13,9 @@
 // read are held, in a page cache of bounded size (least recently used pages go first).
 // `Recordset` remains the way to read a small result whole.
 //
+// A result made in an attached schema (`schema`) that another connection attaches too can be
+// read there through a reader (ReaderOn), which reads the same table and never drops it.
+//
 // The window holds its connection through a handle: when the connection is replaced, the TEMP
 // table is gone with it and the window answers as closed instead of reaching a dead handle.
 // The statements kept between calls (ReadRowsThrough's and ReadThrough's) are only ever
@@ -52,9 +55,10 @@ class ResultWindow {
   static constexpr int kDefaultCacheLimit = 256;  // pages
 
   ResultWindow() = default;
-  // Runs `sql` (one SELECT, normally with an ORDER BY) once with the bound values.
+  // Runs `sql` (one SELECT, normally with an ORDER BY) once with the bound values, into a table of
+  // `schema` (TEMP when empty).
   ResultWindow(ConnectionHandle connection, const QString& sql, const QVariantList& params = {},
-               int pageSize = kDefaultPageSize);
+               int pageSize = kDefaultPageSize, const QString& schema = QString());
   ~ResultWindow();
   ResultWindow(const ResultWindow&) = delete;
   ResultWindow& operator=(const ResultWindow&) = delete;
@@ -66,6 +70,12 @@ class ResultWindow {
   // after, and its end drops nothing more.
   void DropTable();
   const Error& LastError() const { return error_; }
+  // The schema holding the result's table ("temp" for a TEMP table).
+  const QString& Schema() const { return schema_; }
+  // A window on the same rows through `other`, a connection that attaches the same schema (the
+  // table is read there as it was committed); it never drops the table. To be used on the thread
+  // that uses `other`, and let go there.
+  std::unique_ptr<ResultWindow> ReaderOn(ConnectionHandle other) const;
 
   qint64 RowCount() const { return rowCount_; }
   int ColumnCount() const { return columns_.size(); }
@@ -134,8 +144,13 @@ class ResultWindow {
   // Steps a kept statement whose values are bound, then resets it.
   int StepKept(KeptStatement& kept, const std::function<void(const Statement&)>& row);
 
+  // The table with its schema, quoted for a statement.
+  QString Qualified() const;
+
   ConnectionHandle connection_;
-  QString table_;  // the TEMP table holding the result; empty when nothing was made
+  QString schema_ = QStringLiteral("temp");
+  QString table_;  // the table holding the result; empty when nothing was made
+  bool owner_ = true;  // drops the table at its end (a reader does not)
   QStringList columns_;
   qint64 rowCount_ = 0;
   int pageSize_ = kDefaultPageSize;

@@ -2,7 +2,10 @@
 #include <sqlite3.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -20,6 +23,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/ConnectionSlot.h"
 #include "platform/sql/ReadWorker.h"
+#include "platform/sql/ResultWindow.h"
 #include "support/SlowDown.h"
 
 using namespace qv::sql;
@@ -529,6 +533,122 @@ TEST_F(ReadWorkerTest, PageReadsGoBeforeCommandsWaitingAndEachWindowStopsItsOwn)
   EXPECT_FALSE(worker_.Busy());
 }
 
+// Rows of a result the page connection shares are read there while a command holds the
+// worker's connection part-way through writing the next result (as a sort of a million keys
+// does, whatever the stop): the page read is delivered, with the rows plain SQL reads, before the
+// command ends, whether the command runs or was abandoned. Without a page connection the same
+// read waits behind the command. Replacing the connections removes the scratch file.
+TEST_F(ReadWorkerTest, ASharedPageReadIsAnsweredWhileACommandHoldsTheWorkersConnection) {
+  const QString path = tmp_.path() + "/work.mdb";
+  QStringList expected;
+  {
+    auto plain = Connection::Open(path, Connection::Mode::ReadOnly);
+    for (int i = 0; i < 50; ++i) expected << QString();
+    Statement st = plain->Prepare("SELECT Id FROM Names ORDER BY Name, Id LIMIT 50 OFFSET 1000");
+    for (int i = 0; st.Next(); ++i) expected[i] = st.Value(0).toString();
+    ASSERT_EQ(expected.last().isEmpty(), false);
+  }
+  const struct {
+    const char* name;
+    bool pages;       // the worker has a page connection
+    bool abandoned;   // the command is abandoned before the page read is asked for
+    bool beforeEnd;   // the page read is delivered while the command is still held
+  } cases[] = {
+      {"beside a running command", true, false, true},
+      {"beside an abandoned command", true, true, true},
+      {"without a page connection", false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Hold hold;
+    auto commands = Connection::Open(path);
+    ASSERT_EQ(AddHold(commands->Handle(), &hold), SQLITE_OK);
+    ASSERT_TRUE(worker_.SetConnection(std::move(commands), c.pages ? Connection::Open(path) : nullptr, tmp_.path()));
+    ASSERT_EQ(worker_.SharedSchema().isEmpty(), !c.pages);
+    const QString shared = worker_.SharedFile();
+    ASSERT_EQ(QFile::exists(shared), c.pages);
+
+    // The result the grid shows, made by a command.
+    QObject window;
+    auto result = std::make_shared<std::unique_ptr<ResultWindow>>();
+    ASSERT_TRUE(worker_.Run(
+        &window,
+        [result, handle = worker_.Handle(), schema = worker_.SharedSchema()](Connection&, ReadProgress&) {
+          *result = std::make_unique<ResultWindow>(handle, "SELECT Id, Name FROM Names ORDER BY Name, Id", QVariantList{},
+                                                   50, schema);
+          return (*result)->LastError();
+        },
+        nullptr));
+    worker_.Finish();
+    ASSERT_TRUE(*result && (*result)->IsOpen());
+    EXPECT_EQ((*result)->Schema(), c.pages ? worker_.SharedSchema() : QString("temp"));
+
+    // The next result, held part-way while it writes.
+    const QThread* heldOn = nullptr;
+    bool commandDelivered = false;
+    ASSERT_TRUE(worker_.Run(
+        &window,
+        [&heldOn, schema = c.pages ? worker_.SharedSchema() : QString("temp")](Connection& cn, ReadProgress&) {
+          heldOn = QThread::currentThread();
+          return cn.Execute("CREATE TABLE " + schema + ".Next AS SELECT Id FROM Names WHERE Held() = 1 ORDER BY Name")
+                     ? Error()
+                     : cn.LastError();
+        },
+        [&](const ReadWorker::Outcome&) { commandDelivered = true; }));
+    hold.WaitEntered();
+    if (c.abandoned) {
+      EXPECT_TRUE(worker_.Abandon(&window));
+      EXPECT_TRUE(commandDelivered);
+    }
+
+    std::shared_ptr<ResultWindow> reader = (*result)->ReaderOn(worker_.PageHandle());
+    auto ids = std::make_shared<QStringList>();
+    auto readOn = std::make_shared<const QThread*>(nullptr);
+    bool pageDelivered = false;
+    ReadWorker::Outcome pageOutcome;
+    ASSERT_TRUE(worker_.Run(
+        &window,
+        [reader, ids, readOn](Connection&, ReadProgress&) {
+          *readOn = QThread::currentThread();
+          reader->ReadRowsThrough("SELECT Id FROM {W} WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid", 1000, 50,
+                                  [&](const Statement& st) { *ids << st.Value(0).toString(); });
+          return reader->LastError();
+        },
+        [&](const ReadWorker::Outcome& outcome) {
+          pageDelivered = true;
+          pageOutcome = outcome;
+        },
+        JobKind::SharedPage));
+    // Waits for the page read while the command is held; without a page connection it cannot
+    // come, and the wait ends after a while that measures nothing.
+    QElapsedTimer waited;
+    waited.start();
+    while (!pageDelivered && waited.elapsed() < (c.beforeEnd ? 30000 : 300))
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(pageDelivered, c.beforeEnd);
+    hold.Release();
+    worker_.Finish();
+    EXPECT_TRUE(pageDelivered);
+    EXPECT_TRUE(pageOutcome.Ok()) << pageOutcome.error.description.toStdString();
+    EXPECT_EQ(*ids, expected);
+    EXPECT_EQ(*readOn != heldOn, c.pages);
+
+    // The reader and the result go on the threads whose connections they read.
+    worker_.Dispose(std::move(reader), JobKind::SharedPage);
+    worker_.Dispose(std::shared_ptr<ResultWindow>(std::move(*result)));
+    ASSERT_TRUE(worker_.SetConnection(nullptr));
+    worker_.Finish();
+    for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_FALSE(!shared.isEmpty() && QFile::exists(shared + suffix));
+  }
+  EXPECT_EQ(QDir(tmp_.path()).entryList({"Results-*"}, QDir::Files), QStringList());
+  // A folder whose parent is missing is not made, parent and all: page reads then go on the
+  // worker's connection.
+  ASSERT_TRUE(worker_.SetConnection(Connection::Open(path), Connection::Open(path), tmp_.path() + "/missing/Results"));
+  EXPECT_TRUE(worker_.SharedSchema().isEmpty());
+  EXPECT_FALSE(QDir(tmp_.path() + "/missing").exists());
+  EXPECT_EQ(worker_.PageHandle().Get(), worker_.Handle().Get());
+}
+
 // The rules of who may use the worker's connection, checked in the sanitizer build: the window's
 // thread using it while a job runs there, and a job writing the database itself, stop the program
 // with the reason.
@@ -542,11 +662,16 @@ TEST(ReadWorkerRules, BreakingAnOwnershipRuleStopsTheProgram) {
     const char* job;     // the job's statement
     const char* window;  // the window's thread's, while the job holds the worker; none when empty
     const char* reason;
+    JobKind kind = JobKind::Command;  // a shared page read runs on the page connection
   } cases[] = {
       {"the window's thread reads beside a job", "SELECT Held()", "SELECT 1", "another thread"},
       {"a job writes the database", "CREATE TABLE Written (Id)", "", "only the window's thread writes"},
       {"a job alters a table of the database", "ALTER TABLE Kept ADD COLUMN Extra", "",
        "only the window's thread writes"},
+      {"a page read writes the shared results", "CREATE TABLE qv_shared.Written (Id)", "",
+       "only the window's thread writes", JobKind::SharedPage},
+      {"a page read writes the database", "INSERT INTO Kept VALUES (1)", "", "only the window's thread writes",
+       JobKind::SharedPage},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -558,10 +683,13 @@ TEST(ReadWorkerRules, BreakingAnOwnershipRuleStopsTheProgram) {
           Hold hold;
           AddHold(cn->Handle(), &hold);
           ReadWorker worker;
-          worker.SetConnection(std::move(cn));
+          const bool pages = c.kind == JobKind::SharedPage;
+          worker.SetConnection(std::move(cn), pages ? Connection::Open(tmp.path() + "/rules.mdb") : nullptr, tmp.path());
+          if (pages && worker.SharedSchema() != "qv_shared") return;
           const QString job = QString::fromLatin1(c.job);
-          worker.Run(nullptr, [job](Connection& w, ReadProgress&) { return w.Execute(job) ? Error() : w.LastError(); },
-                     nullptr);
+          worker.Run(
+              nullptr, [job](Connection& w, ReadProgress&) { return w.Execute(job) ? Error() : w.LastError(); }, nullptr,
+              c.kind);
           if (*c.window) {
             hold.WaitEntered();
             worker.Handle().Get()->Execute(QString::fromLatin1(c.window));
@@ -572,24 +700,31 @@ TEST(ReadWorkerRules, BreakingAnOwnershipRuleStopsTheProgram) {
   }
 }
 
-// A job's own TEMP tables are its to make, fill and alter, in the sanitizer build too.
+// A job's own TEMP tables, and the tables of the results it shares with page reads, are its to
+// make, fill and alter, in the sanitizer build too.
 TEST(ReadWorkerRules, AJobChangesItsOwnTempTables) {
   QTemporaryDir tmp;
   auto cn = Connection::Open(tmp.path() + "/temp.mdb", Connection::Mode::Create);
+  ASSERT_TRUE(cn->Execute("CREATE TABLE Kept (Id)"));
   ReadWorker worker;
-  worker.SetConnection(std::move(cn));
-  Error told(ErrorCode::Generic, QStringLiteral("not delivered"));
-  worker.Run(
-      nullptr,
-      [](Connection& w, ReadProgress&) {
-        for (const char* statement : {"CREATE TEMP TABLE Work (Id)", "ALTER TABLE temp.Work ADD COLUMN Extra",
-                                      "INSERT INTO Work VALUES (1, 2)", "UPDATE Work SET Extra = 3", "DROP TABLE Work"})
-          if (!w.Execute(QString::fromLatin1(statement))) return w.LastError();
-        return Error();
-      },
-      [&](const ReadWorker::Outcome& outcome) { told = outcome.error; });
-  worker.Finish();
-  EXPECT_TRUE(told.ok()) << told.description.toStdString();
+  worker.SetConnection(std::move(cn), Connection::Open(tmp.path() + "/temp.mdb"), tmp.path());
+  ASSERT_EQ(worker.SharedSchema(), QString("qv_shared"));
+  for (const QString& schema : {QString("temp"), worker.SharedSchema()}) {
+    SCOPED_TRACE(schema.toStdString());
+    Error told(ErrorCode::Generic, QStringLiteral("not delivered"));
+    worker.Run(
+        nullptr,
+        [schema](Connection& w, ReadProgress&) {
+          for (const char* statement : {"CREATE TABLE %1.Work (Id)", "ALTER TABLE %1.Work ADD COLUMN Extra",
+                                        "INSERT INTO %1.Work VALUES (1, 2)", "UPDATE %1.Work SET Extra = 3",
+                                        "DROP TABLE %1.Work"})
+            if (!w.Execute(QString::fromLatin1(statement).arg(schema))) return w.LastError();
+          return Error();
+        },
+        [&](const ReadWorker::Outcome& outcome) { told = outcome.error; });
+    worker.Finish();
+    EXPECT_TRUE(told.ok()) << told.description.toStdString();
+  }
 }
 
 // Run inline (for tests of commands): the job and its delivery are done when Run returns.
