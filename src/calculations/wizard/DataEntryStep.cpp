@@ -390,16 +390,7 @@ bool BuildDatabase(frmCalculates& wizard) {
     w.sOutputDatabase = made->request.target;
     w.CloseWizard(QDialog::Accepted);
   };
-  if (!wizard.task_) wizard.task_ = new ui::StepWork(&wizard, ui::StepWork::Queue::Alone);
-  wizard.BeginProgress(100);
-  wizard.BeginStepWork();
-  switch (wizard.task_->Start(job, done)) {
-    case ui::StepWork::Started::Ended:
-    case ui::StepWork::Started::Beside:
-      return true;
-    case ui::StepWork::Started::Refused:
-      break;
-  }
+  if (wizard.StartFinishWork(job, done)) return true;
   // No worker to write on (no working database of its own, or it reads for another command):
   // written here, reading the data view through the window's connection.
   sql::ReadProgress unstopped;
@@ -451,16 +442,7 @@ bool BuildDatabase(frmCalculates& wizard) {
     }
     if (!write(request)) refused();
   };
-  if (!wizard.task_) wizard.task_ = new ui::StepWork(&wizard, ui::StepWork::Queue::Alone);
-  wizard.BeginProgress(100);
-  wizard.BeginStepWork();
-  switch (wizard.task_->Start(job, done)) {
-    case ui::StepWork::Started::Ended:
-    case ui::StepWork::Started::Beside:
-      return true;
-    case ui::StepWork::Started::Refused:
-      break;
-  }
+  if (wizard.StartFinishWork(job, done)) return true;
   // The worker runs another window's command: checked here.
   sql::ReadProgress unstopped;
   (void)job(cnQuorSel(), unstopped);

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "calculations/ground/StepChecks.h"
 #include "calculations/ground/StepDefaults.h"
 #include "core/SelectionData.h"
+#include "platform/sql/ReadWorker.h"
+#include "ui/StepWork.h"
 #include "ui/WizardFrame.h"
 
 class QCheckBox;
@@ -47,7 +50,6 @@ class PanelStatusBar;
 class clsToolTip;
 namespace ui {
 class KeyedListView;
-class StepWork;
 }
 }  // namespace qv
 
@@ -297,6 +299,10 @@ class frmCalculates : public ui::WizardFrame {
   std::shared_ptr<ICalculationKind> kind_;
   // The long work of the preview and of Finish on the read worker (a child of the window).
   ui::StepWork* task_ = nullptr;
+  // Starts Finish's work on the read worker with the wizard's progress shown and its steps held;
+  // false where the worker cannot take it (no working database of its own, or another window's
+  // command), for the caller to do the work here and call `done` itself.
+  bool StartFinishWork(sql::ReadWorker::Job job, std::function<void(const ui::StepWork::Outcome&)> done);
   // What the last preview made, until its step shows it; the kind's work tables are the worker's.
   struct PreviewMade;
   std::shared_ptr<PreviewMade> made_;

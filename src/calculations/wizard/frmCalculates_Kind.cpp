@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QLineEdit>
 
+#include <functional>
+#include <utility>
+
 #include "calculations/ground/LogWorkbook.h"
 #include "calculations/ground/CalcKind.h"
 #include "calculations/ground/CalcState.h"
@@ -160,6 +163,20 @@ bool frmCalculates::StartPreview(bool here) {
   sql::ReadProgress unstopped;
   done({job(idle ? *idle : cnQuorSel(), unstopped), false});
   return *ready;
+}
+
+bool frmCalculates::StartFinishWork(sql::ReadWorker::Job job, std::function<void(const ui::StepWork::Outcome&)> done) {
+  if (!task_) task_ = new ui::StepWork(this, ui::StepWork::Queue::Alone);
+  BeginProgress(100);
+  BeginStepWork();
+  switch (task_->Start(std::move(job), std::move(done))) {
+    case ui::StepWork::Started::Ended:
+    case ui::StepWork::Started::Beside:
+      return true;
+    case ui::StepWork::Started::Refused:
+      break;
+  }
+  return false;
 }
 
 bool frmCalculates::ShowPreview() {
