@@ -317,8 +317,7 @@ void frmData::showEvent(QShowEvent* event) {
 }
 
 void frmData::RefreshStep() {
-  Form_Load();
-  Form_Resize();
+  reloadWithRows_ = true;
   MakeQryForTheGrid();
 }
 
@@ -461,7 +460,8 @@ bool frmData::StartPagingWithoutDeleted(const qv::DataFilter& filter, const QStr
                        Q_UNUSED(count);
                        sSortClause = sortClause;
                        if (shown) shown();
-                     }});
+                     },
+                     nullptr});
 }
 
 bool frmData::CheckSelections() {
@@ -507,21 +507,33 @@ bool frmData::MakeQryForTheGrid() {
     return false;
   }
   if (!CheckSelections()) return false;
-  areaCodeRoom_ = 0;
-  ResetDataViewOptions();
+  SetStatus(GetString(QStringLiteral("COMM_PROCESSING")));
   // The room of the longest area code is read with the rows.
   auto longest = std::make_shared<QString>();
   const bool started =
       StartPaging(MainQuery(), {},
-                  {[longest](sql::Connection& cn) {
-                     // Without it the column keeps its set width; only a stop stops the read.
-                     *longest = cn.Scalar(LongestAreaCodeQuery()).toString();
-                     return sql::IsCancelled(cn.LastError()) ? cn.LastError() : sql::Error();
-                   },
-                   [this, longest](qint64 rows) {
-                     if (rows > 0) FitAreaCodeColumn(*longest);
-                     SetStatus(QString());
-                   }});
+                  {.before =
+                       [longest](sql::Connection& cn) {
+                         // Without it the column keeps its set width; only a stop stops the read.
+                         *longest = cn.Scalar(LongestAreaCodeQuery()).toString();
+                         return sql::IsCancelled(cn.LastError()) ? cn.LastError() : sql::Error();
+                       },
+                   .shown =
+                       [this, longest](qint64 rows) {
+                         if (rows > 0) FitAreaCodeColumn(*longest);
+                         SetStatus(QString());
+                       },
+                   .arrived =
+                       [this] {
+                         // The view, its options and its removed rows are reset only now that the
+                         // new rows are there: a read stopped or failed leaves them as they were.
+                         if (std::exchange(reloadWithRows_, false)) {
+                           Form_Load();
+                           Form_Resize();
+                         }
+                         areaCodeRoom_ = 0;
+                         ResetDataViewOptions();
+                       }});
   return started;
 }
 
@@ -552,13 +564,14 @@ bool frmData::StartPaging(const QString& query, const QVariantList& params, Pagi
         }
         return sql::Error();
       },
-      [this, made, shown = steps.shown](const sql::ReadWorker::Outcome& outcome) {
+      [this, made, arrived = steps.arrived, shown = steps.shown](const sql::ReadWorker::Outcome& outcome) {
         if (outcome.cancelled) return;
         if (!outcome.error.ok()) {
           // A query that fails is no empty selection: the user is told what failed.
           ReportFailure(FailureOf(outcome.error, QStringLiteral("StartPaging"), QStringLiteral("DATA QUERY FAILED")));
           return;
         }
+        if (arrived) arrived();
         ShowResult(std::move(*made));
         if (shown) shown(rsNumberID ? rsNumberID->RowCount() : 0);
         if (!rsNumberID) ShowMessage(QStringLiteral("031"), msg::kOK, msg::kInformation);

@@ -117,6 +117,8 @@ class frmData : public QWidget, public IStepWindow {
     std::function<sql::Error(sql::Connection&)> before;
     // On the window's thread once the result is shown (or found empty: `rows` 0).
     std::function<void(qint64 rows)> shown;
+    // On the window's thread once the result is there, before the grid lets the previous one go.
+    std::function<void()> arrived;
   };
   bool StartPaging(const QString& query, const QVariantList& params = {}, PagingSteps steps = {});
   // Shows the rows of MakeQryWithoutDeleted(filter) in the order of `sortClause`, which becomes
@@ -339,6 +341,8 @@ class frmData : public QWidget, public IStepWindow {
   bool lastShown_ = false;
   // A new query asked for while a read ran: made once the stopped read has ended.
   bool queryAfterStop_ = false;
+  // A refresh lays the view anew (settings, pictures, options) with the next rows that arrive.
+  bool reloadWithRows_ = false;
   // What waits for the read that runs, when it ends whole (a wizard asked for meanwhile).
   std::function<void()> afterRead_;
   std::unique_ptr<ui::WorkNotice> notice_;

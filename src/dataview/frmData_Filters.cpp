@@ -204,7 +204,8 @@ bool frmData::GenerateMostRecentData(const QString& sortClause, std::function<vo
                                    dataview::DataViewStateRef().mostRecentRows = rows > 0 ? *kept : QList<qint64>();
                                    sSortClause = clause;
                                    if (shown) shown();
-                                 }});
+                                 },
+                                 nullptr});
 }
 
 DataFilter frmData::WizardDataFilter() const { return dataview::DataViewStateRef().Filter(); }

@@ -25,6 +25,7 @@
 #include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
 #include "support/MainWindowSuite.h"
+#include "support/QueryRows.h"
 #include "support/SlowWorkerData.h"
 #include "ui/DataGridView.h"
 
@@ -37,6 +38,18 @@ QStringList ShownOrder(const ui::DataGridModel& g) {
   QStringList ids;
   for (int row = 1; row <= g.MaxRows(); ++row) ids << g.Text(dataview::colRowNID, row);
   return ids;
+}
+
+// The rows of the selection in the grid's starting order, from the tables themselves: "period|area code".
+const char* const kSelectionRows =
+    "SELECT T.TimePeriod, A.AreaID FROM Data D JOIN _SelIUSNId IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = "
+    "D.SourceNId JOIN _SelArea A ON A.AreaNId = D.AreaNId JOIN _SelTimePeriod T ON T.TimePeriodNId = "
+    "D.TimePeriodNId ORDER BY A.AreaID, T.TimePeriod";
+
+// What the grid shows the user in a row: "period|area code".
+QString ShownRow(QAbstractItemView& grid, int row) {
+  return grid.model()->index(row, dataview::colTimePeriod - 1).data().toString() + "|" +
+         grid.model()->index(row, dataview::colAreaID - 1).data().toString();
 }
 
 }  // namespace
@@ -120,8 +133,20 @@ class WorkInterruptionTest : public qv::test::QtMainWindowTest {
     QPointer<frmData> data = OpenDataStepInMainWindow(*w, "IUS.IUSNId IN (29, 33)", "A.AreaID LIKE '002%'", "1 = 1");
     QVERIFY(data);
     const ui::DataGridModel& g = DataGridOf(*data)->Grid();
+    // The user's own changes to the view, which a stopped command keeps: the first row removed
+    // from the grid, and a series excluded (flagged as the lists page flags it).
+    const QStringList selection = QueryRows(cnQuorSel(), kSelectionRows);
+    QVERIFY(selection.size() > 3);
+    DataGridOf(*data)->SetBlockSelection(-1, 1, -1, 1);
+    data->View_Grid_PopUpMenuOptions(0);
+    const QString removed = data->RemovedDataRows();
+    QVERIFY(!removed.isEmpty());
+    QVERIFY(cnQuorSel().Execute("UPDATE _SelIUSNId SET Deleted = 1 WHERE IUSNId = 33"));
+    const QString pairs = "SELECT IUSNId, SourceNId, Deleted FROM _SelIUSNId ORDER BY IUSNId, SourceNId";
+    const QStringList flags = QueryRows(cnQuorSel(), pairs);
+    QVERIFY(flags.join(",").contains("|1"));
     const QStringList before = ShownOrder(g);
-    QVERIFY(before.size() > 2);
+    QCOMPARE(before.size(), selection.size() - 1);
     {
       // Every row of Data read slowly on the worker's own thread, so the command is still
       // running when it is interrupted; let go (the worker waited for) at the end of the block.
@@ -183,8 +208,15 @@ class WorkInterruptionTest : public qv::test::QtMainWindowTest {
     // was opened) shows nothing.
     QVERIFY(data);
     QVERIFY(!data->Working());
-    // A refresh empties the grid before it reads; a sort keeps the rows as they were.
-    if (command == "sort") QCOMPARE(ShownOrder(g), before);
+    // Refresh or sort, the grid shows what it showed: the selection's rows less the one removed,
+    // with the removed row and the excluded series kept for the next command.
+    QCOMPARE(ShownOrder(g), before);
+    QAbstractItemView& grid = *DataGridOf(*data);
+    QCOMPARE(grid.model()->rowCount(), selection.size() - 1);
+    QCOMPARE(ShownRow(grid, 0), selection[1]);
+    QCOMPARE(ShownRow(grid, grid.model()->rowCount() - 1), selection.back());
+    QCOMPARE(data->RemovedDataRows(), removed);
+    if (interruption != "switch database") QCOMPARE(QueryRows(cnQuorSel(), pairs), flags);
     QCOMPARE(g.Picture(5, 0), QString());
     QCOMPARE(test::StatusBar(*w)->PanelText(1), GetString("DATA WORK STOPPED"));
     ExitMainWindow(w, r);

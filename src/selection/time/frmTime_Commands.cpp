@@ -151,8 +151,10 @@ void frmTime::SetReading(bool on) {
   if (!on) readStarted_ = false;
   cmdAllFilter->setEnabled(!on);
   if (!stopKey_) {
+    // Esc stops the read wherever the keyboard is in the main window (the address box, a step
+    // button), not only inside the step.
     stopKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    stopKey_->setContext(Qt::WidgetWithChildrenShortcut);
+    stopKey_->setContext(Qt::WindowShortcut);
     connect(stopKey_, &QShortcut::activated, this, &frmTime::StopWork);
   }
   stopKey_->setEnabled(on);

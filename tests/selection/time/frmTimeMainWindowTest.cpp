@@ -213,11 +213,21 @@ class frmTimeMainWindowTest : public qv::test::QtMainWindowTest {
     ExitMainWindow(w, r);
   }
 
-  // The toolbar's Stop pressed while the auto selection reads stops it: the chosen periods stay
-  // as they were, in the table and the list, also once the worker has ended.
-  void theToolbarStopLeavesTheSelectionAsItWas() {
+  // The toolbar's Stop, or Esc wherever the keyboard is in the main window, pressed while the
+  // auto selection reads stops it: the chosen periods stay as they were, in the table and the
+  // list, also once the worker has ended.
+  void aStopInTheMainWindowLeavesTheSelectionAsItWas_data() {
+    QTest::addColumn<QString>("stop");
+    for (const char* stop : {"toolbar Stop", "Esc where the keyboard is", "Esc in the address box",
+                             "Esc on a step button"})
+      QTest::newRow(stop) << stop;
+  }
+  void aStopInTheMainWindowLeavesTheSelectionAsItWas() {
+    QFETCH(QString, stop);
     responder::ScopedResponder r;
     auto w = StartInTimeStep();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
     frmTime* time = TimeStep(*w);
     PrefsRef().bShowAutoSelectForm = false;
     QVERIFY(SelectionFixture::Select("1 = 1", "0", "0"));
@@ -227,11 +237,24 @@ class frmTimeMainWindowTest : public qv::test::QtMainWindowTest {
     {
       testsupport::SlowWorkerData slow(1000);
       QVERIFY(slow.ok());
-      cmdAllFilter(*time)->click();
+      QTest::mouseClick(cmdAllFilter(*time), Qt::LeftButton);
       QTRY_VERIFY_WITH_TIMEOUT(slow.Reads() > 0, 20000);
       QVERIFY(time->AutoSelecting());
-      QTest::mouseClick(test::ToolButton(*w, 2), Qt::LeftButton);
-      QVERIFY(!time->AutoSelecting());
+      if (stop == "toolbar Stop") {
+        QTest::mouseClick(test::ToolButton(*w, 2), Qt::LeftButton);
+      } else {
+        if (stop == "Esc in the address box") test::AddressBox(*w)->setFocus(Qt::MouseFocusReason);
+        if (stop == "Esc on a step button") test::StepButton(*w, 2)->setFocus(Qt::TabFocusReason);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus && focus->window() == w.get());
+        // As the window system hands the key to the active window.
+        QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+      }
+      const bool stopped = !time->AutoSelecting();
+      if (!stopped) time->StopWork();  // the test ends without waiting for the slow read
+      QVERIFY(stopped);
+      // Esc stopped the read, nothing else: the step is still the time periods.
+      QCOMPARE(NavigationStateRef().iCurrentStep, 1);
       QVERIFY(cmdAllFilter(*time)->isEnabled());
       QCOMPARE(TableRows(), before);
       QCOMPARE(ItemRows(lstSelected(*time)), before);
