@@ -154,6 +154,22 @@ void Report(benchmark::State& state, const bench::Stretches& s, double workS, in
   state.counters["step"] = step;
 }
 
+// Presses `button` with the clock running: the longest stretches, and the seconds until its work
+// ended and the step it left shown. The wizard is closed after, off the clock.
+bench::Stretches PressTimed(benchmark::State& state, calc::frmCalculates& w, const char* button, double& workS,
+                            int& step) {
+  state.ResumeTiming();
+  QElapsedTimer t;
+  t.start();
+  const bench::Stretches s = ClickAndMeasure(w, Button(w, button));
+  workS = static_cast<double>(t.elapsed()) / 1e3;
+  step = w.ShownStep();
+  state.PauseTiming();
+  if (w.isVisible()) w.CloseWizard(QDialog::Rejected);
+  state.ResumeTiming();
+  return s;
+}
+
 void BM_CalcOpen(benchmark::State& state) {
   const bench::CalcOpened& opened = bench::CalcOpened::Everything();
   if (!bench::Ready(state, opened.error)) return;
@@ -193,15 +209,7 @@ void BM_CalcPreview(benchmark::State& state) {
     answers.Queue(QStringLiteral("*"), QStringLiteral("OK"));
     std::unique_ptr<calc::frmCalculates> w = Wizard(type, opened.dir.path());
     if (!w || !BeforePreview(*w, type)) return state.SkipWithError("the wizard did not reach the step before its preview");
-    state.ResumeTiming();
-    QElapsedTimer t;
-    t.start();
-    s = ClickAndMeasure(*w, Button(*w, "CmdNext"));
-    workS = static_cast<double>(t.elapsed()) / 1e3;
-    step = w->ShownStep();
-    state.PauseTiming();
-    w->CloseWizard(QDialog::Rejected);
-    state.ResumeTiming();
+    s = PressTimed(state, *w, "CmdNext", workS, step);
   }
   Report(state, s, workS, step);
   if (!answers.ShownKeys().isEmpty()) state.SetLabel(("boxes: " + answers.ShownKeys().join(", ")).toStdString());
@@ -244,15 +252,7 @@ void BM_CalcDataEntry(benchmark::State& state) {
       QThread::msleep(1);
     }
     logWaitMs = static_cast<double>(logWritten.elapsed());
-    state.ResumeTiming();
-    QElapsedTimer t;
-    t.start();
-    s = ClickAndMeasure(*w, Button(*w, "CmdNext"));
-    workS = static_cast<double>(t.elapsed()) / 1e3;
-    step = w->ShownStep();
-    state.PauseTiming();
-    w->CloseWizard(QDialog::Rejected);
-    state.ResumeTiming();
+    s = PressTimed(state, *w, "CmdNext", workS, step);
   }
   Report(state, s, workS, step);
   state.counters["log_wait_ms"] = logWaitMs;
@@ -276,15 +276,9 @@ void BM_CalcFinish(benchmark::State& state) {
     if (!w) return state.SkipWithError("the wizard did not reach its data entry spreadsheet");
     answers.Queue(QStringLiteral("BuildDatabase"), target);
     answers.Queue(QStringLiteral("*"), QStringLiteral("OK"));
-    state.ResumeTiming();
-    QElapsedTimer t;
-    t.start();
-    s = ClickAndMeasure(*w, Button(*w, "CmdFinish"));
-    workS = static_cast<double>(t.elapsed()) / 1e3;
+    int step = 0;
+    s = PressTimed(state, *w, "CmdFinish", workS, step);
     written = QFile::exists(target);
-    state.PauseTiming();
-    if (w->isVisible()) w->CloseWizard(QDialog::Rejected);
-    state.ResumeTiming();
   }
   Report(state, s, workS, 0);
   state.counters["written"] = written;
