@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "core/Twips.h"
+#include "ui/FocusFrames.h"
 #include "ui/InputCodes.h"
 
 namespace qv::ui {
@@ -288,6 +289,8 @@ void DataGridView::currentChanged(const QModelIndex& current, const QModelIndex&
 
 void DataGridView::paintEvent(QPaintEvent* event) {
   QTableView::paintEvent(event);
+  // The keyboard shows round the grid: the current cell's own mark is faint.
+  DrawViewFocusRing(*this);
   if (!model_->RowsWaiting() || showingRows_) return;
   showingRows_ = true;
   QTimer::singleShot(0, this, &DataGridView::ShowNextRows);
@@ -336,6 +339,7 @@ void DataGridView::scrollContentsBy(int dx, int dy) {
   // are placed.
   if (dy != 0) model_->ShowAllRows();
   QTableView::scrollContentsBy(dx, dy);
+  if (hasFocus()) viewport()->update();
   CheckTopLeft();
 }
 

@@ -5,12 +5,12 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPainter>
-#include <QPen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
 #include "core/Twips.h"
+#include "ui/FocusFrames.h"
 #include "ui/InputCodes.h"
 
 namespace qv::ui {
@@ -277,6 +277,7 @@ void KeyedListView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void KeyedListView::focusInEvent(QFocusEvent* event) {
   QTreeView::focusInEvent(event);
+  viewport()->update();
   if (hideSelection_) UpdateHideSelection();
   emit gotFocus();
 }
@@ -289,13 +290,14 @@ void KeyedListView::focusOutEvent(QFocusEvent* event) {
 
 void KeyedListView::paintEvent(QPaintEvent* event) {
   QTreeView::paintEvent(event);
-  // The focus shows on the current item; a list with none (an empty one) shows it round its area.
-  if (!hasFocus() || currentIndex().isValid()) return;
-  QPainter p(viewport());
-  QPen pen(palette().color(QPalette::Text));
-  pen.setStyle(Qt::DotLine);
-  p.setPen(pen);
-  p.drawRect(viewport()->rect().adjusted(1, 1, -2, -2));
+  // The keyboard shows round the list, whether an item is current or not (an empty list): the
+  // current item's own mark is faint, and lost on a selected row.
+  DrawViewFocusRing(*this);
+}
+
+void KeyedListView::scrollContentsBy(int dx, int dy) {
+  QTreeView::scrollContentsBy(dx, dy);
+  if (hasFocus()) viewport()->update();
 }
 
 }  // namespace qv::ui

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 
+#include "ui/FocusFrames.h"
 #include "ui/InputCodes.h"
 
 namespace qv::ui {
@@ -75,6 +76,18 @@ void KeyedTreeView::currentChanged(const QModelIndex& current, const QModelIndex
   if (current.isValid()) emit selectionEntered(model_->KeyOf(current));
 }
 
+void KeyedTreeView::paintEvent(QPaintEvent* event) {
+  QTreeView::paintEvent(event);
+  // The keyboard shows round the tree, also before any node is current (the tree a database
+  // opens in), where no item could show it.
+  DrawViewFocusRing(*this);
+}
+
+void KeyedTreeView::scrollContentsBy(int dx, int dy) {
+  QTreeView::scrollContentsBy(dx, dy);
+  if (hasFocus()) viewport()->update();
+}
+
 void KeyedTreeView::startDrag(Qt::DropActions actions) {
   emit dragStarted();
   QTreeView::startDrag(actions);
@@ -116,12 +129,14 @@ void KeyedTreeView::mouseMoveEvent(QMouseEvent* event) {
 
 void KeyedTreeView::focusInEvent(QFocusEvent* event) {
   QTreeView::focusInEvent(event);
+  viewport()->update();
   if (hideSelection_) UpdateHideSelection();
   emit gotFocus();
 }
 
 void KeyedTreeView::focusOutEvent(QFocusEvent* event) {
   QTreeView::focusOutEvent(event);
+  viewport()->update();
   if (hideSelection_) UpdateHideSelection();
 }
 

@@ -14,7 +14,7 @@ namespace qv {
 
 namespace {
 
-// A panel; one that takes the keyboard focus draws it as a dotted frame inside its own.
+// A panel; one that takes the keyboard focus (the sound switch) draws it as a ring inside its own.
 class PanelLabel : public QLabel {
  public:
   using QLabel::QLabel;
@@ -24,7 +24,7 @@ class PanelLabel : public QLabel {
     QLabel::paintEvent(event);
     if (!hasFocus()) return;
     QPainter p(this);
-    ui::DrawFocusFrame(p, contentsRect().adjusted(1, 1, -2, -2), palette().color(foregroundRole()));
+    ui::DrawFocusRing(p, contentsRect(), palette().color(foregroundRole()));
   }
 };
 

@@ -1,0 +1,179 @@
+// Tab and Shift+Tab round the real main window on each step, on the sample and on the uneven
+// database, as a keyboard user goes: every stop the keyboard lands on is on screen, has a size,
+// and is drawn otherwise while it has the keyboard than once the keyboard has moved on, so the
+// user always sees where the keyboard is.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+#include "core/Navigation.h"
+#include "core/State.h"
+#include "dataview/DataViewFixture.h"
+#include "platform/responder/Responder.h"
+#include "shell/frmMain.h"
+#include "support/AppFixture.h"
+#include "support/MainWindowControls.h"
+#include "support/MainWindowStart.h"
+#include "support/MainWindowSuite.h"
+#include "support/StateReset.h"
+#include "ui/FocusFrames.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+// The window's own key press, through the window system's path, as a user's keyboard sends it.
+void UserKey(frmMain& w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QTest::keyClick(w.windowHandle(), key, modifiers);
+}
+
+// A stop as a fault names it: its name, or its class and the nearest named parent.
+QString Named(const QWidget* w) {
+  if (!w->objectName().isEmpty()) return w->objectName();
+  const QString name = QString::fromLatin1(w->metaObject()->className());
+  for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (!p->objectName().isEmpty()) return name + " in " + p->objectName();
+  return name;
+}
+
+// What keeps a user from seeing `stop`, or an empty text.
+QString HiddenStop(QWidget* stop) {
+  if (!stop->isVisible()) return "hidden";
+  if (stop->width() <= 0 || stop->height() <= 0) return "no size";
+  if (stop->visibleRegion().isEmpty()) return "out of sight";
+  return {};
+}
+
+// The pixels of two grabs of one control that differ strongly (by a quarter of the grey scale at
+// least): a mark a user sees, not a tint.
+int StronglyChanged(const QImage& one, const QImage& other) {
+  const QImage a = one.convertToFormat(QImage::Format_RGB32), b = other.convertToFormat(QImage::Format_RGB32);
+  if (a.size() != b.size()) return a.width() * a.height();
+  int changed = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (qAbs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) >= 64) ++changed;
+  return changed;
+}
+
+// Fewer strongly changed pixels than this and the keyboard's place cannot be told at a glance
+// (a dotted frame round the smallest page tab changes about 25).
+constexpr int kSeenMark = 20;
+
+// The Tab (or Shift+Tab) key as the keyboard sends it.
+void TabKey(frmMain& w, bool backwards) { UserKey(w, Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier); }
+
+// Tab until `target` has the keyboard; false when a round never reaches it.
+bool TabTo(frmMain& w, QWidget* target) {
+  for (int i = 0; i < 120 && QApplication::focusWidget() != target; ++i) TabKey(w, false);
+  return QApplication::focusWidget() == target;
+}
+
+}  // namespace
+
+class MainWindowFocusWalkTest : public qv::test::QtMainWindowTest {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QtMainWindowTest::initTestCase();
+    ui::UseFocusFrames();  // as the program's start does
+  }
+
+  // Each step, the area step's map, and each page of the data view, walked from the step's button
+  // round the window and back to it.
+  void everyStopShowsTheKeyboard_data() {
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("tab");  // the tab of the step shown by the keyboard, or none
+    QTest::addColumn<bool>("backwards");
+    struct Place {
+      QString tag;
+      int step;
+      QString tab;
+      bool both;  // walked both ways, or by Tab alone
+    };
+    std::vector<Place> places = {{"indicators", 0, "", true}, {"time", 1, "", true}, {"areas", 2, "", true},
+                                 {"areas, map", 2, "lblAreaOptions_1", true}, {"data", 3, "", true}};
+    // The data view's other pages (its last tab opens the gallery, no page).
+    for (int page = 1; page <= 7; ++page)
+      places.push_back({QString("data page %1").arg(page), 3, QString("lblDataOptions_%1").arg(page), false});
+    for (const char* database : {"Sample", "Uneven"})
+      for (const Place& place : places)
+        for (bool backwards : {false, true})
+          if (!backwards || place.both)
+            QTest::addRow("%s, %s, %s", database, qPrintable(place.tag), backwards ? "Shift+Tab" : "Tab")
+                << database << place.step << place.tab << backwards;
+  }
+  void everyStopShowsTheKeyboard() {
+    QFETCH(QString, database);
+    QFETCH(int, step);
+    QFETCH(QString, tab);
+    QFETCH(bool, backwards);
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(1000, 700);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    if (database != "Sample") {
+      AddressBox(*w)->setEditText(database);
+      QTest::keyClick(AddressBox(*w)->lineEdit(), Qt::Key_Return);
+      QVERIFY2(r.ShownKeys().isEmpty(), qPrintable(r.ShownKeys().join(',')));
+      QCOMPARE(QFileInfo(App().sDatabasePath).fileName(), database + ".mdb");
+    }
+    QVERIFY(OpenIndicatorsFromHome());
+    QString why;
+    const bool selected =
+        database == "Sample"
+            ? DataViewFixture::SelectInWorkingDatabase("IUS.IUSNId IN (29, 33)", "A.AreaID LIKE '002%'", "1 = 1", &why)
+            : DataViewFixture::SelectInWorkingDatabase("I.IndicatorGId = 'IN_LIT'", "1 = 1", "1 = 1", &why);
+    QVERIFY2(selected, qPrintable(why));
+    QLabel* button = StepButton(*w, size_t(step));
+    button->setFocus(Qt::TabFocusReason);
+    UserKey(*w, Qt::Key_Return);
+    QVERIFY2(r.ShownKeys().isEmpty(), qPrintable(r.ShownKeys().join(',')));
+    QCOMPARE(NavigationStateRef().iCurrentStep, step);
+    if (!tab.isEmpty()) {
+      auto* label = w->LoadedChild(StepWindowName(step))->findChild<QWidget*>(tab);
+      QVERIFY(label);
+      QVERIFY(TabTo(*w, label));
+      UserKey(*w, Qt::Key_Space);
+      QVERIFY2(r.ShownKeys().isEmpty(), qPrintable(r.ShownKeys().join(',')));
+    }
+    // Round the window from the step's button, back to it.
+    button->setFocus(Qt::TabFocusReason);
+    QStringList faults;
+    QWidget* previous = button;
+    QImage previousFocused = button->grab().toImage();
+    int stops = 0;
+    for (; stops < 120; ++stops) {
+      TabKey(*w, backwards);
+      QWidget* focus = QApplication::focusWidget();
+      QVERIFY2(focus && focus->window() == w.get(), "the keyboard left the window");
+      // The stop just left is drawn otherwise now that the keyboard has moved on.
+      if (previous->isVisible() && StronglyChanged(previous->grab().toImage(), previousFocused) < kSeenMark)
+        faults << Named(previous) + ": no mark a user sees while it has the keyboard";
+      if (focus == button) break;
+      const QString hidden = HiddenStop(focus);
+      if (!hidden.isEmpty()) faults << Named(focus) + ": " + hidden;
+      previous = focus;
+      previousFocused = focus->grab().toImage();
+    }
+    QVERIFY2(stops < 120, "the walk never came back to the step's button");
+    faults.removeDuplicates();
+    QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join('\n')));
+    ExitMainWindow(w, r);
+  }
+};
+
+QTEST_MAIN(MainWindowFocusWalkTest)
+#include "MainWindowFocusWalkTest.moc"
