@@ -1,7 +1,7 @@
 // Tab and Shift+Tab round the real main window on each step, on the sample and on the uneven
 // database, as a keyboard user goes: every stop the keyboard lands on is on screen, has a size,
 // and is drawn otherwise while it has the keyboard than once the keyboard has moved on, so the
-// user always sees where the keyboard is.
+// user always sees where the keyboard is; and where the keyboard lands once a database opens.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -24,6 +24,8 @@
 #include "support/MainWindowStart.h"
 #include "support/MainWindowSuite.h"
 #include "support/StateReset.h"
+#include "ui/KeyedListView.h"
+#include "ui/KeyedTreeView.h"
 #include "ui/FocusFrames.h"
 
 using namespace qv;
@@ -87,6 +89,49 @@ class MainWindowFocusWalkTest : public qv::test::QtMainWindowTest {
   void initTestCase() {
     QtMainWindowTest::initTestCase();
     ui::UseFocusFrames();  // as the program's start does
+  }
+
+  // A database chosen in the address bar: the keyboard lands in the indicator step's tree, shown
+  // by a mark, with nothing picked and nothing read (the list of indicators stays empty).
+  void theKeyboardIsSeenInTheFirstStepOnceADatabaseOpens_data() {
+    QTest::addColumn<QString>("database");
+    QTest::newRow("Sample") << "Sample";
+    QTest::newRow("Uneven") << "Uneven";
+  }
+  void theKeyboardIsSeenInTheFirstStepOnceADatabaseOpens() {
+    QFETCH(QString, database);
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(1000, 700);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QComboBox* box = AddressBox(*w);
+    box->setFocus(Qt::TabFocusReason);
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), database);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QVERIFY2(r.ShownKeys().isEmpty(), qPrintable(r.ShownKeys().join(',')));
+    QTRY_COMPARE(QFileInfo(App().sDatabasePath).fileName(), database + ".mdb");
+    QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
+    QWidget* step = w->LoadedChild("frmIndicators");
+    auto* tree = qobject_cast<ui::KeyedTreeView*>(QApplication::focusWidget());
+    QVERIFY2(tree && step->isAncestorOf(tree),
+             qPrintable("the keyboard is on " + (QApplication::focusWidget() ? Named(QApplication::focusWidget())
+                                                                             : QString("nothing"))));
+    QVERIFY(HiddenStop(tree).isEmpty());
+    QVERIFY(tree->Nodes().Count() > 0);
+    QVERIFY2(tree->selectionModel()->selectedIndexes().isEmpty(), "a node is picked");
+    auto* available = step->findChild<ui::KeyedListView*>("lstAvailable");
+    QVERIFY(available);
+    QCOMPARE(available->Items().Count(), 0);
+    // The tree shows the keyboard: it is drawn otherwise once the keyboard is in the address box.
+    const QImage focused = tree->grab().toImage();
+    box->setFocus(Qt::TabFocusReason);
+    QVERIFY(!tree->hasFocus());
+    QVERIFY2(StronglyChanged(tree->grab().toImage(), focused) >= kSeenMark, "the tree shows no mark of the keyboard");
+    QVERIFY2(tree->selectionModel()->selectedIndexes().isEmpty(), "a node is picked");
+    QCOMPARE(available->Items().Count(), 0);
+    ExitMainWindow(w, r);
   }
 
   // Each step, the area step's map, and each page of the data view, walked from the step's button
