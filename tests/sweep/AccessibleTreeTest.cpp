@@ -27,6 +27,8 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QMap>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
@@ -73,6 +75,7 @@ bool ActedOn(QAccessible::Role role) {
     case QAccessible::ButtonDropDown:
     case QAccessible::ButtonDropGrid:
     case QAccessible::HotkeyField:
+    case QAccessible::MenuItem:
       return true;
     default:
       return false;
@@ -254,12 +257,17 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
 
  private slots:
 
-  // A picture button without a name, one named by its object name, a page tab without a caption
-  // and a button named as a tab are each found, wherever the tree holds them; named, they pass.
+  // A picture button without a name, one named by its object name, a page tab without a caption,
+  // a button named as a tab and one heard as a menu of the menu bar are each found, wherever the
+  // tree holds them; named, they pass. A menu the bar does not show is not heard.
   void theListingFindsUnnamedControls() {
     QDialog window;
     window.setWindowTitle("Quorvel");
     auto* layout = new QVBoxLayout(&window);
+    auto* bar = new QMenuBar(&window);
+    bar->addMenu("&File");
+    bar->addMenu("OK")->menuAction()->setVisible(false);
+    layout->setMenuBar(bar);
     auto* ok = new QPushButton("OK", &window);
     ok->setObjectName("cmdOK");
     auto* tabs = new QTabBar(&window);
@@ -272,7 +280,8 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     Listing clean = ListWindow(&window);
     QCOMPARE(clean.faults, QStringList());
-    QVERIFY2(clean.lines.contains("Button \"OK\"") && clean.lines.contains("PageTab \"General\""),
+    QVERIFY2(clean.lines.contains("Button \"OK\"") && clean.lines.contains("PageTab \"General\"") &&
+                 clean.lines.contains("MenuItem \"File\""),
              qPrintable(clean.lines.join("; ")));
 
     auto* picture = new QPushButton(&window);
@@ -283,17 +292,22 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
     internal->setAccessibleName("cmdInternal");
     auto* twin = new QPushButton("General", &window);
     twin->setObjectName("cmdGeneral");
+    auto* file = new QPushButton("File", &window);
+    file->setObjectName("cmdFile");
     layout->addWidget(picture);
     layout->addWidget(internal);
     layout->addWidget(twin);
+    layout->addWidget(file);
     tabs->addTab(QString());
     picture->show();
     internal->show();
     twin->show();
+    file->show();
     const Listing planted = ListWindow(&window);
     QCOMPARE(planted.faults, (QStringList{"PageTab \"\": no name", "Button cmdPicture: no name",
                                           "Button cmdInternal: named by its object name",
-                                          "\"General\": 2 controls of this name"}));
+                                          "\"General\": 2 controls of this name",
+                                          "\"File\": 2 controls of this name"}));
   }
 
   // The program's file dialog, showing an empty folder as a list and one with files, is read
