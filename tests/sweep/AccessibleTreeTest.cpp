@@ -184,14 +184,31 @@ QStringList SheetViewFaults(QWidget* window) {
 }
 
 // Two controls of one window a screen reader names alike cannot be told apart by ear (two
-// "Refresh" buttons, a tab and a list both "Selected").
+// "Refresh" buttons, a tab and a list both "Selected", a menu "View" and a tab "VIEW"): names
+// are compared as heard, without case and without the dots or colon a reader passes over at
+// their end.
+QString AsHeard(const QString& name) {
+  QString heard = name.simplified();
+  while (!heard.isEmpty() && (heard.back() == u'.' || heard.back() == QChar(0x2026) || heard.back() == u':' ||
+                              heard.back() == u' '))
+    heard.chop(1);
+  return heard.toCaseFolded();
+}
+
 QStringList SharedNames(const QStringList& names) {
-  QStringList shared;
-  for (int i = 0; i < names.size(); ++i)
-    if (names.indexOf(names[i]) < i && !shared.contains(names[i])) shared << names[i];
-  QStringList faults;
-  for (const QString& name : shared)
-    faults << QStringLiteral("\"%1\": %2 controls of this name").arg(name).arg(names.count(name));
+  QStringList heard;
+  for (const QString& name : names) heard << AsHeard(name);
+  QStringList faults, done;
+  for (int i = 0; i < names.size(); ++i) {
+    if (heard[i].isEmpty() || heard.count(heard[i]) < 2 || done.contains(heard[i])) continue;
+    done << heard[i];
+    QStringList spellings;
+    for (int j = i; j < names.size(); ++j)
+      if (heard[j] == heard[i] && !spellings.contains(names[j])) spellings << names[j];
+    faults << QStringLiteral("\"%1\": %2 controls of this name")
+                  .arg(spellings.join(QLatin1String("\" / \"")))
+                  .arg(heard.count(heard[i]));
+  }
   return faults;
 }
 
@@ -229,7 +246,8 @@ Listing ListOnBus(const QString& tool, QWidget* window) {
   p.waitForFinished();
   for (const QString& line : QString::fromUtf8(p.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
     listing.lines << line;
-    if (line.contains(QLatin1String("UNNAMED")) || line.contains(QLatin1String("NO TITLE")) ||
+    if (line.contains(QLatin1String("UNNAMED")) || line.startsWith(QLatin1String("  SHARED ")) ||
+        line.contains(QLatin1String("NO TITLE")) ||
         line.startsWith(QLatin1String("atspi-listing:")))
       listing.faults << QStringLiteral("bus: ") + line.trimmed();
   }
@@ -292,7 +310,7 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
     internal->setAccessibleName("cmdInternal");
     auto* twin = new QPushButton("General", &window);
     twin->setObjectName("cmdGeneral");
-    auto* file = new QPushButton("File", &window);
+    auto* file = new QPushButton("FILE...", &window);
     file->setObjectName("cmdFile");
     layout->addWidget(picture);
     layout->addWidget(internal);
@@ -306,8 +324,8 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
     const Listing planted = ListWindow(&window);
     QCOMPARE(planted.faults, (QStringList{"PageTab \"\": no name", "Button cmdPicture: no name",
                                           "Button cmdInternal: named by its object name",
-                                          "\"General\": 2 controls of this name",
-                                          "\"File\": 2 controls of this name"}));
+                                          "\"File\" / \"FILE...\": 2 controls of this name",
+                                          "\"General\": 2 controls of this name"}));
   }
 
   // The program's file dialog, showing an empty folder as a list and one with files, is read
