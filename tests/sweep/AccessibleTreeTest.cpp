@@ -48,6 +48,7 @@
 #include "platform/sheetview/SheetView.h"
 #include "support/EnglishLeft.h"
 #include "support/StateReset.h"
+#include "sweep/HeardNames.h"
 #include "sweep/SweepStart.h"
 #include "sweep/WindowTable.h"
 
@@ -183,32 +184,28 @@ QStringList SheetViewFaults(QWidget* window) {
   return faults;
 }
 
-// Two controls of one window a screen reader names alike cannot be told apart by ear (two
-// "Refresh" buttons, a tab and a list both "Selected", a menu "View" and a tab "VIEW"): names
-// are compared as heard, without case and without the dots or colon a reader passes over at
-// their end.
-QString AsHeard(const QString& name) {
-  QString heard = name.simplified();
-  while (!heard.isEmpty() && (heard.back() == u'.' || heard.back() == QChar(0x2026) || heard.back() == u':' ||
-                              heard.back() == u' '))
-    heard.chop(1);
-  return heard.toCaseFolded();
+// A menu entry's caption as heard: without its access-key marks ("&&" is an "&").
+QString EntryName(const QAction* a) {
+  const QString text = a->text();
+  QString name;
+  for (int i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&') ++i;
+    if (i < text.size()) name += text[i];
+  }
+  return name.trimmed();
 }
 
-QStringList SharedNames(const QStringList& names) {
-  QStringList heard;
-  for (const QString& name : names) heard << AsHeard(name);
-  QStringList faults, done;
-  for (int i = 0; i < names.size(); ++i) {
-    if (heard[i].isEmpty() || heard.count(heard[i]) < 2 || done.contains(heard[i])) continue;
-    done << heard[i];
-    QStringList spellings;
-    for (int j = i; j < names.size(); ++j)
-      if (heard[j] == heard[i] && !spellings.contains(names[j])) spellings << names[j];
-    faults << QStringLiteral("\"%1\": %2 controls of this name")
-                  .arg(spellings.join(QLatin1String("\" / \"")))
-                  .arg(heard.count(heard[i]));
+// The entries of `menu` and of its submenus as a screen reader reads them open: two shown
+// entries of one menu heard alike fail.
+QStringList MenuFaults(const QMenu* menu, const QString& path) {
+  QStringList names, faults;
+  for (const QAction* a : menu->actions()) {
+    if (a->isSeparator() || !a->isVisible()) continue;
+    names << EntryName(a);
+    if (a->menu()) faults << MenuFaults(a->menu(), path + QStringLiteral(" > ") + names.last());
   }
+  for (const QString& fault : HeardAlike(names, QStringLiteral("entries")))
+    faults.prepend(QStringLiteral("menu %1: %2").arg(path, fault));
   return faults;
 }
 
@@ -216,7 +213,12 @@ Listing ListWindow(QWidget* window) {
   Listing listing;
   ListTree(QAccessible::queryAccessibleInterface(window), &listing);
   listing.faults << SheetViewFaults(window);
-  listing.faults << SharedNames(listing.names);
+  for (const QMenuBar* bar : window->findChildren<QMenuBar*>())
+    if (bar->isVisible())
+      for (const QAction* top : bar->actions())
+        if (top->isVisible() && top->menu()) listing.faults << MenuFaults(top->menu(), EntryName(top));
+  // Two controls heard alike (two "Refresh" buttons, a menu "View" and a tab "VIEW").
+  listing.faults << HeardAlike(listing.names, QStringLiteral("controls"));
   return listing;
 }
 
@@ -276,14 +278,18 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
  private slots:
 
   // A picture button without a name, one named by its object name, a page tab without a caption,
-  // a button named as a tab and one heard as a menu of the menu bar are each found, wherever the
-  // tree holds them; named, they pass. A menu the bar does not show is not heard.
+  // a button named as a tab, one heard as a menu of the menu bar and two entries of one menu
+  // heard alike are each found, wherever the tree holds them; named, they pass. A menu or an
+  // entry not shown is not heard.
   void theListingFindsUnnamedControls() {
     QDialog window;
     window.setWindowTitle("Quorvel");
     auto* layout = new QVBoxLayout(&window);
     auto* bar = new QMenuBar(&window);
-    bar->addMenu("&File");
+    QMenu* fileMenu = bar->addMenu("&File");
+    fileMenu->addAction("&Open...");
+    QAction* open = fileMenu->addAction("Open");
+    open->setVisible(false);
     bar->addMenu("OK")->menuAction()->setVisible(false);
     layout->setMenuBar(bar);
     auto* ok = new QPushButton("OK", &window);
@@ -321,9 +327,11 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
     internal->show();
     twin->show();
     file->show();
+    open->setVisible(true);
     const Listing planted = ListWindow(&window);
     QCOMPARE(planted.faults, (QStringList{"PageTab \"\": no name", "Button cmdPicture: no name",
                                           "Button cmdInternal: named by its object name",
+                                          "menu File: \"Open...\" / \"Open\": 2 entries of this name",
                                           "\"File\" / \"FILE...\": 2 controls of this name",
                                           "\"General\": 2 controls of this name"}));
   }
