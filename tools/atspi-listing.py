@@ -4,7 +4,8 @@
 A screen reader (Orca) knows a program only through the AT-SPI bus: each control's role and name as
 the toolkit exposes them there. This tool reads the same bus and prints, for every open window of
 the program, every control a user acts on (buttons, boxes, fields, lists, tabs, menus) with its role
-and name, and flags a control without a name and a window without a title. It leaves its exit
+and name, and flags a control without a name, two shown controls of one window heard alike (the same
+name but for case and the dots or colon at its end) and a window without a title. It leaves its exit
 status 1 when it flagged something, so it can stand in a script.
 
   tools/atspi-listing.py start [--display :N] [--state DIR] -- PROGRAM [ARGS...]
@@ -153,6 +154,11 @@ def states_of(Atspi, node):
         return set()
 
 
+def as_heard(name):
+    """A name as a screen reader says it: without case, and without the dots or colon at its end."""
+    return " ".join(name.split()).rstrip(".\u2026: ").casefold()
+
+
 def object_id(node):
     try:
         return node.get_accessible_id() or ""
@@ -257,12 +263,15 @@ def list_windows(args):
             controls = []
             walk(Atspi, window, [], controls, args.hidden)
             unnamed = [c for c in controls if not c[1]]
-            problems = len(unnamed) + (0 if title else 1)
+            heard = [as_heard(c[1]) for c in controls if c[1] and c[4]]
+            shared = {h for h in heard if h and heard.count(h) > 1}
+            alike = [c for c in controls if c[1] and c[4] and as_heard(c[1]) in shared]
+            problems = len(unnamed) + len(alike) + (0 if title else 1)
             flagged += problems
-            print('%s "%s": %d controls, %d unnamed%s'
-                  % (role_of(window), title, len(controls), len(unnamed), "" if title else ", NO TITLE"))
+            print('%s "%s": %d controls, %d unnamed, %d heard alike%s'
+                  % (role_of(window), title, len(controls), len(unnamed), len(alike), "" if title else ", NO TITLE"))
             for role, name, where, oid, showing in controls:
-                mark = "  UNNAMED " if not name else "  "
+                mark = "  UNNAMED " if not name else "  SHARED " if showing and as_heard(name) in shared else "  "
                 extra = (" [%s]" % oid) if oid else ""
                 extra += "" if showing else " (hidden)"
                 line = '%s%s "%s"%s' % (mark, role, name, extra)

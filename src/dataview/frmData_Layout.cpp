@@ -47,6 +47,8 @@ void frmData::SetCaptions() {
     l->SetCaption(SetCaption(QString::fromLatin1(keys[i])));
     l->adjustSize();
   }
+  // The View page's tab shows the View menu's caption: it is heard by what it opens.
+  lblDataOptions[0]->setAccessibleName(GetStringOr(QStringLiteral("VIEW TAB NAME"), QStringLiteral("View data")));
   // The grids are named apart from their pages' tabs.
   DataGrid->setAccessibleName(GetStringOr(QStringLiteral("DATA GRID NAME"), QStringLiteral("Data grid")));
   DataStats->setAccessibleName(GetStringOr(QStringLiteral("STAT GRID NAME"), QStringLiteral("Statistics grid")));

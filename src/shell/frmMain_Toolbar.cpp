@@ -205,9 +205,13 @@ void frmMain::SetToolTipsForOtherControls() {
     b->setProperty("Tag", text);
     b->setAccessibleName(text.isEmpty() ? WithoutAccessKeys(b->text().trimmed()) : text);
   }
-  // The edit button has no tip; the screen reader names it by the Edit menu's caption.
-  const QString editText = WithoutAccessKeys(SetCaption(QStringLiteral("TLB_EDIT")));
-  Toolbar1[10]->setAccessibleName(editText.isEmpty() ? QStringLiteral("Edit") : editText);
+  // The favourites button's tip and caption are the Favorites menu's caption, and the edit
+  // button, which has no tip, shows the Edit menu's dimmed picture: each is heard apart from
+  // its menu, by what it does.
+  const QString favouritesText = SetCaption(QStringLiteral("TLB_FAVORITES_NAME"));
+  Toolbar1[6]->setAccessibleName(favouritesText.isEmpty() ? QStringLiteral("Add to Favorites") : favouritesText);
+  const QString editText = SetCaption(QStringLiteral("TLB_EDIT_NAME"));
+  Toolbar1[10]->setAccessibleName(editText.isEmpty() ? QStringLiteral("Edit (not available)") : editText);
   const QString goText = WithoutAccessKeys(SetCaption(QStringLiteral("ADD_GO")));
   picGo->setProperty("Tag", goText);
   picGo->setAccessibleName(goText);

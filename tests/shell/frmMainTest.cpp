@@ -604,8 +604,9 @@ class frmMainTest : public qv::test::QtStateTest {
     App().sDatabasePath = "after the click";
     QTest::qWait(50);
     QCOMPARE(App().sDatabasePath, QString("after the click"));
-    // The edit button and the step buttons have names for the screen reader too.
-    QCOMPARE(test::ToolButton(*w, 10)->accessibleName(), QString("Edit"));
+    // The edit button and the step buttons have names for the screen reader too; the edit
+    // button's is not the Edit menu's.
+    QCOMPARE(test::ToolButton(*w, 10)->accessibleName(), QString("Edit (not available)"));
     for (QLabel* b : test::Entries<QLabel>(*w, "picBannerButtons")) {
       QAccessibleInterface* step = QAccessible::queryAccessibleInterface(b);
       QVERIFY(step && step->actionInterface());

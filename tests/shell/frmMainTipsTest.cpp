@@ -74,28 +74,35 @@ class frmMainTipsTest : public qv::test::QtStateTest {
     Exit(w, r);
   }
 
-  // Texts shared with the menus lose their access-key marks in tips and accessible names.
+  // Texts shared with the menus lose their access-key marks in tips and accessible names. The
+  // favourites button keeps the Favorites menu's caption and tip, and is heard by what it does,
+  // apart from the menu.
   void tipsAndNamesShowNoAccessKeys_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("favourites");
+    QTest::addColumn<QString>("favouritesHeard");
     QTest::addColumn<QString>("print");
     QTest::newRow("English") << "English [en]"
                              << "Favorites"
+                             << "Add to Favorites"
                              << "Print...";
     QTest::newRow("French") << "French [fr]"
                             << "Favoris"
+                            << "Ajouter aux favoris"
                             << "Imprimer...";
   }
   void tipsAndNamesShowNoAccessKeys() {
     QFETCH(QString, language);
     QFETCH(QString, favourites);
+    QFETCH(QString, favouritesHeard);
     QFETCH(QString, print);
     QVERIFY(SetDefaultPreference("LANGUAGE=English [en]", "LANGUAGE=" + language));
     responder::ScopedResponder r;
     auto w = Start();
     QVERIFY(w->ToolbarTips());
     QCOMPARE(w->ToolbarTips()->ToolText(test::ToolButton(*w, 6)), favourites);
-    QCOMPARE(test::ToolButton(*w, 6)->accessibleName(), favourites);
+    QCOMPARE(test::ToolButton(*w, 6)->text().trimmed(), favourites);
+    QCOMPARE(test::ToolButton(*w, 6)->accessibleName(), favouritesHeard);
     QCOMPARE(w->ToolbarTips()->ToolText(test::ToolButton(*w, 9)), print);
     QCOMPARE(test::ToolButton(*w, 9)->accessibleName(), print);
     for (QToolButton* b : test::Entries<QToolButton>(*w, "Toolbar1")) {

@@ -27,6 +27,8 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QMap>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
@@ -46,6 +48,7 @@
 #include "platform/sheetview/SheetView.h"
 #include "support/EnglishLeft.h"
 #include "support/StateReset.h"
+#include "sweep/HeardNames.h"
 #include "sweep/SweepStart.h"
 #include "sweep/WindowTable.h"
 
@@ -73,6 +76,7 @@ bool ActedOn(QAccessible::Role role) {
     case QAccessible::ButtonDropDown:
     case QAccessible::ButtonDropGrid:
     case QAccessible::HotkeyField:
+    case QAccessible::MenuItem:
       return true;
     default:
       return false;
@@ -180,15 +184,28 @@ QStringList SheetViewFaults(QWidget* window) {
   return faults;
 }
 
-// Two controls of one window a screen reader names alike cannot be told apart by ear (two
-// "Refresh" buttons, a tab and a list both "Selected").
-QStringList SharedNames(const QStringList& names) {
-  QStringList shared;
-  for (int i = 0; i < names.size(); ++i)
-    if (names.indexOf(names[i]) < i && !shared.contains(names[i])) shared << names[i];
-  QStringList faults;
-  for (const QString& name : shared)
-    faults << QStringLiteral("\"%1\": %2 controls of this name").arg(name).arg(names.count(name));
+// A menu entry's caption as heard: without its access-key marks ("&&" is an "&").
+QString EntryName(const QAction* a) {
+  const QString text = a->text();
+  QString name;
+  for (int i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&') ++i;
+    if (i < text.size()) name += text[i];
+  }
+  return name.trimmed();
+}
+
+// The entries of `menu` and of its submenus as a screen reader reads them open: two shown
+// entries of one menu heard alike fail.
+QStringList MenuFaults(const QMenu* menu, const QString& path) {
+  QStringList names, faults;
+  for (const QAction* a : menu->actions()) {
+    if (a->isSeparator() || !a->isVisible()) continue;
+    names << EntryName(a);
+    if (a->menu()) faults << MenuFaults(a->menu(), path + QStringLiteral(" > ") + names.last());
+  }
+  for (const QString& fault : HeardAlike(names, QStringLiteral("entries")))
+    faults.prepend(QStringLiteral("menu %1: %2").arg(path, fault));
   return faults;
 }
 
@@ -196,7 +213,12 @@ Listing ListWindow(QWidget* window) {
   Listing listing;
   ListTree(QAccessible::queryAccessibleInterface(window), &listing);
   listing.faults << SheetViewFaults(window);
-  listing.faults << SharedNames(listing.names);
+  for (const QMenuBar* bar : window->findChildren<QMenuBar*>())
+    if (bar->isVisible())
+      for (const QAction* top : bar->actions())
+        if (top->isVisible() && top->menu()) listing.faults << MenuFaults(top->menu(), EntryName(top));
+  // Two controls heard alike (two "Refresh" buttons, a menu "View" and a tab "VIEW").
+  listing.faults << HeardAlike(listing.names, QStringLiteral("controls"));
   return listing;
 }
 
@@ -226,7 +248,8 @@ Listing ListOnBus(const QString& tool, QWidget* window) {
   p.waitForFinished();
   for (const QString& line : QString::fromUtf8(p.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
     listing.lines << line;
-    if (line.contains(QLatin1String("UNNAMED")) || line.contains(QLatin1String("NO TITLE")) ||
+    if (line.contains(QLatin1String("UNNAMED")) || line.startsWith(QLatin1String("  SHARED ")) ||
+        line.contains(QLatin1String("NO TITLE")) ||
         line.startsWith(QLatin1String("atspi-listing:")))
       listing.faults << QStringLiteral("bus: ") + line.trimmed();
   }
@@ -254,12 +277,21 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
 
  private slots:
 
-  // A picture button without a name, one named by its object name, a page tab without a caption
-  // and a button named as a tab are each found, wherever the tree holds them; named, they pass.
+  // A picture button without a name, one named by its object name, a page tab without a caption,
+  // a button named as a tab, one heard as a menu of the menu bar and two entries of one menu
+  // heard alike are each found, wherever the tree holds them; named, they pass. A menu or an
+  // entry not shown is not heard.
   void theListingFindsUnnamedControls() {
     QDialog window;
     window.setWindowTitle("Quorvel");
     auto* layout = new QVBoxLayout(&window);
+    auto* bar = new QMenuBar(&window);
+    QMenu* fileMenu = bar->addMenu("&File");
+    fileMenu->addAction("&Open...");
+    QAction* open = fileMenu->addAction("Open");
+    open->setVisible(false);
+    bar->addMenu("OK")->menuAction()->setVisible(false);
+    layout->setMenuBar(bar);
     auto* ok = new QPushButton("OK", &window);
     ok->setObjectName("cmdOK");
     auto* tabs = new QTabBar(&window);
@@ -272,7 +304,8 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     Listing clean = ListWindow(&window);
     QCOMPARE(clean.faults, QStringList());
-    QVERIFY2(clean.lines.contains("Button \"OK\"") && clean.lines.contains("PageTab \"General\""),
+    QVERIFY2(clean.lines.contains("Button \"OK\"") && clean.lines.contains("PageTab \"General\"") &&
+                 clean.lines.contains("MenuItem \"File\""),
              qPrintable(clean.lines.join("; ")));
 
     auto* picture = new QPushButton(&window);
@@ -283,16 +316,23 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
     internal->setAccessibleName("cmdInternal");
     auto* twin = new QPushButton("General", &window);
     twin->setObjectName("cmdGeneral");
+    auto* file = new QPushButton("FILE...", &window);
+    file->setObjectName("cmdFile");
     layout->addWidget(picture);
     layout->addWidget(internal);
     layout->addWidget(twin);
+    layout->addWidget(file);
     tabs->addTab(QString());
     picture->show();
     internal->show();
     twin->show();
+    file->show();
+    open->setVisible(true);
     const Listing planted = ListWindow(&window);
     QCOMPARE(planted.faults, (QStringList{"PageTab \"\": no name", "Button cmdPicture: no name",
                                           "Button cmdInternal: named by its object name",
+                                          "menu File: \"Open...\" / \"Open\": 2 entries of this name",
+                                          "\"File\" / \"FILE...\": 2 controls of this name",
                                           "\"General\": 2 controls of this name"}));
   }
 

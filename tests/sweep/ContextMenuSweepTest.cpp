@@ -20,6 +20,7 @@
 
 #include "support/StateReset.h"
 #include "support/Sweep.h"
+#include "sweep/HeardNames.h"
 #include "sweep/SweepStart.h"
 #include "sweep/WindowTable.h"
 
@@ -56,8 +57,14 @@ struct MenuEntry {
   QPointer<QAction> action;
 };
 
-// The entries of an open menu and its submenus; an enabled entry without a text is a fault.
+// The entries of an open menu and its submenus; an enabled entry without a text is a fault, and
+// so are two shown entries of one menu a screen reader says alike.
 void ReadMenu(QMenu* menu, const QString& prefix, QList<MenuEntry>* enabled, QStringList* faults) {
+  QStringList shown;
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator() && a->isVisible()) shown << QString(a->text()).remove('&').trimmed();
+  for (const QString& fault : HeardAlike(shown, QStringLiteral("entries")))
+    *faults << (prefix.isEmpty() ? fault : QStringLiteral("in \"%1\": %2").arg(prefix, fault));
   for (QAction* a : menu->actions()) {
     if (a->isSeparator() || !a->isVisible()) continue;
     const QString text = QString(a->text()).remove('&').trimmed();
@@ -171,8 +178,8 @@ class ContextMenuSweepTest : public qv::test::QtStateTest {
 
  private slots:
 
-  // A list whose menu has an enabled entry without a text, and one whose entry fails: the sweep
-  // names the first and has chosen every entry of the second in each state.
+  // A list whose menu has an enabled entry without a text and two entries heard alike: the sweep
+  // names both faults and has chosen every enabled entry in each state.
   void theSweepFindsAPlantedEmptyEntry() {
     QWidget window;
     window.setWindowTitle("Quorvel");
@@ -185,6 +192,7 @@ class ContextMenuSweepTest : public qv::test::QtStateTest {
     QMenu menu;
     QAction* count = menu.addAction("Count");
     menu.addAction(QString());
+    menu.addAction("&Count...")->setEnabled(false);
     int counted = 0;
     QObject::connect(count, &QAction::triggered, [&counted] { ++counted; });
     QObject::connect(list, &QListWidget::customContextMenuRequested,
@@ -193,10 +201,11 @@ class ContextMenuSweepTest : public qv::test::QtStateTest {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QStringList chosen;
-    QCOMPARE(SweepMenus(&window, &chosen),
-             (QStringList{"lstPlanted, nothing selected: an empty entry is enabled (after \"\")",
-                          "lstPlanted, one item selected: an empty entry is enabled (after \"\")",
-                          "lstPlanted, everything selected: an empty entry is enabled (after \"\")"}));
+    QStringList expected;
+    for (const char* state : kStateNames)
+      expected << QStringLiteral("lstPlanted, %1: \"Count\" / \"Count...\": 2 entries of this name").arg(state)
+               << QStringLiteral("lstPlanted, %1: an empty entry is enabled (after \"\")").arg(state);
+    QCOMPARE(SweepMenus(&window, &chosen), expected);
     QCOMPARE(counted, 3);
     QCOMPARE(chosen.size(), 3);
   }

@@ -649,10 +649,12 @@ void frmMapWizard::NameControls() {
       {cmdLegendTitleFont, "MAP LEGEND TITLE FONT"}, {cmdMapTitleFont, "MAP TITLE FONT"},
       {cmdMapSubTitleFont, "MAP SUBTITLE FONT"},     {cmdDisclaimerFont, "MAP DISCLAIMER FONT"},
       {cmdLabelFont, "MAP LABEL FONT"},              {SSRibLayout[0], "Square"},
-      {SSRibLayout[1], "Tall"},                      {SSRibLayout[2], "Wide"}};
+      {SSRibLayout[1], "Tall"},                      {SSRibLayout[2], "Wide"},
+      // The palette's "Save..." and "Load..." by their tips, apart from the wizard's own Save.
+      {SSCmdSavePalette, "MAP SAVE PALETTE"},        {SSCmdLoadPalette, "MAP LOAD PALETTE"}};
   for (const auto& [button, key] : named) button->setAccessibleName(plain(Text(QString::fromLatin1(key))));
   for (QPushButton* button : {CmdCancel, CmdBack, CmdNext, CmdFinish, cmdApply, cmdAdvanced, cmdAdvField,
-                              SSCmdCustomize, SSCmdSavePalette, SSCmdLoadPalette, cmdSmoothColors, cmdExport})
+                              SSCmdCustomize, cmdSmoothColors, cmdExport})
     button->setAccessibleName(plain(button->text()).remove(QLatin1Char('<')).remove(QLatin1Char('>')).trimmed());
 }
 

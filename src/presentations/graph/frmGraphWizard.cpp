@@ -224,6 +224,8 @@ void frmGraphWizard::SetControlCaptions() {
   chkFormatTable->setText(GetString(QStringLiteral("Format Table")));
   CmdReset->setText(GetString(QStringLiteral("GRAPH Reset")));
   CmdSave->setText(GetString(QStringLiteral("GRAPH Save")));
+  // Apart from the wizard's own Save.
+  CmdSave->setAccessibleName(GetStringOr(QStringLiteral("LAYOUT SAVE TITLE"), QStringLiteral("Save Layout")));
   CmdLoad->setText(GetString(QStringLiteral("GRAPH Load")));
   CmdFinish->setText(GetString(QStringLiteral("GRAPH Finish")));
   CmdNext->setText(GetString(QStringLiteral("WIZARD NEXT")));
