@@ -11,11 +11,21 @@
 //                          (results in the worker's TEMP tables, page reads on its connection,
 //                          served between its statements). One process per variant.
 //
+//   BM_PreviewBesideSort/<pages>/<ms>  the same sort stopped by Esc after <ms> (its statement
+//                          then runs on to its end on the worker, the window handed back), then
+//                          File > Print: from the print's call to the first page of the print
+//                          window drawn (its columns measured and its rows read as the window
+//                          reads them). <pages> as above: 1 reads the pages on the page
+//                          connection, 0 on the worker's, behind the stopped statement.
+//
 // Counters: `shown_max_ms` and `shown_median_ms`, from a scroll to its rows in the model, over
 // the `scrolls` made while the sort ran; `idle_max_ms`, the same for ten scrolls before the
 // click, with nothing else running; `sort_ms`, from the click to the sorted result shown;
 // `hwm_mb` and `rss_mb`, the process's peak and present resident memory (VmHWM, VmRSS) after
 // the opening and the sort; `results_mb`, the shared results file and its WAL after the sort.
+// BM_PreviewBesideSort: `page_max_ms` and `page_median_ms`, the print's call to its first page
+// drawn, over the iterations; `beside`, the iterations whose page was drawn while the stopped
+// statement still ran; `statement_left_ms`, the longest from the page drawn to the statement's end.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -23,12 +33,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "BenchGuiMain.h"
@@ -38,8 +52,10 @@
 #include "dataview/DataPage.h"
 #include "dataview/frmData.h"
 #include "platform/fs/Fs.h"
+#include "platform/sheetview/PrintPages.h"
 #include "platform/sql/ReadWorker.h"
 #include "ui/DataGridView.h"
+#include "ui/PrintWindow.h"
 
 namespace {
 
@@ -198,6 +214,85 @@ void BM_SortScroll(benchmark::State& state) {
   state.counters["rows"] = rows;
 }
 BENCHMARK(BM_SortScroll)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Turns the event loop, asleep between events, until `ready` holds.
+template <typename Ready>
+void WaitFor(Ready ready) {
+  QTimer tick;
+  tick.start(5);
+  while (!ready()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void BM_PreviewBesideSort(benchmark::State& state) {
+  const bool pages = state.range(0) != 0;
+  Shown& shown = Shown::Get(pages);
+  if (!shown.error.isEmpty()) {
+    state.SkipWithError(qPrintable(shown.error));
+    return;
+  }
+  frmData& w = *shown.w;
+  ui::DataGridView& grid = *DataGridOf(w);
+  std::shared_ptr<sheet::PageSource> given;
+  BindPrintPagesWindow([&given](std::shared_ptr<sheet::PageSource> source, QWidget*) { given = std::move(source); });
+  std::vector<double> pageMs;
+  int beside = 0;
+  double leftMs = 0;
+  for (auto _ : state) {
+    given.reset();
+    QElapsedTimer sort;
+    sort.start();
+    QHeaderView* h = grid.horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(dataview::colDatavalue - 1) + 4, h->height() / 2));
+    WaitUntil(sort, state.range(1), [&w] { return !w.Working(); });
+    if (!w.Working()) {
+      state.SkipWithError("the sort ended before it could be stopped");
+      break;
+    }
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    if (w.Working() || !QuorSelReads().Abandoned()) {
+      state.SkipWithError("Esc did not hand the window back while the sort's statement ran");
+      break;
+    }
+    // File > Print, and the print window's first page: laid out, its rows in, drawn.
+    QElapsedTimer print;
+    print.start();
+    w.PrintDataViewInExcel(QString());
+    WaitFor([&given] { return given != nullptr; });
+    bool laidOut = false, in = false;
+    if (given->PrepareLayout([&laidOut] { laidOut = true; })) laidOut = true;
+    WaitFor([&laidOut] { return laidOut; });
+    QImage page(842, 595, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    given->Paginate(QSizeF(770, 520));
+    if (given->Prepare(0, [&in] { in = true; })) in = true;
+    WaitFor([&in] { return in; });
+    {
+      QPainter p(&page);
+      given->DrawPage(p, &page, 0);
+    }
+    pageMs.push_back(double(print.nsecsElapsed()) / 1e6);
+    QElapsedTimer left;
+    left.start();
+    if (QuorSelReads().Abandoned()) ++beside;
+    given.reset();
+    Settle(w);
+    leftMs = std::max(leftMs, double(left.nsecsElapsed()) / 1e6);
+  }
+  BindPrintPagesWindow({});
+  std::sort(pageMs.begin(), pageMs.end());
+  state.counters["page_max_ms"] = pageMs.empty() ? 0 : pageMs.back();
+  state.counters["page_median_ms"] = pageMs.empty() ? 0 : pageMs[pageMs.size() / 2];
+  state.counters["beside"] = beside;
+  state.counters["statement_left_ms"] = leftMs;
+}
+// Stopped late, where the engine sorts the keys it has read and no longer looks at the stop.
+BENCHMARK(BM_PreviewBesideSort)
+    ->Args({1, 1000})
+    ->Args({0, 1000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace
 

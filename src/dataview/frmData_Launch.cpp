@@ -123,6 +123,12 @@ dataview::WorkbookLook LookOfExports() {
   return look;
 }
 
+// True when `result` lies where the worker's page connection reads it (ReadWorker::SharedSchema):
+// its rows are read there, beside whatever command holds the worker's own connection.
+bool ReadBesideCommands(const sql::ReadWorker& reads, const sql::ResultWindow* result) {
+  return result && result->IsOpen() && !reads.SharedSchema().isEmpty() && result->Schema() == reads.SharedSchema();
+}
+
 // Which of a page's eight visible cells are drawn in the global-element colour.
 QVector<QVector<bool>> GlobalMarksOfPage(const dataview::DataPageResult& page, bool colours) {
   static const int kGlobalColumns[4] = {dataview::colAreaName, dataview::colIndicator, dataview::colUnit,
@@ -241,12 +247,20 @@ void frmData::FetchPrintedRows(std::shared_ptr<PrintedRows> plan,
     done(Error(kErrApplication, QStringLiteral("the data view's result was closed")), {});
     return;
   }
-  // Rows a page shows now: read before any long command waiting on the worker.
+  // Rows a page shows now. A result the page connection reads is read there, beside any command
+  // (a sort, or one stopped whose statement still runs); the job holds a reader of it alone, so
+  // the result itself stays the view's. Otherwise it is read on the worker's connection, before
+  // the commands waiting there.
+  sql::JobKind kind = sql::JobKind::Page;
+  if (ReadBesideCommands(reads, plan->result.get())) {
+    plan->result = plan->result->ReaderOn(reads.PageHandle());
+    kind = sql::JobKind::SharedPage;
+  }
   auto read = std::make_shared<Error>();
   const bool started = reads.Run(
       this, [plan, read](sql::Connection&, sql::ReadProgress&) -> sql::Error {
         *read = plan->ReadRuns();
-        // What the job read goes with it, on this thread, whose connection holds the result.
+        // What the job read goes with it, on this thread, whose connection it read.
         plan->result.reset();
         return sql::Error();
       },
@@ -257,7 +271,7 @@ void frmData::FetchPrintedRows(std::shared_ptr<PrintedRows> plan,
         }
         done(read->ok() ? Error(outcome.error) : *read, read->ok() ? std::move(plan->rows) : dataview::ExportTable());
       },
-      sql::JobKind::Page);
+      kind);
   if (!started) done(Error(kErrApplication, QStringLiteral("the data view's result was closed")), {});
 }
 
@@ -427,11 +441,13 @@ bool frmData::PrintDataViewInExcel(const QString& fileName) {
   if (working_) return false;
   const bool printing = fileName.trimmed().isEmpty();
   if (printing) {
-    // The pages read their rows here, from the worker's connection: not before a stopped
-    // statement there has ended.
-    if (WaitBehindStoppedWork(QStringLiteral("PrintDataViewInExcel"), [this] { PrintDataViewInExcel(QString()); }))
-      return true;
-    if (!FreeTheConnection()) return false;
+    // Pages that read their rows from the worker's connection open once a stopped statement
+    // there has ended; pages read on the page connection open at once, beside it.
+    if (!(DataGrid->Grid().HasSource() && ReadBesideCommands(QuorSelReads(), rsNumberID.get()))) {
+      if (WaitBehindStoppedWork(QStringLiteral("PrintDataViewInExcel"), [this] { PrintDataViewInExcel(QString()); }))
+        return true;
+      if (!FreeTheConnection()) return false;
+    }
     // The pages are drawn as the print window shows or prints them, each reading its own rows:
     // nothing is read or written for the whole result up front.
     auto pages = std::make_shared<dataview::DataViewPages>(ExportHead(), DataGrid->Grid().MaxRows(), PrintRowsOfView(),

@@ -1,8 +1,9 @@
-// The data view's long commands interrupted every way a user can, with the read worker on its own
-// thread, under the sanitizers: the toolbar's Stop, Esc, the main window closed, another step
-// chosen, another database opened, File > Exit. Whatever the interruption, the window is handed
-// back at once, shows what it showed before (or is gone), and the command's late end reaches
-// nothing: neither a window that is gone nor the rows of another database.
+// The data view's long commands (a sort, Refresh, the Sources page's lists) interrupted every way
+// a user can, with the read worker on its own thread, under the sanitizers: the toolbar's Stop,
+// Esc, the main window closed, another step chosen, another database opened, File > Exit.
+// Whatever the interruption, the window is handed back at once, shows what it showed before (or
+// is gone), and the command's late end reaches nothing: neither a window that is gone nor the
+// rows of another database.
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
@@ -28,6 +29,7 @@
 #include "support/QueryRows.h"
 #include "support/SlowWorkerData.h"
 #include "ui/DataGridView.h"
+#include "ui/KeyedListView.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -118,7 +120,7 @@ class WorkInterruptionTest : public qv::test::QtMainWindowTest {
   void anInterruptedCommandLeavesTheViewAsItWasOrGone_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("interruption");
-    for (const char* command : {"sort", "refresh"})
+    for (const char* command : {"sort", "refresh", "sources page"})
       for (const char* interruption : {"Stop", "Esc", "close the window", "change step", "switch database", "quit"})
         QTest::addRow("%s, %s", command, interruption) << command << interruption;
   }
@@ -147,6 +149,12 @@ class WorkInterruptionTest : public qv::test::QtMainWindowTest {
     QVERIFY(flags.join(",").contains("|1"));
     const QStringList before = ShownOrder(g);
     QCOMPARE(before.size(), selection.size() - 1);
+    // What the Sources page lists, never read so far.
+    const auto sources = [&data] {
+      return AvailableListOf(*data, 0)->Items().Keys().join(' ') + "/" +
+             SelectedListOf(*data, 0)->Items().Keys().join(' ');
+    };
+    const QString listed = sources();
     {
       // Every row of Data read slowly on the worker's own thread, so the command is still
       // running when it is interrupted; let go (the worker waited for) at the end of the block.
@@ -155,6 +163,8 @@ class WorkInterruptionTest : public qv::test::QtMainWindowTest {
       if (command == "sort") {
         QHeaderView* h = DataGridOf(*data)->horizontalHeader();
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(4) + 4, h->height() / 2));
+      } else if (command == "sources page") {
+        QTest::mouseClick(DataOptionOf(*data, 2), Qt::LeftButton);
       } else {
         QTest::mouseClick(test::ToolButton(*w, 3), Qt::LeftButton);
       }
@@ -164,7 +174,8 @@ class WorkInterruptionTest : public qv::test::QtMainWindowTest {
       if (interruption == "Stop") QTest::mouseClick(test::ToolButton(*w, 2), Qt::LeftButton);
       if (interruption == "Esc") {
         // In the view: the toolbar's button keeps the focus after a click on it.
-        QTest::mouseClick(DataGridOf(*data)->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        if (command != "sources page")
+          QTest::mouseClick(DataGridOf(*data)->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
       }
       if (interruption == "change step") QTest::mouseClick(test::StepButton(*w, 2), Qt::LeftButton);
@@ -218,6 +229,7 @@ class WorkInterruptionTest : public qv::test::QtMainWindowTest {
     QCOMPARE(data->RemovedDataRows(), removed);
     if (interruption != "switch database") QCOMPARE(QueryRows(cnQuorSel(), pairs), flags);
     QCOMPARE(g.Picture(5, 0), QString());
+    QCOMPARE(sources(), listed);
     QCOMPARE(test::StatusBar(*w)->PanelText(1), GetString("DATA WORK STOPPED"));
     ExitMainWindow(w, r);
   }

@@ -155,7 +155,8 @@ class frmDataGridKeysTest : public qv::test::QtMainWindowTest {
 
   // A sort stopped by Esc whose statement is still held on the worker: each command asked for
   // then returns while it is held, the view saying that it waits; once the statement has
-  // ended the command is carried out.
+  // ended the command is carried out. The print window, whose pages read their rows on the page
+  // connection, opens at once.
   void commandsAfterAStoppedSortWaitBehindItsStatement_data() {
     QTest::addColumn<QString>("command");
     QTest::newRow("text export") << "export";
@@ -236,11 +237,16 @@ class frmDataGridKeysTest : public qv::test::QtMainWindowTest {
     }
     // Returned while the statement is still held.
     QVERIFY2(!held.Released(), "the command waited on the window's thread for the stopped statement");
-    QVERIFY2(r.ShownKeys().isEmpty(), qPrintable(r.ShownKeys().join(',')));
-    // Waiting, and saying so where nothing else shows it.
-    if (command != "exclude") QVERIFY(data->Working());
-    if (command == "print" || command.startsWith("frm"))
-      QCOMPARE(test::StatusBar(*w)->PanelText(1), GetString("DATA WORK ENDING"));
+    if (command == "print") {
+      QCOMPARE(r.ShownKeys(), QStringList{"frmPrint"});
+      QVERIFY(opened);
+      QVERIFY(!data->Working());
+    } else {
+      QVERIFY2(r.ShownKeys().isEmpty(), qPrintable(r.ShownKeys().join(',')));
+      // Waiting, and saying so where nothing else shows it.
+      if (command != "exclude") QVERIFY(data->Working());
+      if (command.startsWith("frm")) QCOMPARE(test::StatusBar(*w)->PanelText(1), GetString("DATA WORK ENDING"));
+    }
     // The window's event loop turns meanwhile.
     bool turned = false;
     QTimer::singleShot(0, [&turned] { turned = true; });

@@ -30,6 +30,7 @@
 #include "dataview/frmData.h"
 #include "platform/sheetview/PrintPages.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/ConnectionSlot.h"
 #include "platform/sql/ReadWorker.h"
 #include "shell/PagePreview.h"
 #include "shell/frmPrint.h"
@@ -68,16 +69,20 @@ struct Printing {
   ~Printing() { BindPrintPagesWindow({}); }
 };
 
-// The statements the worker's connection runs, counted by the thread that runs them.
+// The statements the worker's connections run (its own, and the page connection where the
+// results are shared), counted by the thread that runs them.
 class StatementThreads {
  public:
   StatementThreads() {
     reads_ = QuorSelReads().ConnectionWhileIdle();
+    pages_ = QuorSelReads().PageHandle().Get();
     window_ = QThread::currentThread();
-    if (reads_) sqlite3_trace_v2(reads_->Handle(), SQLITE_TRACE_STMT, &Traced, this);
+    for (sql::Connection* cn : {reads_, pages_})
+      if (cn) sqlite3_trace_v2(cn->Handle(), SQLITE_TRACE_STMT, &Traced, this);
   }
   ~StatementThreads() {
-    if (reads_) sqlite3_trace_v2(reads_->Handle(), 0, nullptr, nullptr);
+    for (sql::Connection* cn : {reads_, pages_})
+      if (cn) sqlite3_trace_v2(cn->Handle(), 0, nullptr, nullptr);
   }
   bool ok() const { return reads_ != nullptr; }
   int OnWindow() const { return onWindow_; }
@@ -90,6 +95,7 @@ class StatementThreads {
     return 0;
   }
   sql::Connection* reads_ = nullptr;
+  sql::Connection* pages_ = nullptr;
   QThread* window_ = nullptr;
   std::atomic<int> onWindow_{0}, beside_{0};
 };
