@@ -104,7 +104,8 @@ LogPreview* ShowPreview(frmCalculates& wizard, std::unique_ptr<sheet::Workbook> 
 }  // namespace
 
 void ShowLog(frmCalculates& wizard, LogWorkbook&& log) {
-  log.FitHeaderLabels();
+  // Saved as it shows (its header labels fitted by the save): fitted again here, the log would
+  // read as changed and be written a second time before the data entry step reads it.
   (void)ShowPreview(wizard, std::move(log).TakeBook());
 }
 

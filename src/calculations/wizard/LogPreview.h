@@ -16,7 +16,8 @@ namespace qv::calc {
 class frmCalculates;
 class LogWorkbook;
 
-// Shows the log on its result sheet; the wizard keeps it until ClearLog or the next showing.
+// Shows the log, saved as it stands, on its result sheet; the wizard keeps it until ClearLog or
+// the next showing.
 void ShowLog(frmCalculates& wizard, LogWorkbook&& log);
 // Saves and shows at once: the log shows now (recalculated) while its file is written on a
 // worker thread; Calc().sCalcLogFile names the file from now on. Until the write has settled

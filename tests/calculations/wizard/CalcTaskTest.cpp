@@ -3,8 +3,11 @@
 // leaves the folders and databases as they were: no log,
 // no new database, no half-written file, the working database's tables and _Data unchanged. A
 // stopped opening closes the wizard and says so; a stopped preview or Finish leaves the wizard on
-// its step. Each kind, on the sample and on the uneven database.
+// its step. Each kind, on the sample and on the uneven database. A log or data entry
+// spreadsheet the user left as it was is written once: not again as the next step reads it, nor
+// by Finish.
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,6 +37,7 @@
 #include "dataview/DataViewFixture.h"
 #include "dataview/frmData.h"
 #include "platform/responder/Responder.h"
+#include "platform/sheetview/SheetView.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/ReadWorker.h"
 #include "support/FindChild.h"
@@ -106,23 +110,34 @@ class SlowWorker {
   std::atomic<bool> hold_{false}, held_{false}, newOnly_{false};
 };
 
+// A file as written: a rewrite puts a new file in its place (another inode) or changes its time.
+QString Written(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QStringLiteral("missing");
+  return QStringLiteral("%1 %2.%3 %4")
+      .arg(st.st_ino)
+      .arg(st.st_mtim.tv_sec)
+      .arg(st.st_mtim.tv_nsec)
+      .arg(st.st_size);
+}
+
 // What a stopped command must leave as it was.
 struct Snapshot {
-  QStringList files;       // the spreadsheets folder's names, the new database's folder's names and sizes
+  QStringList files;       // the spreadsheets folder's files as written, the new database's folder's names and sizes
   QByteArray data;         // _Data's rows
   QStringList tables;      // the working database's own tables and views
   QByteArray openDatabase;  // the open database's file
 
   static Snapshot Take(const QString& outputFolder) {
     Snapshot s;
-    // The spreadsheets folder by names: Finish saves the data entry spreadsheet, the user's
-    // edits in it, before anything else, and keeps it whatever follows.
+    // The spreadsheets folder file by file as written: Finish saves the data entry spreadsheet
+    // only when the user changed it, and a log or sheet left as it was is never written again.
     for (const QString& folder : {Calc().sCalcOutputFolder, outputFolder}) {
       QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
       while (it.hasNext()) {
         it.next();
-        s.files << it.fileInfo().absoluteFilePath() +
-                       (folder == outputFolder ? " " + QString::number(it.fileInfo().size()) : QString());
+        s.files << it.fileInfo().absoluteFilePath() + " " +
+                       (folder == outputFolder ? QString::number(it.fileInfo().size()) : QString());
       }
     }
     s.files.sort();
@@ -332,6 +347,14 @@ class CalcTaskTest : public qv::test::QtStateTest {
       // Made again in full, then on to the data entry spreadsheet.
       Child<QPushButton>(&c, "CmdNext")->click();
       QCOMPARE(c.ShownStep(), 3);
+      // The log, once its file is written beside the shown preview, is not written again by the
+      // steps that read it while the user leaves it as it is.
+      auto* log = Child<QWidget>(&c, "picXLS_LOG_Container")->findChild<sheet::SheetView*>();
+      QVERIFY(log);
+      QVERIFY(QTest::qWaitFor([&] { return log->Editable(); }, 20000));
+      const QString logFile = Calc().sCalcLogFile;
+      const QString logWritten = Written(logFile);
+      QVERIFY2(logWritten != "missing", qPrintable(logFile));
       // The data entry spreadsheet's rows stopped while they are read: on the preview, nothing
       // written. Only the subtotal reads them with statements (from its work table); the other
       // kinds settle them from the saved log, with nothing to hold the worker inside.
@@ -347,6 +370,7 @@ class CalcTaskTest : public qv::test::QtStateTest {
       }
       Child<QPushButton>(&c, "CmdNext")->click();
       QCOMPARE(c.ShownStep(), 4);
+      QCOMPARE(Written(logFile), logWritten);
 
       // Finish stopped while it checks the sheet's names against _Data (the kinds with a Save-As
       // step), before any file is asked for; then while it writes the new database (held in the
