@@ -4,6 +4,7 @@
 
 #include "calculations/ground/LogWorkbook.h"
 #include "calculations/ground/CalcState.h"
+#include "calculations/wizard/WorkbookSave.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/ErrorReport.h"
 #include "platform/sheet/Workbook.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLayout>
-#include <QThread>
 
 #include <utility>
 
@@ -45,36 +45,17 @@ class LogPreview : public ui::WizardPreview {
   // Starts writing the workbook to `path` on a worker thread. A failure is told to the user as
   // soon as it is known; the workbook then stays unsaved, so the next save tries again.
   void SaveInBackground(const QString& path) {
-    path_ = path;
-    View()->SetEditable(false);
-    std::function<qv::Error()> write = book_->PrepareSave(path);
-    worker_.reset(QThread::create([this, write] { result_ = write(); }));
-    connect(worker_.get(), &QThread::finished, this, [this] {
-      if (const qv::Error e = Settle(); !e.ok()) {
-        ReportFailure({e, QStringLiteral("LogWorkbook"), QStringLiteral("CALC LOG FAILED")});
-      }
+    save_.Start(*book_, path, View(), [](const qv::Error& e) {
+      ReportFailure({e, QStringLiteral("LogWorkbook"), QStringLiteral("CALC LOG FAILED")});
     });
-    worker_->start();
   }
 
   // Waits for a write in progress and records its outcome; the write's error, once.
-  qv::Error Settle() {
-    if (!worker_) return {};
-    worker_->wait();
-    worker_.reset();
-    if (result_.ok())
-      book_->Saved(path_);
-    else
-      book_->SetPath(path_);
-    if (View()) View()->SetEditable(true);
-    return std::exchange(result_, qv::Error());
-  }
+  qv::Error Settle() { return save_.Settle(); }
 
  private:
   std::unique_ptr<sheet::Workbook> book_;
-  std::unique_ptr<QThread> worker_;
-  QString path_;
-  qv::Error result_;
+  WorkbookSave save_;
 };
 
 // The log's place in the wizard's preview step.

@@ -7,7 +7,6 @@
 // spreadsheet the user left as it was is written once: not again as the next step reads it, nor
 // by Finish.
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +27,7 @@
 #include <memory>
 
 #include "app/Wiring.h"
+#include "calculations/FileWritten.h"
 #include "calculations/OpenCalcWizard.h"
 #include "calculations/ground/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
@@ -48,6 +48,7 @@
 #include "ui/PanelStatusBar.h"
 
 using qv::test::Child;
+using qv::test::Written;
 using namespace qv;
 using namespace qv::calc;
 
@@ -110,17 +111,6 @@ class SlowWorker {
   std::atomic<bool> hold_{false}, held_{false}, newOnly_{false};
 };
 
-// A file as written: a rewrite puts a new file in its place (another inode) or changes its time.
-QString Written(const QString& path) {
-  struct stat st {};
-  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QStringLiteral("missing");
-  return QStringLiteral("%1 %2.%3 %4")
-      .arg(st.st_ino)
-      .arg(st.st_mtim.tv_sec)
-      .arg(st.st_mtim.tv_nsec)
-      .arg(st.st_size);
-}
-
 // What a stopped command must leave as it was.
 struct Snapshot {
   QStringList files;       // the spreadsheets folder's files as written, the new database's folder's names and sizes
@@ -137,7 +127,7 @@ struct Snapshot {
       while (it.hasNext()) {
         it.next();
         s.files << it.fileInfo().absoluteFilePath() + " " +
-                       (folder == outputFolder ? QString::number(it.fileInfo().size()) : QString());
+                       (folder == outputFolder ? QString::number(it.fileInfo().size()) : Written(it.filePath()));
       }
     }
     s.files.sort();
