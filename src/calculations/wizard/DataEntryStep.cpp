@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 
 #include "calculations/ground/BuildDatabase.h"
 #include "calculations/ground/DataEntrySheet.h"
@@ -44,6 +46,8 @@ namespace qv::calc {
 namespace {
 
 const char kViewName[] = "DataEntrySheet";
+// How often the data entry step's work looks for a stop while the log's file is being written.
+constexpr int kLogWaitMs = 5;
 const char kLastOutput[] = "calcOutputDatabase";
 
 // The shared host, started when no window has started it.
@@ -140,6 +144,7 @@ struct frmCalculates::EntryMade {
   CalcInput input;
   bool readsLog = false;
   QString logFile;
+  LogWrite logWritten;  // the log's file being written, when it is
   std::vector<CalcLogRow> preview;  // the preview's rows, as the preview step left them
   std::vector<CalcLogRow> settled;
   QString decimals;
@@ -151,15 +156,12 @@ struct frmCalculates::EntryMade {
 
 bool StartDataEntry(frmCalculates& wizard, ICalculationKind& kind) {
   (void)kind;
-  // The data entry step reads the log as the user left it.
-  if (const qv::Error saved = SaveShownLog(wizard); !saved.ok()) {
-    ReportFailure({saved, QStringLiteral("FillStep5For") + QLatin1String(wizard.steps_.name),
-                   QStringLiteral("CALC LOG FAILED")});
-    return false;
-  }
   const std::shared_ptr<ICalculationKind> shared = wizard.kind_;
   auto made = std::make_shared<frmCalculates::EntryMade>();
   CalcState& c = Calc();
+  // The data entry step reads the log as the user left it: a log they changed is written beside
+  // the window, and the work below waits for its file.
+  made->logWritten = WriteShownLog(wizard);
   made->input = wizard.Input();
   made->readsLog = shared->ReadsLog();
   made->logFile = c.sCalcLogFile;
@@ -176,6 +178,18 @@ bool StartDataEntry(frmCalculates& wizard, ICalculationKind& kind) {
     // The kind's work tables are where its preview made them.
     input.working = &cn;
     std::unique_ptr<sheet::Workbook> log;
+    if (const std::shared_future<qv::Error>& written = made->logWritten.ended; written.valid()) {
+      while (written.wait_for(std::chrono::milliseconds(kLogWaitMs)) != std::future_status::ready)
+        if (progress.Cancelled()) return ui::StepWork::Stopped();
+      if (const Error e = written.get(); !e.ok()) {
+        // A write the preview started tells its failure as it ends: the step only stays.
+        if (made->logWritten.tellsFailure) {
+          made->failed = true;
+          return Error();
+        }
+        return fail({e, QStringLiteral("FillStep5For") + kindName, QStringLiteral("CALC LOG FAILED")});
+      }
+    }
     if (made->readsLog) {
       qv::Result<std::unique_ptr<sheet::Workbook>> opened = sheet::Workbook::Open(made->logFile);
       // Without the log the values would stay provisional: nothing is shown to be written.
@@ -213,7 +227,7 @@ bool StartDataEntry(frmCalculates& wizard, ICalculationKind& kind) {
       // Nothing of the stopped or failed work stays: no workbook written, the wizard on its step.
       made->book.reset();
       if (!made->path.isEmpty()) QFile::remove(made->path);
-      if (!outcome.cancelled) ReportFailure(made->failure);
+      if (!outcome.cancelled && !made->failure.messageKey.isEmpty()) ReportFailure(made->failure);
       w.ResumeStep(false);
       if (outcome.cancelled) w.StatusBar1->SetPanelText(1, GetString(QStringLiteral("WIZARD WORK STOPPED")));
       return;

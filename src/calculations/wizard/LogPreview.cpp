@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QLayout>
 
+#include <chrono>
+#include <future>
 #include <utility>
 
 namespace qv::calc {
@@ -52,6 +54,25 @@ class LogPreview : public ui::WizardPreview {
 
   // Waits for a write in progress and records its outcome; the write's error, once.
   qv::Error Settle() { return save_.Settle(); }
+
+  // The file as the log stands: the end of the write in progress (which tells its own failure),
+  // or of one started now when the user changed the log (whose failure the caller tells).
+  LogWrite WriteChanges() {
+    if (save_.Running() && save_.Written().wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+      return {save_.Written(), true};
+    // A write that has ended is settled here: one that failed leaves the log unsaved, and the
+    // write below tries again and is told of.
+    (void)save_.Settle();
+    if (!book_->Modified()) return {};
+    if (book_->Path().isEmpty()) {
+      // No file to write beside the window: the save's refusal, at once.
+      std::promise<qv::Error> refused;
+      refused.set_value(book_->Save());
+      return {refused.get_future().share(), false};
+    }
+    save_.Start(*book_, book_->Path(), View(), nullptr);
+    return {save_.Written(), false};
+  }
 
  private:
   std::unique_ptr<sheet::Workbook> book_;
@@ -106,6 +127,11 @@ qv::Error SaveAndShowLog(frmCalculates& wizard, LogWorkbook&& log) {
   Calc().sCalcLogFile = path;
   preview->SaveInBackground(path);
   return {};
+}
+
+LogWrite WriteShownLog(frmCalculates& wizard) {
+  LogPreview* p = FindPreview(wizard);
+  return p && p->Book() ? p->WriteChanges() : LogWrite();
 }
 
 sheet::Workbook* ShownLog(const frmCalculates& wizard) {

@@ -2,6 +2,8 @@
 
 #include <QThread>
 
+#include <future>
+#include <memory>
 #include <utility>
 
 #include "platform/sheet/Workbook.h"
@@ -23,7 +25,12 @@ void WorkbookSave::Start(sheet::Workbook& book, const QString& path, sheet::Shee
   wasEditable_ = view && view->Editable();
   if (view) view->SetEditable(false);
   std::function<qv::Error()> write = book.PrepareSave(path);
-  thread_.reset(QThread::create([this, write] { result_ = write(); }));
+  auto ended = std::make_shared<std::promise<qv::Error>>();
+  written_ = ended->get_future().share();
+  thread_.reset(QThread::create([this, write, ended] {
+    result_ = write();
+    ended->set_value(result_);
+  }));
   connect(thread_.get(), &QThread::finished, this, [this] {
     if (!thread_) return;  // settled meanwhile
     if (const qv::Error e = Settle(); !e.ok() && failed_) failed_(e);

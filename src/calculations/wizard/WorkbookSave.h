@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 #include "platform/error/Error.h"
@@ -43,6 +44,9 @@ class WorkbookSave : public QObject {
   qv::Error Settle();
   // The last write's error, told or not; none when it succeeded or none was made.
   const qv::Error& LastError() const { return last_; }
+  // The end of the last write started, for a thread that must wait for its file (invalid before
+  // the first): its error, none when it succeeded. Settling stays this object's.
+  std::shared_future<qv::Error> Written() const { return written_; }
 
  private:
   std::unique_ptr<QThread> thread_;
@@ -51,6 +55,7 @@ class WorkbookSave : public QObject {
   bool wasEditable_ = false;
   QString path_;
   qv::Error result_, last_;
+  std::shared_future<qv::Error> written_;
   std::function<void(const qv::Error&)> failed_;
 };
 
