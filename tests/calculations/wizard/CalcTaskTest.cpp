@@ -16,10 +16,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QThread>
+#include <QWindow>
 #include <QtTest>
 
 #include <atomic>
@@ -298,7 +300,17 @@ class CalcTaskTest : public qv::test::QtStateTest {
       QVERIFY(test::OpenCalcWizard(data.get(), k.type, r, [&](frmCalculates& c) {
         held = QTest::qWaitFor([&] { return slow.Held(); }, 20000);
         opening = c.Opening() && !Child<QPushButton>(&c, "CmdNext")->isEnabled();
-        tellsIt = StatusBar1(c)->PanelText(1) == GetString("CALC OPENING");
+        // The wizard shows itself while it opens, its status text in sight: nothing drawn over
+        // the panel that holds it (the wait window tells the progress).
+        const QLabel* panel = StatusBar1(c)->Panel(1);
+        tellsIt = StatusBar1(c)->PanelText(1) == GetString("CALC OPENING") &&
+                  QTest::qWaitFor([&] { return c.windowHandle() && c.windowHandle()->isExposed(); }, 5000) &&
+                  panel->isVisible();
+        const int textEnd = qMin(panel->contentsRect().right(), panel->fontMetrics().horizontalAdvance(panel->text()));
+        for (int x = panel->contentsRect().left() + 1; tellsIt && x < textEnd; x += 8) {
+          const QWidget* top = c.childAt(panel->mapTo(&c, QPoint(x, panel->height() / 2)));
+          tellsIt = top == panel || panel->isAncestorOf(top);
+        }
         QTest::keyClick(&c, Qt::Key_Escape);
         slow.Release();
         closed = QTest::qWaitFor([&] { return !c.isVisible(); }, 20000);
