@@ -7,11 +7,14 @@
 //                        program has shown its windows before)
 //   BM_CalcPreview/<k>   Next to the preview of kind k (0 per cent, 1 100 minus, 2 formula,
 //                        3 composite index, 4 unit transformation, 5 subtotal), until it shows
-//   BM_CalcFinish        Finish of the composite index from its data entry spreadsheet, with the
-//                        data view copied in ("Save with Data View"), until the wizard closes
-//   BM_CalcDataEntry     Next from the composite index's preview to its data entry spreadsheet
+//   BM_CalcFinish/<e>    Finish of the composite index from its data entry spreadsheet, with the
+//                        data view copied in ("Save with Data View"), until the wizard closes;
+//                        e 1: a value of the sheet changed by the user first (the sheet's file
+//                        written again)
+//   BM_CalcDataEntry/<e> Next from the composite index's preview to its data entry spreadsheet
 //                        (the rows settled from the log, the workbook written), until it shows,
-//                        once the preview's log is written (`log_wait_ms` after it showed)
+//                        once the preview's log is written (`log_wait_ms` after it showed); e 1:
+//                        the log's decimals changed by the user first (the log written again)
 //   BM_CalcStop/<n>      Escape pressed 300 ms after Next to the composite index's preview (n 0),
 //                        after Finish (n 1) or into the opening (n 2, _Data made anew): `stop_ms`,
 //                        the wall time from the key until the wizard is back on its step with the
@@ -56,6 +59,13 @@
 namespace {
 
 using namespace qv;
+
+// Where the user changes a workbook: the composite index log's decimals (E7, beside its label),
+// the data entry spreadsheet's value column (D) on the rows that start at 11.
+constexpr int kLogDecimalsRow = 7;
+constexpr int kLogDecimalsColumn = 5;
+constexpr int kEntryFirstRow = 11;
+constexpr int kEntryValueColumn = 4;
 
 bool Working(const calc::frmCalculates& w) { return w.StepDeferred() || w.StepWorking() || QuorSelReads().Busy(); }
 
@@ -252,13 +262,19 @@ void BM_CalcDataEntry(benchmark::State& state) {
       QThread::msleep(1);
     }
     logWaitMs = static_cast<double>(logWritten.elapsed());
+    if (state.range(0) == 1) {
+      auto* view = const_cast<sheet::SheetView*>(log);
+      if (!view || !view->TypeIntoCell(kLogDecimalsRow, kLogDecimalsColumn, QStringLiteral("1")).ok())
+        return state.SkipWithError("the log's decimals could not be changed");
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
     s = PressTimed(state, *w, "CmdNext", workS, step);
   }
   Report(state, s, workS, step);
   state.counters["log_wait_ms"] = logWaitMs;
   if (!answers.ShownKeys().isEmpty()) state.SetLabel(("boxes: " + answers.ShownKeys().join(", ")).toStdString());
 }
-BENCHMARK(BM_CalcDataEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_CalcDataEntry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_CalcFinish(benchmark::State& state) {
   const bench::CalcOpened& opened = bench::CalcOpened::Everything();
@@ -274,6 +290,12 @@ void BM_CalcFinish(benchmark::State& state) {
     answers.Clear();
     std::unique_ptr<calc::frmCalculates> w = IndexOnDataEntry(opened.dir.path());
     if (!w) return state.SkipWithError("the wizard did not reach its data entry spreadsheet");
+    if (state.range(0) == 1) {
+      auto* sheet = w->findChild<sheet::SheetView*>(QStringLiteral("DataEntrySheet"));
+      if (!sheet || !sheet->TypeIntoCell(kEntryFirstRow + 1, kEntryValueColumn, QStringLiteral("8.5")).ok())
+        return state.SkipWithError("the data entry spreadsheet could not be changed");
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
     answers.Queue(QStringLiteral("BuildDatabase"), target);
     answers.Queue(QStringLiteral("*"), QStringLiteral("OK"));
     int step = 0;
@@ -284,7 +306,7 @@ void BM_CalcFinish(benchmark::State& state) {
   state.counters["written"] = written;
   if (!answers.ShownKeys().isEmpty()) state.SetLabel(("boxes: " + answers.ShownKeys().join(", ")).toStdString());
 }
-BENCHMARK(BM_CalcFinish)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_CalcFinish)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_CalcStop(benchmark::State& state) {
   const bench::CalcOpened& opened = bench::CalcOpened::Everything();

@@ -375,24 +375,21 @@ bool ApplyWorkingDatabaseSettings(sql::Connection& cn) {
          cn.Execute(QStringLiteral("PRAGMA main.cache_size = -32768"));
 }
 
-bool InValidFile(const QString& path) {
-  // Only read: the user's file stays as it is.
-  auto cn = CreateTheConnection(path, sql::Connection::Mode::ReadOnly);
-  if (!cn || !cn->IsOpen()) return Invalid(path);
-
+DatabaseCheck CheckIndicatorDatabase(sql::Connection* cn, const QString& path) {
+  if (!cn || !cn->IsOpen()) return {};
   sql::Recordset rs = cn->Query(QStringLiteral("SELECT LanguageCode FROM [Language] WHERE LanguageDefault <> 0"));
   if (!rs.IsOpen()) {
     // A database without a Language table is one failure, told by the message alone: the
     // engine's words are recorded and logged, not shown in a box of their own, which would tell
     // the same failure twice, first by an error number the user cannot act on.
-    if (cn->LastError().code == sql::ErrorCode::TableNotFound) return Invalid(path, cn->LastError());
-    return Invalid(path);
+    if (cn->LastError().code == sql::ErrorCode::TableNotFound) return {false, cn->LastError()};
+    return {};
   }
-  if (rs.Bof() || rs.Eof() || rs.IsNull(0)) return Invalid(path);
+  if (rs.Bof() || rs.Eof() || rs.IsNull(0)) return {};
   const QString code = rs.Value(0).toString();
 
   const QList<sql::TableInfo> tables = sql::Tables(*cn);
-  if (!cn->LastError().ok()) return Invalid(path);
+  if (!cn->LastError().ok()) return {};
   QStringList missing = MissingParts(*cn, tables, code, false);
   if (missing.isEmpty()) {
     // The links are made for the code in the language's name; when it is not the default
@@ -405,10 +402,16 @@ bool InValidFile(const QString& path) {
         missing = MissingParts(*cn, tables, nameCode, true);
     }
   }
-  if (missing.isEmpty()) return false;
-  return Invalid(path, Error(kErrInvalidFileFormat,
-                             QStringLiteral("%1 is not an indicator database that can be opened; it lacks %2.")
-                                 .arg(path, missing.join(QStringLiteral(", ")))));
+  if (missing.isEmpty()) return {true, Error()};
+  return {false, Error(kErrInvalidFileFormat, QStringLiteral("%1 is not an indicator database that can be opened; it lacks %2.")
+                                                  .arg(path, missing.join(QStringLiteral(", "))))};
+}
+
+bool InValidFile(const QString& path) {
+  // Only read: the user's file stays as it is.
+  const std::unique_ptr<sql::Connection> cn = CreateTheConnection(path, sql::Connection::Mode::ReadOnly);
+  const DatabaseCheck check = CheckIndicatorDatabase(cn.get(), path);
+  return check.valid ? false : Invalid(path, check.why);
 }
 
 bool DatabaseHasLanguage(const QString& path) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/error/Error.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/ConnectionSlot.h"
 #include "platform/sql/ReadWorker.h"
@@ -42,6 +43,14 @@ QString LanguageSuffixOf(const QString& languageText);
 // tables for that code too (the links are made by it). What is missing goes to the error
 // reporter. A refused Jet file leaves no converted copy behind.
 bool InValidFile(const QString& path);
+// InValidFile's check of the database `path` open on `cn` (null or closed: not valid), without
+// its telling: `valid`, or not with what the file lacks in `why` (empty where the file cannot
+// be read as a database at all). It only reads through `cn`, on the thread that uses it.
+struct DatabaseCheck {
+  bool valid = false;
+  Error why;
+};
+DatabaseCheck CheckIndicatorDatabase(sql::Connection* cn, const QString& path);
 
 // Validates the database, puts a fresh working database in place, links the tables and
 // connects to it. False when the file was not valid (nothing else changed).

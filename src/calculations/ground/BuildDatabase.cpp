@@ -1,9 +1,16 @@
 #include "calculations/ground/BuildDatabase.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
 
 #include "core/DataExists.h"
 #include "core/Database.h"
@@ -106,6 +113,28 @@ Error WriteOutputPending(const OutputRequest& request, sql::PendingDatabase& out
   out.Close();
   feedback.SetProgress(95);
   if (feedback.Cancelled()) return stopped();
+  return {};
+}
+
+Error CheckOutputPending(const OutputRequest& request, const sql::PendingDatabase& out) {
+  {
+    // The program's own check of an indicator database, on the file as it will be.
+    const std::unique_ptr<sql::Connection> cn = sql::Connection::Open(out.Path(), sql::Connection::Mode::ReadOnly);
+    const DatabaseCheck check = CheckIndicatorDatabase(cn.get(), out.Path());
+    if (!check.valid) {
+      const QString why = check.why.ok() ? QString() : QStringLiteral(" ") + check.why.description;
+      return Error(kErrInvalidFileFormat,
+                   QStringLiteral("The new database %1 is not a valid indicator database.%2").arg(request.target, why));
+    }
+  }
+  // On disk now, so the commit's own flush on the window's thread finds nothing left to write.
+  const int fd = ::open(QFile::encodeName(out.Path()).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) {
+    const int code = errno;
+    if (fd >= 0) ::close(fd);
+    return Error(kErrPathFileAccess, QStringLiteral("Cannot write %1: %2").arg(request.target, QString::fromLocal8Bit(::strerror(code))));
+  }
+  ::close(fd);
   return {};
 }
 

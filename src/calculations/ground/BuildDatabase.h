@@ -50,16 +50,19 @@ inline constexpr long kErrNothingToWrite = 3021;
 // otherwise those of the copy, the writer, the upkeep or the commit.
 Error WriteOutputDatabase(const OutputRequest& request, WriteReport* report);
 
-// WriteOutputDatabase in its two parts, for Finish on the read worker. The first writes the
-// output into `out` (made for request.target) and closes it, leaving it pending: it shows no
-// window and uses no connection but its own and request.working, so it may run on the worker's
-// thread (request.working is then the worker's connection). `feedback` tells its progress; once
-// it is cancelled the running statement stops and the first part returns at its next check,
-// with an error. The second part, on the window's thread, checks the pending file as an
-// indicator database (a check that may tell the user) and puts it in place; a pending file
-// that is not committed is removed with `out`, leaving the target as it was.
+// WriteOutputDatabase in its parts, for Finish on the read worker. The first writes the output
+// into `out` (made for request.target) and closes it, leaving it pending: it shows no window and
+// uses no connection but its own and request.working, so it may run on the worker's thread
+// (request.working is then the worker's connection). `feedback` tells its progress; once it is
+// cancelled the running statement stops and the first part returns at its next check, with an
+// error. CheckOutputPending, on the same thread, checks the pending file as an indicator database
+// without telling anyone (kErrInvalidFileFormat, with what it lacks) and flushes it to disk, so
+// that putting it in place (out.Commit() on the window's thread) is a rename. CommitOutput checks
+// it and tells the user of a file that is not valid, then puts it in place. A pending file that
+// is not committed is removed with `out`, leaving the target as it was.
 Error WriteOutputPending(const OutputRequest& request, sql::PendingDatabase& out, WriteReport* report,
                          CalcFeedback& feedback);
+Error CheckOutputPending(const OutputRequest& request, const sql::PendingDatabase& out);
 Error CommitOutput(const OutputRequest& request, sql::PendingDatabase& out);
 
 }  // namespace qv::calc

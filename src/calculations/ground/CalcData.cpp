@@ -232,9 +232,12 @@ bool DataTableWriter::Commit() {
 
 QByteArray DataViewKey(sql::Connection& cn, const DataFilter& filter) {
   QCryptographicHash digest(QCryptographicHash::Sha1);
+  // The row numbers as they lie in memory, in one piece: the most recent rows of a million values
+  // are a million numbers, which the window's thread digests in milliseconds this way.
   for (const QList<qint64>* rows : {&filter.removedRows, &filter.mostRecentRows}) {
     digest.addData(QByteArrayView("|"));
-    for (qint64 row : *rows) digest.addData(QByteArray::number(row) + ',');
+    digest.addData(QByteArrayView(reinterpret_cast<const char*>(rows->constData()),
+                                  static_cast<qsizetype>(rows->size() * sizeof(qint64))));
   }
   for (const char* sql : {"SELECT IUSNId, SourceNId FROM _SelIUSNId WHERE Deleted = 0 ORDER BY IUSNId, SourceNId",
                           "SELECT AreaNId, 0 FROM _SelArea ORDER BY AreaNId",

@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 
 #include "calculations/ground/BuildDatabase.h"
 #include "calculations/ground/DataEntrySheet.h"
@@ -19,6 +21,7 @@
 #include "calculations/ground/KindSteps.h"
 #include "calculations/wizard/CalcTask.h"
 #include "calculations/wizard/LogPreview.h"
+#include "calculations/wizard/WorkbookSave.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "core/Language.h"
@@ -43,6 +46,8 @@ namespace qv::calc {
 namespace {
 
 const char kViewName[] = "DataEntrySheet";
+// How often the data entry step's work looks for a stop while the log's file is being written.
+constexpr int kLogWaitMs = 5;
 const char kLastOutput[] = "calcOutputDatabase";
 
 // The shared host, started when no window has started it.
@@ -139,6 +144,7 @@ struct frmCalculates::EntryMade {
   CalcInput input;
   bool readsLog = false;
   QString logFile;
+  LogWrite logWritten;  // the log's file being written, when it is
   std::vector<CalcLogRow> preview;  // the preview's rows, as the preview step left them
   std::vector<CalcLogRow> settled;
   QString decimals;
@@ -150,15 +156,12 @@ struct frmCalculates::EntryMade {
 
 bool StartDataEntry(frmCalculates& wizard, ICalculationKind& kind) {
   (void)kind;
-  // The data entry step reads the log as the user left it.
-  if (const qv::Error saved = SaveShownLog(wizard); !saved.ok()) {
-    ReportFailure({saved, QStringLiteral("FillStep5For") + QLatin1String(wizard.steps_.name),
-                   QStringLiteral("CALC LOG FAILED")});
-    return false;
-  }
   const std::shared_ptr<ICalculationKind> shared = wizard.kind_;
   auto made = std::make_shared<frmCalculates::EntryMade>();
   CalcState& c = Calc();
+  // The data entry step reads the log as the user left it: a log they changed is written beside
+  // the window, and the work below waits for its file.
+  made->logWritten = WriteShownLog(wizard);
   made->input = wizard.Input();
   made->readsLog = shared->ReadsLog();
   made->logFile = c.sCalcLogFile;
@@ -175,6 +178,18 @@ bool StartDataEntry(frmCalculates& wizard, ICalculationKind& kind) {
     // The kind's work tables are where its preview made them.
     input.working = &cn;
     std::unique_ptr<sheet::Workbook> log;
+    if (const std::shared_future<qv::Error>& written = made->logWritten.ended; written.valid()) {
+      while (written.wait_for(std::chrono::milliseconds(kLogWaitMs)) != std::future_status::ready)
+        if (progress.Cancelled()) return ui::StepWork::Stopped();
+      if (const Error e = written.get(); !e.ok()) {
+        // A write the preview started tells its failure as it ends: the step only stays.
+        if (made->logWritten.tellsFailure) {
+          made->failed = true;
+          return Error();
+        }
+        return fail({e, QStringLiteral("FillStep5For") + kindName, QStringLiteral("CALC LOG FAILED")});
+      }
+    }
     if (made->readsLog) {
       qv::Result<std::unique_ptr<sheet::Workbook>> opened = sheet::Workbook::Open(made->logFile);
       // Without the log the values would stay provisional: nothing is shown to be written.
@@ -212,7 +227,7 @@ bool StartDataEntry(frmCalculates& wizard, ICalculationKind& kind) {
       // Nothing of the stopped or failed work stays: no workbook written, the wizard on its step.
       made->book.reset();
       if (!made->path.isEmpty()) QFile::remove(made->path);
-      if (!outcome.cancelled) ReportFailure(made->failure);
+      if (!outcome.cancelled && !made->failure.messageKey.isEmpty()) ReportFailure(made->failure);
       w.ResumeStep(false);
       if (outcome.cancelled) w.StatusBar1->SetPanelText(1, GetString(QStringLiteral("WIZARD WORK STOPPED")));
       return;
@@ -259,6 +274,7 @@ bool ShowDataEntry(frmCalculates& wizard, ICalculationKind& kind) {
 }
 
 void DataEntryBack(frmCalculates& wizard) {
+  if (wizard.entrySave_) (void)wizard.entrySave_->Settle();
   if (sheet::SheetView* view = DataEntryView(wizard)) view->SetWorkbook(nullptr);
   ExcelInstance& x = Excel();
   if (x.oExcelApp && x.vExcelWorkbook) {
@@ -277,24 +293,43 @@ bool BuildDatabase(frmCalculates& wizard) {
                    QStringLiteral("BuildDatabase"), QStringLiteral("CALC OUTPUT FAILED")});
     return false;
   }
-  // The user's edits are kept whatever follows; the database is written from the sheet shown
-  // even when its file cannot take them.
-  const Error unsaved = wb->Save();
-  if (!unsaved.ok()) TellEntryNotSaved(unsaved, wb->Path(), QStringLiteral("BuildDatabase"));
-
   // The sheet is read and checked before the file is asked for, so a sheet that cannot be
   // written is refused on the step where it can be corrected.
   const bool withView = wizard.chkSaveAs->isChecked();
   auto request = std::make_shared<OutputRequest>();
   request->entry = ReadDataEntrySheet(*wb->ActiveSheet());
-  if (!EntryCanBeWritten(request->entry, nullptr)) return false;
+  // The user's edits are kept whatever follows: a sheet they changed is written to its file
+  // beside the window, once; a sheet left as it was is not written again. The write is settled
+  // (a refusal told) once the user has answered what the steps below ask, before the file is
+  // asked for: it has long ended by then. The database is written from the sheet shown even when
+  // its file cannot take the edits.
+  const auto settle = [&wizard, wb] {
+    if (!wizard.entrySave_) return;
+    if (const Error e = wizard.entrySave_->Settle(); !e.ok()) TellEntryNotSaved(e, wb->Path(), QStringLiteral("BuildDatabase"));
+  };
+  if (wb->Modified()) {
+    if (!wizard.entrySave_) wizard.entrySave_ = new WorkbookSave(&wizard);
+    if (wb->Path().isEmpty()) {
+      TellEntryNotSaved(wb->Save(), wb->Path(), QStringLiteral("BuildDatabase"));
+    } else {
+      const QString file = wb->Path();
+      wizard.entrySave_->Start(*wb, file, view, [file](const Error& e) {
+        TellEntryNotSaved(e, file, QStringLiteral("BuildDatabase"));
+      });
+    }
+  }
+  if (!EntryCanBeWritten(request->entry, nullptr)) {
+    settle();
+    return false;
+  }
   // A result named as a series it was computed from would read as that series' values: written
   // so only when the user says so. The subtotal's results are its source's own series at the
   // levels above, by design.
   const bool sourceNames = wizard.steps_.HasSaveAs();
 
   // Then the file is asked for and the new database written.
-  const auto write = [&wizard, withView, wb, view, unsaved](std::shared_ptr<OutputRequest> asked) -> bool {
+  const auto write = [&wizard, withView, wb, view, settle](std::shared_ptr<OutputRequest> asked) -> bool {
+    settle();
     OutputRequest request = std::move(*asked);
     request.working = withView ? &cnQuorSel() : nullptr;
     const AppState& a = App();
@@ -321,7 +356,7 @@ bool BuildDatabase(frmCalculates& wizard) {
     request.language = {a.sLanguageSuffix, a.sLanguageCode};
 
     // The new database is written on the read worker (ui/StepWork.h) into a pending file beside the
-    // target, then checked and put in place here; a stop before that removes the pending file.
+    // target and checked there, then put in place here; a stop before that removes the pending file.
     struct Written {
       OutputRequest request;
       std::unique_ptr<sql::PendingDatabase> out;
@@ -336,6 +371,7 @@ bool BuildDatabase(frmCalculates& wizard) {
     // The data view is read through the connection the job runs on.
     if (withView) made->request.working = &cn;
     made->failure = WriteOutputPending(made->request, *made->out, &made->report, feedback);
+    if (made->failure.ok() && !progress.Cancelled()) made->failure = CheckOutputPending(made->request, *made->out);
     made->request.working = nullptr;
     // A pending file that is not to be put in place goes here, with the connection that wrote it.
     if (!made->failure.ok() || progress.Cancelled()) made->out.reset();
@@ -343,7 +379,7 @@ bool BuildDatabase(frmCalculates& wizard) {
   };
   const QPointer<frmCalculates> shown(&wizard);
   const auto ended = std::make_shared<bool>(false);
-  const auto done = [shown, made, wb, view, unsaved, ended](const ui::StepWork::Outcome& outcome) {
+  const auto done = [shown, made, wb, view, ended](const ui::StepWork::Outcome& outcome) {
     *ended = true;
     if (!shown) return;
     frmCalculates& w = *shown;
@@ -351,7 +387,8 @@ bool BuildDatabase(frmCalculates& wizard) {
     w.SetProcessing(false);
     w.EndProgress();
     Error failure = outcome.cancelled ? Error() : made->failure;
-    if (!outcome.cancelled && failure.ok() && made->out) failure = CommitOutput(made->request, *made->out);
+    // Checked and flushed to disk on the worker: only the rename is left.
+    if (!outcome.cancelled && failure.ok() && made->out) failure = made->out->Commit();
     // A pending file not put in place goes: the target stays as it was.
     made->out.reset();
     if (outcome.cancelled) {
@@ -382,10 +419,17 @@ bool BuildDatabase(frmCalculates& wizard) {
       TellNotice({Error(kErrInvalidArgument, report.viewSkipped.join(QLatin1Char('\n'))), QStringLiteral("Copy_Data"),
                   QStringLiteral("CALC VIEW ROWS SKIPPED"), msg::kInformation});
     }
+    bool refused = false;
+    if (WorkbookSave* save = w.entrySave_) {
+      if (const Error e = save->Settle(); !e.ok()) TellEntryNotSaved(e, wb->Path(), QStringLiteral("BuildDatabase"));
+      refused = !save->LastError().ok();
+    }
     view->SetWorkbook(nullptr);
     const QString entryFile = wb->Path();
+    // A sheet whose file holds it as shown is closed without being written again.
+    if (!wb->Modified() && Excel().oExcelApp) (void)Excel().oExcelApp->Close(wb, false);
     // A file that refused the edits above was told of then: its second refusal is not told again.
-    if (Error e = CloseExcel(); !e.ok() && unsaved.ok()) TellEntryNotSaved(e, entryFile, QStringLiteral("BuildDatabase"));
+    if (Error e = CloseExcel(); !e.ok() && !refused) TellEntryNotSaved(e, entryFile, QStringLiteral("BuildDatabase"));
     Excel().vExcelWorkbook = nullptr;
     w.sOutputDatabase = made->request.target;
     w.CloseWizard(QDialog::Accepted);
@@ -396,6 +440,7 @@ bool BuildDatabase(frmCalculates& wizard) {
   sql::ReadProgress unstopped;
   WorkerFeedback feedback(unstopped);
   made->failure = WriteOutputPending(made->request, *made->out, &made->report, feedback);
+  if (made->failure.ok()) made->failure = CheckOutputPending(made->request, *made->out);
   done({Error(), false});
   return true;
   };
@@ -416,17 +461,19 @@ bool BuildDatabase(frmCalculates& wizard) {
     return progress.Cancelled() ? ui::StepWork::Stopped() : Error();
   };
   const QPointer<frmCalculates> shown(&wizard);
-  const auto done = [shown, request, checked, write](const ui::StepWork::Outcome& outcome) {
+  const auto done = [shown, request, checked, write, settle](const ui::StepWork::Outcome& outcome) {
     if (!shown) return;
     frmCalculates& w = *shown;
     w.EndStepWork();
     w.EndProgress();
-    const auto refused = [&w] {
+    const auto refused = [&w, settle] {
+      settle();
       w.SetProcessing(false);
       return false;
     };
     if (outcome.cancelled) {
-      refused();
+      // Stopped: the sheet's write, if any, settles as it ends.
+      w.SetProcessing(false);
       w.StatusBar1->SetPanelText(1, GetString(QStringLiteral("WIZARD WORK STOPPED")));
       return;
     }

@@ -4,6 +4,7 @@
 
 #include "calculations/ground/LogWorkbook.h"
 #include "calculations/ground/CalcState.h"
+#include "calculations/wizard/WorkbookSave.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/ErrorReport.h"
 #include "platform/sheet/Workbook.h"
@@ -14,8 +15,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLayout>
-#include <QThread>
 
+#include <chrono>
+#include <future>
 #include <utility>
 
 namespace qv::calc {
@@ -45,36 +47,36 @@ class LogPreview : public ui::WizardPreview {
   // Starts writing the workbook to `path` on a worker thread. A failure is told to the user as
   // soon as it is known; the workbook then stays unsaved, so the next save tries again.
   void SaveInBackground(const QString& path) {
-    path_ = path;
-    View()->SetEditable(false);
-    std::function<qv::Error()> write = book_->PrepareSave(path);
-    worker_.reset(QThread::create([this, write] { result_ = write(); }));
-    connect(worker_.get(), &QThread::finished, this, [this] {
-      if (const qv::Error e = Settle(); !e.ok()) {
-        ReportFailure({e, QStringLiteral("LogWorkbook"), QStringLiteral("CALC LOG FAILED")});
-      }
+    save_.Start(*book_, path, View(), [](const qv::Error& e) {
+      ReportFailure({e, QStringLiteral("LogWorkbook"), QStringLiteral("CALC LOG FAILED")});
     });
-    worker_->start();
   }
 
   // Waits for a write in progress and records its outcome; the write's error, once.
-  qv::Error Settle() {
-    if (!worker_) return {};
-    worker_->wait();
-    worker_.reset();
-    if (result_.ok())
-      book_->Saved(path_);
-    else
-      book_->SetPath(path_);
-    if (View()) View()->SetEditable(true);
-    return std::exchange(result_, qv::Error());
+  qv::Error Settle() { return save_.Settle(); }
+
+  // The file as the log stands: the end of the write in progress (which tells its own failure),
+  // or of one started now when the user changed the log (whose failure the caller tells).
+  LogWrite WriteChanges() {
+    if (save_.Running() && save_.Written().wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+      return {save_.Written(), true};
+    // A write that has ended is settled here: one that failed leaves the log unsaved, and the
+    // write below tries again and is told of.
+    (void)save_.Settle();
+    if (!book_->Modified()) return {};
+    if (book_->Path().isEmpty()) {
+      // No file to write beside the window: the save's refusal, at once.
+      std::promise<qv::Error> refused;
+      refused.set_value(book_->Save());
+      return {refused.get_future().share(), false};
+    }
+    save_.Start(*book_, book_->Path(), View(), nullptr);
+    return {save_.Written(), false};
   }
 
  private:
   std::unique_ptr<sheet::Workbook> book_;
-  std::unique_ptr<QThread> worker_;
-  QString path_;
-  qv::Error result_;
+  WorkbookSave save_;
 };
 
 // The log's place in the wizard's preview step.
@@ -104,7 +106,8 @@ LogPreview* ShowPreview(frmCalculates& wizard, std::unique_ptr<sheet::Workbook> 
 }  // namespace
 
 void ShowLog(frmCalculates& wizard, LogWorkbook&& log) {
-  log.FitHeaderLabels();
+  // Saved as it shows (its header labels fitted by the save): fitted again here, the log would
+  // read as changed and be written a second time before the data entry step reads it.
   (void)ShowPreview(wizard, std::move(log).TakeBook());
 }
 
@@ -124,6 +127,11 @@ qv::Error SaveAndShowLog(frmCalculates& wizard, LogWorkbook&& log) {
   Calc().sCalcLogFile = path;
   preview->SaveInBackground(path);
   return {};
+}
+
+LogWrite WriteShownLog(frmCalculates& wizard) {
+  LogPreview* p = FindPreview(wizard);
+  return p && p->Book() ? p->WriteChanges() : LogWrite();
 }
 
 sheet::Workbook* ShownLog(const frmCalculates& wizard) {

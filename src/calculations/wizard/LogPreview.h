@@ -16,7 +16,8 @@ namespace qv::calc {
 class frmCalculates;
 class LogWorkbook;
 
-// Shows the log on its result sheet; the wizard keeps it until ClearLog or the next showing.
+// Shows the log, saved as it stands, on its result sheet; the wizard keeps it until ClearLog or
+// the next showing.
 void ShowLog(frmCalculates& wizard, LogWorkbook&& log);
 // Saves and shows at once: the log shows now (recalculated) while its file is written on a
 // worker thread; Calc().sCalcLogFile names the file from now on. Until the write has settled
@@ -29,6 +30,16 @@ sheet::Workbook* ShownLog(const frmCalculates& wizard);
 // Waits for the shown log's file to be written, then saves the log when it is not saved yet
 // (the user changed it, or the write failed); its error otherwise.
 qv::Error SaveShownLog(frmCalculates& wizard);
+// SaveShownLog beside the window: the end of the shown log's write still in progress, or of one
+// started now (on a thread of its own) when the log is not saved yet; `ended` invalid when its
+// file holds it already. A thread that reads the file waits for it; the log is read-only
+// meanwhile. A write in progress tells its own failure (`tellsFailure`); one started here leaves
+// that to the caller.
+struct LogWrite {
+  std::shared_future<qv::Error> ended;
+  bool tellsFailure = false;
+};
+LogWrite WriteShownLog(frmCalculates& wizard);
 // Removes the shown log from the wizard (Back from the preview step).
 void ClearLog(frmCalculates& wizard);
 // ClearLog for a preview about to fill the next log: the shown log's cells (a large log takes a

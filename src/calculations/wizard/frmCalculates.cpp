@@ -37,6 +37,7 @@
 #include "calculations/ground/KindSteps.h"
 #include "calculations/wizard/LogPreview.h"
 #include "calculations/wizard/NumberKeys.h"
+#include "calculations/wizard/WorkbookSave.h"
 #include "components/tooltip/clsToolTip.h"
 #include "core/Database.h"
 #include "core/ErrorReport.h"
@@ -136,6 +137,9 @@ void frmCalculates::ReleaseWork() {
   // The workbooks the steps showed are saved and closed with the window (the user's edits of
   // the data entry spreadsheet are kept in its file); the views that showed them go first.
   if (picXLSContainer) qDeleteAll(picXLSContainer->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+  // A sheet still being written beside the window is settled before it goes (a failure leaves it
+  // unsaved, and the closing below writes it again).
+  if (entrySave_) (void)entrySave_->Settle();
   if (Error e = CloseExcel(); !e.ok())
     ReportFailure({e, QStringLiteral("frmCalculates"), QStringLiteral("CALC WORKBOOKS NOT SAVED")});
   PopupOwnerStateRef().sCurrentPresentation.clear();

@@ -63,6 +63,7 @@ namespace qv::calc {
 class ICalculationKind;
 class LogWorkbook;
 class SecondStepEditor;
+class WorkbookSave;
 
 class frmCalculates : public ui::WizardFrame {
   Q_OBJECT
@@ -309,6 +310,9 @@ class frmCalculates : public ui::WizardFrame {
   // What the data entry step's work made, until the step shows it (DataEntryStep.cpp).
   struct EntryMade;
   std::shared_ptr<EntryMade> entryMade_;
+  // The data entry spreadsheet's file written as Finish starts, beside the window (a child of it,
+  // made on first use): settled before the sheet is closed.
+  WorkbookSave* entrySave_ = nullptr;
   bool workOnWorker_ = false;
   // Computes the preview of Input(): on the read worker (the step deferred until it ends), or
   // `here`, on this thread, before it returns; true when it is made or being made.

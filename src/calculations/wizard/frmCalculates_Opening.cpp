@@ -66,8 +66,9 @@ bool frmCalculates::StartOpening(const QByteArray& key, bool rebuild) {
   opening_ = std::make_shared<OpeningWork>();
   opening_->key = key;
   BeginStepWork();
+  // The status bar says what the opening does, with nothing over it: the wizard's bar would
+  // cover that text, and the wait window tells the progress, with its button to stop.
   SetStatusText(GetString(QStringLiteral("CALC OPENING")));
-  BeginProgress(100);
   if (!rebuild) {
     ReadOpeningLists();
     return true;

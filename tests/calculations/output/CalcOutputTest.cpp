@@ -30,6 +30,7 @@
 #include "calculations/kinds/KindMakers.h"
 #include "calculations/ground/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
+#include "calculations/FileWritten.h"
 #include "calculations/OpenCalcWizard.h"
 #include "core/Language.h"
 #include "core/Database.h"
@@ -963,10 +964,18 @@ class CalcOutputTest : public qv::test::QtStateTest {
     PrepareRowsWizard();
     const QString target = fx.fx.app.path("Wizard.mdb");
     responder::ScopedResponder r;
-    r.Queue("BuildDatabase", QVariant());          // first Finish: cancelled
-    r.Queue("BuildDatabase", App().sDatabasePath);  // second: the open database, refused
+    // The sheet's file as each Finish asks for the new database's.
+    QStringList entryWrites;
+    const auto answer = [&entryWrites](const QVariant& file) {
+      return [&entryWrites, file](QWidget*) -> QVariant {
+        entryWrites << test::Written(Calc().sCalcOutputFile);
+        return file;
+      };
+    };
+    r.QueueAction("BuildDatabase", answer(QVariant()));           // first Finish: cancelled
+    r.QueueAction("BuildDatabase", answer(App().sDatabasePath));  // second: the open database, refused
     r.Queue("012", "OK");
-    r.Queue("BuildDatabase", target);
+    r.QueueAction("BuildDatabase", answer(target));
     bool drove = false;
     r.QueueAction("frmCalculates", [&](QWidget* w) -> QVariant {
       DriveToFinish(qobject_cast<frmCalculates*>(w), &drove);
@@ -981,7 +990,15 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QVERIFY(!InValidFile(target));
     QCOMPARE(Rows(target, "SELECT A.AreaID, D.Datavalue FROM Data D JOIN Area_en A ON A.AreaNId = D.AreaNId"),
              (QStringList{"001001001|8.5", "001001|12.5"}));
-    QVERIFY(QFile::exists(Calc().sCalcOutputFile));
+    // The corrected sheet was written once, as the first Finish started: not again by the
+    // Finishes after it, nor as the wizard closed.
+    QCOMPARE(entryWrites.size(), 3);
+    QCOMPARE(entryWrites[1], entryWrites[0]);
+    QCOMPARE(entryWrites[2], entryWrites[0]);
+    QCOMPARE(test::Written(Calc().sCalcOutputFile), entryWrites[0]);
+    auto sheetKept = sheet::Workbook::Open(Calc().sCalcOutputFile);
+    QVERIFY(sheetKept.ok());
+    QCOMPARE(sheetKept.value()->SheetAt(0)->GetValue(12, 4).number, 8.5);
     qv::test::UnbindWizards();
     BindCalculationKinds({});
   }
@@ -1075,7 +1092,6 @@ class CalcOutputTest : public qv::test::QtStateTest {
     } cases[] = {
         {"Back from the sheet", "DataEntryBack", "CALC ENTRY NOT SAVED", entryEn, entryFr},
         {"Finish, the file refused at once", "BuildDatabase", "CALC ENTRY NOT SAVED", entryEn, entryFr},
-        {"Finish, the file refused once written", "BuildDatabase", "CALC ENTRY NOT SAVED", entryEn, entryFr},
         {"Cancel on the sheet", "frmCalculates", "CALC WORKBOOKS NOT SAVED",
          "The workbooks of this calculation could not all be saved as the wizard closed: your latest changes to its "
          "log or data entry spreadsheet are not in their files. Please check that the spreadsheets folder can be "
@@ -1127,10 +1143,6 @@ class CalcOutputTest : public qv::test::QtStateTest {
       return true;
     };
     if (failure == "Finish, the file refused at once") r.Queue("BuildDatabase", QVariant());
-    if (failure == "Finish, the file refused once written")
-      r.QueueAction("BuildDatabase", [&](QWidget*) -> QVariant {
-        return takeTheFilesPlace() ? QVariant(fx.fx.app.path("Written.mdb")) : QVariant();
-      });
     r.Queue("*", "OK");
     bool ready = false;
     qsizetype before = -1, after = -1;
@@ -1139,7 +1151,9 @@ class CalcOutputTest : public qv::test::QtStateTest {
       auto* c = qobject_cast<frmCalculates*>(w);
       sql::Connection& cn = cnQuorSel();
       if (onSheet) {
-        ready = WalkToDataEntry(c) && (failure.contains("written") || takeTheFilesPlace());
+        // Finish writes the sheet's file only when the user changed the sheet.
+        sheet::SheetView* view = WalkToDataEntry(c);
+        ready = view && (!failure.startsWith("Finish") || view->TypeIntoCell(12, 4, "8.5").ok()) && takeTheFilesPlace();
       } else {
         c->show();
         ready = cn.Execute("ALTER TABLE _Data RENAME TO _DataAway");

@@ -3,7 +3,9 @@
 // leaves the folders and databases as they were: no log,
 // no new database, no half-written file, the working database's tables and _Data unchanged. A
 // stopped opening closes the wizard and says so; a stopped preview or Finish leaves the wizard on
-// its step. Each kind, on the sample and on the uneven database.
+// its step. Each kind, on the sample and on the uneven database. A log or data entry
+// spreadsheet the user left as it was is written once: not again as the next step reads it, nor
+// by Finish.
 #include <sqlite3.h>
 
 #include <QCheckBox>
@@ -14,10 +16,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QThread>
+#include <QWindow>
 #include <QtTest>
 
 #include <atomic>
@@ -25,6 +29,7 @@
 #include <memory>
 
 #include "app/Wiring.h"
+#include "calculations/FileWritten.h"
 #include "calculations/OpenCalcWizard.h"
 #include "calculations/ground/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
@@ -34,6 +39,7 @@
 #include "dataview/DataViewFixture.h"
 #include "dataview/frmData.h"
 #include "platform/responder/Responder.h"
+#include "platform/sheetview/SheetView.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/ReadWorker.h"
 #include "support/FindChild.h"
@@ -44,6 +50,7 @@
 #include "ui/PanelStatusBar.h"
 
 using qv::test::Child;
+using qv::test::Written;
 using namespace qv;
 using namespace qv::calc;
 
@@ -108,21 +115,21 @@ class SlowWorker {
 
 // What a stopped command must leave as it was.
 struct Snapshot {
-  QStringList files;       // the spreadsheets folder's names, the new database's folder's names and sizes
+  QStringList files;       // the spreadsheets folder's files as written, the new database's folder's names and sizes
   QByteArray data;         // _Data's rows
   QStringList tables;      // the working database's own tables and views
   QByteArray openDatabase;  // the open database's file
 
   static Snapshot Take(const QString& outputFolder) {
     Snapshot s;
-    // The spreadsheets folder by names: Finish saves the data entry spreadsheet, the user's
-    // edits in it, before anything else, and keeps it whatever follows.
+    // The spreadsheets folder file by file as written: Finish saves the data entry spreadsheet
+    // only when the user changed it, and a log or sheet left as it was is never written again.
     for (const QString& folder : {Calc().sCalcOutputFolder, outputFolder}) {
       QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
       while (it.hasNext()) {
         it.next();
-        s.files << it.fileInfo().absoluteFilePath() +
-                       (folder == outputFolder ? " " + QString::number(it.fileInfo().size()) : QString());
+        s.files << it.fileInfo().absoluteFilePath() + " " +
+                       (folder == outputFolder ? QString::number(it.fileInfo().size()) : Written(it.filePath()));
       }
     }
     s.files.sort();
@@ -293,7 +300,17 @@ class CalcTaskTest : public qv::test::QtStateTest {
       QVERIFY(test::OpenCalcWizard(data.get(), k.type, r, [&](frmCalculates& c) {
         held = QTest::qWaitFor([&] { return slow.Held(); }, 20000);
         opening = c.Opening() && !Child<QPushButton>(&c, "CmdNext")->isEnabled();
-        tellsIt = StatusBar1(c)->PanelText(1) == GetString("CALC OPENING");
+        // The wizard shows itself while it opens, its status text in sight: nothing drawn over
+        // the panel that holds it (the wait window tells the progress).
+        const QLabel* panel = StatusBar1(c)->Panel(1);
+        tellsIt = StatusBar1(c)->PanelText(1) == GetString("CALC OPENING") &&
+                  QTest::qWaitFor([&] { return c.windowHandle() && c.windowHandle()->isExposed(); }, 5000) &&
+                  panel->isVisible();
+        const int textEnd = qMin(panel->contentsRect().right(), panel->fontMetrics().horizontalAdvance(panel->text()));
+        for (int x = panel->contentsRect().left() + 1; tellsIt && x < textEnd; x += 8) {
+          const QWidget* top = c.childAt(panel->mapTo(&c, QPoint(x, panel->height() / 2)));
+          tellsIt = top == panel || panel->isAncestorOf(top);
+        }
         QTest::keyClick(&c, Qt::Key_Escape);
         slow.Release();
         closed = QTest::qWaitFor([&] { return !c.isVisible(); }, 20000);
@@ -332,6 +349,14 @@ class CalcTaskTest : public qv::test::QtStateTest {
       // Made again in full, then on to the data entry spreadsheet.
       Child<QPushButton>(&c, "CmdNext")->click();
       QCOMPARE(c.ShownStep(), 3);
+      // The log, once its file is written beside the shown preview, is not written again by the
+      // steps that read it while the user leaves it as it is.
+      auto* log = Child<QWidget>(&c, "picXLS_LOG_Container")->findChild<sheet::SheetView*>();
+      QVERIFY(log);
+      QVERIFY(QTest::qWaitFor([&] { return log->Editable(); }, 20000));
+      const QString logFile = Calc().sCalcLogFile;
+      const QString logWritten = Written(logFile);
+      QVERIFY2(logWritten != "missing", qPrintable(logFile));
       // The data entry spreadsheet's rows stopped while they are read: on the preview, nothing
       // written. Only the subtotal reads them with statements (from its work table); the other
       // kinds settle them from the saved log, with nothing to hold the worker inside.
@@ -347,6 +372,7 @@ class CalcTaskTest : public qv::test::QtStateTest {
       }
       Child<QPushButton>(&c, "CmdNext")->click();
       QCOMPARE(c.ShownStep(), 4);
+      QCOMPARE(Written(logFile), logWritten);
 
       // Finish stopped while it checks the sheet's names against _Data (the kinds with a Save-As
       // step), before any file is asked for; then while it writes the new database (held in the
