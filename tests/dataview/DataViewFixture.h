@@ -60,6 +60,15 @@ struct DataViewFixture {
 
   // Rows of a query on the working database, each "a|b|c".
   static QStringList Rows(const QString& sql) { return test::QueryRows(cnQuorSel(), sql); }
+  // Area code and period ("code|period") of `count` rows of the selection's data from row `offset`
+  // (from 0) on, by plain SQL in the order the data view starts in (rows of one area and period tie).
+  static QStringList AreaPeriodRows(qint64 offset, qint64 count) {
+    return Rows(QString("SELECT A.AreaID, T.TimePeriod FROM Data D JOIN _SelIUSNId IUS ON IUS.IUSNId = D.IUSNId AND "
+                        "IUS.SourceNId = D.SourceNId JOIN _SelArea A ON A.AreaNId = D.AreaNId JOIN _SelTimePeriod T ON "
+                        "T.TimePeriodNId = D.TimePeriodNId ORDER BY A.AreaID, T.TimePeriod LIMIT %1 OFFSET %2")
+                    .arg(count)
+                    .arg(offset));
+  }
   // The data view's filter with the rows of Data meeting `condition` removed.
   static DataFilter RemovedWhere(const QString& condition) {
     DataFilter f;

@@ -30,15 +30,6 @@ QStringList Shown(const ui::DataGridModel& g, int first, int count) {
   return rows;
 }
 
-// The same by plain SQL, in the order the view starts in (rows of one area and period tie).
-QStringList Expected(int first, int count) {
-  return DataViewFixture::Rows(QString("SELECT A.AreaID, T.TimePeriod FROM Data D JOIN _SelIUSNId IUS ON "
-                                       "IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId JOIN _SelArea A ON "
-                                       "A.AreaNId = D.AreaNId JOIN _SelTimePeriod T ON T.TimePeriodNId = "
-                                       "D.TimePeriodNId ORDER BY A.AreaID, T.TimePeriod LIMIT %1 OFFSET %2")
-                                   .arg(count)
-                                   .arg(first - 1));
-}
 
 }  // namespace
 
@@ -96,7 +87,7 @@ class GridBesideSortTest : public QtStateTest {
     QTRY_VERIFY_WITH_TIMEOUT(g.IsLoaded(last) || held.Released(), 30000);
     QVERIFY2(!held.Released(), "the rows scrolled into view waited behind the sort");
     QVERIFY(g.IsLoaded(first));
-    QCOMPARE(Shown(g, first, 10), Expected(first, 10));
+    QCOMPARE(Shown(g, first, 10), DataViewFixture::AreaPeriodRows(first - 1, 10));
 
     held.Release();
     QTRY_VERIFY_WITH_TIMEOUT(!w.Working() && !QuorSelReads().Busy() && !QuorSelReads().Abandoned(), 30000);

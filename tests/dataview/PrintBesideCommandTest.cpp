@@ -118,16 +118,6 @@ QStringList Printed(sheet::PageSource& pages, int index) {
   return rows;
 }
 
-// The same by plain SQL, rows `first` on (from 0), in the order the view shows them (rows of
-// one area and period tie).
-QStringList Expected(qint64 first, qint64 count) {
-  return DataViewFixture::Rows(QString("SELECT A.AreaID, T.TimePeriod FROM Data D JOIN _SelIUSNId IUS ON "
-                                       "IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId JOIN _SelArea A ON "
-                                       "A.AreaNId = D.AreaNId JOIN _SelTimePeriod T ON T.TimePeriodNId = "
-                                       "D.TimePeriodNId ORDER BY A.AreaID, T.TimePeriod LIMIT %1 OFFSET %2")
-                                   .arg(count)
-                                   .arg(first));
-}
 
 enum class Holder { StoppedSort, OtherWindow };
 
@@ -229,9 +219,9 @@ class PrintBesideCommandTest : public QtStateTest {
     QTRY_VERIFY_WITH_TIMEOUT(in == 2 || (pageConnection && held.Released()), 30000);
     QCOMPARE(in, 2);
     if (pageConnection) QVERIFY2(!held.Released(), "the print preview's pages waited behind the command");
-    QCOMPARE(Printed(*pages, 0), Expected(0, perPage));
+    QCOMPARE(Printed(*pages, 0), DataViewFixture::AreaPeriodRows(0, perPage));
     const qint64 last = qint64(count - 1) * perPage;
-    QCOMPARE(Printed(*pages, count - 1), Expected(last, rows - last));
+    QCOMPARE(Printed(*pages, count - 1), DataViewFixture::AreaPeriodRows(last, rows - last));
 
     held.Release();
     QTRY_VERIFY_WITH_TIMEOUT(!QuorSelReads().Busy() && !QuorSelReads().Abandoned(), 30000);

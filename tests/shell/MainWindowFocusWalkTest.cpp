@@ -16,7 +16,6 @@
 
 #include "core/Navigation.h"
 #include "core/State.h"
-#include "dataview/DataViewFixture.h"
 #include "platform/responder/Responder.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
@@ -27,16 +26,12 @@
 #include "ui/KeyedListView.h"
 #include "ui/KeyedTreeView.h"
 #include "ui/FocusFrames.h"
+#include "KeyboardInMainWindow.h"
 
 using namespace qv;
 using namespace qv::test;
 
 namespace {
-
-// The window's own key press, through the window system's path, as a user's keyboard sends it.
-void UserKey(frmMain& w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QTest::keyClick(w.windowHandle(), key, modifiers);
-}
 
 // A stop as a fault names it: its name, or its class and the nearest named parent.
 QString Named(const QWidget* w) {
@@ -53,18 +48,6 @@ QString HiddenStop(QWidget* stop) {
   if (stop->width() <= 0 || stop->height() <= 0) return "no size";
   if (stop->visibleRegion().isEmpty()) return "out of sight";
   return {};
-}
-
-// The pixels of two grabs of one control that differ strongly (by a quarter of the grey scale at
-// least): a mark a user sees, not a tint.
-int StronglyChanged(const QImage& one, const QImage& other) {
-  const QImage a = one.convertToFormat(QImage::Format_RGB32), b = other.convertToFormat(QImage::Format_RGB32);
-  if (a.size() != b.size()) return a.width() * a.height();
-  int changed = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if (qAbs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) >= 64) ++changed;
-  return changed;
 }
 
 // Fewer strongly changed pixels than this and the keyboard's place cannot be told at a glance
@@ -169,19 +152,7 @@ class MainWindowFocusWalkTest : public qv::test::QtMainWindowTest {
     w->resize(1000, 700);
     w->show();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    if (database != "Sample") {
-      AddressBox(*w)->setEditText(database);
-      QTest::keyClick(AddressBox(*w)->lineEdit(), Qt::Key_Return);
-      QVERIFY2(r.ShownKeys().isEmpty(), qPrintable(r.ShownKeys().join(',')));
-      QCOMPARE(QFileInfo(App().sDatabasePath).fileName(), database + ".mdb");
-    }
-    QVERIFY(OpenIndicatorsFromHome());
-    QString why;
-    const bool selected =
-        database == "Sample"
-            ? DataViewFixture::SelectInWorkingDatabase("IUS.IUSNId IN (29, 33)", "A.AreaID LIKE '002%'", "1 = 1", &why)
-            : DataViewFixture::SelectInWorkingDatabase("I.IndicatorGId = 'IN_LIT'", "1 = 1", "1 = 1", &why);
-    QVERIFY2(selected, qPrintable(why));
+    QVERIFY(OpenSmallSelection(*w, r, database));
     QLabel* button = StepButton(*w, size_t(step));
     button->setFocus(Qt::TabFocusReason);
     UserKey(*w, Qt::Key_Return);

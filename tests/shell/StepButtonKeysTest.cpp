@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +25,7 @@
 #include "support/MainWindowStart.h"
 #include "support/MainWindowSuite.h"
 #include "support/StateReset.h"
+#include "KeyboardInMainWindow.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -50,23 +50,6 @@ bool KeyboardInIndicatorStep(frmMain& w, QString* where) {
 }
 
 
-// The window's own key press, through the window system's path (shortcuts included), as a
-// user's keyboard sends it to the active window.
-void UserKey(frmMain& w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QTest::keyClick(w.windowHandle(), key, modifiers);
-}
-
-// The pixels of `button` that change strongly between `before` (without the keyboard) and now.
-int StronglyChangedPixels(QLabel* button, const QImage& before) {
-  const QImage now = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const QImage was = before.convertToFormat(QImage::Format_RGB32);
-  if (now.size() != was.size()) return now.width() * now.height();
-  int changed = 0;
-  for (int y = 0; y < now.height(); ++y)
-    for (int x = 0; x < now.width(); ++x)
-      if (qAbs(qGray(now.pixel(x, y)) - qGray(was.pixel(x, y))) >= 64) ++changed;
-  return changed;
-}
 
 // The step of the banner button that has the keyboard, or -1.
 int FocusedStepButton(frmMain& w) {
@@ -97,19 +80,7 @@ class StepButtonKeysTest : public qv::test::QtMainWindowTest {
     responder::ScopedResponder r;
     auto w = ShowMainWindow(*app_);
     QVERIFY(w);
-    if (database != "Sample") {
-      AddressBox(*w)->setEditText(database);
-      QTest::keyClick(AddressBox(*w)->lineEdit(), Qt::Key_Return);
-      QVERIFY2(r.ShownKeys().isEmpty(), qPrintable(r.ShownKeys().join(',')));
-      QCOMPARE(QFileInfo(App().sDatabasePath).fileName(), database + ".mdb");
-    }
-    QVERIFY(OpenIndicatorsFromHome());
-    QString why;
-    const bool selected =
-        database == "Sample"
-            ? DataViewFixture::SelectInWorkingDatabase("IUS.IUSNId IN (29, 33)", "A.AreaID LIKE '002%'", "1 = 1", &why)
-            : DataViewFixture::SelectInWorkingDatabase("I.IndicatorGId = 'IN_LIT'", "1 = 1", "1 = 1", &why);
-    QVERIFY2(selected, qPrintable(why));
+    QVERIFY(OpenSmallSelection(*w, r, database));
     // A walk through every ordered pair of steps, the indicator step's included.
     const int walk[] = {0, 1, 2, 3, 2, 1, 3, 0, 2, 0, 3, 1, 0};
     QCOMPARE(NavigationStateRef().iCurrentStep, 0);
@@ -132,7 +103,7 @@ class StepButtonKeysTest : public qv::test::QtMainWindowTest {
       QWidget* focus = QApplication::focusWidget();
       QVERIFY2(target->hasFocus(), qPrintable(where + ": the keyboard stops on " +
                                               (focus ? focus->objectName() : QString("nothing"))));
-      QVERIFY2(StronglyChangedPixels(target, unfocused) >= target->width() + target->height(),
+      QVERIFY2(StronglyChanged(target->grab().toImage(), unfocused) >= target->width() + target->height(),
                qPrintable(where + ": the button shows no ring while it has the keyboard"));
       UserKey(*w, Qt::Key_Return);
       QVERIFY2(r.ShownKeys().isEmpty(), qPrintable(where + ": " + r.ShownKeys().join(',')));
