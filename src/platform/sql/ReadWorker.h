@@ -19,6 +19,9 @@
 //   SharedSchema(): only the worker's connection writes it, a result at a time; the page
 //   connection reads the last result committed there while the worker writes the next one, and
 //   neither waits for the other.
+// - A job may write a file of its own through a connection it opens itself (a calculation's new
+//   database, written as a pending file and put in place on the window's thread afterwards);
+//   never the working database.
 // - A job hands what it found back through values it shares with its delivery; nothing of the
 //   window's is touched on the worker's threads.
 //
