@@ -143,6 +143,8 @@ void frmMain::CreateWindowParts() {
   addToolBar(Qt::TopToolBarArea, frmAddressBar);
   // Choosing an entry or pressing Enter opens the database the box names.
   addressBar_ = new AddressBar(cmbAddress, this, this);
+  // The box's edit field is made after the Go button: Go follows the box both ways round.
+  setTabOrder(cmbAddress->lineEdit(), picGo);
 
   // The central area: the step banner above, one child window at a time below.
   central_ = new QWidget(this);
