@@ -122,6 +122,7 @@ void frmMain::Toolbar1_Click(int Index) {
 }
 
 void frmMain::ShowStartPage() {
+  historyAtStartPage_ = NavigationStateRef().sNavigationHistory;
   ShowChild(QStringLiteral("frmSplash"));
   SetBannerVisible(false);
 }
