@@ -20,6 +20,7 @@
 #include "shell/DataFolderWatch.h"
 #include "shell/ShellSettings.h"
 #include "shell/frmLanguage.h"
+#include "ui/ComboByLabel.h"
 #include "ui/Messages.h"
 
 namespace qv {
@@ -76,6 +77,8 @@ AddressBar::AddressBar(QComboBox* cmbAddress, IAddressBarHost* host, QObject* pa
   cmb_->setInsertPolicy(QComboBox::NoInsert);
   cmb_->setCompleter(nullptr);
   if (cmb_->accessibleName().isEmpty()) cmb_->setAccessibleName(QStringLiteral("Address"));
+  // Heard as the address box, the database it names as its value.
+  ui::HearComboByLabel(cmb_);
   // The keys of an editable combo box reach the box itself, which hands them to its line edit
   // past that edit's filters; Enter is caught on both, whichever the key was sent to.
   cmb_->installEventFilter(this);

@@ -55,8 +55,8 @@ frmMain::~frmMain() {
   delete ownTargets_;
 }
 
-void frmMain::SearchFor(const QString& kind) {
-  if (!frmSearch::ShowModal(kind, this)) return;
+bool frmMain::SearchFor(const QString& kind) {
+  if (!frmSearch::ShowModal(kind, this)) return false;
   // What was found is listed in the step's list of available items: the keyboard goes there, so
   // the user picks from it at once instead of tabbing back from the toolbar.
   const bool areas = kind != QLatin1String("IND");
@@ -64,6 +64,7 @@ void frmMain::SearchFor(const QString& kind) {
   auto* list = step ? step->findChild<QWidget*>(areas ? QStringLiteral("lstAvailable1") : QStringLiteral("lstAvailable"))
                     : nullptr;
   if (list && list->isVisible() && list->isEnabled()) list->setFocus(Qt::OtherFocusReason);
+  return true;
 }
 
 IMenuTargets& frmMain::Targets() const { return *targets_; }

@@ -192,8 +192,8 @@ class frmMain : public QMainWindow,
   bool MakeStepWindowAhead();
   void ShowStartPage() override;
 
-  // Shows the search window for "IND" or "AREA" modally.
-  void SearchFor(const QString& kind);
+  // Shows the search window for "IND" or "AREA" modally; true when it listed what it found.
+  bool SearchFor(const QString& kind);
 
   // ---- what other windows and the wiring ask of this window ----
   // The bars shown or hidden (View menu).
@@ -350,6 +350,9 @@ class frmMain : public QMainWindow,
   bool makingAheadPosted_ = false;
   // The keyboard was in a page that was unloaded (a database opened): the next page shown takes it.
   bool keyboardLeftWithPage_ = false;
+  // The steps' history when the start page last came on screen: a search started from the page
+  // and cancelled goes back to the page as it was.
+  QStringList historyAtStartPage_;
 
   void CreateMenus();
   void ConnectMenuCommands();

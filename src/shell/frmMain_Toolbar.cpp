@@ -122,6 +122,7 @@ void frmMain::Toolbar1_Click(int Index) {
 }
 
 void frmMain::ShowStartPage() {
+  historyAtStartPage_ = NavigationStateRef().sNavigationHistory;
   ShowChild(QStringLiteral("frmSplash"));
   SetBannerVisible(false);
 }
@@ -228,12 +229,13 @@ void frmMain::SetToolTipsForOtherControls() {
   for (QToolBar* bar : {picToolBar, frmAddressBar})
     if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
       more->setAccessibleName(moreText.isEmpty() ? QStringLiteral("More commands") : moreText);
-  // The step buttons show their names in the interface language; tips only help in other
-  // languages.
+  // The step buttons show their names in the interface language and are heard by the name they
+  // show (a user told to press "Indicators" finds it so); tips only help in other languages.
   for (int i = 0; i < 4; ++i) {
     QLabel* step = picBannerButtons[static_cast<size_t>(i)];
-    step->setAccessibleName(WithoutAccessKeys(SetCaption(QString::fromLatin1(kStepTipKeys[i]))));
     step->setText(WithoutAccessKeys(SetCaption(QString::fromLatin1(kStepCaptionKeys[i]))));
+    step->setAccessibleName(step->text());
+    step->setProperty("Tag", WithoutAccessKeys(SetCaption(QString::fromLatin1(kStepTipKeys[i]))));
   }
   LayoutStepButtons();
   if (a.bUseCustomControls) {
@@ -250,12 +252,9 @@ void frmMain::SetToolTipsForOtherControls() {
   if (english) return;
   if (a.bUseCustomControls) {
     oBannerTips = newTips();
-    for (QLabel* b : picBannerButtons) {
-      b->setProperty("Tag", b->accessibleName());
-      oBannerTips->AddTool(b, b->accessibleName());
-    }
+    for (QLabel* b : picBannerButtons) oBannerTips->AddTool(b, b->property("Tag").toString());
   } else {
-    for (QLabel* b : picBannerButtons) b->setToolTip(b->accessibleName());
+    for (QLabel* b : picBannerButtons) b->setToolTip(b->property("Tag").toString());
   }
 }
 

@@ -143,6 +143,8 @@ void frmMain::CreateWindowParts() {
   addToolBar(Qt::TopToolBarArea, frmAddressBar);
   // Choosing an entry or pressing Enter opens the database the box names.
   addressBar_ = new AddressBar(cmbAddress, this, this);
+  // The box's edit field is made after the Go button: Go follows the box both ways round.
+  setTabOrder(cmbAddress->lineEdit(), picGo);
 
   // The central area: the step banner above, one child window at a time below.
   central_ = new QWidget(this);
@@ -269,8 +271,17 @@ void frmMain::InstallStartPage() {
   h.galleryOption = [this](int index) { mnu_Gallery_Options_Click(index); };
   h.clearStatusText = [this] { sbStatusBar->SetPanelText(1, QString()); };
   // On the next turn of the event loop: the search box is modal, and the page that asks goes
-  // meanwhile.
-  h.search = [this](const QString& kind) { QTimer::singleShot(0, this, [this, kind] { SearchFor(kind); }); };
+  // meanwhile. A search closed before it listed anything (Cancel, Esc) leaves the user where they were:
+  // on the start page, with the steps' history as it was.
+  h.search = [this](const QString& kind) {
+    QTimer::singleShot(0, this, [this, kind] {
+      const QStringList history = historyAtStartPage_;
+      if (SearchFor(kind) || ActiveChildName() == QLatin1String("frmSplash")) return;
+      GoToHome();
+      NavigationStateRef().sNavigationHistory = history;
+      historyAtStartPage_ = history;
+    });
+  };
   h.closeStartPage = [this] {
     // The page asks from inside its own click handler: it goes out of sight now and is
     // deleted on the next turn of the event loop, unless it has been shown again by then.

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -114,6 +115,48 @@ class MainWindowFocusWalkTest : public qv::test::QtMainWindowTest {
     QVERIFY2(StronglyChanged(tree->grab().toImage(), focused) >= kSeenMark, "the tree shows no mark of the keyboard");
     QVERIFY2(tree->selectionModel()->selectedIndexes().isEmpty(), "a node is picked");
     QCOMPARE(available->Items().Count(), 0);
+    ExitMainWindow(w, r);
+  }
+
+  // Shift+Tab visits the stops Tab visits, in the reverse order: from the sound switch on the start
+  // page, and from the indicator step's button once a step is open (the address bar's Go button
+  // among them).
+  void shiftTabRetracesTab_data() {
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<bool>("onStep");
+    QTest::newRow("start page") << "Sample" << false;
+    QTest::newRow("Sample, indicator step") << "Sample" << true;
+    QTest::newRow("Uneven, indicator step") << "Uneven" << true;
+  }
+  void shiftTabRetracesTab() {
+    QFETCH(QString, database);
+    QFETCH(bool, onStep);
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(1000, 700);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QWidget* from = StatusBar(*w)->Panel(4);
+    if (onStep) {
+      QVERIFY(OpenSmallSelection(*w, r, database));
+      from = StepButton(*w, 0);
+    }
+    const auto round = [&](bool backwards) {
+      QStringList stops;
+      from->setFocus(Qt::TabFocusReason);
+      for (int i = 0; i < 120; ++i) {
+        TabKey(*w, backwards);
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus == from) break;
+        stops << Named(focus);
+      }
+      return stops;
+    };
+    const QStringList forward = round(false);
+    QStringList backward = round(true);
+    std::reverse(backward.begin(), backward.end());
+    QVERIFY(forward.contains("picGo"));
+    QVERIFY2(backward == forward, qPrintable("Tab: " + forward.join(", ") + "\nShift+Tab reversed: " + backward.join(", ")));
     ExitMainWindow(w, r);
   }
 

@@ -47,6 +47,7 @@
 #include "support/MainWindowControls.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
+#include "selection/queries/SearchTargets.h"
 #include "ui/PanelStatusBar.h"
 
 using namespace qv;
@@ -95,6 +96,14 @@ class frmMainTest : public qv::test::QtStateTest {
   }
 
   static void Exit(std::unique_ptr<frmMain>& w, responder::ScopedResponder& r) { test::ExitMainWindow(w, r); }
+
+  // The indicator step's side of the search, as the program's wiring binds it: a search lists.
+  static void BindListingSearch() {
+    SearchTargets targets;
+    targets.currentIndicatorOption = [] { return 0; };
+    targets.fillAvailableIndicators = [](const IndicatorSearch&) {};
+    BindSearchTargets(std::move(targets));
+  }
 
   // A copy of the sample in the data folder without the English tables and their Language row;
   // French, the one left, is its default.
@@ -347,7 +356,14 @@ class frmMainTest : public qv::test::QtStateTest {
     QVERIFY(!test::Child<QCheckBox>(page, "chkShowOnStartup")->isChecked());
     QVERIFY(PrefsRef().bSkipSplash);
 
-    // The page closes from inside its own click: gone from sight at once, deleted afterwards.
+    // The page closes from inside its own click: gone from sight at once, deleted afterwards
+    // (the search box over the step lists what it finds).
+    BindListingSearch();
+    r.QueueAction("frmSearch", [](QWidget* box) {
+      box->findChild<QLineEdit*>("txtSearchCriteria")->setText("a");
+      QTest::keyClick(box->findChild<QLineEdit*>("txtSearchCriteria"), Qt::Key_Return);
+      return QVariant();
+    });
     QTest::mouseClick(test::Child<QLabel>(page, "lbl_FP_Data0"), Qt::LeftButton);
     QVERIFY(page.isNull() || !page->isVisible());
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
@@ -365,6 +381,56 @@ class frmMainTest : public qv::test::QtStateTest {
     QCoreApplication::processEvents();
     QVERIFY(page && page->isVisible());
     QCOMPARE(w->ActiveChildName(), QString("frmSplash"));
+    Exit(w, r);
+  }
+
+  // The start page's Search link opens the search box; closing it without a search (Cancel, or
+  // Esc) leaves the user on the start page as it was. A search that lists what it found goes on to
+  // the indicator step.
+  void aCancelledSearchLeavesTheStartPageAsItWas() {
+    const std::pair<const char*, std::function<void(QDialog*)>> closes[] = {
+        {"Cancel", [](QDialog* box) { QTest::mouseClick(box->findChild<QPushButton*>("CmdCancel"), Qt::LeftButton); }},
+        {"Esc", [](QDialog* box) { QTest::keyClick(box->findChild<QLineEdit*>("txtSearchCriteria"), Qt::Key_Escape); }},
+        {"a search", [](QDialog* box) {
+           box->findChild<QLineEdit*>("txtSearchCriteria")->setText("a");
+           QTest::keyClick(box->findChild<QLineEdit*>("txtSearchCriteria"), Qt::Key_Return);
+           QTest::mouseClick(box->findChild<QPushButton*>("CmdCancel"), Qt::LeftButton);
+         }},
+    };
+    responder::ScopedResponder r;
+    auto w = Start();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    BindListingSearch();
+    for (const auto& [way, close] : closes) {
+      const bool searched = QString(way) == "a search";
+      QVERIFY(w->LoadedChild("frmSplash"));
+      const QStringList history = NavigationStateRef().sNavigationHistory;
+      const int step = NavigationStateRef().iCurrentStep;
+      bool shown = false;
+      r.QueueAction("frmSearch", [&, close = close](QWidget* dialog) {
+        shown = true;
+        close(qobject_cast<QDialog*>(dialog));
+        return QVariant();
+      });
+      QTest::mouseClick(test::Child<QLabel>(*w->LoadedChild("frmSplash"), "lbl_FP_Data0"), Qt::LeftButton);
+      QTRY_VERIFY2(shown, way);
+      QCoreApplication::processEvents();
+      QVERIFY2(r.ShownKeys() == QStringList{"frmSearch"}, qPrintable(r.ShownKeys().join(',')));
+      r.Clear();
+      if (searched) {
+        QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
+        QCOMPARE(NavigationStateRef().iCurrentStep, 0);
+        break;
+      }
+      QVERIFY2(w->ActiveChildName() == "frmSplash", way);
+      QWidget* page = w->LoadedChild("frmSplash");
+      QVERIFY(page && page->isVisible());
+      QVERIFY2(!test::Child<QLabel>(*w, "picBanner1")->isVisible(), way);
+      QCOMPARE(NavigationStateRef().iCurrentStep, step);
+      QCOMPARE(NavigationStateRef().sNavigationHistory, history);
+      QVERIFY(!test::ToolButton(*w, 0)->isEnabled());
+    }
     Exit(w, r);
   }
 

@@ -1,10 +1,12 @@
 // The main window's tips started as a user starts it: a long product font name, texts shared
 // with the menus, the interface in another language, and the child windows' own tips.
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -110,6 +112,43 @@ class frmMainTipsTest : public qv::test::QtStateTest {
       QVERIFY2(!b->accessibleName().contains('&'), qPrintable(b->accessibleName()));
     }
     for (QLabel* b : test::Entries<QLabel>(*w, "picBannerButtons")) QVERIFY(!b->accessibleName().contains('&'));
+    Exit(w, r);
+  }
+
+  // A screen reader hears each step button by the name it shows, and the address box by its
+  // label, whatever database the box names; the box's value stays the address.
+  void controlsAreHeardByTheirLabels_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("English") << "English [en]" << QStringList{"Indicators", "Time Periods", "Areas", "Data"}
+                             << "Address";
+    QTest::newRow("French") << "French [fr]" << QStringList{"Indicateurs", "Périodes", "Zones", "Données"}
+                            << "Adresse";
+  }
+  void controlsAreHeardByTheirLabels() {
+    QFETCH(QString, language);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, address);
+    QVERIFY(SetDefaultPreference("LANGUAGE=English [en]", "LANGUAGE=" + language));
+    responder::ScopedResponder r;
+    auto w = Start();
+    QStringList heard, shown;
+    for (size_t i = 0; i < 4; ++i) {
+      QAccessibleInterface* step = QAccessible::queryAccessibleInterface(test::StepButton(*w, i));
+      QVERIFY(step);
+      heard << step->text(QAccessible::Name);
+      shown << test::StepButton(*w, i)->text();
+    }
+    QCOMPARE(heard, steps);
+    QCOMPARE(shown, steps);
+    QComboBox* box = test::AddressBox(*w);
+    QVERIFY(!box->currentText().isEmpty());
+    QAccessibleInterface* heardBox = QAccessible::queryAccessibleInterface(box);
+    QVERIFY(heardBox);
+    QCOMPARE(heardBox->role(), QAccessible::ComboBox);
+    QCOMPARE(heardBox->text(QAccessible::Name), address);
+    QCOMPARE(heardBox->text(QAccessible::Value), box->currentText());
     Exit(w, r);
   }
 

@@ -48,6 +48,13 @@ QMenuBar* MenuBarOf(QWidget* wnd) {
 
 void OnInitMenuPopup(WndCoolMenu* rec, QMenu* menu);
 
+// The open menu `menu` was opened from (its entry's menu), or none.
+QMenu* OpenedFrom(QMenu* menu) {
+  for (QObject* holder : menu->menuAction()->associatedObjects())
+    if (auto* parent = qobject_cast<QMenu*>(holder); parent && parent != menu && parent->isVisible()) return parent;
+  return nullptr;
+}
+
 // Access keys of an open popup, by the rule of MenuCharMatch; keys no item claims go on to
 // the menu itself.
 class MenuCharFilter : public QObject {
@@ -75,7 +82,9 @@ class MenuCharFilter : public QObject {
       if (target->menu()) {
         menu->setActiveAction(target);
       } else if (target->isEnabled()) {
-        menu->hide();
+        // The whole chain closes, as a click on the entry closes it: the menus this one was
+        // opened from too.
+        for (QMenu* open = menu; open; open = OpenedFrom(open)) open->hide();
         target->trigger();
       }
     } else {

@@ -57,6 +57,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/ReadWorker.h"
 #include "ui/Captions.h"
+#include "ui/ComboByLabel.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
 #include "ui/PanelStatusBar.h"
@@ -609,7 +610,7 @@ void frmMapWizard::SetWizardCaptions() {
   // The options step's captions are the wizard's own texts, with the access keys of their
   // fields, unique on that step in each language.
   const std::pair<QLabel*, const char*> labels[] = {
-      {lblMoBreak, "Method of Breaks"}, {lblNoBreaks, "Number of Breaks"}, {lblDecimal, "Comm_DECIMAL"},
+      {lblMoBreak, "lblMoBreak"},       {lblNoBreaks, "lblNoBreaks"},       {lblDecimal, "lblDecimal"},
       {lblMin, "Min"},                  {lblMax, "Max"},                    {lblLTitle, "Legend Title"},
       {lblMTitle, "lblMTitle"},         {lblMSubTitle, "lblMSubTitle"},     {lblField, "lblField"},
       {lblMapLabelPreview, "MAP LABEL SAMPLE"},    {lblDisclaimer, "lblDisclaimer"}};
@@ -638,6 +639,8 @@ void frmMapWizard::NameControls() {
       {txtMapTitle, lblMTitle},        {txtMapSubTitle, lblMSubTitle}, {txtDisclaimer, lblDisclaimer},
       {cmbLabelField, lblField}};
   for (const auto& [box, label] : boxes) box->setAccessibleName(plain(label->text()));
+  // The combo boxes too, whatever entry they show.
+  for (QComboBox* box : {cboBBreak, cmbLabelField}) ui::HearComboByLabel(box);
   for (QLineEdit* box : {txtBreakCount, txtDec}) {
     const QString caption = box->accessibleName();
     if (auto* up = findChild<QPushButton*>(box->objectName() + QStringLiteral("Up")))

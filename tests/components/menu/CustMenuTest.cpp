@@ -202,6 +202,38 @@ class CustMenuTest : public QObject {
     QVERIFY(menu.Uninstall(&w));
   }
 
+  // An entry of a submenu chosen by its access key closes every menu of the chain, as a click
+  // does: a context menu (opened on its own) and a menu of the bar alike.
+  void anAccessKeyInASubmenuClosesTheWholeChain() {
+    for (const bool fromBar : {false, true}) {
+      clsCustomMenu menu;
+      QMainWindow w;
+      QMenu* top = w.menuBar()->addMenu("&Area");
+      top->addAction("&Expand");
+      QMenu* level = top->addMenu("Select &Countries");
+      level->addAction("Select &All Countries");
+      QAction* data = level->addAction("Select Countries Where &Data Exist");
+      QSignalSpy triggered(data, &QAction::triggered);
+      w.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&w));
+      QVERIFY(menu.Install(&w));
+      if (fromBar) {
+        QTest::keyClick(&w, Qt::Key_A, Qt::AltModifier);
+      } else {
+        top->popup(w.mapToGlobal(QPoint(40, 60)));
+      }
+      QTRY_VERIFY(top->isVisible());
+      QTest::keyClick(top, Qt::Key_C);
+      QTRY_VERIFY(level->isVisible());
+      QTest::keyClick(level, Qt::Key_D);
+      QCOMPARE(triggered.count(), 1);
+      QVERIFY(!level->isVisible());
+      QVERIFY2(!top->isVisible(), fromBar ? "from the bar" : "context menu");
+      QVERIFY(!w.menuBar()->activeAction() || !w.menuBar()->activeAction()->menu()->isVisible());
+      QVERIFY(menu.Uninstall(&w));
+    }
+  }
+
   void imagesByTag() {
     clsCustomMenu menu;
     MarkedWindow a;

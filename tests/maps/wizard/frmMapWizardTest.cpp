@@ -5,6 +5,7 @@
 // asks "235" and Ignore draws the others; Cancel asks "007", No keeps the wizard and Yes closes it.
 #include <algorithm>
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -447,7 +448,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     };
     QCOMPARE(w.windowTitle(), caption(1, "MAP_STEP_THEME"));
     QVERIFY(!CmdBack(w)->isEnabled() && CmdNext(w)->isEnabled() && !CmdFinish(w)->isEnabled());
-    QCOMPARE(ctl.lblMoBreak->text(), GetString("Method of Breaks"));
+    QCOMPARE(ctl.lblMoBreak->text(), GetString("lblMoBreak"));
     QCOMPARE(ctl.SSRibLayout[1]->property("Tag").toString(), GetString("Tall"));
     // The map tool bar keeps its tips when the window's tips are set.
     QCOMPARE(ctl.tools->CmdToolBar[0]->property("Tag").toString(), GetString("Full Extent"));
@@ -878,15 +879,21 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     w.CloseWizard(0);
   }
 
-  // The options step's captions each give their field an access key of their own, in English
-  // and in French: the title, the subtitle, the disclaimer and the label field.
-  void theOptionsCaptionsHaveAccessKeys_data() {
+  // The captions of the classification step and of the options step each give their field an
+  // access key of their own, in English and in French: the method, the number of breaks and the
+  // decimals; the title, the subtitle, the disclaimer and the label field. A screen reader hears
+  // the step's combo box by its caption, the entry it shows as its value.
+  void theCaptionsHaveAccessKeysAndNameTheirFields_data() {
     QTest::addColumn<QString>("language");
-    QTest::newRow("English") << QString();
-    QTest::newRow("French") << QString("French [fr]");
+    QTest::addColumn<int>("step");
+    for (int step : {1, 2}) {
+      QTest::addRow("English, step %d", step) << QString() << step;
+      QTest::addRow("French, step %d", step) << QString("French [fr]") << step;
+    }
   }
-  void theOptionsCaptionsHaveAccessKeys() {
+  void theCaptionsHaveAccessKeysAndNameTheirFields() {
     QFETCH(QString, language);
+    QFETCH(int, step);
     test::DataViewFixture fx;
     QVERIFY(fx.ok());
     QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
@@ -904,16 +911,26 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     const test::MapWizardControls ctl(w);
     Started(w);
     QVERIFY(test::Activate(&w));
-    QVERIFY(test::TabTo(CmdNext(w)));
-    test::Press(Qt::Key_Space);
-    QCOMPARE(w.CurrentStep(), 2);
+    if (step == 2) {
+      QVERIFY(test::TabTo(CmdNext(w)));
+      test::Press(Qt::Key_Space);
+    }
+    QCOMPARE(w.CurrentStep(), step);
+    const QList<QWidget*> fields =
+        step == 1 ? QList<QWidget*>{ctl.cboBBreak, ctl.txtBreakCount, ctl.txtDec}
+                  : QList<QWidget*>{ctl.txtMapTitle, ctl.txtMapSubTitle, ctl.txtDisclaimer, ctl.cmbLabelField};
     QList<QWidget*> captions;
     for (QLabel* l : w.findChildren<QLabel*>())
-      if (QWidget* field = l->buddy(); field && field->isVisibleTo(&w) &&
-                                       (field == ctl.txtMapTitle || field == ctl.txtMapSubTitle ||
-                                        field == ctl.txtDisclaimer || field == ctl.cmbLabelField))
-        captions << l;
-    QCOMPARE(captions.size(), 4);
+      if (QWidget* field = l->buddy(); field && field->isVisibleTo(&w) && fields.contains(field)) captions << l;
+    QCOMPARE(captions.size(), fields.size());
+    QComboBox* box = step == 1 ? ctl.cboBBreak : ctl.cmbLabelField;
+    const auto caption = std::find_if(captions.begin(), captions.end(),
+                                      [box](QWidget* l) { return static_cast<QLabel*>(l)->buddy() == box; });
+    QVERIFY(caption != captions.end());
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(box);
+    QVERIFY(heard);
+    QCOMPARE(heard->text(QAccessible::Name), static_cast<QLabel*>(*caption)->text().remove('&'));
+    QCOMPARE(heard->text(QAccessible::Value), box->currentText());
     const QStringList faults = test::AccessKeyFaults(&w, captions);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
     w.CloseWizard(0);
