@@ -11,6 +11,7 @@
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLabel>
+#include <QList>
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
@@ -126,6 +127,9 @@ void frmData::BuildControls() {
     connect(l, &ui::TabLabel::activated, this, [this, i] { lblDataOptions_MouseDown(i, Qt::LeftButton); });
     lblDataOptions[static_cast<size_t>(i)] = l;
   }
+  QList<ui::TabLabel*> tabs;
+  for (QLabel* l : lblDataOptions) tabs << static_cast<ui::TabLabel*>(l);
+  dataOptionsRow_ = new ui::TabRow(tabs, this);
   for (int i = 0; i < 8; ++i) {
     auto* f = new QFrame(picTop);
     f->setFrameShape(QFrame::VLine);
@@ -689,6 +693,7 @@ void frmData::InitializeDataViewVariables() {
   }
   bSourcesOutOfDate = bUnitsOutOfDate = bSubpopsOutOfDate = bStatsOutOfDate = true;
   iCurrentDataOption = 0;
+  dataOptionsRow_->SetCurrent(0);
   iCurrentOptionList = 0;
   FillTheSortOptions();
 }
@@ -937,6 +942,7 @@ void frmData::RestoreBackColorOfDataOptions() {
 void frmData::ShowThisDataOption(int index) {
   if (index < 0 || index > 7) return;
   iCurrentDataOption = index;
+  dataOptionsRow_->SetCurrent(index);
   SetBackground(lblDataOptions[static_cast<size_t>(index)], SettingColor(DataViewSettingsRef().vAppSelBackColor));
   // Every other label in its normal colour, the one shown before and any a reset left lit.
   RestoreBackColorOfDataOptions();

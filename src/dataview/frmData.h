@@ -63,6 +63,7 @@ class ResultWindow;
 namespace qv::ui {
 class DataGridView;
 class KeyedListView;
+class TabRow;
 }  // namespace qv::ui
 
 namespace qv {
@@ -231,6 +232,7 @@ class frmData : public QWidget, public IStepWindow {
   // Controls (the window's own names).
   QWidget* picTop = nullptr;
   std::array<QLabel*, 9> lblDataOptions{};
+  ui::TabRow* dataOptionsRow_ = nullptr;  // the labels as one tab bar
   std::array<QFrame*, 8> Line1{};
   QCheckBox* chkFilters = nullptr;
   QPushButton* cmdFilters = nullptr;

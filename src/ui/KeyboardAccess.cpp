@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QShortcut>
 #include <QStyle>
 
@@ -231,6 +232,94 @@ void TabLabel::focusInEvent(QFocusEvent* event) {
 void TabLabel::focusOutEvent(QFocusEvent* event) {
   QLabel::focusOutEvent(event);
   update();
+}
+
+TabRow::TabRow(QList<TabLabel*> tabs, QObject* parent) : QObject(parent), tabs_(std::move(tabs)) {
+  for (TabLabel* tab : tabs_) tab->installEventFilter(this);
+  SetStop(current_);
+}
+
+void TabRow::SetCurrent(int index) {
+  if (index < 0 || index >= tabs_.size()) return;
+  current_ = index;
+  SetStop(index);
+}
+
+bool TabRow::HasKeyboard() const {
+  const QWidget* focus = QApplication::focusWidget();
+  for (const TabLabel* tab : tabs_)
+    if (tab == focus) return true;
+  return false;
+}
+
+void TabRow::SetStop(int index) {
+  if (index < 0 || index >= tabs_.size()) return;
+  if (tabs_[index]->isHidden()) {
+    for (int i = 0; i < tabs_.size(); ++i)
+      if (!tabs_[i]->isHidden()) {
+        index = i;
+        break;
+      }
+  }
+  for (int i = 0; i < tabs_.size(); ++i) tabs_[i]->setFocusPolicy(i == index ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void TabRow::Choose(int index, Qt::FocusReason reason) {
+  TabLabel* tab = tabs_[index];
+  if (!tab->isEnabled()) return;
+  SetStop(index);
+  // On the tab first: the page the choice hides may hold the keyboard.
+  tab->setFocus(reason);
+  const QPointer<TabLabel> alive(tab);
+  tab->Activate();
+  // The choice may give the keyboard to a control of the page; it stays on the row.
+  if (alive && alive->isVisible() && alive->isEnabled()) {
+    SetStop(index);
+    alive->setFocus(reason);
+  }
+}
+
+bool TabRow::eventFilter(QObject* watched, QEvent* event) {
+  int at = -1;
+  for (int i = 0; i < tabs_.size() && at < 0; ++i)
+    if (watched == tabs_[i]) at = i;
+  if (at < 0) return false;
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
+      event->accept();
+      Choose(at, Qt::MouseFocusReason);
+      return true;
+    }
+    case QEvent::KeyPress: {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      const int k = key->key();
+      if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+      if (k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Select) {
+        event->accept();
+        Choose(at, Qt::TabFocusReason);
+        return true;
+      }
+      if (k != Qt::Key_Left && k != Qt::Key_Right && k != Qt::Key_Home && k != Qt::Key_End) return false;
+      QList<int> shown;
+      for (int i = 0; i < tabs_.size(); ++i)
+        if (!tabs_[i]->isHidden()) shown << i;
+      const qsizetype from = shown.indexOf(at);
+      if (from < 0) return true;
+      const qsizetype n = shown.size();
+      const qsizetype to = k == Qt::Key_Home  ? 0
+                           : k == Qt::Key_End ? n - 1
+                                              : (from + (k == Qt::Key_Right ? 1 : n - 1)) % n;
+      SetStop(shown[to]);
+      tabs_[shown[to]]->setFocus(Qt::TabFocusReason);
+      return true;
+    }
+    case QEvent::FocusOut:
+      // The keyboard left the row: Tab comes back to the tab chosen.
+      if (!HasKeyboard()) SetStop(current_);
+      return false;
+    default: return false;
+  }
 }
 
 bool IsMenuKey(const QKeyEvent& event) {

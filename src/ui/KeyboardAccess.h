@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QList>
 #include <QPoint>
 
 #include <functional>
@@ -61,6 +62,33 @@ class TabLabel : public QLabel {
   Kind kind_;
   QString caption_;
   QShortcut* accessKey_ = nullptr;
+};
+
+// A row of TabLabels that acts as one tab bar: one Tab stop (the tab chosen, or the last one the
+// arrows reached while the keyboard is in the row), Left and Right move along the tabs shown,
+// round the ends, Home and End to the first and last, and Space, Return or a click chooses. The
+// keyboard stays on the tab chosen, whatever the choice hid or moved: a control hidden while it
+// held the focus would otherwise pass it on to the next one in the window, out of the row.
+class TabRow : public QObject {
+  Q_OBJECT
+
+ public:
+  TabRow(QList<TabLabel*> tabs, QObject* parent);
+  // The tab chosen, the row's Tab stop whenever the keyboard is elsewhere.
+  void SetCurrent(int index);
+  int Current() const { return current_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Makes `index` the only tab Tab reaches (the first tab shown when it is hidden).
+  void SetStop(int index);
+  bool HasKeyboard() const;
+  // Chooses the tab as its click or keys do, and gives it the keyboard before and after.
+  void Choose(int index, Qt::FocusReason reason);
+  QList<TabLabel*> tabs_;
+  int current_ = 0;
 };
 
 // True for a key press that asks for a context menu: the Menu key, or Shift+F10.

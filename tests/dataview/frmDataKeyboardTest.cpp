@@ -117,7 +117,10 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
 
     QLabel* statistics = DataOptionOf(*data_, 1);
     const QImage unfocused = statistics->grab().toImage();
-    QVERIFY2(TabTo(statistics, true), "Shift+Tab from the grid never reached the Statistics tab");
+    // The row of tabs is one stop, at the page shown; the arrows go along it.
+    QVERIFY2(TabTo(DataOptionOf(*data_, 0), true), "Shift+Tab from the grid never reached the View tab");
+    Press(Qt::Key_Right);
+    QCOMPARE(Focused(), statistics);
     QCOMPARE(QAccessible::queryAccessibleInterface(statistics)->role(), QAccessible::PageTab);
     QVERIFY2(statistics->grab().toImage() != unfocused, "the focus is not drawn on the tab");
     Press(Qt::Key_Space);
@@ -131,7 +134,9 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
     Press(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(Focused(), DataStatsOf(*data_));
 
-    QVERIFY(TabTo(DataOptionOf(*data_, 5), true));
+    QVERIFY(TabTo(DataOptionOf(*data_, 1), true));
+    for (int i = 0; i < 9 && Focused() != DataOptionOf(*data_, 5); ++i) Press(Qt::Key_Right);
+    QCOMPARE(Focused(), DataOptionOf(*data_, 5));
     Press(Qt::Key_Return);
     QCOMPARE(data_->CurrentDataOption(), 5);
     QCOMPARE(PagesShown(*data_), QString("5"));

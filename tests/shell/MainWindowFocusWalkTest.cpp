@@ -58,12 +58,6 @@ constexpr int kSeenMark = 20;
 // The Tab (or Shift+Tab) key as the keyboard sends it.
 void TabKey(frmMain& w, bool backwards) { UserKey(w, Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier); }
 
-// Tab until `target` has the keyboard; false when a round never reaches it.
-bool TabTo(frmMain& w, QWidget* target) {
-  for (int i = 0; i < 120 && QApplication::focusWidget() != target; ++i) TabKey(w, false);
-  return QApplication::focusWidget() == target;
-}
-
 }  // namespace
 
 class MainWindowFocusWalkTest : public qv::test::QtMainWindowTest {
@@ -204,7 +198,13 @@ class MainWindowFocusWalkTest : public qv::test::QtMainWindowTest {
     if (!tab.isEmpty()) {
       auto* label = w->LoadedChild(StepWindowName(step))->findChild<QWidget*>(tab);
       QVERIFY(label);
-      QVERIFY(TabTo(*w, label));
+      // A row of tabs is one stop: Tab reaches the row, the arrows the tab.
+      const QString row = tab.left(tab.lastIndexOf('_') + 1);
+      for (int i = 0; i < 120 && !(QApplication::focusWidget() && QApplication::focusWidget()->objectName().startsWith(row));
+           ++i)
+        TabKey(*w, false);
+      for (int i = 0; i < 10 && QApplication::focusWidget() != label; ++i) UserKey(*w, Qt::Key_Right);
+      QCOMPARE(QApplication::focusWidget(), label);
       UserKey(*w, Qt::Key_Space);
       QVERIFY2(r.ShownKeys().isEmpty(), qPrintable(r.ShownKeys().join(',')));
     }

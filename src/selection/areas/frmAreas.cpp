@@ -92,6 +92,8 @@ OptionLabel::OptionLabel(int index, QWidget* parent) : ui::TabLabel(Kind::Tab, p
 void OptionLabel::mouseMoveEvent(QMouseEvent* event) {
   ui::TabLabel::mouseMoveEvent(event);
   emit hovered(index_);
+  // Taken here: the strip beneath would take the move for one off the labels and undo the hover.
+  event->accept();
 }
 
 void OptionLabel::changeEvent(QEvent* event) {
@@ -130,6 +132,7 @@ frmAreas::frmAreas(QWidget* parent) : QWidget(parent) {
     });
     lblAreaOptions[i] = l;
   }
+  optionRow_ = new ui::TabRow({lblAreaOptions[0], lblAreaOptions[1]}, this);
   Line1 = new QFrame(picTop);
   Line1->setObjectName(QStringLiteral("Line1"));
   Line1->setFrameShape(QFrame::VLine);
@@ -435,6 +438,7 @@ bool frmAreas::eventFilter(QObject* watched, QEvent* event) {
 void frmAreas::ShowThisAreaOption(int index) {
   SetOptionColours(lblAreaOptions[static_cast<size_t>(iCurrentAreaOption)], ColourOf(AreaSettingsRef().vAppBackColor));
   iCurrentAreaOption = index;
+  if (index == 0 || index == 1) optionRow_->SetCurrent(index);
   if (index == 0 || index == 1)
     SetOptionColours(lblAreaOptions[static_cast<size_t>(index)], ColourOf(AreaSettingsRef().vAppSelBackColor));
   if (index == 0) {

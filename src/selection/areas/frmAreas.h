@@ -141,6 +141,7 @@ class frmAreas : public QWidget, public IStepWindow {
   // Controls (names as the step's layout names them).
   QWidget* picTop;
   std::array<OptionLabel*, 2> lblAreaOptions{};
+  ui::TabRow* optionRow_ = nullptr;  // the labels as one tab bar
   QFrame* Line1;
   QSplitter* SSSplitter1;
   QWidget* PicSelections;

@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QList>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -98,6 +99,9 @@ void frmIndicators::BuildControls() {
     label->installEventFilter(this);
     lblIndicatorOptions[static_cast<size_t>(i)] = label;
   }
+  QList<ui::TabLabel*> tabs;
+  for (QLabel* label : lblIndicatorOptions) tabs << static_cast<ui::TabLabel*>(label);
+  optionRow_ = new ui::TabRow(tabs, this);
   for (int i = 0; i < 6; ++i) {
     auto* line = new QFrame(picIndicatorOptionsContainer);
     line->setObjectName(QStringLiteral("Line1_%1").arg(i));

@@ -36,6 +36,7 @@ class Recordset;
 namespace ui {
 class KeyedListView;
 class KeyedTreeView;
+class TabRow;
 }  // namespace ui
 
 class CfDiagram;
@@ -123,6 +124,7 @@ class frmIndicators : public QWidget, public IStepWindow {
   // --- controls -------------------------------------------------------------------------------
   QWidget* picIndicatorOptionsContainer = nullptr;
   std::array<QLabel*, 7> lblIndicatorOptions{};
+  ui::TabRow* optionRow_ = nullptr;  // the labels as one tab bar
   std::array<QFrame*, 6> Line1{};
   QSplitter* SSSplitter1 = nullptr;
   QWidget* PicSelections = nullptr;

@@ -1,9 +1,7 @@
 // The indicator step's events: trees, lists, option labels, the framework boxes, header panels,
 // sort buttons, drag and drop onto the selected list, and the splitter.
-#include <QApplication>
 #include <QCursor>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QList>
 #include <QGuiApplication>
 #include <QLabel>
@@ -11,8 +9,6 @@
 #include <QPoint>
 #include <QPushButton>
 #include <QSplitter>
-
-#include <algorithm>
 
 #include "core/State.h"
 #include "selection/indicators/CfDiagram.h"
@@ -242,33 +238,6 @@ void frmIndicators::OnSelectedDrop(QObject* source) {
 bool frmIndicators::eventFilter(QObject* watched, QEvent* event) {
   for (int i = 0; i < 7; ++i) {
     if (watched != lblIndicatorOptions[static_cast<size_t>(i)]) continue;
-    if (event->type() == QEvent::KeyPress) {
-      // Left and Right (Home and End) move among the tabs shown, round the ends; Space or Return
-      // then shows the classification.
-      const auto* key = static_cast<QKeyEvent*>(event);
-      const int k = key->key();
-      if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier ||
-          (k != Qt::Key_Left && k != Qt::Key_Right && k != Qt::Key_Home && k != Qt::Key_End))
-        return QWidget::eventFilter(watched, event);
-      QList<int> shown;
-      for (int j = 0; j < 7; ++j)
-        if (!lblIndicatorOptions[static_cast<size_t>(j)]->isHidden()) shown << j;
-      const qsizetype at = shown.indexOf(i);
-      if (at < 0 || shown.isEmpty()) return true;
-      const qsizetype n = shown.size();
-      const qsizetype to = k == Qt::Key_Home  ? 0
-                           : k == Qt::Key_End ? n - 1
-                                              : (at + (k == Qt::Key_Right ? 1 : n - 1)) % n;
-      const int next = shown[to];
-      SetOptionTabStop(next);
-      lblIndicatorOptions[static_cast<size_t>(next)]->setFocus(Qt::TabFocusReason);
-      return true;
-    }
-    if (event->type() == QEvent::FocusOut && std::find(lblIndicatorOptions.begin(), lblIndicatorOptions.end(),
-                                                       QApplication::focusWidget()) == lblIndicatorOptions.end()) {
-      // The row left, its stop goes back to the tab shown, where Tab comes back to.
-      SetOptionTabStop(mCurrentIndOptionSelected);
-    }
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
       RestoreBackColorOfIndicatorOptions();
       if (i != mCurrentIndOptionSelected) SetOptionBack(i, IndicatorSettingsRef().vAppMouseMoveBackColor);

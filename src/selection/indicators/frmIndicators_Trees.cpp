@@ -15,6 +15,7 @@
 #include "selection/indicators/frmIndicators.h"
 #include "ui/Captions.h"
 #include "ui/Hourglass.h"
+#include "ui/KeyboardAccess.h"
 #include "ui/KeyedListView.h"
 #include "ui/KeyedTreeView.h"
 
@@ -232,10 +233,9 @@ void frmIndicators::ShowThisIndicatorOption(int index) {
 }
 
 void frmIndicators::SetOptionTabStop(int index) {
-  // The row of classification tabs is one Tab stop, the tab shown or the last one the arrows
-  // reached: a user passes the row with one Tab and moves within it by the arrows.
-  for (int i = 0; i < 7; ++i)
-    lblIndicatorOptions[static_cast<size_t>(i)]->setFocusPolicy(i == index ? Qt::TabFocus : Qt::NoFocus);
+  // The row of classification tabs is one Tab stop, the tab shown: a user passes the row with
+  // one Tab and moves within it by the arrows.
+  optionRow_->SetCurrent(index);
 }
 
 void frmIndicators::ExpandSelectedNode(ui::KeyedTreeView* tree, const QString& key) {

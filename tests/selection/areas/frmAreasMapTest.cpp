@@ -124,7 +124,8 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     QVERIFY(test::TabTo(TV_Areas(w)));
     QTest::keyClicks(QApplication::focusWidget(), "Southern");  // typed: the tree goes to the name
     QCOMPARE(TV_Areas(w)->SelectedNode(), QString("A002"));
-    QVERIFY(test::TabTo(lblAreaOptions(w)[1]));
+    QVERIFY(test::TabTo(lblAreaOptions(w)[0]));
+    test::Press(Qt::Key_Right);  // the two tabs are one stop, the arrows go along it
     test::Press(Qt::Key_Space);
     QCOMPARE(w.CurrentAreaOption(), 1);
     QVERIFY(test::TabTo(CmdToolBar(w)[5]));

@@ -591,7 +591,10 @@ class SelectionStepsKeyboardTest : public qv::test::QtMainWindowTest {
     QLabel* map = lblAreaOptions(*area)[1];
     QVERIFY(map->isVisible());
     TV_Areas(*area)->setFocus();
-    QVERIFY2(TabTo(map, true), "Shift+Tab never reached the Map tab");
+    // The two tabs are one stop, at the option shown; the arrows go along it.
+    QVERIFY2(TabTo(lblAreaOptions(*area)[0], true), "Shift+Tab never reached the Name tab");
+    Press(Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(map));
     QCOMPARE(QAccessible::queryAccessibleInterface(map)->role(), QAccessible::PageTab);
     Press(Qt::Key_Space);
     QCOMPARE(area->CurrentAreaOption(), 1);
