@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QList>
@@ -160,6 +161,8 @@ void frmData::BuildControls() {
   // The names take the width the figures leave: fitted again whenever the visible width
   // changes (the window, the row numbers, a scroll bar).
   DataStats->viewport()->installEventFilter(this);
+  // "-" is read here: the grid's key codes give it the number Insert has.
+  DataStats->installEventFilter(this);
   for (int k = 0; k < 4; ++k) {
     auto* s = new QSplitter(Qt::Horizontal, PicDataOptions[static_cast<size_t>(k + 2)]);
     s->setObjectName(QStringLiteral("SSSplitterAvl_%1").arg(k));
@@ -878,6 +881,13 @@ bool frmData::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize && watched == DataStats->viewport()) {
     FitStatsColumns();
     return false;
+  }
+  if (event->type() == QEvent::KeyPress && watched == DataStats) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers chords = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (key->key() != Qt::Key_Minus || (key->modifiers() & chords)) return false;
+    DataStats_Minus();
+    return true;
   }
   if (event->type() == QEvent::Resize) {
     for (int k = 0; k < 4; ++k)

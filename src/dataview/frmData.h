@@ -285,6 +285,7 @@ class frmData : public QWidget, public IStepWindow {
   void DataGrid_TextTipFetch(int col, int row, QString* tip, bool* show);
   void DataStats_Click(int col, int row);
   void DataStats_KeyDown(int& keyCode, int shift);
+  void DataStats_Minus();
   void ShowCellInStatusBar(int row, int col);
   void SetStatus(const QString& text);
   void ShowListPopup(int list, bool available, const QPoint& at);

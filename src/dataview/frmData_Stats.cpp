@@ -191,7 +191,9 @@ void frmData::FillStats(sql::Recordset& rs) {
     const QString gid = rs.Value(0).toString();
     if (!first && gid != previous) {
       closeGroup();
+      // The blank row between two indicators is never current: the arrows pass over it.
       g.SetMaxRows(g.MaxRows() + 1);
+      g.SetRowEnabled(r, false);
       ++r;
       groupStart = r;
       inGroup = 0;
@@ -232,6 +234,9 @@ void frmData::FillStats(sql::Recordset& rs) {
   }
   closeGroup();
   FitStatsColumns();
+  // The current cell starts on the first indicator's name, not on the blank column of signs.
+  DataStats->selectionModel()->setCurrentIndex(DataStats->model()->index(0, 3),
+                                               QItemSelectionModel::ClearAndSelect);
 }
 
 void frmData::FitStatsColumns() {
@@ -300,6 +305,12 @@ void frmData::DataStats_Click(int col, int row) {
   if (col != 1 || row < 1 || DataStats->Grid().Picture(1, row).isEmpty()) return;
   HiddenWhileChanged hidden(DataStats);
   ShowHideRows(row);
+}
+
+void frmData::DataStats_Minus() {
+  // "-" folds the group of the indicator's row it is on, as "+" unfolds it.
+  const int row = DataStats->ActiveRow();
+  if (row >= 1 && DataStats->Grid().Picture(1, row) == kExpanded) DataStats_Click(1, row);
 }
 
 void frmData::DataStats_KeyDown(int& keyCode, int shift) {

@@ -730,6 +730,16 @@ void DataGridModel::SetRowItemData(int row, int value) {
   if (Row* r = value == 0 && !RowAt(row) ? nullptr : MutableRow(row)) r->itemData = value;
 }
 
+bool DataGridModel::RowEnabled(int row) const {
+  const Row* r = RowAt(row);
+  return !r || !r->disabled;
+}
+void DataGridModel::SetRowEnabled(int row, bool enabled) {
+  if (row < 1 || row > MaxRows() || RowEnabled(row) == enabled) return;
+  MutableRow(row)->disabled = !enabled;
+  if (MaxCols() > 0) emit dataChanged(index(row - 1, 0), index(row - 1, MaxCols() - 1));
+}
+
 // ---- sorting
 
 int DataGridModel::SortIndicator(int col) const {
@@ -894,7 +904,8 @@ QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int
 }
 
 Qt::ItemFlags DataGridModel::flags(const QModelIndex& index) const {
-  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return RowEnabled(index.row() + 1) ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
 }  // namespace qv::ui

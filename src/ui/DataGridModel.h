@@ -171,6 +171,10 @@ class DataGridModel : public QAbstractTableModel {
 
   int RowItemData(int row) const;
   void SetRowItemData(int row, int value);
+  // A row switched off is shown but never current: the arrows pass over it and a click on it
+  // changes nothing (a blank row that only separates groups).
+  bool RowEnabled(int row) const;
+  void SetRowEnabled(int row, bool enabled);
 
   // Sorts rows row..row2 (-1: to the last) by the text of column `col`, stable; every row
   // takes its cells, appearance and item data along. Unread source rows are read first.
@@ -207,6 +211,7 @@ class DataGridModel : public QAbstractTableModel {
     CellEnds ends;
     int itemData = 0;
     bool hidden = false;
+    bool disabled = false;
     bool loaded = false;  // read from the source
     bool pinned = false;  // written into: kept when blocks read are dropped
     // The cells with an appearance of their own, by column; a few at most, so a plain list.
@@ -214,7 +219,7 @@ class DataGridModel : public QAbstractTableModel {
     QString Cell(int col) const;
     void SetCell(int col, const QString& value);
     CellStyle& StyleOf(int col);  // made when the cell has none yet
-    bool Empty() const { return text.isEmpty() && itemData == 0 && !hidden && styles.empty() && ends.empty(); }
+    bool Empty() const { return text.isEmpty() && itemData == 0 && !hidden && !disabled && styles.empty() && ends.empty(); }
   };
   // The rows' slots: slot i is grid row i + 1, empty for a row that holds nothing. They are
   // kept in chunks made when a row in them first holds something, so a grid bound to a

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -243,6 +244,73 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
       for (int row = 2; row <= 1 + inGroup; ++row) QCOMPARE(g.RowHidden(row), s.hidden);
       QCOMPARE(Focused(), static_cast<QWidget*>(stats));
       QCOMPARE(stats->ActiveRow(), s.row);
+    }
+    QVERIFY(r_->ShownKeys().isEmpty());
+  }
+
+  // On the statistics page the current cell starts on the first indicator's name (not on the
+  // blank column of signs); Down and Up pass over the blank rows between two indicators, every
+  // stop a row with a name; "-" from the keypad or the main keyboard folds an indicator's group
+  // as "+" unfolds it.
+  void statisticsArrowsStopOnNamedRowsAndMinusFolds() {
+    ui::DataGridView* stats = DataStatsOf(*data_);
+    DataGridOf(*data_)->setFocus();
+    Press(Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(data_->CurrentDataOption(), 1);
+    QTRY_VERIFY(stats->Grid().MaxRows() > 0 && !stats->Grid().Picture(1, 1).isEmpty());
+    QCOMPARE(Focused(), static_cast<QWidget*>(stats));
+    ui::DataGridModel& g = stats->Grid();
+    QCOMPARE(stats->ActiveRow(), 1);
+    QVERIFY2(!stats->currentIndex().data().toString().trimmed().isEmpty(),
+             qPrintable(QString("the current cell starts blank, in column %1").arg(stats->ActiveCol())));
+
+    // Every group unfolded by "+", then the rows with a name, in order, as the arrows must stop.
+    QList<int> named;
+    int blanks = 0;
+    for (int row = 1; row <= g.MaxRows(); ++row) {
+      if (g.Picture(1, row) == "plus") {
+        stats->SetActiveCell(4, row);
+        Press(Qt::Key_Plus);
+      }
+    }
+    for (int row = 1; row <= g.MaxRows(); ++row) {
+      QVERIFY(!g.RowHidden(row));
+      if (g.Text(4, row).trimmed().isEmpty())
+        ++blanks;
+      else
+        named << row;
+    }
+    QVERIFY2(blanks > 0, "the fixture shows one indicator alone: no blank row between groups");
+    stats->SetActiveCell(4, 1);
+    QList<int> down{1}, up;
+    for (int i = 1; i < named.size() + 2; ++i) {
+      Press(Qt::Key_Down);
+      if (stats->ActiveRow() != down.last()) down << stats->ActiveRow();
+    }
+    QCOMPARE(down, named);
+    up << stats->ActiveRow();
+    for (int i = 1; i < named.size() + 2; ++i) {
+      Press(Qt::Key_Up);
+      if (stats->ActiveRow() != up.last()) up << stats->ActiveRow();
+    }
+    std::reverse(up.begin(), up.end());
+    QCOMPARE(up, named);
+
+    // "-" and "+" on the first indicator's row.
+    const int inGroup = g.RowItemData(1);
+    QVERIFY(inGroup > 0);
+    struct Step {
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      bool hidden;
+    };
+    for (const Step& s : {Step{Qt::Key_Minus, Qt::KeypadModifier, true}, Step{Qt::Key_Plus, Qt::KeypadModifier, false},
+                          Step{Qt::Key_Minus, {}, true}, Step{Qt::Key_Minus, {}, true}, Step{Qt::Key_Plus, {}, false}}) {
+      Press(s.key, s.modifiers);
+      for (int row = 2; row <= 1 + inGroup; ++row) QCOMPARE(g.RowHidden(row), s.hidden);
+      QCOMPARE(g.Picture(1, 1), QString(s.hidden ? "plus" : "minus"));
+      QCOMPARE(Focused(), static_cast<QWidget*>(stats));
+      QCOMPARE(stats->ActiveRow(), 1);
     }
     QVERIFY(r_->ShownKeys().isEmpty());
   }

@@ -1,13 +1,21 @@
 // The conceptual-framework diagram: boxes placed in twips, arrows drawn between the rows.
 #include "selection/indicators/CfDiagram.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDrag>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cstdlib>
+#include <utility>
+
 #include "core/Twips.h"
 #include "selection/autoselect/OptionColours.h"
+#include "ui/FocusFrames.h"
 #include "ui/InputCodes.h"
 #include "ui/ItemTypes.h"
 
@@ -46,6 +54,23 @@ void Arrow(QPainter& p, QPointF from, QPointF to) {
   p.fillPath(head, p.pen().color());
 }
 
+// The diagram as a screen reader sees it: its boxes are its children (the frames with their
+// caption panels); while it has the keyboard, the panel under the cursor is its focused child.
+class CfDiagramAccessible : public QAccessibleWidget {
+ public:
+  explicit CfDiagramAccessible(CfDiagram* diagram) : QAccessibleWidget(diagram, QAccessible::Grouping) {}
+  QAccessibleInterface* focusChild() const override {
+    const auto* diagram = static_cast<const CfDiagram*>(widget());
+    if (!diagram->hasFocus() || diagram->CursorBox() < 0) return nullptr;
+    return QAccessible::queryAccessibleInterface(diagram->Panel(diagram->CursorBox()));
+  }
+};
+
+QAccessibleInterface* CfDiagramAccessibleFactory(const QString&, QObject* object) {
+  if (auto* diagram = qobject_cast<CfDiagram*>(object)) return new CfDiagramAccessible(diagram);
+  return nullptr;
+}
+
 }  // namespace
 
 CfBox::CfBox(QWidget* parent) : QFrame(parent) {
@@ -53,15 +78,26 @@ CfBox::CfBox(QWidget* parent) : QFrame(parent) {
   setAutoFillBackground(true);
 }
 
+void CfBox::SetCursorShown(bool shown) {
+  if (cursorShown_ == shown) return;
+  cursorShown_ = shown;
+  update();
+}
+
 void CfBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setPen(QColor(128, 128, 128));
   p.drawRect(rect().adjusted(0, 0, -1, -1));
+  // Inside the grey line, in the caption's colour: readable on the box's fill, current or not.
+  if (cursorShown_) ui::DrawFocusRing(p, rect(), palette().color(QPalette::WindowText));
 }
 
 CfDiagram::CfDiagram(QWidget* parent) : QFrame(parent) {
+  static const bool accessible = (QAccessible::installFactory(&CfDiagramAccessibleFactory), true);
+  Q_UNUSED(accessible);
   setObjectName(QStringLiteral("TV_CF"));
   setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
   for (int i = 0; i < 8; ++i) {
     auto* shape = new CfBox(this);
     shape->setObjectName(QStringLiteral("CF_Shapes_%1").arg(i));
@@ -94,7 +130,65 @@ QString CfDiagram::Caption(int index) const {
 }
 
 void CfDiagram::SetCaption(int index, const QString& caption) {
-  if (index >= 0 && index <= 7) CF_Labels[static_cast<size_t>(index)]->setText(caption);
+  if (index < 0 || index > 7) return;
+  CF_Labels[static_cast<size_t>(index)]->setText(caption);
+  ShowCursor();  // a box that lost its caption no longer holds the cursor
+}
+
+QWidget* CfDiagram::Panel(int index) const {
+  return index >= 0 && index <= 7 ? CF_Labels[static_cast<size_t>(index)] : nullptr;
+}
+
+int CfDiagram::CursorBox() const {
+  if (cursor_ >= 0 && !Caption(cursor_).isEmpty()) return cursor_;
+  for (int i = 0; i < 8; ++i)
+    if (!Caption(i).isEmpty()) return i;
+  return -1;
+}
+
+int CfDiagram::NextBox(int key) const {
+  const int from = CursorBox();
+  if (from < 0) return -1;
+  const QPoint c = CF_Shapes[static_cast<size_t>(from)]->geometry().center();
+  const int row = CF_Shapes[static_cast<size_t>(from)]->y();
+  int best = -1;
+  std::pair<int, int> bestDistance;
+  for (int i = 0; i < 8; ++i) {
+    if (i == from || Caption(i).isEmpty()) continue;
+    const QRect box = CF_Shapes[static_cast<size_t>(i)]->geometry();
+    const int dx = box.center().x() - c.x(), dy = box.y() - row;
+    // Left and Right stay in the row; Up and Down take the nearest row that way, then the box
+    // nearest below or above the cursor's.
+    bool way = false;
+    switch (key) {
+      case Qt::Key_Left: way = dy == 0 && dx < 0; break;
+      case Qt::Key_Right: way = dy == 0 && dx > 0; break;
+      case Qt::Key_Up: way = dy < 0; break;
+      case Qt::Key_Down: way = dy > 0; break;
+      default: break;
+    }
+    if (!way) continue;
+    const std::pair<int, int> distance{std::abs(dy), std::abs(dx)};
+    if (best < 0 || distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+void CfDiagram::MoveCursor(int index) {
+  cursor_ = index;
+  ShowCursor();
+  if (hasFocus() && QAccessible::isActive() && CursorBox() >= 0) {
+    QAccessibleEvent focus(Panel(CursorBox()), QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+  }
+}
+
+void CfDiagram::ShowCursor() {
+  const int at = hasFocus() ? CursorBox() : -1;
+  for (int i = 0; i < 8; ++i) static_cast<CfBox*>(CF_Shapes[static_cast<size_t>(i)])->SetCursorShown(i == at);
 }
 
 void CfDiagram::SetBoxColour(int index, const QColor& colour) {
@@ -155,7 +249,10 @@ bool CfDiagram::eventFilter(QObject* watched, QEvent* event) {
                          CF_Labels[static_cast<size_t>(i)]->rect().contains(e->position().toPoint());
       pressed_ = false;
       dragging_ = false;
-      if (click) emit boxClicked(i);
+      if (click) {
+        MoveCursor(i);
+        emit boxClicked(i);
+      }
       return true;
     }
     default: break;
@@ -168,8 +265,49 @@ void CfDiagram::mouseMoveEvent(QMouseEvent* event) {
   QFrame::mouseMoveEvent(event);
 }
 
+void CfDiagram::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) break;
+      if (const int next = NextBox(event->key()); next >= 0) MoveCursor(next);
+      event->accept();
+      return;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) break;
+      if (!event->isAutoRepeat() && CursorBox() >= 0) {
+        cursor_ = CursorBox();
+        emit boxClicked(cursor_);
+      }
+      event->accept();
+      return;
+    default: break;
+  }
+  QFrame::keyPressEvent(event);
+}
+
+void CfDiagram::focusInEvent(QFocusEvent* event) {
+  QFrame::focusInEvent(event);
+  MoveCursor(cursor_);
+  update();
+}
+
+void CfDiagram::focusOutEvent(QFocusEvent* event) {
+  QFrame::focusOutEvent(event);
+  ShowCursor();
+  update();
+}
+
 void CfDiagram::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
+  if (hasFocus()) {
+    QPainter ring(this);
+    ui::DrawFocusRing(ring, rect(), palette().color(QPalette::WindowText));
+  }
   // The connectors between the rows: grey arrows from each row up to the one above.
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);

@@ -4,6 +4,12 @@
 //
 // The diagram reports what the mouse does on a panel; the window decides what follows. A drag
 // of a panel carries the diagram as its source, as the lists' drags carry their view.
+//
+// The keyboard: the diagram is one Tab stop with a cursor on one of its boxes (the last one
+// clicked, else the first with a caption), drawn as a ring inside the box while the diagram has
+// the focus; the arrows move the cursor to the nearest box with a caption that way, and Space or
+// Return picks the box as a click on it does. A screen reader hears the box under the cursor as
+// the diagram's focused child.
 #pragma once
 
 #include <QFrame>
@@ -13,15 +19,21 @@
 
 namespace qv {
 
-// A box of the diagram: filled with its palette's window colour, framed by a one-pixel grey line.
+// A box of the diagram: filled with its palette's window colour, framed by a one-pixel grey line;
+// the keyboard cursor a ring inside it in its text's colour.
 class CfBox : public QFrame {
   Q_OBJECT
 
  public:
   explicit CfBox(QWidget* parent = nullptr);
+  void SetCursorShown(bool shown);
+  bool CursorShown() const { return cursorShown_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool cursorShown_ = false;
 };
 
 class CfDiagram : public QFrame {
@@ -39,6 +51,10 @@ class CfDiagram : public QFrame {
   void SetBoxColour(int index, const QColor& colour);
   void SetItalic(int index, bool italic);
   bool Italic(int index) const;
+  // The box under the keyboard cursor; -1 when no box has a caption.
+  int CursorBox() const;
+  // The caption panel of a box, for what a screen reader is told.
+  QWidget* Panel(int index) const;
 
  signals:
   void boxClicked(int index);
@@ -52,9 +68,17 @@ class CfDiagram : public QFrame {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   int IndexOf(QObject* object) const;
+  // The nearest box with a caption from the cursor's along `key` (an arrow); -1 when none.
+  int NextBox(int key) const;
+  void MoveCursor(int index);
+  void ShowCursor();
+  int cursor_ = -1;
   std::array<QFrame*, 8> CF_Shapes{};
   std::array<QLabel*, 8> CF_Labels{};
   bool pressed_ = false;

@@ -296,6 +296,7 @@ void frmIndicators::NameControls() {
   // tab and the panes' headings, which a screen reader hears too.
   for (int option : {0, 1, 3, 4, 5, 6})
     if (ui::KeyedTreeView* tree = TreeOf(option)) NameTree(tree, option);
+  NameTree(TV_CF, 2);
   const auto plain = [](QString text) { return text.remove(QLatin1Char('&')).trimmed(); };
   const QString autoSelect = plain(SetCaption(QStringLiteral("Auto Select")));
   const QString sort = plain(SetCaption(QStringLiteral("Sort")));

@@ -2,6 +2,8 @@
 // hover, right press, a box dropped on the selected list), the tree popup and the two list
 // popups with every entry, the column sort, the collapse of a clicked node's siblings, the
 // hover colour of the option labels and the sort of the selected list by sector.
+#include <QAccessible>
+#include <QApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QImage>
@@ -31,6 +33,13 @@ namespace {
 
 QColor Fill(const CfDiagram* d, int i) {
   return CF_Shapes(*d)[static_cast<size_t>(i)]->property("fillColour").value<QColor>();
+}
+
+// The keyboard cursor's ring as drawn: the box's caption colour just inside its grey line.
+bool Ringed(QWidget* box) {
+  const QImage drawn = box->grab().toImage();
+  const QColor ink = box->palette().color(QPalette::WindowText);
+  return drawn.pixelColor(1, drawn.height() / 2) == ink && drawn.pixelColor(2, drawn.height() / 2) == ink;
 }
 
 int Popup(frmIndicators* w, const char* menu, int index) {
@@ -84,6 +93,79 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
     s.DropOnSelected(d);
     QCOMPARE(IndicatorStepFixture::ListKeys(lstSelected(*w)), framework);
     QCOMPARE(SelectedKeys(cnQuorSel(), false), s.KeysWithSources(framework));
+  }
+
+  // Tab reaches the diagram, which draws its focus and a ring on the box under its cursor; the
+  // arrows move the cursor to the nearest box that way (never off the diagram), Space and Return
+  // pick the box as a click does, and a screen reader hears the diagram by its classification and
+  // the box under the cursor as its focused child.
+  void theDiagramBoxesAnswerTheKeyboard() {
+    IndicatorStepFixture s;
+    s.SetModes(1, 0);
+    frmIndicators* w = s.Open();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::mouseClick(lblIndicatorOptions(*w)[2], Qt::LeftButton);
+    CfDiagram* d = TV_CF(*w);
+    QVERIFY(d->isVisible());
+    // The sample's framework fills the first six boxes; the cursor passes over the two empty ones.
+    for (int i = 0; i < 8; ++i) QVERIFY2(d->Caption(i).isEmpty() == (i >= 6), qPrintable(QString("box %1").arg(i)));
+    const QImage before = d->grab().toImage();
+    const QColor ink = d->palette().color(QPalette::WindowText);
+    QVERIFY(before.pixelColor(1, d->height() / 2) != ink);
+
+    cmdAllFilter(*w)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d));
+    QCOMPARE(d->grab().toImage().pixelColor(1, d->height() / 2), ink);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(d);
+    QVERIFY(a->text(QAccessible::Name).contains(lblIndicatorOptions(*w)[2]->text()));
+
+    // The boxes by rows: 0; 1 2; 3 4 5 (6 and 7 empty). Up and Down go to the nearest row's box
+    // nearest in line.
+    struct Move {
+      Qt::Key key;
+      int box;
+    };
+    const QList<Move> moves{{Qt::Key_Right, 0}, {Qt::Key_Down, 2},  {Qt::Key_Left, 1}, {Qt::Key_Left, 1},
+                            {Qt::Key_Down, 3},  {Qt::Key_Right, 4}, {Qt::Key_Right, 5}, {Qt::Key_Right, 5},
+                            {Qt::Key_Down, 5},  {Qt::Key_Up, 2},    {Qt::Key_Up, 0},    {Qt::Key_Up, 0}};
+    QVERIFY(Ringed(CF_Shapes(*d)[0]));
+    for (const Move& m : moves) {
+      QTest::keyClick(d, m.key);
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d));
+      for (int i = 0; i < 8; ++i) QCOMPARE(Ringed(CF_Shapes(*d)[static_cast<size_t>(i)]), i == m.box);
+      QAccessibleInterface* current = a->focusChild();
+      QVERIFY(current);
+      QCOMPARE(current->text(QAccessible::Name), d->Caption(m.box));
+    }
+    QCOMPARE(w->CurrentFrameworkBox(), -1);
+
+    // Space and Return pick the box under the cursor as a click does.
+    const QColor rest(255, 255, 255), selected(0, 51, 153);
+    struct Pick {
+      QList<Qt::Key> moves;
+      Qt::Key key;
+      int box;
+    };
+    for (const Pick& p : {Pick{{Qt::Key_Down, Qt::Key_Left, Qt::Key_Down}, Qt::Key_Space, 3},
+                          Pick{{Qt::Key_Right, Qt::Key_Right}, Qt::Key_Return, 5}}) {
+      for (Qt::Key k : p.moves) QTest::keyClick(d, k);
+      QTest::keyClick(d, p.key);
+      QCOMPARE(w->CurrentFrameworkBox(), p.box);
+      for (int i = 0; i < 8; ++i) QCOMPARE(Fill(d, i), i == p.box ? selected : rest);
+      QCOMPARE(s.host.status, d->Caption(p.box));
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d));
+      QVERIFY(Ringed(CF_Shapes(*d)[static_cast<size_t>(p.box)]));
+      const QStringList listed = IndicatorStepFixture::ListKeys(lstAvailable(*w));
+      QVERIFY(!listed.isEmpty());
+      QTest::mouseClick(CF_Labels(*d)[static_cast<size_t>(p.box)], Qt::LeftButton);
+      QCOMPARE(IndicatorStepFixture::ListKeys(lstAvailable(*w)), listed);
+    }
+    // Tab leaves the diagram, its marks going with the focus.
+    QTest::keyClick(d, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != d);
+    QVERIFY(!Ringed(CF_Shapes(*d)[5]));
   }
 
   void everyPopupEntryHasItsEffect() {
