@@ -970,7 +970,10 @@ void frmData::ShowThisDataOption(int index) {
     case 4:
     case 5: {
       ui::KeyedListView* l = lstAvailable[static_cast<size_t>(index - 2)];
-      l->setFocus();
+      // Chosen on the row of page tabs, the page leaves the keyboard on its tab; chosen otherwise
+      // (its access key), the keyboard goes to its list. The list remembered here is where the
+      // keyboard goes back to once the page's read ends.
+      if (!std::count(lblDataOptions.begin(), lblDataOptions.end(), QApplication::focusWidget())) l->setFocus();
       ShowListItemInStatusBar(index - 2, l, l->SelectedItem());
       break;
     }

@@ -13,9 +13,11 @@
 #include <memory>
 
 #include "core/Navigation.h"
+#include "core/Database.h"
 #include "core/State.h"
 #include "dataview/frmData.h"
 #include "platform/responder/Responder.h"
+#include "platform/sql/ReadWorker.h"
 #include "selection/areas/frmAreas.h"
 #include "selection/indicators/frmIndicators.h"
 #include "shell/frmMain.h"
@@ -188,6 +190,44 @@ class TabRowKeysTest : public qv::test::QtMainWindowTest {
     // Shift+Tab comes back to the row at the tab shown.
     UserKey(*w, Qt::Key_Tab, Qt::ShiftModifier);
     QVERIFY2(FocusedTab(step, r) == shown, qPrintable("Shift+Tab went to " + FocusName()));
+    ExitMainWindow(w, responder);
+  }
+
+  // A list page read on the worker's own thread: its read ends after the click has been handled,
+  // and the keyboard is still on the tab clicked then, not on the page's list.
+  void aListPageReadBesideTheWindowLeavesTheKeyboardOnItsTab_data() {
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<int>("page");
+    for (const char* database : {"Sample", "Uneven"})
+      for (int page : {2, 3, 4}) QTest::addRow("%s, page %d", database, page) << database << page;
+  }
+  void aListPageReadBesideTheWindowLeavesTheKeyboardOnItsTab() {
+    QFETCH(QString, database);
+    QFETCH(int, page);
+    responder::ScopedResponder responder;
+    auto w = StartMainWindow(*app_);
+    w->resize(1000, 700);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(OpenSmallSelection(*w, responder, database));
+    QLabel* button = StepButton(*w, size_t(kData.step));
+    button->setFocus(Qt::TabFocusReason);
+    UserKey(*w, Qt::Key_Return);
+    QCOMPARE(NavigationStateRef().iCurrentStep, kData.step);
+    auto* data = qobject_cast<frmData*>(w->LoadedChild(StepWindowName(kData.step)));
+    QVERIFY(data);
+    sql::ReadWorker::SetRunInline(false);
+    QWidget* grid = PageControl(data, kData);
+    QVERIFY(grid);
+    grid->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(Tab(data, kData, page), Qt::LeftButton);
+    QTRY_VERIFY(!QuorSelReads().Busy());
+    // The read's end is told to the window by a queued call.
+    QTest::qWait(100);
+    QCOMPARE(ShownPage(data, kData), page);
+    QVERIFY2(FocusedTab(data, kData) == page, qPrintable("the keyboard is on " + FocusName()));
+    QVERIFY2(responder.ShownKeys().isEmpty(), qPrintable(responder.ShownKeys().join(',')));
+    sql::ReadWorker::SetRunInline(true);
     ExitMainWindow(w, responder);
   }
 };
