@@ -884,6 +884,15 @@ bool frmData::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::KeyPress && watched == DataStats) {
     const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Home && !(key->modifiers() & (Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier))) {
+      // Home goes to the row's name, Ctrl+Home to the first indicator's: the columns of signs
+      // before it hold no text to read.
+      const QModelIndex at = DataStats->currentIndex();
+      const int row = (key->modifiers() & Qt::ControlModifier) || !at.isValid() ? 0 : at.row();
+      DataStats->selectionModel()->setCurrentIndex(DataStats->model()->index(row, 3),
+                                                   QItemSelectionModel::ClearAndSelect);
+      return true;
+    }
     const Qt::KeyboardModifiers chords = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     if (key->key() != Qt::Key_Minus || (key->modifiers() & chords)) return false;
     DataStats_Minus();

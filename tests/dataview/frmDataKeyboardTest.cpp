@@ -263,6 +263,14 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
     QCOMPARE(stats->ActiveRow(), 1);
     QVERIFY2(!stats->currentIndex().data().toString().trimmed().isEmpty(),
              qPrintable(QString("the current cell starts blank, in column %1").arg(stats->ActiveCol())));
+    // Home and Ctrl+Home go to a name too, never to the blank column of signs.
+    for (const Qt::KeyboardModifier mods : {Qt::NoModifier, Qt::ControlModifier}) {
+      stats->SetActiveCell(1, 1);
+      Press(Qt::Key_Home, mods);
+      QCOMPARE(stats->ActiveRow(), 1);
+      QVERIFY2(!stats->currentIndex().data().toString().trimmed().isEmpty(),
+               qPrintable(QString("Home leaves the current cell blank, in column %1").arg(stats->ActiveCol())));
+    }
 
     // Every group unfolded by "+", then the rows with a name, in order, as the arrows must stop.
     QList<int> named;
