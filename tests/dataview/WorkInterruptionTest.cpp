@@ -108,9 +108,14 @@ class WorkInterruptionTest : public qv::test::QtMainWindowTest {
       QVERIFY(focus && focus->window() == w.get());
       key(Qt::Key_Escape);
       const bool stopped = !data->Working();
+      const int readAtStop = slow.Reads();
       if (!stopped) data->StopWork();  // the test ends without waiting for the slow read
       QVERIFY2(stopped, qPrintable("Esc on " + focus->objectName() + " left the read running"));
-      QVERIFY(slow.Reads() < 26);
+      // The statement itself was stopped: once the worker is done, it read at most the row it
+      // was on, however slowly the machine ran it until then.
+      QuorSelReads().Finish();
+      QVERIFY2(slow.Reads() <= readAtStop + 2,
+               qPrintable(QString("%1 rows read after the stop").arg(slow.Reads() - readAtStop)));
       QCOMPARE(test::StatusBar(*w)->PanelText(1), GetString("DATA WORK STOPPED"));
       // The step is still the data view: Esc stopped the read, nothing else.
       QCOMPARE(NavigationStateRef().iCurrentStep, 3);
@@ -203,9 +208,11 @@ class WorkInterruptionTest : public qv::test::QtMainWindowTest {
         // Handed back at once, before the statement has read its rows.
         QVERIFY(!data || !data->Working());
       }
-      QVERIFY(slow.Reads() < 26);
+      const int readAtStop = slow.Reads();
       // The command's late end, delivered now, finds nothing to reach.
       QuorSelReads().Finish();
+      QVERIFY2(slow.Reads() <= readAtStop + 2,
+               qPrintable(QString("%1 rows read after the stop").arg(slow.Reads() - readAtStop)));
       QCoreApplication::processEvents();
       if (interruption == "switch database") QVERIFY(!working.IsCurrent());
     }
