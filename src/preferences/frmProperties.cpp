@@ -104,6 +104,9 @@ frmProperties::frmProperties(QWidget* parent) : QDialog(parent) {
 }
 
 frmProperties::~frmProperties() {
+  // Hidden while still whole: the keyboard leaving a typed font name selects its entry, whose
+  // handlers redraw this dialog's preview.
+  hide();
   // However the dialog goes, nothing it tried out outlives it.
   if (previewTimer.isActive()) EndPreview(false);
 }
