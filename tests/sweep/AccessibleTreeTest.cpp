@@ -250,6 +250,19 @@ Listing ListWindow(QWidget* window) {
   return listing;
 }
 
+// An editable combo box showing `entry`, heard by its label `name`; its field named `field`.
+QComboBox* EditableBox(QWidget* parent, const char* objectName, const QString& entry, const QString& name,
+                       const QString& field) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(QLatin1String(objectName));
+  box->setEditable(true);
+  box->addItem(entry);
+  box->setAccessibleName(name);
+  box->lineEdit()->setAccessibleName(field);
+  ui::HearComboByLabel(box);
+  return box;
+}
+
 // Stands in, while set, for a sheet view that tells a screen reader nothing of its cells (a
 // plain area), so the listing's check can be shown to find one.
 bool hideSheetCells = false;
@@ -352,13 +365,7 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
     tabs->setAccessibleName("Pages");
     tabs->addTab("General");
     // An editable box heard by its label, its field named as the box: one control.
-    auto* address = new QComboBox(&window);
-    address->setObjectName("cmbAddress");
-    address->setEditable(true);
-    address->addItem("Sample.mdb");
-    address->setAccessibleName("Address");
-    address->lineEdit()->setAccessibleName("Address");
-    ui::HearComboByLabel(address);
+    QComboBox* address = EditableBox(&window, "cmbAddress", "Sample.mdb", "Address", "Address");
     layout->addWidget(ok);
     layout->addWidget(tabs);
     layout->addWidget(address);
@@ -388,19 +395,8 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
     style->addItems({"Regular", "Bold"});
     style->setAccessibleName("Style");
     styleLabel->setBuddy(style);
-    auto* size = new QComboBox(&window);
-    size->setObjectName("cmbSize");
-    size->setEditable(true);
-    size->addItem("8");
-    size->setAccessibleName("Size");
-    ui::HearComboByLabel(size);
-    auto* font = new QComboBox(&window);
-    font->setObjectName("cmbFont");
-    font->setEditable(true);
-    font->addItem("Arial");
-    font->setAccessibleName("Font");
-    font->lineEdit()->setAccessibleName("Choose the font");
-    ui::HearComboByLabel(font);
+    QComboBox* size = EditableBox(&window, "cmbSize", "8", "Size", QString());
+    QComboBox* font = EditableBox(&window, "cmbFont", "Arial", "Font", "Choose the font");
     layout->addWidget(picture);
     layout->addWidget(internal);
     layout->addWidget(twin);
