@@ -5,8 +5,14 @@ A screen reader (Orca) knows a program only through the AT-SPI bus: each control
 the toolkit exposes them there. This tool reads the same bus and prints, for every open window of
 the program, every control a user acts on (buttons, boxes, fields, lists, tabs, menus) with its role
 and name, and flags a control without a name, two shown controls of one window heard alike (the same
-name but for case and the dots or colon at its end) and a window without a title. It leaves its exit
-status 1 when it flagged something, so it can stand in a script.
+name but for case and the dots or colon at its end), a combo box heard by the entry it shows rather
+than by its label, and a window without a title. It leaves its exit status 1 when it flagged
+something, so it can stand in a script.
+
+An editable combo box's own field is part of the box: a screen reader hears the field, which takes
+the keyboard, as the box itself ("editable combo box"), after the box's own name. It is listed
+under its box and flagged only where it has no name or a name other than its box's; it is not a
+second control heard alike with its box.
 
   tools/atspi-listing.py start [--display :N] [--state DIR] -- PROGRAM [ARGS...]
       Starts (where none answers) an Xvfb on the display, a D-Bus session bus of its own and the
@@ -166,8 +172,17 @@ def object_id(node):
         return ""
 
 
+class Control:
+    """A control as listed: its role and name, where it lies, its id, whether it shows, and for an
+    editable combo box's own field the box's name (`box`); for a combo box, the entry it shows."""
+
+    def __init__(self, role, name, where, oid, showing, box=None, value=""):
+        self.role, self.name, self.where, self.oid, self.showing = role, name, where, oid, showing
+        self.box, self.value = box, value
+
+
 def walk(Atspi, node, path, out, hidden, depth=0):
-    """Lists the controls below `node`: (role, name, path, flagged)."""
+    """Lists the controls below `node` (Control)."""
     if depth > 80:
         return
     try:
@@ -190,27 +205,62 @@ def walk(Atspi, node, path, out, hidden, depth=0):
         if role in ACTED_ON:
             if role in LISTED_ONLY_NAMED and not name:
                 pass
+            elif role == "combo box":
+                walk_box(Atspi, child, name, where, out, hidden, Atspi.StateType.SHOWING in states)
             else:
-                out.append((role, name, where, object_id(child), Atspi.StateType.SHOWING in states))
+                out.append(Control(role, name, where, object_id(child), Atspi.StateType.SHOWING in states))
             if role in HOLDS_DATA:
-                # An editable combo box's field is a control of its own to a screen reader.
-                if role == "combo box":
-                    walk_fields(Atspi, child, where, out, hidden)
                 continue
         walk(Atspi, child, where, out, hidden, depth + 1)
 
 
-def walk_fields(Atspi, box, path, out, hidden):
+def text_of(Atspi, node):
+    try:
+        return (Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node)) or "").strip()
+    except Exception:
+        return ""
+
+
+def entries_of(node, found, depth=0):
+    """The names of the entries of a combo box's list (up to a thousand)."""
+    if depth > 3 or len(found) > 1000:
+        return
+    try:
+        for i in range(min(node.get_child_count(), 1000)):
+            child = node.get_child_at_index(i)
+            if child is None:
+                continue
+            if role_of(child) in ("list item", "table cell", "menu item"):
+                found.add(as_heard(name_of(child)))
+            elif role_of(child) not in ("text", "entry"):
+                entries_of(child, found, depth + 1)
+    except Exception:
+        pass
+
+
+def walk_box(Atspi, box, name, where, out, hidden, showing):
+    """A combo box, the text it shows, and its own edit field where it has one."""
+    fields, value = [], ""
     try:
         for i in range(box.get_child_count()):
             child = box.get_child_at_index(i)
             if child is not None and role_of(child) in ("text", "entry"):
-                states = states_of(Atspi, child)
-                if hidden or Atspi.StateType.SHOWING in states:
-                    out.append((role_of(child), name_of(child), path + [role_of(child)], object_id(child),
-                                Atspi.StateType.SHOWING in states))
+                fields.append(child)
+                value = value or text_of(Atspi, child)
     except Exception:
         pass
+    # The bus tells no selected entry of the list: a box heard as one of its entries is heard by
+    # the entry it shows.
+    entries = set()
+    entries_of(box, entries)
+    if not value and as_heard(name) in entries:
+        value = name
+    out.append(Control("combo box", name, where, object_id(box), showing, value=value))
+    for field in fields:
+        states = states_of(Atspi, field)
+        if hidden or Atspi.StateType.SHOWING in states:
+            out.append(Control(role_of(field), name_of(field), where + [role_of(field)], object_id(field),
+                               Atspi.StateType.SHOWING in states, box=name))
 
 
 def programs(Atspi, app_name, pid):
@@ -226,6 +276,23 @@ def programs(Atspi, app_name, pid):
                 yield app
         except Exception:
             continue
+
+
+# What a control is flagged for (heard alike is found across the window's controls).
+MARKS = ("UNNAMED", "SHARED", "BY ENTRY", "APART FROM BOX")
+
+
+def mark_of(c):
+    if not c.name:
+        return "UNNAMED"
+    # Heard by the entry it shows: a user told of the box by its label cannot find it.
+    if c.role == "combo box" and c.value and as_heard(c.name) == as_heard(c.value):
+        return "BY ENTRY"
+    # The field takes the keyboard and is heard in its box's stead: by another name, the box is
+    # heard as two things.
+    if c.box is not None and c.box and as_heard(c.name) != as_heard(c.box):
+        return "APART FROM BOX"
+    return ""
 
 
 def list_windows(args):
@@ -262,21 +329,32 @@ def list_windows(args):
             windows += 1
             controls = []
             walk(Atspi, window, [], controls, args.hidden)
-            unnamed = [c for c in controls if not c[1]]
-            heard = [as_heard(c[1]) for c in controls if c[1] and c[4]]
+            marks = {id(c): mark_of(c) for c in controls}
+            # A box's own field is heard as its box: only the controls themselves are compared.
+            heard = [as_heard(c.name) for c in controls if c.name and c.showing and c.box is None]
             shared = {h for h in heard if h and heard.count(h) > 1}
-            alike = [c for c in controls if c[1] and c[4] and as_heard(c[1]) in shared]
-            problems = len(unnamed) + len(alike) + (0 if title else 1)
+            for c in controls:
+                if not marks[id(c)] and c.showing and c.box is None and as_heard(c.name) in shared:
+                    marks[id(c)] = "SHARED"
+            counts = {m: sum(1 for v in marks.values() if v == m) for m in MARKS}
+            problems = sum(counts.values()) + (0 if title else 1)
             flagged += problems
-            print('%s "%s": %d controls, %d unnamed, %d heard alike%s'
-                  % (role_of(window), title, len(controls), len(unnamed), len(alike), "" if title else ", NO TITLE"))
-            for role, name, where, oid, showing in controls:
-                mark = "  UNNAMED " if not name else "  SHARED " if showing and as_heard(name) in shared else "  "
-                extra = (" [%s]" % oid) if oid else ""
-                extra += "" if showing else " (hidden)"
-                line = '%s%s "%s"%s' % (mark, role, name, extra)
-                if not name:
-                    line += "   at " + " > ".join(where[:-1])
+            print('%s "%s": %d controls, %d unnamed, %d heard alike, %d heard by their entry, %d fields apart'
+                  ' from their box%s'
+                  % (role_of(window), title, len(controls), counts["UNNAMED"], counts["SHARED"], counts["BY ENTRY"],
+                     counts["APART FROM BOX"], "" if title else ", NO TITLE"))
+            for c in controls:
+                mark = marks[id(c)]
+                line = "%s%s%s \"%s\"" % ("  " + mark + " " if mark else "  ", "  " if c.box is not None else "",
+                                          c.role, c.name)
+                if c.role == "combo box" and c.value:
+                    line += ' = "%s"' % c.value
+                if c.oid:
+                    line += " [%s]" % c.oid
+                if not c.showing:
+                    line += " (hidden)"
+                if not c.name:
+                    line += "   at " + " > ".join(c.where[:-1])
                 print(line)
     if windows == 0:
         die("list: no open window%s" % (" titled %r" % args.window if args.window else ""))

@@ -36,6 +36,7 @@
 #include "preferences/PreferencesWindows.h"
 #include "preferences/PropertiesHost.h"
 #include "ui/Captions.h"
+#include "ui/ComboByLabel.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
 #include "ui/Seams.h"
@@ -104,6 +105,9 @@ frmProperties::frmProperties(QWidget* parent) : QDialog(parent) {
 }
 
 frmProperties::~frmProperties() {
+  // Hidden while still whole: the keyboard leaving a typed font name selects its entry, whose
+  // handlers redraw this dialog's preview.
+  hide();
   // However the dialog goes, nothing it tried out outlives it.
   if (previewTimer.isActive()) EndPreview(false);
 }
@@ -619,6 +623,9 @@ void frmProperties::SetDialogCaptions() {
     const QString name = WithoutAccessKeys(caption).remove(QLatin1Char(':')).trimmed();
     list->setAccessibleName(name);
     if (list->lineEdit()) list->lineEdit()->setAccessibleName(name);
+    // Left alone, the toolkit names a list box by the entry it shows (the application folder by
+    // its path): the label names it, the entry is its value.
+    ui::HearComboByLabel(list);
   }
   Slider1->setAccessibleName(text("PROP SOUNDS POSITION"));
 }

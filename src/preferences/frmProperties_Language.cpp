@@ -3,13 +3,18 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/State.h"
+#include "core/Twips.h"
 #include "core/ValueFormats.h"
 #include "platform/fs/Fs.h"
 #include "platform/fs/PendingFile.h"
@@ -100,8 +105,19 @@ void frmProperties::DrawFontPreview() {
   if (ok && size > 0 && size <= 400) f.setPointSize(size);
   lblPreviewText->setFont(f);
   lblPreviewText->adjustSize();
+  // The box holds the whole name, however tall and wide the chosen font draws it (a large size, a
+  // wide or tall face, another face standing in for one not installed): it grows to the label's
+  // height and to the name's width, and the name stands in its middle, the blanks beside it
+  // passing out of sight where the box is narrower than they are.
+  const QFontMetrics metrics(f);
+  const QString name = cmbSystemFonts->currentText();
+  const int nameWidth = std::max(metrics.horizontalAdvance(name), metrics.boundingRect(name).right() + 1);
+  const int edges = 2 * picPreview->frameWidth();
+  picPreview->setMinimumSize(nameWidth + edges + 2 * metrics.averageCharWidth(),
+                             std::max(TwipsToPx(900), lblPreviewText->height() + edges + 2));
+  const int left = (picPreview->width() - lblPreviewText->width()) / 2;
   const int top = (picPreview->height() - lblPreviewText->height()) / 2;
-  lblPreviewText->move(0, top);
+  lblPreviewText->move(left, top);
   // The base line runs under the text.
   lnPreview->setGeometry(0, top + lblPreviewText->height() - 2, picPreview->width(), 2);
 }

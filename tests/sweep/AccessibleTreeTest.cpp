@@ -6,7 +6,8 @@
 // dots only ("..."), fails.
 // The lists, trees and tables are controls themselves; their rows and cells are their data.
 // Two controls of one window with one name fail, and so does a wizard's Back or Next spelt
-// otherwise than in another window.
+// otherwise than in another window. A combo box heard by the entry it shows fails, and so does an
+// editable one's field named otherwise than its box (the field is the box to a screen reader).
 // In French, a name heard (of any part shown, a workbook's sheet tabs included) that is English
 // with a French text of its own fails too.
 //
@@ -19,12 +20,14 @@
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QMenu>
@@ -40,6 +43,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -48,7 +52,10 @@
 #include "platform/sheetview/SheetView.h"
 #include "support/EnglishLeft.h"
 #include "support/StateReset.h"
+#include "ui/ComboByLabel.h"
+#include "ui/SheetViewTexts.h"
 #include "sweep/HeardNames.h"
+#include "sweep/KnownFaults.h"
 #include "sweep/SweepStart.h"
 #include "sweep/WindowTable.h"
 
@@ -89,6 +96,26 @@ bool HoldsData(QAccessible::Role role) {
          role == QAccessible::ComboBox;
 }
 
+// A combo box heard by the entry it shows (the toolkit's way on this desktop) is not found by its
+// label; its own edit field takes the keyboard and is heard in the box's stead ("editable combo
+// box"), so it is named as the box, and is no second control heard alike with it.
+QStringList ComboFaults(QAccessibleInterface* box, const QString& who, const QString& name) {
+  QStringList faults;
+  const QString value = box->text(QAccessible::Value).trimmed();
+  if (!name.isEmpty() && !value.isEmpty() && AsHeard(name) == AsHeard(value))
+    faults << who + QStringLiteral(": named by the entry it shows \"%1\"").arg(value);
+  for (int i = 0; i < box->childCount(); ++i) {
+    QAccessibleInterface* field = box->child(i);
+    if (!field || field->role() != QAccessible::EditableText) continue;
+    const QString heard = field->text(QAccessible::Name).trimmed();
+    if (heard.isEmpty())
+      faults << who + QStringLiteral(": its field has no name");
+    else if (AsHeard(heard) != AsHeard(name))
+      faults << who + QStringLiteral(": its field is heard as \"%1\", apart from its box").arg(heard);
+  }
+  return faults;
+}
+
 struct Listing {
   QStringList lines;   // "<role> \"<name>\"", one a control
   QStringList names;   // the name of each control, as heard
@@ -127,6 +154,7 @@ void ListTree(QAccessibleInterface* iface, Listing* out, int depth = 0) {
     else if (std::all_of(name.begin(), name.end(),
                          [](QChar c) { return c == u'.' || c == QChar(0x2026) || c.isSpace(); }))
       out->faults << who + QStringLiteral(": named by dots only");
+    if (role == QAccessible::ComboBox) out->faults << ComboFaults(iface, who, name);
     if (HoldsData(role)) {
       // The bus asks a list, tree or table for each of its rows and cells as a screen reader
       // reads it: each one it counts is asked for (a cell it counts but does not have is a fault
@@ -222,6 +250,19 @@ Listing ListWindow(QWidget* window) {
   return listing;
 }
 
+// An editable combo box showing `entry`, heard by its label `name`; its field named `field`.
+QComboBox* EditableBox(QWidget* parent, const char* objectName, const QString& entry, const QString& name,
+                       const QString& field) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(QLatin1String(objectName));
+  box->setEditable(true);
+  box->addItem(entry);
+  box->setAccessibleName(name);
+  box->lineEdit()->setAccessibleName(field);
+  ui::HearComboByLabel(box);
+  return box;
+}
+
 // Stands in, while set, for a sheet view that tells a screen reader nothing of its cells (a
 // plain area), so the listing's check can be shown to find one.
 bool hideSheetCells = false;
@@ -249,6 +290,7 @@ Listing ListOnBus(const QString& tool, QWidget* window) {
   for (const QString& line : QString::fromUtf8(p.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
     listing.lines << line;
     if (line.contains(QLatin1String("UNNAMED")) || line.startsWith(QLatin1String("  SHARED ")) ||
+        line.startsWith(QLatin1String("  BY ENTRY ")) || line.startsWith(QLatin1String("  APART FROM BOX ")) ||
         line.contains(QLatin1String("NO TITLE")) ||
         line.startsWith(QLatin1String("atspi-listing:")))
       listing.faults << QStringLiteral("bus: ") + line.trimmed();
@@ -269,6 +311,30 @@ void TakeFirstEntries(int, ui::WizardFrame* wizard) {
   if (auto* decimals = wizard->findChild<QLineEdit*>("txtDecimals"); decimals && decimals->isVisible())
     decimals->setText("2");
 }
+
+// ======================================================================================
+// EXPECTED FAILURES. Faults the listing finds that are known and not mended yet, with who mends
+// them: a place (as WindowTable.h names it, a prefix) and a fault (a prefix), as KnownFaults.h
+// reads them. An entry that no longer matches any fault fails the sweep: remove it as the mend
+// lands.
+// ======================================================================================
+constexpr char kCalculationBoxes[] =
+    "calculations: the wizard's list boxes heard by their labels (ui::HearComboByLabel, as elsewhere)";
+constexpr char kEditorBoxes[] =
+    "editor: the format bar's font and size boxes heard by their labels (its library has no ui::HearComboByLabel)";
+const std::vector<KnownFault> kKnownInWindows = {
+    {kCalculationBoxes, "calculation wizard", "ComboBox cmbSector: "},
+    {kCalculationBoxes, "calculation wizard", "ComboBox cmbClass: "},
+    {kCalculationBoxes, "calculation wizard", "ComboBox cmbIndicator: "},
+    {kEditorBoxes, "document editor", "ComboBox FontBox: "},
+    {kEditorBoxes, "document editor", "ComboBox SizeBox: "},
+};
+const std::vector<KnownFault> kKnownInCalculationKinds = {
+    {kCalculationBoxes, "calculation", "ComboBox cmbSector: "},
+    {kCalculationBoxes, "calculation", "ComboBox cmbClass: "},
+    {kCalculationBoxes, "calculation", "ComboBox cmbIndicator: "},
+    {kCalculationBoxes, "calculation", "ComboBox cmbSubpop: "},
+};
 
 }  // namespace
 
@@ -298,8 +364,11 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
     tabs->setObjectName("tabPages");
     tabs->setAccessibleName("Pages");
     tabs->addTab("General");
+    // An editable box heard by its label, its field named as the box: one control.
+    QComboBox* address = EditableBox(&window, "cmbAddress", "Sample.mdb", "Address", "Address");
     layout->addWidget(ok);
     layout->addWidget(tabs);
+    layout->addWidget(address);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     Listing clean = ListWindow(&window);
@@ -318,10 +387,24 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
     twin->setObjectName("cmdGeneral");
     auto* file = new QPushButton("FILE...", &window);
     file->setObjectName("cmdFile");
+    // A box left to the toolkit, heard by its entry though its label names it; an editable box
+    // whose field has no name; one whose field is named otherwise.
+    auto* styleLabel = new QLabel("St&yle", &window);
+    auto* style = new QComboBox(&window);
+    style->setObjectName("cmbStyle");
+    style->addItems({"Regular", "Bold"});
+    style->setAccessibleName("Style");
+    styleLabel->setBuddy(style);
+    QComboBox* size = EditableBox(&window, "cmbSize", "8", "Size", QString());
+    QComboBox* font = EditableBox(&window, "cmbFont", "Arial", "Font", "Choose the font");
     layout->addWidget(picture);
     layout->addWidget(internal);
     layout->addWidget(twin);
     layout->addWidget(file);
+    for (QWidget* w : std::initializer_list<QWidget*>{styleLabel, style, size, font}) {
+      layout->addWidget(w);
+      w->show();
+    }
     tabs->addTab(QString());
     picture->show();
     internal->show();
@@ -331,6 +414,9 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
     const Listing planted = ListWindow(&window);
     QCOMPARE(planted.faults, (QStringList{"PageTab \"\": no name", "Button cmdPicture: no name",
                                           "Button cmdInternal: named by its object name",
+                                          "ComboBox cmbStyle: named by the entry it shows \"Regular\"",
+                                          "ComboBox cmbSize: its field has no name",
+                                          "ComboBox cmbFont: its field is heard as \"Choose the font\", apart from its box",
                                           "menu File: \"Open...\" / \"Open\": 2 entries of this name",
                                           "\"File\" / \"FILE...\": 2 controls of this name",
                                           "\"General\": 2 controls of this name"}));
@@ -378,6 +464,7 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
       auto* layout = new QVBoxLayout(&window);
       auto* view = new sheet::SheetView(&window);
       view->setObjectName("preview");
+      ui::GiveSheetViewTexts(view);
       view->SetWorkbook(&wb);
       layout->addWidget(view);
       window.show();
@@ -420,7 +507,7 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
   void everyWindowInEnglishAndFrench_data() { SweepLanguages(); }
   void everyWindowInEnglishAndFrench() {
     QFETCH(QString, language);
-    ListEveryWindow(language, Places(), AllPlaces());
+    ListEveryWindow(language, Places(), AllPlaces(), kKnownInWindows);
   }
 
   // The calculation wizard of each kind, as far as Next leads with the first entry of each list
@@ -453,13 +540,16 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
                                    [&k, name](QWidget* d) { k.WizardSteps(name, d, TakeFirstEntries); });
                         }});
     }
-    ListEveryWindow(language, places, expected);
+    ListEveryWindow(language, places, expected, kKnownInCalculationKinds);
   }
 
  private:
   // Lists every place of `places` as the user reaches it (see the top of this file); each of
   // `expected` must be reached.
-  void ListEveryWindow(const QString& language, const std::vector<Place>& places, const QStringList& expected) {
+  // A fault of `expectedFailures` found is not one; one of them no longer found fails.
+  void ListEveryWindow(const QString& language, const std::vector<Place>& places, const QStringList& expected,
+                       const std::vector<KnownFault>& expectedFailures) {
+    KnownFaults known(expectedFailures, false);
     SweepStart s;
     QVERIFY2(s.Start(language), qPrintable(s.error));
     QStringList faults;
@@ -477,7 +567,8 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
       const Listing listing = ListWindow(window);
       controls += int(listing.lines.size());
       qInfo().noquote() << place + ":" << listing.lines.join(", ");
-      for (const QString& fault : listing.faults) faults << place + ": " + fault;
+      for (const QString& fault : listing.faults)
+        if (!known.Known(place, fault)) faults << place + ": " + fault;
       if (s.english)
         for (const QString& fault : EnglishHeard(listing, *s.english)) faults << place + ": " + fault;
       if (!busTool.isEmpty()) {
@@ -487,6 +578,7 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
       }
     });
     const QStringList unreached = Unreached(walk, places, expected);
+    const QStringList stale = known.Stale(s.english != nullptr);
     QVERIFY2(unreached.isEmpty(), qPrintable("not reached: " + unreached.join(", ")));
     QVERIFY(controls > 0);
     for (auto it = spellings.cbegin(); it != spellings.cend(); ++it)
@@ -498,6 +590,7 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
     faults.removeDuplicates();
     for (const QString& fault : faults) qInfo().noquote() << "FAULT" << fault;
     QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " faults, listed above"));
+    QVERIFY2(stale.isEmpty(), qPrintable("mended, remove from the expected failures:\n" + stale.join("\n")));
     s.Exit();
   }
 };

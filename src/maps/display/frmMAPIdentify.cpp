@@ -17,6 +17,7 @@
 #include "maps/display/MapDisplaySettings.h"
 #include "maps/display/MapTools.h"
 #include "ui/Captions.h"
+#include "ui/ComboByLabel.h"
 
 namespace qv::mapdisplay {
 
@@ -32,6 +33,7 @@ frmMAPIdentify::frmMAPIdentify(QWidget* parent) : QDialog(parent) {
   cboIDList->setEditable(true);
   cboIDList->setAccessibleName(lblFeature->text());
   cboIDList->lineEdit()->setAccessibleName(lblFeature->text());
+  ui::HearComboByLabel(cboIDList);
   lblFeature->setBuddy(cboIDList);  // a list box is named by its label
   lblAttributes = new QLabel(GetString(QStringLiteral("Custom Attributes")), this);
   lblAttributes->setObjectName(QStringLiteral("lblAttributes"));

@@ -33,6 +33,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Quote.h"
 #include "ui/Captions.h"
+#include "ui/ComboByLabel.h"
 #include "ui/DialogTips.h"
 #include "ui/Hourglass.h"
 #include "ui/KeyboardAccess.h"
@@ -96,6 +97,7 @@ frmMapLabels::frmMapLabels(LayerCustomizer& layers, QWidget* parent)
   lblField->setBuddy(cmbLabelField);
   // Named by its label, not by the field it shows.
   cmbLabelField->setAccessibleName(WithoutAccessKeys(lblField->text()).remove(QLatin1Char(':')).trimmed());
+  ui::HearComboByLabel(cmbLabelField);
   oToolTip = AttachDialogTips(this, {{cmdLabelFont, GetString(QStringLiteral("COMM_Font"))},
                                      {cmdOKLabel, GetString(QStringLiteral("OK BUTTON"))}});
 

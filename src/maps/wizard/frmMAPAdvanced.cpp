@@ -21,6 +21,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
 #include "ui/Captions.h"
+#include "ui/ComboByLabel.h"
 #include "ui/DialogTips.h"
 #include "ui/Hourglass.h"
 
@@ -110,6 +111,7 @@ frmMAPAdvanced::frmMAPAdvanced(QWidget* owner, sql::Connection& cn, const DataFi
                              std::pair{lvUnits, framUnit}, std::pair{cboMaps, framBaseMap}}) {
     list->setAccessibleName(frame->title());
     if (list->lineEdit()) list->lineEdit()->setAccessibleName(frame->title());
+    ui::HearComboByLabel(list);
   }
   // The two commands in the user's language (the tip texts are their plain names).
   if (!GetString(QStringLiteral("OK BUTTON")).isEmpty()) cmdOK->setText(GetString(QStringLiteral("OK BUTTON")));
