@@ -42,6 +42,24 @@ bool Ringed(QWidget* box) {
   return drawn.pixelColor(1, drawn.height() / 2) == ink && drawn.pixelColor(2, drawn.height() / 2) == ink;
 }
 
+// The step of `s` open and active with its framework diagram shown; nullptr when it is not.
+CfDiagram* ShowDiagram(IndicatorStepFixture& s, frmIndicators** step) {
+  s.SetModes(1, 0);
+  frmIndicators* w = *step = s.Open();
+  QApplication::setActiveWindow(w);
+  if (!QTest::qWaitForWindowActive(w)) return nullptr;
+  QTest::mouseClick(lblIndicatorOptions(*w)[2], Qt::LeftButton);
+  CfDiagram* d = TV_CF(*w);
+  return d->isVisible() ? d : nullptr;
+}
+
+// Tab from the classification's select button: the keyboard goes into the diagram.
+bool TabIntoDiagram(frmIndicators& w) {
+  cmdAllFilter(w)->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  return QApplication::focusWidget() == TV_CF(w);
+}
+
 int Popup(frmIndicators* w, const char* menu, int index) {
   w->PopupCommand(menu, 0, index);
   return index;
@@ -101,22 +119,16 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
   // the box under the cursor as its focused child.
   void theDiagramBoxesAnswerTheKeyboard() {
     IndicatorStepFixture s;
-    s.SetModes(1, 0);
-    frmIndicators* w = s.Open();
-    QApplication::setActiveWindow(w);
-    QVERIFY(QTest::qWaitForWindowActive(w));
-    QTest::mouseClick(lblIndicatorOptions(*w)[2], Qt::LeftButton);
-    CfDiagram* d = TV_CF(*w);
-    QVERIFY(d->isVisible());
+    frmIndicators* w = nullptr;
+    CfDiagram* d = ShowDiagram(s, &w);
+    QVERIFY(d);
     // The sample's framework fills the first six boxes; the cursor passes over the two empty ones.
     for (int i = 0; i < 8; ++i) QVERIFY2(d->Caption(i).isEmpty() == (i >= 6), qPrintable(QString("box %1").arg(i)));
     const QImage before = d->grab().toImage();
     const QColor ink = d->palette().color(QPalette::WindowText);
     QVERIFY(before.pixelColor(1, d->height() / 2) != ink);
 
-    cmdAllFilter(*w)->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d));
+    QVERIFY(TabIntoDiagram(*w));
     QCOMPARE(d->grab().toImage().pixelColor(1, d->height() / 2), ink);
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(d);
     QVERIFY(a->text(QAccessible::Name).contains(lblIndicatorOptions(*w)[2]->text()));
@@ -179,15 +191,10 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
   void theFocusRingAndEveryBoxFrameShowWhole() {
     QFETCH(QString, database);
     IndicatorStepFixture s(QStringLiteral("English [en]"), QString(), database);
-    s.SetModes(1, 0);
-    frmIndicators* w = s.Open();
-    QApplication::setActiveWindow(w);
-    QVERIFY(QTest::qWaitForWindowActive(w));
-    QTest::mouseClick(lblIndicatorOptions(*w)[2], Qt::LeftButton);
-    CfDiagram* d = TV_CF(*w);
-    cmdAllFilter(*w)->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d));
+    frmIndicators* w = nullptr;
+    CfDiagram* d = ShowDiagram(s, &w);
+    QVERIFY(d);
+    QVERIFY(TabIntoDiagram(*w));
     const QImage drawn = d->grab().toImage();
     const QColor ink = d->palette().color(QPalette::WindowText), grey(128, 128, 128);
     for (int i = 0; i < 8; ++i) {
@@ -206,12 +213,9 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
   // box picked selected; pressing one picks it as a click does.
   void theDiagramBoxesAreHeardAsItsButtons() {
     IndicatorStepFixture s;
-    s.SetModes(1, 0);
-    frmIndicators* w = s.Open();
-    QApplication::setActiveWindow(w);
-    QVERIFY(QTest::qWaitForWindowActive(w));
-    QTest::mouseClick(lblIndicatorOptions(*w)[2], Qt::LeftButton);
-    CfDiagram* d = TV_CF(*w);
+    frmIndicators* w = nullptr;
+    CfDiagram* d = ShowDiagram(s, &w);
+    QVERIFY(d);
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(d);
     QVERIFY(a);
     // The sample's framework fills the first six boxes; the two empty ones are no controls.
@@ -237,9 +241,7 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
       return states.join(' ');
     };
     QCOMPARE(heard(), QString("- - - - - -"));
-    cmdAllFilter(*w)->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d));
+    QVERIFY(TabIntoDiagram(*w));
     QCOMPARE(heard(), QString("f - - - - -"));
     QTest::keyClick(d, Qt::Key_Down);
     QCOMPARE(heard(), QString("- - f - - -"));

@@ -28,14 +28,6 @@ using namespace qv::test;
 
 namespace {
 
-std::unique_ptr<frmMain> ShowMainWindow(const AppFixture& app) {
-  auto w = StartMainWindow(app);
-  w->resize(900, 640);
-  w->show();
-  if (!QTest::qWaitForWindowActive(w.get())) return nullptr;
-  return w;
-}
-
 // The start page's Search link, when the page shows.
 QLabel* SearchLink(frmMain& w) {
   QWidget* page = w.ActiveChildName() == "frmSplash" ? w.LoadedChild("frmSplash") : nullptr;
