@@ -280,6 +280,8 @@ void frmMain::InstallStartPage() {
       GoToHome();
       NavigationStateRef().sNavigationHistory = history;
       historyAtStartPage_ = history;
+      // The keyboard goes back to the link the search was opened from.
+      if (auto* page = qobject_cast<frmSplash*>(LoadedChild(QStringLiteral("frmSplash")))) page->FocusSearchLink();
     });
   };
   h.closeStartPage = [this] {

@@ -482,7 +482,9 @@ bool frmSplash::SmallLayout() const {
 }
 
 void frmSplash::LayoutForScreen() {
-  PicContainer->hide();
+  // Not drawn while its bands move (no half-placed page shows); hidden instead, it would send the
+  // keyboard from a link of the page on to the main window's next control.
+  PicContainer->setUpdatesEnabled(false);
   const bool small = SmallLayout();
   auto pick = [small](int a, int b) { return small ? a : b; };
   PicContainer->resize(TwipsToPx(pick(9495, 11415)), TwipsToPx(pick(4725, 6165)));
@@ -504,7 +506,8 @@ void frmSplash::LayoutForScreen() {
     picProduct_Image_1->move(picProduct_Image_1->x(),
                              picShowOnStartup->y() - TwipsToPx(105) - picProduct_Image_1->height());
   CenterIndicatorCaptions();
-  PicContainer->show();
+  PicContainer->setUpdatesEnabled(true);
+  if (loaded_) PicContainer->show();
 }
 
 void frmSplash::CenterContainer() {
@@ -521,16 +524,23 @@ void frmSplash::resizeEvent(QResizeEvent* event) {
 void frmSplash::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   ApplyDatabaseRule();
+  // The page comes in a step's place, inside a window that stays active: what the step said
+  // in the status bar is not the page's.
+  if (!event->spontaneous()) ClearStatusText();
 }
+
+void frmSplash::ClearStatusText() {
+  if (StartPageHooksRef().clearStatusText) StartPageHooksRef().clearStatusText();
+}
+
+void frmSplash::FocusSearchLink() { lbl_FP_Data[0]->setFocus(Qt::OtherFocusReason); }
 
 bool frmSplash::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate || event->type() == QEvent::FocusIn) {
     ApplyDatabaseRule();
     if (event->type() == QEvent::WindowActivate) {
-      PicContainer->hide();
       CenterContainer();
-      PicContainer->show();
-      if (StartPageHooksRef().clearStatusText) StartPageHooksRef().clearStatusText();
+      ClearStatusText();
     }
   }
   return QWidget::event(event);

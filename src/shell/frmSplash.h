@@ -63,6 +63,8 @@ class frmSplash : public QWidget {
   void picIndicators_MouseDown(int index, Qt::MouseButton button);
   // The unload query: the check box's state goes back into the preference.
   void QueryUnload();
+  // Gives the keyboard to the Search link (a search it opened closed without a search).
+  void FocusSearchLink();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -76,6 +78,7 @@ class frmSplash : public QWidget {
   // Hides and unloads the start page (the main window does it when it hosts the page).
   void CloseStartPage();
   void CenterContainer();
+  void ClearStatusText();
   void OpenInformationPage(const QString& folder, const QString& file);
   QLabel* MakeLabel(QWidget* parent, const QString& name, int left, int top);
 

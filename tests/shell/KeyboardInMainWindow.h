@@ -11,13 +11,26 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <memory>
+
 #include "core/State.h"
 #include "dataview/DataViewFixture.h"
 #include "platform/responder/Responder.h"
 #include "shell/frmMain.h"
+#include "support/AppFixture.h"
 #include "support/MainWindowControls.h"
+#include "support/MainWindowStart.h"
 
 namespace qv::test {
+
+// The main window on the sample at a size of its own, shown and active; nullptr when it is not.
+inline std::unique_ptr<frmMain> ShowMainWindow(const AppFixture& app) {
+  auto w = StartMainWindow(app);
+  w->resize(900, 640);
+  w->show();
+  if (!QTest::qWaitForWindowActive(w.get())) return nullptr;
+  return w;
+}
 
 // The window's own key press, through the window system's path (shortcuts included), as a
 // user's keyboard sends it to the active window.

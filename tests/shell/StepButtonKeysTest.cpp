@@ -32,15 +32,6 @@ using namespace qv::test;
 
 namespace {
 
-// The main window on the sample, shown and active.
-std::unique_ptr<frmMain> ShowMainWindow(const AppFixture& app) {
-  auto w = StartMainWindow(app);
-  w->resize(900, 640);
-  w->show();
-  if (!QTest::qWaitForWindowActive(w.get())) return nullptr;
-  return w;
-}
-
 // The keyboard is in the indicator step, on one of its lists or trees.
 bool KeyboardInIndicatorStep(frmMain& w, QString* where) {
   QWidget* focus = QApplication::focusWidget();

@@ -9,9 +9,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "core/Twips.h"
 #include "selection/autoselect/OptionColours.h"
@@ -38,6 +42,11 @@ constexpr Box kBoxes[8] = {
 
 QRect PxRect(const int (&r)[4]) { return QRect(TwipsToPx(r[0]), TwipsToPx(r[1]), TwipsToPx(r[2]), TwipsToPx(r[3])); }
 
+// The boxes stand this far in from the diagram's left and top edges: clear of its focus ring (two
+// pixels wide, a pixel inside the edge), which a box at the edge would cover, its frame then lost
+// in the pane's edge.
+constexpr int kRingRoom = 4;
+
 // An arrow from `from` to `to`, in pixels.
 void Arrow(QPainter& p, QPointF from, QPointF to) {
   p.drawLine(from, to);
@@ -54,20 +63,90 @@ void Arrow(QPainter& p, QPointF from, QPointF to) {
   p.fillPath(head, p.pen().color());
 }
 
-// The diagram as a screen reader sees it: its boxes are its children (the frames with their
-// caption panels); while it has the keyboard, the panel under the cursor is its focused child.
+// A box as a screen reader hears it: a button named by its caption, whose caption panel is no part
+// of its own (it would be heard twice); focused while the diagram's keyboard cursor is on it,
+// selected while it is the box picked last. Pressing it picks it, as a click does.
+class CfBoxAccessible : public QAccessibleWidget {
+ public:
+  explicit CfBoxAccessible(QWidget* box) : QAccessibleWidget(box, QAccessible::Button) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return Diagram() ? Diagram()->Caption(Index()) : QString();
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    const CfDiagram* diagram = Diagram();
+    if (!diagram) return s;
+    s.focusable = diagram->focusPolicy() != Qt::NoFocus;
+    s.focused = diagram->hasFocus() && diagram->CursorBox() == Index();
+    s.selectable = true;
+    s.selected = diagram->PickedBox() == Index();
+    return s;
+  }
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QStringList actionNames() const override { return {QAccessibleActionInterface::pressAction()}; }
+  void doAction(const QString& action) override {
+    if (action != QAccessibleActionInterface::pressAction()) return;
+    // On the next turn: what the pick brings on never blocks the screen reader's call.
+    QPointer<CfDiagram> diagram(Diagram());
+    const int index = Index();
+    QTimer::singleShot(0, diagram, [diagram, index] {
+      if (diagram) diagram->PickBox(index);
+    });
+  }
+
+ private:
+  CfDiagram* Diagram() const { return qobject_cast<CfDiagram*>(widget()->parentWidget()); }
+  int Index() const { return Diagram() ? Diagram()->IndexOfBox(widget()) : -1; }
+};
+
+// The diagram as a screen reader sees it: its boxes with a caption are its children, in their
+// order (an empty box is no control: the keyboard passes it by); while it has the keyboard, the
+// box under the cursor is its focused child.
 class CfDiagramAccessible : public QAccessibleWidget {
  public:
   explicit CfDiagramAccessible(CfDiagram* diagram) : QAccessibleWidget(diagram, QAccessible::Grouping) {}
+
+  int childCount() const override { return static_cast<int>(Boxes().size()); }
+  QAccessibleInterface* child(int index) const override {
+    const std::vector<int> boxes = Boxes();
+    if (index < 0 || index >= static_cast<int>(boxes.size())) return nullptr;
+    return QAccessible::queryAccessibleInterface(Diagram()->Box(boxes[static_cast<size_t>(index)]));
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (!child) return -1;
+    const std::vector<int> boxes = Boxes();
+    const auto at = std::find(boxes.begin(), boxes.end(), Diagram()->IndexOfBox(child->object()));
+    return at == boxes.end() ? -1 : static_cast<int>(at - boxes.begin());
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    for (int i = 0; i < childCount(); ++i)
+      if (QAccessibleInterface* box = child(i); box && box->rect().contains(x, y)) return box;
+    return nullptr;
+  }
   QAccessibleInterface* focusChild() const override {
-    const auto* diagram = static_cast<const CfDiagram*>(widget());
+    const CfDiagram* diagram = Diagram();
     if (!diagram->hasFocus() || diagram->CursorBox() < 0) return nullptr;
-    return QAccessible::queryAccessibleInterface(diagram->Panel(diagram->CursorBox()));
+    return QAccessible::queryAccessibleInterface(diagram->Box(diagram->CursorBox()));
+  }
+
+ private:
+  CfDiagram* Diagram() const { return static_cast<CfDiagram*>(widget()); }
+  std::vector<int> Boxes() const {
+    std::vector<int> boxes;
+    for (int i = 0; i < 8; ++i)
+      if (!Diagram()->Caption(i).isEmpty()) boxes.push_back(i);
+    return boxes;
   }
 };
 
 QAccessibleInterface* CfDiagramAccessibleFactory(const QString&, QObject* object) {
   if (auto* diagram = qobject_cast<CfDiagram*>(object)) return new CfDiagramAccessible(diagram);
+  if (auto* box = qobject_cast<CfBox*>(object)) return new CfBoxAccessible(box);
   return nullptr;
 }
 
@@ -101,11 +180,10 @@ CfDiagram::CfDiagram(QWidget* parent) : QFrame(parent) {
   for (int i = 0; i < 8; ++i) {
     auto* shape = new CfBox(this);
     shape->setObjectName(QStringLiteral("CF_Shapes_%1").arg(i));
-    shape->setGeometry(PxRect(kBoxes[i].shape));
+    shape->setGeometry(PxRect(kBoxes[i].shape).translated(kRingRoom, kRingRoom));
     auto* label = new QLabel(shape);
     label->setObjectName(QStringLiteral("CF_Labels_%1").arg(i));
-    const QRect panel = PxRect(kBoxes[i].panel).translated(-shape->geometry().topLeft());
-    label->setGeometry(panel);
+    label->setGeometry(PxRect(kBoxes[i].panel).translated(-PxRect(kBoxes[i].shape).topLeft()));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setMouseTracking(true);
@@ -131,12 +209,44 @@ QString CfDiagram::Caption(int index) const {
 
 void CfDiagram::SetCaption(int index, const QString& caption) {
   if (index < 0 || index > 7) return;
+  if (CF_Labels[static_cast<size_t>(index)]->text() == caption) return;
   CF_Labels[static_cast<size_t>(index)]->setText(caption);
+  if (QAccessible::isActive()) {
+    // The box is heard by its caption, and one without a caption is none of the diagram's parts.
+    QAccessibleEvent named(Box(index), QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
+  }
   ShowCursor();  // a box that lost its caption no longer holds the cursor
 }
 
-QWidget* CfDiagram::Panel(int index) const {
-  return index >= 0 && index <= 7 ? CF_Labels[static_cast<size_t>(index)] : nullptr;
+QWidget* CfDiagram::Box(int index) const {
+  return index >= 0 && index <= 7 ? CF_Shapes[static_cast<size_t>(index)] : nullptr;
+}
+
+int CfDiagram::IndexOfBox(const QObject* box) const {
+  for (int i = 0; i < 8; ++i)
+    if (CF_Shapes[static_cast<size_t>(i)] == box) return i;
+  return -1;
+}
+
+void CfDiagram::PickBox(int index) {
+  if (index < 0 || index > 7) return;
+  MoveCursor(index);
+  SetPicked(index);
+  emit boxClicked(index);
+}
+
+void CfDiagram::SetPicked(int index) {
+  if (picked_ == index) return;
+  const int was = std::exchange(picked_, index);
+  if (!QAccessible::isActive()) return;
+  QAccessible::State changed;
+  changed.selected = true;
+  for (int box : {was, index})
+    if (box >= 0) {
+      QAccessibleStateChangeEvent event(Box(box), changed);
+      QAccessible::updateAccessibility(&event);
+    }
 }
 
 int CfDiagram::CursorBox() const {
@@ -181,7 +291,7 @@ void CfDiagram::MoveCursor(int index) {
   cursor_ = index;
   ShowCursor();
   if (hasFocus() && QAccessible::isActive() && CursorBox() >= 0) {
-    QAccessibleEvent focus(Panel(CursorBox()), QAccessible::Focus);
+    QAccessibleEvent focus(Box(CursorBox()), QAccessible::Focus);
     QAccessible::updateAccessibility(&focus);
   }
 }
@@ -235,6 +345,7 @@ bool CfDiagram::eventFilter(QObject* watched, QEvent* event) {
       auto* e = static_cast<QMouseEvent*>(event);
       if (ui::ButtonsOf(e->buttons()) == 1 && pressed_ && !dragging_) {
         dragging_ = true;
+        SetPicked(i);
         emit boxDragged(i);
         auto* drag = new QDrag(this);
         drag->setMimeData(new ui::ItemMimeData(this, {Tag(i)}));
@@ -249,10 +360,7 @@ bool CfDiagram::eventFilter(QObject* watched, QEvent* event) {
                          CF_Labels[static_cast<size_t>(i)]->rect().contains(e->position().toPoint());
       pressed_ = false;
       dragging_ = false;
-      if (click) {
-        MoveCursor(i);
-        emit boxClicked(i);
-      }
+      if (click) PickBox(i);
       return true;
     }
     default: break;
@@ -279,10 +387,7 @@ void CfDiagram::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) break;
-      if (!event->isAutoRepeat() && CursorBox() >= 0) {
-        cursor_ = CursorBox();
-        emit boxClicked(cursor_);
-      }
+      if (!event->isAutoRepeat() && CursorBox() >= 0) PickBox(CursorBox());
       event->accept();
       return;
     default: break;

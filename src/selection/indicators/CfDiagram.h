@@ -8,8 +8,9 @@
 // The keyboard: the diagram is one Tab stop with a cursor on one of its boxes (the last one
 // clicked, else the first with a caption), drawn as a ring inside the box while the diagram has
 // the focus; the arrows move the cursor to the nearest box with a caption that way, and Space or
-// Return picks the box as a click on it does. A screen reader hears the box under the cursor as
-// the diagram's focused child.
+// Return picks the box as a click on it does. A screen reader hears each box with a caption as a
+// button of the diagram named by its caption: the box under the cursor focused, the box picked
+// last selected.
 #pragma once
 
 #include <QFrame>
@@ -53,8 +54,14 @@ class CfDiagram : public QFrame {
   bool Italic(int index) const;
   // The box under the keyboard cursor; -1 when no box has a caption.
   int CursorBox() const;
-  // The caption panel of a box, for what a screen reader is told.
-  QWidget* Panel(int index) const;
+  // The box picked last (clicked, or dragged), drawn as the current one; -1 before any.
+  int PickedBox() const { return picked_; }
+  // A box (its rectangle, which a screen reader hears as the box), and the index of one; -1 for
+  // what is no box.
+  QWidget* Box(int index) const;
+  int IndexOfBox(const QObject* box) const;
+  // Picks a box as a click on it does: the cursor goes there and the window lists its indicators.
+  void PickBox(int index);
 
  signals:
   void boxClicked(int index);
@@ -78,7 +85,9 @@ class CfDiagram : public QFrame {
   int NextBox(int key) const;
   void MoveCursor(int index);
   void ShowCursor();
+  void SetPicked(int index);
   int cursor_ = -1;
+  int picked_ = -1;
   std::array<QFrame*, 8> CF_Shapes{};
   std::array<QLabel*, 8> CF_Labels{};
   bool pressed_ = false;

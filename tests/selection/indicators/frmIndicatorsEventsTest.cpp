@@ -42,6 +42,24 @@ bool Ringed(QWidget* box) {
   return drawn.pixelColor(1, drawn.height() / 2) == ink && drawn.pixelColor(2, drawn.height() / 2) == ink;
 }
 
+// The step of `s` open and active with its framework diagram shown; nullptr when it is not.
+CfDiagram* ShowDiagram(IndicatorStepFixture& s, frmIndicators** step) {
+  s.SetModes(1, 0);
+  frmIndicators* w = *step = s.Open();
+  QApplication::setActiveWindow(w);
+  if (!QTest::qWaitForWindowActive(w)) return nullptr;
+  QTest::mouseClick(lblIndicatorOptions(*w)[2], Qt::LeftButton);
+  CfDiagram* d = TV_CF(*w);
+  return d->isVisible() ? d : nullptr;
+}
+
+// Tab from the classification's select button: the keyboard goes into the diagram.
+bool TabIntoDiagram(frmIndicators& w) {
+  cmdAllFilter(w)->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  return QApplication::focusWidget() == TV_CF(w);
+}
+
 int Popup(frmIndicators* w, const char* menu, int index) {
   w->PopupCommand(menu, 0, index);
   return index;
@@ -101,22 +119,16 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
   // the box under the cursor as its focused child.
   void theDiagramBoxesAnswerTheKeyboard() {
     IndicatorStepFixture s;
-    s.SetModes(1, 0);
-    frmIndicators* w = s.Open();
-    QApplication::setActiveWindow(w);
-    QVERIFY(QTest::qWaitForWindowActive(w));
-    QTest::mouseClick(lblIndicatorOptions(*w)[2], Qt::LeftButton);
-    CfDiagram* d = TV_CF(*w);
-    QVERIFY(d->isVisible());
+    frmIndicators* w = nullptr;
+    CfDiagram* d = ShowDiagram(s, &w);
+    QVERIFY(d);
     // The sample's framework fills the first six boxes; the cursor passes over the two empty ones.
     for (int i = 0; i < 8; ++i) QVERIFY2(d->Caption(i).isEmpty() == (i >= 6), qPrintable(QString("box %1").arg(i)));
     const QImage before = d->grab().toImage();
     const QColor ink = d->palette().color(QPalette::WindowText);
     QVERIFY(before.pixelColor(1, d->height() / 2) != ink);
 
-    cmdAllFilter(*w)->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d));
+    QVERIFY(TabIntoDiagram(*w));
     QCOMPARE(d->grab().toImage().pixelColor(1, d->height() / 2), ink);
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(d);
     QVERIFY(a->text(QAccessible::Name).contains(lblIndicatorOptions(*w)[2]->text()));
@@ -166,6 +178,91 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
     QTest::keyClick(d, Qt::Key_Tab);
     QVERIFY(QApplication::focusWidget() != d);
     QVERIFY(!Ringed(CF_Shapes(*d)[5]));
+  }
+
+  // With the keyboard in the diagram, its focus ring runs whole round its edge and every box
+  // shows its whole grey frame inside it (the box at the left edge included), on the sample and
+  // on the uneven database.
+  void theFocusRingAndEveryBoxFrameShowWhole_data() {
+    QTest::addColumn<QString>("database");
+    QTest::newRow("Sample") << "Sample.mdb";
+    QTest::newRow("Uneven") << "Uneven.mdb";
+  }
+  void theFocusRingAndEveryBoxFrameShowWhole() {
+    QFETCH(QString, database);
+    IndicatorStepFixture s(QStringLiteral("English [en]"), QString(), database);
+    frmIndicators* w = nullptr;
+    CfDiagram* d = ShowDiagram(s, &w);
+    QVERIFY(d);
+    QVERIFY(TabIntoDiagram(*w));
+    const QImage drawn = d->grab().toImage();
+    const QColor ink = d->palette().color(QPalette::WindowText), grey(128, 128, 128);
+    for (int i = 0; i < 8; ++i) {
+      const QRect box = CF_Shapes(*d)[static_cast<size_t>(i)]->geometry();
+      const QString which = QString("box %1").arg(i);
+      for (const QPoint at : {QPoint(box.left(), box.center().y()), QPoint(box.right(), box.center().y()),
+                              QPoint(box.center().x(), box.top()), QPoint(box.center().x(), box.bottom())})
+        QVERIFY2(drawn.pixelColor(at) == grey, qPrintable(which + ": its frame is not drawn whole"));
+      for (const int x : {1, 2})
+        QVERIFY2(drawn.pixelColor(x, box.center().y()) == ink, qPrintable(which + ": it covers the focus ring"));
+    }
+  }
+
+  // A screen reader hears each box with a caption as a button of the diagram named by its
+  // caption (its caption panel no part of its own): the box under the keyboard cursor focused, the
+  // box picked selected; pressing one picks it as a click does.
+  void theDiagramBoxesAreHeardAsItsButtons() {
+    IndicatorStepFixture s;
+    frmIndicators* w = nullptr;
+    CfDiagram* d = ShowDiagram(s, &w);
+    QVERIFY(d);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(d);
+    QVERIFY(a);
+    // The sample's framework fills the first six boxes; the two empty ones are no controls.
+    QCOMPARE(a->childCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+      QAccessibleInterface* box = a->child(i);
+      QVERIFY(box);
+      QCOMPARE(box->role(), QAccessible::Button);
+      QCOMPARE(box->text(QAccessible::Name), d->Caption(i));
+      QCOMPARE(box->childCount(), 0);
+      QCOMPARE(a->indexOfChild(box), i);
+      QCOMPARE(box->parent(), a);
+      const QWidget* shape = CF_Shapes(*d)[static_cast<size_t>(i)];
+      QCOMPARE(box->rect(), QRect(shape->mapToGlobal(QPoint(0, 0)), shape->size()));
+    }
+    // Each box as heard: "f" focused, "s" selected, "fs" both, "-" neither.
+    const auto heard = [&] {
+      QStringList states;
+      for (int i = 0; i < a->childCount(); ++i) {
+        const QAccessible::State state = a->child(i)->state();
+        states << (QString(state.focused ? "f" : "") + (state.selected ? "s" : "")).leftJustified(1, '-');
+      }
+      return states.join(' ');
+    };
+    QCOMPARE(heard(), QString("- - - - - -"));
+    QVERIFY(TabIntoDiagram(*w));
+    QCOMPARE(heard(), QString("f - - - - -"));
+    QTest::keyClick(d, Qt::Key_Down);
+    QCOMPARE(heard(), QString("- - f - - -"));
+    QTest::keyClick(d, Qt::Key_Space);
+    QCOMPARE(heard(), QString("- - fs - - -"));
+    QTest::keyClick(d, Qt::Key_Up);
+    QCOMPARE(heard(), QString("f - s - - -"));
+    QCOMPARE(a->focusChild()->text(QAccessible::Name), d->Caption(0));
+
+    // The screen reader's press picks a box as a click does.
+    QAccessibleInterface* box = a->child(4);
+    QVERIFY(box->actionInterface());
+    QVERIFY(box->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    box->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(w->CurrentFrameworkBox(), 4);
+    QCOMPARE(heard(), QString("- - - - fs -"));
+    QCOMPARE(s.host.status, d->Caption(4));
+    QCOMPARE(Fill(d, 4), QColor(0, 51, 153));
+    QVERIFY(!IndicatorStepFixture::ListKeys(lstAvailable(*w)).isEmpty());
+    QTest::keyClick(d, Qt::Key_Tab);
+    QCOMPARE(heard(), QString("- - - - s -"));
   }
 
   void everyPopupEntryHasItsEffect() {
