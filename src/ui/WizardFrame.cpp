@@ -289,11 +289,15 @@ void WizardFrame::SetNextDefault(bool on) { CmdNext->setDefault(on); }
 
 void WizardFrame::SetStatusText(const QString& text) { StatusBar1->SetPanelText(1, text); }
 
+QString WizardFrame::StatusText() const { return StatusBar1->PanelText(1); }
+
 void WizardFrame::BeginProgress(int maximum) { ShowProgressBar(maximum, PB_Main, StatusBar1, 0, false); }
 
 void WizardFrame::SetProgress(int value) { SetProgressValue(value, PB_Main); }
 
 void WizardFrame::EndProgress() { EndProgressBar(PB_Main, false); }
+
+bool WizardFrame::ProgressShown() const { return PB_Main && !PB_Main->isHidden(); }
 
 void WizardFrame::ArrangeControls() {
   const int h = StatusBar1->sizeHint().height();

@@ -121,9 +121,12 @@ class WizardFrame : public QDialog {
   void SetProcessing(bool on);
   // A text of the wizard's own in the first status panel.
   void SetStatusText(const QString& text);
+  QString StatusText() const;
   void BeginProgress(int maximum);
   void SetProgress(int value);
   void EndProgress();
+  // True from BeginProgress until EndProgress.
+  bool ProgressShown() const;
 
   // The current step, 1-based.
   int CurrentStep() const { return iWizardStep; }

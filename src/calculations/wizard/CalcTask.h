@@ -1,10 +1,11 @@
 // A calculation's long work (the wizard's opening, each preview, the data entry spreadsheet's
 // rows, Finish) runs as a wizard's step work on the working database's read worker
-// (ui/StepWork.h), queued Alone: when the worker runs another window's command the work is
-// refused and runs here instead, so a stop always answers at once. Stop (Cancel, Escape, the
-// close box, the wait window's button) interrupts the running statement, and the kind, asked
+// (ui/StepWork.h), queued behind another window's command when there is one, the wizard saying
+// it waits. Stop (Cancel, Escape, the close box, the wait window's button) withdraws a work that
+// waits, which then never starts, or interrupts the running statement, and the kind, asked
 // through its feedback (WorkerFeedback) between statements, returns; a stopped job leaves the
-// wizard, its folders and the databases as they were before the command.
+// wizard, its folders and the databases as they were before the command. Only where the worker
+// has no open connection of its own does the work run on the window's thread.
 //
 // The kinds' work tables are TEMP tables of the connection they run on, the worker's: the worker
 // writes nothing any other connection sees, and what a stopped preview left half made is never

@@ -239,16 +239,16 @@ bool StartDataEntry(frmCalculates& wizard, ICalculationKind& kind) {
   wizard.entryMade_.reset();
   wizard.BeginProgress(100);
   if (wizard.workOnWorker_) {
-    if (!wizard.task_) wizard.task_ = new ui::StepWork(&wizard, ui::StepWork::Queue::Alone);
+    if (!wizard.task_) wizard.task_ = new ui::StepWork(&wizard);
     switch (wizard.task_->Start(job, done)) {
       case ui::StepWork::Started::Ended: return *ready;
       case ui::StepWork::Started::Beside: wizard.DeferStep(); return true;
       case ui::StepWork::Started::Refused: break;
     }
-    // The kind's work tables are the worker's, which runs another window's command.
+    // The kind's work tables were the worker's, whose connection has gone since.
     Calc().vCalcLog = std::move(made->preview);
     wizard.EndProgress();
-    ReportFailure({Error(sql::ErrorCode::Generic, QStringLiteral("The read worker is busy with another command.")),
+    ReportFailure({Error(sql::ErrorCode::Generic, QStringLiteral("The read worker's connection is not open.")),
                    QStringLiteral("FillStep5"), QStringLiteral("CALC LOG UNREADABLE")});
     return false;
   }
@@ -435,8 +435,8 @@ bool BuildDatabase(frmCalculates& wizard) {
     w.CloseWizard(QDialog::Accepted);
   };
   if (wizard.StartFinishWork(job, done)) return true;
-  // No worker to write on (no working database of its own, or it reads for another command):
-  // written here, reading the data view through the window's connection.
+  // No worker to write on (its own connection to the working database is not open): written
+  // here, reading the data view through the window's connection.
   sql::ReadProgress unstopped;
   WorkerFeedback feedback(unstopped);
   made->failure = WriteOutputPending(made->request, *made->out, &made->report, feedback);
@@ -490,7 +490,7 @@ bool BuildDatabase(frmCalculates& wizard) {
     if (!write(request)) refused();
   };
   if (wizard.StartFinishWork(job, done)) return true;
-  // The worker runs another window's command: checked here.
+  // No worker (its own connection to the working database is not open): checked here.
   sql::ReadProgress unstopped;
   (void)job(cnQuorSel(), unstopped);
   done({Error(), false});

@@ -424,8 +424,7 @@ bool frmCalculates::Form_Load() {
   const bool started = StartOpening(key, rebuild);
   inFormLoad_ = false;
   if (started) return !openingFailed_ && !openingStopped_;
-  // No worker to open on (no working database of its own, or it runs another window's command):
-  // opened here.
+  // No worker to open on (its own connection to the working database is not open): opened here.
   Hourglass wait;
   if (rebuild) {
     QString why;

@@ -298,11 +298,13 @@ class frmCalculates : public ui::WizardFrame {
 
   // Shared with a preview that runs on the worker, which may end after the window has closed.
   std::shared_ptr<ICalculationKind> kind_;
-  // The long work of the preview and of Finish on the read worker (a child of the window).
+  // The long work of the opening, the preview, the data entry step and Finish on the read worker
+  // (a child of the window).
   ui::StepWork* task_ = nullptr;
-  // Starts Finish's work on the read worker with the wizard's progress shown and its steps held;
-  // false where the worker cannot take it (no working database of its own, or another window's
-  // command), for the caller to do the work here and call `done` itself.
+  // Starts Finish's work on the read worker (behind another window's command, if one is there)
+  // with the wizard's progress shown and its steps held; false where there is no worker (its own
+  // connection to the working database is not open), for the caller to do the work here and call
+  // `done` itself.
   bool StartFinishWork(sql::ReadWorker::Job job, std::function<void(const ui::StepWork::Outcome&)> done);
   // What the last preview made, until its step shows it; the kind's work tables are the worker's.
   struct PreviewMade;

@@ -148,7 +148,7 @@ bool frmCalculates::StartPreview(bool here) {
   BeginProgress(100);
   made->writeOnWorker = !here;
   if (!here) {
-    if (!task_) task_ = new ui::StepWork(this, ui::StepWork::Queue::Alone);
+    if (!task_) task_ = new ui::StepWork(this);
     workOnWorker_ = true;
     switch (task_->Start(job, done)) {
       case ui::StepWork::Started::Ended: return *ready;
@@ -156,8 +156,9 @@ bool frmCalculates::StartPreview(bool here) {
       case ui::StepWork::Started::Refused: break;
     }
   }
-  // Computed on this thread: over the worker's connection while it is idle, so the kind's work
-  // tables are where the next steps read them; over the window's own where there is no worker.
+  // Computed on this thread (asked so, or there is no worker): over the worker's connection while
+  // it is idle, so the kind's work tables are where the next steps read them; over the window's
+  // own otherwise.
   sql::Connection* idle = QuorSelReads().ConnectionWhileIdle();
   workOnWorker_ = idle != nullptr;
   sql::ReadProgress unstopped;
@@ -166,7 +167,7 @@ bool frmCalculates::StartPreview(bool here) {
 }
 
 bool frmCalculates::StartFinishWork(sql::ReadWorker::Job job, std::function<void(const ui::StepWork::Outcome&)> done) {
-  if (!task_) task_ = new ui::StepWork(this, ui::StepWork::Queue::Alone);
+  if (!task_) task_ = new ui::StepWork(this);
   BeginProgress(100);
   BeginStepWork();
   switch (task_->Start(std::move(job), std::move(done))) {

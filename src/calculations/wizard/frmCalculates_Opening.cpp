@@ -6,7 +6,9 @@
 // _Data stays a table of the working database, written by its own connection on this thread:
 // every step reads it there (the lists, the Save-As defaults, the formula test, Finish's checks),
 // as the kinds do on the worker once it is committed. The worker only reads; the rows come back
-// packed by block (DataRowBlocks), so what waits between the two threads is a few blocks.
+// packed by block (DataRowBlocks), so what waits between the two threads is a few blocks. _Data is
+// opened for writing only once the first rows come: while the read waits behind another window's
+// command, the working database is left alone, and a stop then leaves nothing to undo.
 #include <QComboBox>
 #include <QDialog>
 #include <QPointer>
@@ -61,8 +63,7 @@ struct frmCalculates::OpeningLists {
 
 bool frmCalculates::StartOpening(const QByteArray& key, bool rebuild) {
   openingFailed_ = false;
-  if (!task_) task_ = new ui::StepWork(this, ui::StepWork::Queue::Alone);
-  if (QuorSelReads().Busy() || QuorSelReads().Abandoned()) return false;
+  if (!task_) task_ = new ui::StepWork(this);
   opening_ = std::make_shared<OpeningWork>();
   opening_->key = key;
   BeginStepWork();
@@ -74,11 +75,6 @@ bool frmCalculates::StartOpening(const QByteArray& key, bool rebuild) {
     return true;
   }
   OpeningWork& o = *opening_;
-  o.writer = std::make_unique<DataTableWriter>(cnQuorSel());
-  if (!o.writer->IsOpen()) {
-    EndOpeningWithout(false, o.writer->Error());
-    return true;
-  }
   o.writing = new QTimer(this);
   connect(o.writing, &QTimer::timeout, this, [this] { WriteOpeningRows(kWriteBudgetMs); });
   const std::shared_ptr<DataRowBlocks> blocks = o.blocks;
@@ -93,7 +89,7 @@ bool frmCalculates::StartOpening(const QByteArray& key, bool rebuild) {
     if (outcome.cancelled) return EndOpeningWithout(true);
     if (!outcome.error.ok()) return EndOpeningWithout(false, outcome.error.description);
     opening_->readEnded = true;
-    opening_->writer->EndOfRows();
+    if (opening_->writer) opening_->writer->EndOfRows();
     // Run inline, every row is there already: written at once, as the worker would have let the
     // window write them meanwhile.
     WriteOpeningRows(opening_->writing->isActive() ? kWriteBudgetMs : -1);
@@ -103,7 +99,8 @@ bool frmCalculates::StartOpening(const QByteArray& key, bool rebuild) {
     case ui::StepWork::Started::Beside: o.writing->start(kWriteEveryMs); return true;
     case ui::StepWork::Started::Refused: break;
   }
-  // Nothing was read: _Data goes back as it was, and the caller opens the wizard itself.
+  // No worker (its connection is not open): nothing was read, _Data is as it was, and the caller
+  // opens the wizard itself.
   opening_.reset();
   EndStepWork();
   EndProgress();
@@ -112,8 +109,14 @@ bool frmCalculates::StartOpening(const QByteArray& key, bool rebuild) {
 }
 
 void frmCalculates::WriteOpeningRows(int budgetMs) {
-  if (!opening_ || !opening_->writer) return;
+  if (!opening_) return;
   OpeningWork& o = *opening_;
+  if (!o.writer) {
+    if (!o.readEnded && o.blocks->Empty()) return;
+    o.writer = std::make_unique<DataTableWriter>(cnQuorSel());
+    if (!o.writer->IsOpen()) return EndOpeningWithout(false, o.writer->Error());
+    if (o.readEnded) o.writer->EndOfRows();
+  }
   if (!o.writer->Write(*o.blocks, budgetMs < 0 ? std::numeric_limits<int>::max() : budgetMs))
     return EndOpeningWithout(false, o.writer->Error());
   if (!o.readEnded || o.writer->Pending() || !o.blocks->Empty()) return;
@@ -149,7 +152,7 @@ void frmCalculates::ReadOpeningLists() {
     case ui::StepWork::Started::Beside: return;
     case ui::StepWork::Started::Refused: break;
   }
-  // The worker took another window's command meanwhile: read here.
+  // No worker (its connection is not open): read here.
   sql::ReadProgress unstopped;
   (void)job(cnQuorSel(), unstopped);
   ShowOpened(*lists);

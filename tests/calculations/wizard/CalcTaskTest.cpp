@@ -5,12 +5,15 @@
 // stopped opening closes the wizard and says so; a stopped preview or Finish leaves the wizard on
 // its step. Each kind, on the sample and on the uneven database. A log or data entry
 // spreadsheet the user left as it was is written once: not again as the next step reads it, nor
-// by Finish.
+// by Finish. Behind another window's command the same work waits its turn with the wizard
+// shown and answering: stopped while it waits it never starts, and once the command ends it
+// gives what plain SQL gives.
 #include <sqlite3.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -24,14 +27,19 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/Wiring.h"
 #include "calculations/FileWritten.h"
 #include "calculations/OpenCalcWizard.h"
 #include "calculations/ground/CalcState.h"
+#include "calculations/ground/LatestValues.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "core/Language.h"
@@ -43,6 +51,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/ReadWorker.h"
 #include "support/FindChild.h"
+#include "support/QueryRows.h"
 #include "support/StateReset.h"
 #include "support/UnbindWizards.h"
 #include "support/WizardControls.h"
@@ -112,6 +121,103 @@ class SlowWorker {
   bool ok_ = false;
   std::atomic<bool> hold_{false}, held_{false}, newOnly_{false};
 };
+
+// Another window's command that holds the worker until it is let go, as the engine's sort of a
+// million keys holds it in one statement no stop shortens; the worker runs on its own thread
+// while this lives. The statements the worker's connection starts meanwhile are counted (the
+// command itself starts none).
+class OtherWindowsCommand {
+ public:
+  OtherWindowsCommand() {
+    if (sql::Connection* cn = QuorSelReads().ConnectionWhileIdle()) {
+      handle_ = cn->Handle();
+      sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &Count, this);
+    }
+    sql::ReadWorker::SetRunInline(false);
+  }
+  ~OtherWindowsCommand() {
+    Release();
+    QuorSelReads().Finish();
+    sql::ReadWorker::SetRunInline(true);
+    if (handle_) sqlite3_trace_v2(handle_, 0, nullptr, nullptr);
+  }
+  OtherWindowsCommand(const OtherWindowsCommand&) = delete;
+  OtherWindowsCommand& operator=(const OtherWindowsCommand&) = delete;
+  bool ok() const { return handle_ != nullptr; }
+  // Queues the command and waits until it holds the worker; the count starts anew.
+  bool Start() {
+    held_ = true;
+    running_ = false;
+    statements_ = 0;
+    const bool queued = QuorSelReads().Run(
+        &owner_,
+        [this](sql::Connection&, sql::ReadProgress&) {
+          running_ = true;
+          while (held_) QThread::usleep(200);
+          return sql::Error();
+        },
+        {});
+    return queued && QTest::qWaitFor([this] { return running_.load(); }, 20000);
+  }
+  bool Holds() const { return held_ && running_; }
+  void Release() { held_ = false; }
+  // Lets the command end, then waits until the worker has served what was queued behind it.
+  void ReleaseAndDrain() {
+    Release();
+    QuorSelReads().Finish();
+  }
+  int Statements() const { return statements_; }
+
+ private:
+  static int Count(unsigned, void* self, void*, void*) {
+    ++static_cast<OtherWindowsCommand*>(self)->statements_;
+    return 0;
+  }
+  QObject owner_;
+  sqlite3* handle_ = nullptr;
+  std::atomic<bool> held_{false}, running_{false};
+  std::atomic<int> statements_{0};
+};
+
+// True once the wizard is on screen with `text` in its status bar's text panel, nothing drawn
+// over the text.
+bool TellsOnStatusBar(frmCalculates& c, const QString& text) {
+  const QLabel* panel = StatusBar1(c)->Panel(1);
+  bool tells = StatusBar1(c)->PanelText(1) == text &&
+               QTest::qWaitFor([&] { return c.windowHandle() && c.windowHandle()->isExposed(); }, 5000) &&
+               panel->isVisible();
+  const int textEnd = qMin(panel->contentsRect().right(), panel->fontMetrics().horizontalAdvance(panel->text()));
+  for (int x = panel->contentsRect().left() + 1; tells && x < textEnd; x += 8) {
+    const QWidget* top = c.childAt(panel->mapTo(&c, QPoint(x, panel->height() / 2)));
+    tells = top == panel || panel->isAncestorOf(top);
+  }
+  return tells;
+}
+
+// The chosen series' rows of _Data, 100 minus each value, as "area|period|value", by plain SQL.
+QStringList HundredMinus(const CalcElement& series) {
+  QString where = "Indicator = '" + QString(series.indicator).replace('\'', "''") + "'";
+  if (!series.subgroup.isEmpty()) where += " AND Subpop = '" + QString(series.subgroup).replace('\'', "''") + "'";
+  return test::DataViewFixture::Rows("SELECT AreaId || '|' || TimePeriod || '|' || (100 - DataValue) FROM main._Data "
+                                     "WHERE DataValue IS NOT NULL AND " + where);
+}
+
+// Whether two lists of "area|period|value" hold the same points with the same values, to the
+// two decimals the new indicator keeps; a point without a value is none.
+bool SameFigures(const QStringList& got, const QStringList& want) {
+  const auto points = [](const QStringList& rows) {
+    std::vector<std::pair<QString, double>> out;
+    for (const QString& row : rows)
+      if (!row.section('|', 2).isEmpty()) out.emplace_back(row.section('|', 0, 1), row.section('|', 2).toDouble());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const auto a = points(got), b = points(want);
+  bool same = !b.empty() && a.size() == b.size();
+  for (size_t i = 0; same && i < a.size(); ++i) same = a[i].first == b[i].first && std::abs(a[i].second - b[i].second) < 0.0051;
+  if (!same) qWarning().noquote() << "got" << got << "\nwant" << want;
+  return same;
+}
 
 // What a stopped command must leave as it was.
 struct Snapshot {
@@ -302,15 +408,7 @@ class CalcTaskTest : public qv::test::QtStateTest {
         opening = c.Opening() && !Child<QPushButton>(&c, "CmdNext")->isEnabled();
         // The wizard shows itself while it opens, its status text in sight: nothing drawn over
         // the panel that holds it (the wait window tells the progress).
-        const QLabel* panel = StatusBar1(c)->Panel(1);
-        tellsIt = StatusBar1(c)->PanelText(1) == GetString("CALC OPENING") &&
-                  QTest::qWaitFor([&] { return c.windowHandle() && c.windowHandle()->isExposed(); }, 5000) &&
-                  panel->isVisible();
-        const int textEnd = qMin(panel->contentsRect().right(), panel->fontMetrics().horizontalAdvance(panel->text()));
-        for (int x = panel->contentsRect().left() + 1; tellsIt && x < textEnd; x += 8) {
-          const QWidget* top = c.childAt(panel->mapTo(&c, QPoint(x, panel->height() / 2)));
-          tellsIt = top == panel || panel->isAncestorOf(top);
-        }
+        tellsIt = TellsOnStatusBar(c, GetString("CALC OPENING"));
         QTest::keyClick(&c, Qt::Key_Escape);
         slow.Release();
         closed = QTest::qWaitFor([&] { return !c.isVisible(); }, 20000);
@@ -397,6 +495,170 @@ class CalcTaskTest : public qv::test::QtStateTest {
     }));
     QVERIFY2(!r.ShownKeys().contains("CALC OUTPUT FAILED"), qPrintable(r.ShownKeys().join(", ")));
     QVERIFY2(!r.ShownKeys().contains("CALC PREVIEW FAILED"), qPrintable(r.ShownKeys().join(", ")));
+  }
+
+  // The opening, the preview, the data entry step and Finish of the 100 minus kind, each asked
+  // while another window's command holds the worker: the wizard shows, says it waits and answers
+  // (Escape, Cancel, the close box) while the command still runs. Stopped then, the work never
+  // starts and leaves everything as it was; let wait, it runs once the command has ended and
+  // gives what plain SQL gives.
+  void aWorkBehindAnotherWindowsCommandWaitsItsTurn_data() {
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("series");
+    QTest::newRow("sample") << "Sample.mdb"
+                            << "IUS.IUSNId IN (4, 5, 6, 22) AND X.SourceNId = (SELECT MIN(SourceNId) FROM "
+                               "Indicator_Source WHERE IUSNId = IUS.IUSNId)";
+    QTest::newRow("uneven") << "Uneven.mdb" << "IUS.IUSNId IN (8, 9, 10, 11)";
+  }
+
+  void aWorkBehindAnotherWindowsCommandWaitsItsTurn() {
+    QFETCH(QString, database);
+    QFETCH(QString, series);
+    test::DataViewFixture fx(QString(), database);
+    QVERIFY(fx.ok());
+    QVERIFY(fx.Select(series, "1 = 1", "1 = 1"));
+    auto data = std::make_unique<frmData>();
+    test::UnbindWizards();
+    InstallSubsystemWindows();
+    Calc() = CalcState();
+    Calc().bCalcDataChanged = true;
+    const auto unbind = qScopeGuard([] { test::UnbindWizards(); });
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    const QString target = out.filePath("Behind.mdb");
+    const QString waits = GetString("WIZARD WORK WAITS"), stopped = GetString("WIZARD WORK STOPPED");
+    QVERIFY(!waits.isEmpty() && waits != "WIZARD WORK WAITS");
+    QVERIFY(cnQuorSel().Execute("INSERT INTO _Data (IndicatorGId, Indicator, DataValue) VALUES ('x', 'Earlier', 1.5)"));
+    Calc().sCalcOutputFolder = App().sAppPath + "/" + SettingsRef().sSpreadsheetsFolder;
+    OtherWindowsCommand other;
+    QVERIFY(other.ok());
+    // The wizard, on screen, tells it waits, its Cancel to be pressed, while the command holds.
+    const auto waiting = [&](frmCalculates& c) {
+      return other.Holds() && c.isVisible() && TellsOnStatusBar(c, waits) && Child<QPushButton>(&c, "CmdCancel")->isEnabled();
+    };
+
+    // Opened behind the command and stopped by Escape while it waits: closed at once, told, and
+    // the copy of the data view's rows never started.
+    {
+      const Snapshot before = Snapshot::Take(out.path());
+      QVERIFY(other.Start());
+      responder::ScopedResponder r;
+      bool waited = false, closed = false;
+      QVERIFY(test::OpenCalcWizard(data.get(), 1, r, [&](frmCalculates& c) {
+        waited = c.Opening() && waiting(c);
+        QTest::keyClick(&c, Qt::Key_Escape);
+        closed = QTest::qWaitFor([&] { return !c.isVisible(); }, 5000) && other.Holds();
+        if (c.isVisible()) c.CloseWizard(QDialog::Rejected);
+      }));
+      QVERIFY(waited);
+      QVERIFY(closed);
+      QVERIFY2(r.ShownKeys().contains("CALC OPENING STOPPED"), qPrintable(r.ShownKeys().join(", ")));
+      other.ReleaseAndDrain();
+      QCOMPARE(other.Statements(), 0);
+      QVERIFY(Calc().bCalcDataChanged);
+      ExpectAsBefore(before, out.path());
+    }
+
+    responder::ScopedResponder r;
+    QList<CalcElement> chosen;
+    QVERIFY(other.Start());
+    QVERIFY(test::OpenCalcWizard(data.get(), 1, r, [&](frmCalculates& c) {
+      const auto close = qScopeGuard([&c] {
+        if (c.isVisible()) c.CloseWizard(QDialog::Rejected);
+      });
+      // Opened behind the command: the data view's rows are copied once it has ended, as plain
+      // SQL reads them.
+      QVERIFY(c.Opening());
+      QVERIFY(waiting(c));
+      other.Release();
+      QVERIFY(QTest::qWaitFor([&] { return !c.Opening(); }, 20000));
+      QCOMPARE(c.ShownStep(), 0);
+      QVERIFY(List(c, 0)->Items().Count() > 0);
+      QStringList copied = test::DataViewFixture::Rows(
+          "SELECT TimePeriod || '|' || AreaId || '|' || ifnull(DataValue, '') FROM main._Data");
+      QStringList plain = test::DataViewFixture::Rows(
+          "SELECT T.TimePeriod || '|' || A.AreaID || '|' || ifnull(D.Datavalue, '') FROM Data D JOIN _SelIUSNId IUS "
+          "ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId JOIN _SelArea A ON A.AreaNId = D.AreaNId JOIN "
+          "_SelTimePeriod T ON T.TimePeriodNId = D.TimePeriodNId");
+      copied.sort();
+      plain.sort();
+      QVERIFY(!plain.isEmpty());
+      QCOMPARE(copied, plain);
+
+      Choose(List(c, 0), 1);
+      chosen = frmCalculates::ListRows(List(c, 0, false));
+      QCOMPARE(chosen.size(), 1);
+      ToBeforePreview(c);
+      const int beforePreview = c.ShownStep();
+
+      // The preview asked behind the command and stopped by Cancel while it waits: on its step,
+      // told, nothing written, nothing run.
+      {
+        const Snapshot before = Snapshot::Take(out.path());
+        QVERIFY(other.Start());
+        Child<QPushButton>(&c, "CmdNext")->click();
+        QVERIFY(c.StepDeferred());
+        QVERIFY(waiting(c));
+        QTest::mouseClick(Child<QPushButton>(&c, "CmdCancel"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !c.StepDeferred(); }, 5000));
+        QVERIFY(other.Holds());
+        QCOMPARE(c.ShownStep(), beforePreview);
+        QCOMPARE(StatusBar1(c)->PanelText(1), stopped);
+        other.ReleaseAndDrain();
+        QCOMPARE(other.Statements(), 0);
+        ExpectAsBefore(before, out.path());
+      }
+      // Let wait, it runs once the command has ended: 100 minus each value of the chosen series.
+      QVERIFY(other.Start());
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QVERIFY(waiting(c));
+      other.Release();
+      QVERIFY(QTest::qWaitFor([&] { return c.ShownStep() == 3; }, 20000));
+      QStringList previewed;
+      for (const CalcLogRow& row : Calc().vCalcLog) previewed << row.areaId + "|" + row.timePeriod + "|" + row.value;
+      QVERIFY(SameFigures(previewed, HundredMinus(chosen.first())));
+
+      // The data entry step likewise.
+      QVERIFY(other.Start());
+      Child<QPushButton>(&c, "CmdNext")->click();
+      QVERIFY(c.StepDeferred());
+      QVERIFY(waiting(c));
+      other.Release();
+      QVERIFY(QTest::qWaitFor([&] { return c.ShownStep() == 4; }, 20000));
+
+      // Finish asked behind the command and stopped by the close box while it waits: no file is
+      // asked for, nothing written, nothing run, the wizard on its step.
+      {
+        const Snapshot before = Snapshot::Take(out.path());
+        QVERIFY(other.Start());
+        Child<QPushButton>(&c, "CmdFinish")->click();
+        QVERIFY(c.StepWorking());
+        QVERIFY(waiting(c));
+        QVERIFY(!c.close());
+        QVERIFY(QTest::qWaitFor([&] { return !c.StepWorking(); }, 5000));
+        QVERIFY(other.Holds());
+        QVERIFY(c.isVisible());
+        QCOMPARE(c.ShownStep(), 4);
+        QCOMPARE(StatusBar1(c)->PanelText(1), stopped);
+        other.ReleaseAndDrain();
+        QCOMPARE(other.Statements(), 0);
+        QVERIFY(!QFile::exists(target));
+        ExpectAsBefore(before, out.path());
+      }
+      // Let wait, Finish writes the new database once the command has ended.
+      r.Queue("BuildDatabase", target);
+      QVERIFY(other.Start());
+      Child<QPushButton>(&c, "CmdFinish")->click();
+      QVERIFY(waiting(c));
+      other.Release();
+      QVERIFY(QTest::qWaitFor([&] { return !c.isVisible(); }, 30000));
+    }));
+    QVERIFY2(QFile::exists(target), qPrintable(r.ShownKeys().join(", ")));
+    QVERIFY(SameFigures(
+        test::QueryRows(*sql::Connection::Open(target, sql::Connection::Mode::ReadOnly),
+                        "SELECT A.AreaID || '|' || T.TimePeriod || '|' || D.Datavalue FROM Data D JOIN Area_en A ON "
+                        "A.AreaNId = D.AreaNId JOIN TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId"),
+        HundredMinus(chosen.first())));
   }
 };
 
