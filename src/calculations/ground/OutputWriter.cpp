@@ -9,9 +9,11 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "calculations/ground/CalcData.h"
 #include "calculations/ground/CalcNumbers.h"
+#include "calculations/ground/CalcProgress.h"
 #include "core/DataExists.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Quote.h"
@@ -21,6 +23,9 @@
 namespace qv::calc {
 
 namespace {
+
+// Rows written between two figures told of the writer's progress.
+constexpr qsizetype kRowsTold = 256;
 
 // A name as the database keeps it: no NUL characters, no blanks at either end.
 QString CleanName(const QVariant& value) {
@@ -294,13 +299,21 @@ const QStringList& LanguageTables() {
 }
 
 Error Write_New_File(sql::Connection& out, const CalcEntry& entry, sql::Connection* working,
-                     const OutputLanguage& language, WriteReport* report) {
+                     const OutputLanguage& language, WriteReport* report, CalcFeedback* feedback) {
   Db db(out);
   const QString& sfx = language.suffix;
+  CalcFeedback untold;
+  CalcStages stages(feedback ? *feedback : untold);
+  // Emptying the open database's copy of its values takes most of the time without the data
+  // view; with it, the copy of the view does.
+  stages.Stage(working ? 1 : 60);
   if (!db.Exec(QStringLiteral("DELETE FROM Data"))) return db.LastError();
   if (working) {
-    if (Error e = Copy_Data(*working, out, language, report); !e.ok()) return e;
+    stages.Stage(90);
+    StageFeedback copying(stages);
+    if (Error e = Copy_Data(*working, out, language, report, &copying); !e.ok()) return e;
   }
+  stages.Stage(100);
   if (!EnsureGUIdTable(out)) return out.LastError();
 
   const OtherLanguages others(db, sfx);
@@ -354,6 +367,7 @@ Error Write_New_File(sql::Connection& out, const CalcEntry& entry, sql::Connecti
   const QString insertData = QStringLiteral(
       "INSERT INTO Data (TimePeriodNId, IUSNId, AreaNId, SourceNId, Datavalue) VALUES (?, ?, ?, ?, ?)");
   for (qsizetype i = 0; i < entry.data.size(); ++i) {
+    if (i % kRowsTold == 0) stages.Set(i, entry.data.size());
     const int sheetRow = kDataEntryFirstRow + static_cast<int>(i);
     const auto skip = [&](const QString& why) {
       if (report) report->skipped << QStringLiteral("Row %1: %2").arg(sheetRow).arg(why);
@@ -501,13 +515,22 @@ struct Chain {
 
 class Copier {
  public:
-  Copier(sql::Connection& working, sql::Connection& out, const OutputLanguage& language, WriteReport* report)
-      : working_(working), db_(out), sfx_(language.suffix), language_(language), report_(report) {}
+  Copier(sql::Connection& working, sql::Connection& out, const OutputLanguage& language, WriteReport* report,
+         CalcFeedback& feedback)
+      : working_(working), db_(out), sfx_(language.suffix), language_(language), report_(report), stages_(feedback) {}
 
   Error Run() {
-    if (!CreateLngTables() || !Sectors() || !Simple() || !Chains() || !Flat() || !Sources() || !Periods() || !Areas() ||
-        !Footnotes() || !DataRows() || !LanguageRow() || !CopyOtherLanguages())
-      return error_;
+    // Each part reads the data view whole; its rows, read in order and written one by one, take
+    // most of the time. Where each part ends on the bar, as their times came out at a million
+    // values.
+    const std::pair<int, bool (Copier::*)()> parts[] = {
+        {1, &Copier::CreateLngTables}, {6, &Copier::Sectors},  {14, &Copier::Simple},    {22, &Copier::Chains},
+        {27, &Copier::Flat},           {31, &Copier::Sources}, {33, &Copier::Periods},   {35, &Copier::Areas},
+        {37, &Copier::Footnotes},      {98, &Copier::DataRows}, {99, &Copier::LanguageRow}, {100, &Copier::CopyOtherLanguages}};
+    for (const auto& [end, part] : parts) {
+      stages_.Stage(end);
+      if (!(this->*part)()) return error_;
+    }
     return {};
   }
 
@@ -860,6 +883,8 @@ class Copier {
   }
 
   bool DataRows() {
+    // The rows are counted first, so their writing can tell how far it has come.
+    const qint64 total = working_.Scalar(QStringLiteral("SELECT count(*) FROM _Data")).toLongLong();
     sql::Recordset rs;
     if (!Read(QStringLiteral("SELECT D.IndicatorGId, D.UnitGId, D.SubpopGId, D.TimePeriod, D.AreaId, D.Source, D.Datavalue, "
                              "D.SourceNId, D.FootnoteNId FROM _Data AS D ORDER BY D.IndicatorGId, D.UnitGId, D.SubpopGId, "
@@ -878,7 +903,8 @@ class Copier {
       known.insert(key, n);
       return n;
     };
-    for (; !rs.Eof(); rs.MoveNext()) {
+    for (qint64 done = 0; !rs.Eof(); rs.MoveNext(), ++done) {
+      if (done % kRowsTold == 0) stages_.Set(done, total);
       const auto skip = [&](const QString& why) {
         if (report_)
           report_->viewSkipped << QStringLiteral("Data view row %1 / %2 / %3: %4")
@@ -1036,6 +1062,7 @@ class Copier {
   QString sfx_;
   OutputLanguage language_;
   WriteReport* report_;
+  CalcStages stages_;
   Error error_;
   QHash<QString, qint64> ius_;
   QHash<QString, qint64> periods_;
@@ -1045,8 +1072,10 @@ class Copier {
 
 }  // namespace
 
-Error Copy_Data(sql::Connection& working, sql::Connection& out, const OutputLanguage& language, WriteReport* report) {
-  return Copier(working, out, language, report).Run();
+Error Copy_Data(sql::Connection& working, sql::Connection& out, const OutputLanguage& language, WriteReport* report,
+                CalcFeedback* feedback) {
+  CalcFeedback untold;
+  return Copier(working, out, language, report, feedback ? *feedback : untold).Run();
 }
 
 }  // namespace qv::calc

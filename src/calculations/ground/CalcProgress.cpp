@@ -1,0 +1,76 @@
+#include "calculations/ground/CalcProgress.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace qv::calc {
+
+namespace {
+
+// The share of what is left of a stage that each creep covers.
+constexpr double kStageCreep = 1.0 / 40;
+// How often the bar creeps on.
+constexpr auto kCreepEvery = std::chrono::milliseconds(250);
+
+}  // namespace
+
+void CalcStages::Stage(int endPercent) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  from_ = std::max({0, shown_, to_});
+  to_ = std::clamp(endPercent, from_, 100);
+  crept_ = 0;
+  TellLocked(from_);
+}
+
+void CalcStages::Set(qint64 done, qint64 total) {
+  if (total <= 0) return;
+  const std::lock_guard<std::mutex> lock(mutex_);
+  const qint64 part = std::clamp<qint64>(done, 0, total);
+  TellLocked(from_ + static_cast<int>(part * (to_ - from_) / total));
+}
+
+void CalcStages::Creep() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  crept_ += (1 - crept_) * kStageCreep;
+  // Never the stage's end: that is told when the stage has ended.
+  TellLocked(std::min(to_ - 1, from_ + static_cast<int>(std::floor(crept_ * (to_ - from_)))));
+}
+
+void CalcStages::TellLocked(int percent) {
+  // The bar never goes back: a creep may have gone further than the next figure told.
+  if (percent <= shown_) return;
+  shown_ = percent;
+  feedback_.SetProgress(percent);
+}
+
+CreepTicker::CreepTicker(CalcStages& stages) : stages_(stages) {
+  thread_ = std::thread([this] {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!wake_.wait_for(lock, kCreepEvery, [this] { return ended_; })) stages_.Creep();
+  });
+}
+
+CreepTicker::~CreepTicker() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ended_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+}
+
+DataEntryProgress::DataEntryProgress(CalcFeedback& feedback) : stages_(feedback), writing_(stages_), ticker_(stages_) {}
+
+void DataEntryProgress::ReadingLog() { stages_.Stage(30); }
+
+void DataEntryProgress::Settling() { stages_.Stage(50); }
+
+CalcFeedback& DataEntryProgress::Writing() {
+  stages_.Stage(80);
+  return writing_;
+}
+
+void DataEntryProgress::ReadingBack() { stages_.Stage(100); }
+
+}  // namespace qv::calc
