@@ -8,18 +8,33 @@ namespace qv::calc {
 
 namespace {
 
-// The share of what is left of a stage that each creep covers.
+// The share of what is left of the stage that each creep covers.
 constexpr double kStageCreep = 1.0 / 40;
 // How often the bar creeps on.
 constexpr auto kCreepEvery = std::chrono::milliseconds(250);
 
 }  // namespace
 
+CalcStages::CalcStages(CalcFeedback& feedback) : feedback_(feedback) {
+  if (auto* stage = dynamic_cast<StageFeedback*>(&feedback)) {
+    outer_ = &stage->Stages();
+    const std::lock_guard<std::mutex> lock(outer_->nesting_);
+    outer_->nested_ = this;
+  }
+}
+
+CalcStages::~CalcStages() {
+  if (!outer_) return;
+  // Not while a creep of the outer stages runs here.
+  const std::lock_guard<std::mutex> lock(outer_->nesting_);
+  outer_->nested_ = nullptr;
+}
+
 void CalcStages::Stage(int endPercent) {
   const std::lock_guard<std::mutex> lock(mutex_);
   from_ = std::max({0, shown_, to_});
   to_ = std::clamp(endPercent, from_, 100);
-  crept_ = 0;
+  position_ = from_;
   TellLocked(from_);
 }
 
@@ -27,14 +42,29 @@ void CalcStages::Set(qint64 done, qint64 total) {
   if (total <= 0) return;
   const std::lock_guard<std::mutex> lock(mutex_);
   const qint64 part = std::clamp<qint64>(done, 0, total);
+  const int before = shown_;
   TellLocked(from_ + static_cast<int>(part * (to_ - from_) / total));
+  moved_ = moved_ || shown_ > before;
 }
 
 void CalcStages::Creep() {
+  {
+    const std::lock_guard<std::mutex> nesting(nesting_);
+    if (nested_) {
+      nested_->Creep();
+      return;
+    }
+  }
   const std::lock_guard<std::mutex> lock(mutex_);
-  crept_ += (1 - crept_) * kStageCreep;
+  // The work tells how far it has come: the bar is left to it.
+  if (moved_) {
+    moved_ = false;
+    return;
+  }
+  position_ = std::max(position_, static_cast<double>(shown_));
+  position_ += (to_ - position_) * kStageCreep;
   // Never the stage's end: that is told when the stage has ended.
-  TellLocked(std::min(to_ - 1, from_ + static_cast<int>(std::floor(crept_ * (to_ - from_)))));
+  TellLocked(std::min(to_ - 1, static_cast<int>(std::floor(position_))));
 }
 
 void CalcStages::TellLocked(int percent) {

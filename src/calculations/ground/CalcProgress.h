@@ -25,7 +25,10 @@ namespace qv::calc {
 
 class CalcStages {
  public:
-  explicit CalcStages(CalcFeedback& feedback) : feedback_(feedback) {}
+  // Over `feedback`; over a stage of other stages (StageFeedback), a creep of those creeps these,
+  // the innermost stage that runs, while they live.
+  explicit CalcStages(CalcFeedback& feedback);
+  ~CalcStages();
   CalcStages(const CalcStages&) = delete;
   CalcStages& operator=(const CalcStages&) = delete;
 
@@ -33,21 +36,25 @@ class CalcStages {
   void Stage(int endPercent);
   // `done` of the stage's `total` steps are done.
   void Set(qint64 done, qint64 total);
-  // The stage goes on for a time nobody knows: the bar moves a little on towards its end.
+  // The stage goes on for a time nobody knows: unless the work has moved the bar since the last
+  // creep, the bar moves a little on towards the stage's end, never reaching it.
   void Creep();
   // The end of the stage reached.
   void EndStage() { Set(1, 1); }
   bool Cancelled() const { return feedback_.Cancelled(); }
-  CalcFeedback& Feedback() { return feedback_; }
 
  private:
   void TellLocked(int percent);
 
   CalcFeedback& feedback_;
-  mutable std::mutex mutex_;
+  CalcStages* outer_ = nullptr;  // the stages whose stage these are
+  std::mutex nesting_;           // guards nested_, and holds it while it creeps
+  CalcStages* nested_ = nullptr;
+  std::mutex mutex_;
   int from_ = 0, to_ = 0;
   int shown_ = -1;
-  double crept_ = 0;
+  double position_ = 0;  // where the creep has come, in figures
+  bool moved_ = false;   // the work moved the bar since the last creep
 };
 
 // A stage seen as a feedback of its own (0 to 100 of the stage), for work that tells its
@@ -57,6 +64,7 @@ class StageFeedback : public CalcFeedback {
   explicit StageFeedback(CalcStages& stages) : stages_(stages) {}
   void SetProgress(int percent) override { stages_.Set(percent, 100); }
   bool Cancelled() const override { return stages_.Cancelled(); }
+  CalcStages& Stages() { return stages_; }
 
  private:
   CalcStages& stages_;
