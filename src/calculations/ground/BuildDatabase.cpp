@@ -59,8 +59,20 @@ namespace {
 // every few steps of the engine.
 int StopWhenCancelled(void* feedback) { return static_cast<CalcFeedback*>(feedback)->Cancelled() ? 1 : 0; }
 
-// Where the writing ends on the bar: the check and flush of the pending file take the rest.
+// Where the writing ends on the bar, the pending file on disk: its check takes the rest.
 constexpr int kOutputWritten = 95;
+
+// The pending file of `request` put on disk.
+Error FlushToDisk(const OutputRequest& request, const sql::PendingDatabase& out) {
+  const int fd = ::open(QFile::encodeName(out.Path()).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) {
+    const int code = errno;
+    if (fd >= 0) ::close(fd);
+    return Error(kErrPathFileAccess, QStringLiteral("Cannot write %1: %2").arg(request.target, QString::fromLocal8Bit(::strerror(code))));
+  }
+  ::close(fd);
+  return {};
+}
 
 }  // namespace
 
@@ -126,6 +138,8 @@ Error WriteOutputPending(const OutputRequest& request, sql::PendingDatabase& out
   if (!cn.Execute(QStringLiteral("VACUUM"))) return feedback.Cancelled() ? stopped() : sql::StepFailure(cn.LastError());
   sqlite3_progress_handler(cn.Handle(), 0, nullptr, nullptr);
   out.Close();
+  // Put on disk while the bar creeps: the flush of a large file takes seconds.
+  if (Error e = FlushToDisk(request, out); !e.ok()) return e;
   stages.EndStage();
   if (feedback.Cancelled()) return stopped();
   return {};
@@ -143,14 +157,7 @@ Error CheckOutputPending(const OutputRequest& request, const sql::PendingDatabas
     }
   }
   // On disk now, so the commit's own flush on the window's thread finds nothing left to write.
-  const int fd = ::open(QFile::encodeName(out.Path()).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 || ::fsync(fd) != 0) {
-    const int code = errno;
-    if (fd >= 0) ::close(fd);
-    return Error(kErrPathFileAccess, QStringLiteral("Cannot write %1: %2").arg(request.target, QString::fromLocal8Bit(::strerror(code))));
-  }
-  ::close(fd);
-  return {};
+  return FlushToDisk(request, out);
 }
 
 Error CommitOutput(const OutputRequest& request, sql::PendingDatabase& out) {

@@ -8,8 +8,10 @@ namespace qv::calc {
 
 namespace {
 
-// The share of what is left of the stage that each creep covers.
+// The share of what is left of the stage that each creep covers, and the least it covers, in
+// figures.
 constexpr double kStageCreep = 1.0 / 40;
+constexpr double kLeastCreep = 0.25;
 // How often the bar creeps on.
 constexpr auto kCreepEvery = std::chrono::milliseconds(250);
 
@@ -62,7 +64,9 @@ void CalcStages::Creep() {
     return;
   }
   position_ = std::max(position_, static_cast<double>(shown_));
-  position_ += (to_ - position_) * kStageCreep;
+  // A figure a second at least, so a short stretch of the bar moves too; slower as the end nears
+  // only on a long one.
+  position_ += std::max((to_ - position_) * kStageCreep, kLeastCreep);
   // Never the stage's end: that is told when the stage has ended.
   TellLocked(std::min(to_ - 1, static_cast<int>(std::floor(position_))));
 }
