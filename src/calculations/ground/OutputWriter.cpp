@@ -883,14 +883,14 @@ class Copier {
   }
 
   bool DataRows() {
-    // The rows are counted first, so their writing can tell how far it has come.
+    // The rows are counted first, so their writing can tell how far it has come, and read one at
+    // a time: a million of them held at once would take hundreds of megabytes.
     const qint64 total = working_.Scalar(QStringLiteral("SELECT count(*) FROM _Data")).toLongLong();
-    sql::Recordset rs;
-    if (!Read(QStringLiteral("SELECT D.IndicatorGId, D.UnitGId, D.SubpopGId, D.TimePeriod, D.AreaId, D.Source, D.Datavalue, "
-                             "D.SourceNId, D.FootnoteNId FROM _Data AS D ORDER BY D.IndicatorGId, D.UnitGId, D.SubpopGId, "
-                             "D.TimePeriod, D.AreaId, D.Source, D.SourceNId"),
-              &rs))
-      return false;
+    sql::Statement rs = working_.Prepare(
+        QStringLiteral("SELECT D.IndicatorGId, D.UnitGId, D.SubpopGId, D.TimePeriod, D.AreaId, D.Source, D.Datavalue, "
+                       "D.SourceNId, D.FootnoteNId FROM _Data AS D ORDER BY D.IndicatorGId, D.UnitGId, D.SubpopGId, "
+                       "D.TimePeriod, D.AreaId, D.Source, D.SourceNId"));
+    if (!rs.IsValid()) return Fail(working_.LastError());
     QHash<QString, qint64> areas, sources;
     // The points written (IUS, area, period, source): none ever gets a second value.
     QSet<std::pair<std::pair<qint64, qint64>, std::pair<qint64, qint64>>> points;
@@ -903,7 +903,7 @@ class Copier {
       known.insert(key, n);
       return n;
     };
-    for (qint64 done = 0; !rs.Eof(); rs.MoveNext(), ++done) {
+    for (qint64 done = 0; rs.Next(); ++done) {
       if (done % kRowsTold == 0) stages_.Set(done, total);
       const auto skip = [&](const QString& why) {
         if (report_)
@@ -948,7 +948,7 @@ class Copier {
         return OutFailed();
       if (report_) ++report_->viewRowsWritten;
     }
-    return true;
+    return rs.LastError().ok() || Fail(rs.LastError());
   }
 
   bool LanguageRow() {
