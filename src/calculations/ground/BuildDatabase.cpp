@@ -94,11 +94,11 @@ Error WriteOutputPending(const OutputRequest& request, sql::PendingDatabase& out
     return Error(kErrFileNotFound, QStringLiteral("The database %1 to start from is missing.").arg(request.source));
 
   // Where each part ends on the bar, as their times came out at a million values: with the data
-  // view, its copy and the compaction of the whole take most of it; without, emptying the open
-  // database's copy of its values and dropping their pages do.
+  // view, its copy takes nearly all of it; without, emptying the open database's copy of its
+  // values and dropping their pages do.
   const bool withView = request.working != nullptr;
-  const int copiedEnd = withView ? 1 : 8, writtenEnd = withView ? 72 : 40, flagsEnd = withView ? 80 : 45,
-            commitEnd = withView ? 84 : 50;
+  const int copiedEnd = withView ? 1 : 8, writtenEnd = withView ? 89 : 40, flagsEnd = withView ? 91 : 45,
+            commitEnd = withView ? 92 : 50;
   CalcStages stages(feedback);
   const CreepTicker creeping(stages);
   stages.Stage(copiedEnd);

@@ -309,7 +309,7 @@ Error Write_New_File(sql::Connection& out, const CalcEntry& entry, sql::Connecti
   stages.Stage(working ? 1 : 60);
   if (!db.Exec(QStringLiteral("DELETE FROM Data"))) return db.LastError();
   if (working) {
-    stages.Stage(90);
+    stages.Stage(97);
     StageFeedback copying(stages);
     if (Error e = Copy_Data(*working, out, language, report, &copying); !e.ok()) return e;
   }
@@ -520,13 +520,13 @@ class Copier {
       : working_(working), db_(out), sfx_(language.suffix), language_(language), report_(report), stages_(feedback) {}
 
   Error Run() {
-    // Each part reads the data view whole; its rows, read in order and written one by one, take
-    // most of the time. Where each part ends on the bar, as their times came out at a million
-    // values.
+    // Each part reads the data view whole. Where each part ends on the bar, as their times came
+    // out at a million values: the classification chains, the data rows and the names in the
+    // other languages take most of it.
     const std::pair<int, bool (Copier::*)()> parts[] = {
-        {1, &Copier::CreateLngTables}, {6, &Copier::Sectors},  {14, &Copier::Simple},    {22, &Copier::Chains},
-        {27, &Copier::Flat},           {31, &Copier::Sources}, {33, &Copier::Periods},   {35, &Copier::Areas},
-        {37, &Copier::Footnotes},      {98, &Copier::DataRows}, {99, &Copier::LanguageRow}, {100, &Copier::CopyOtherLanguages}};
+        {1, &Copier::CreateLngTables}, {9, &Copier::Sectors},  {13, &Copier::Simple},    {39, &Copier::Chains},
+        {52, &Copier::Flat},           {56, &Copier::Sources}, {57, &Copier::Periods},   {58, &Copier::Areas},
+        {59, &Copier::Footnotes},      {78, &Copier::DataRows}, {78, &Copier::LanguageRow}, {100, &Copier::CopyOtherLanguages}};
     for (const auto& [end, part] : parts) {
       stages_.Stage(end);
       if (!(this->*part)()) return error_;
@@ -540,6 +540,11 @@ class Copier {
     return false;
   }
   bool OutFailed() { return Fail(db_.LastError()); }
+  // `done` of the running part's `total` pieces are done.
+  bool Told(qint64 done, qint64 total) {
+    stages_.Set(done, total);
+    return true;
+  }
   // The rows of a statement on the working database; false (with the error) when it fails.
   bool Read(const QString& sql, sql::Recordset* rs, const QVariantList& params = {}) {
     *rs = working_.Query(sql, params);
@@ -740,7 +745,7 @@ class Copier {
         QStringLiteral("Institution"),
         4,
         QStringLiteral("Indicator_Institution")};
-    return CopyChain(goals) && CopyChain(conventions) && CopyChain(institutions);
+    return CopyChain(goals) && Told(1, 3) && CopyChain(conventions) && Told(2, 3) && CopyChain(institutions);
   }
 
   // Conceptual frameworks and themes: one element record each, with its metadata document as
@@ -991,6 +996,9 @@ class Copier {
       if (code.isEmpty() || code.compare(sfx_.mid(1), Qt::CaseInsensitive) == 0) continue;
       others.append({code, langs.Value(1).toString()});
     }
+    // Each table of each language tells its end.
+    const qint64 tablesToCopy = others.size() * LanguageTables().size();
+    qint64 tablesCopied = 0;
     for (const auto& [code, name] : others) {
       const QString sfx = QStringLiteral("_") + code;
       // Only a language whose tables the open database holds.
@@ -999,6 +1007,7 @@ class Copier {
           {schema, QStringLiteral("Indicator") + sfx});
       if (tables.toInt() == 0) continue;
       for (const QString& table : LanguageTables()) {
+        stages_.Set(tablesCopied++, tablesToCopy);
         bool failed = false;
         const std::optional<QVariant> exists = db_.Scalar(
             QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table + sfx},
