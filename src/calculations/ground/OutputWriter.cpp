@@ -26,6 +26,8 @@ namespace {
 
 // Rows written between two figures told of the writer's progress.
 constexpr qsizetype kRowsTold = 256;
+// Where the data view's rows are written, on the bar of its copy (0 to 100).
+constexpr int kDataRowsWritten = 99;
 
 // A name as the database keeps it: no NUL characters, no blanks at either end.
 QString CleanName(const QVariant& value) {
@@ -521,12 +523,13 @@ class Copier {
 
   Error Run() {
     // Each part reads the data view whole. Where each part ends on the bar, as their times came
-    // out at a million values: the classification chains, the data rows and the names in the
-    // other languages take most of it.
+    // out at a million values: the classification chains and the data rows (sorted, then
+    // written: DataRows) take most of it.
     const std::pair<int, bool (Copier::*)()> parts[] = {
-        {1, &Copier::CreateLngTables}, {9, &Copier::Sectors},  {13, &Copier::Simple},    {39, &Copier::Chains},
-        {52, &Copier::Flat},           {56, &Copier::Sources}, {57, &Copier::Periods},   {58, &Copier::Areas},
-        {59, &Copier::Footnotes},      {78, &Copier::DataRows}, {78, &Copier::LanguageRow}, {100, &Copier::CopyOtherLanguages}};
+        {1, &Copier::CreateLngTables}, {9, &Copier::Sectors},  {14, &Copier::Simple},    {36, &Copier::Chains},
+        {48, &Copier::Flat},           {53, &Copier::Sources}, {54, &Copier::Periods},   {55, &Copier::Areas},
+        {56, &Copier::Footnotes},      {72, &Copier::DataRows}, {kDataRowsWritten, &Copier::LanguageRow},
+        {100, &Copier::CopyOtherLanguages}};
     for (const auto& [end, part] : parts) {
       stages_.Stage(end);
       if (!(this->*part)()) return error_;
@@ -908,7 +911,11 @@ class Copier {
       known.insert(key, n);
       return n;
     };
-    for (qint64 done = 0; rs.Next(); ++done) {
+    bool more = rs.Next();
+    // Sorted by now: the rows' writing is a stretch of its own, so a creep while they were sorted
+    // never runs ahead of it.
+    stages_.Stage(kDataRowsWritten);
+    for (qint64 done = 0; more; more = rs.Next(), ++done) {
       if (done % kRowsTold == 0) stages_.Set(done, total);
       const auto skip = [&](const QString& why) {
         if (report_)
