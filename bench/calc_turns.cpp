@@ -23,8 +23,14 @@
 // Counters (EventLoopStretches.h): `longest_ms`, the longest stretch of the window's thread
 // without a turn of its event loop (the click's own call, then each turn until the work has
 // ended), `longest_cpu_ms` its CPU time, `turns`; `work_s`, the seconds from the click until the
-// work ended, `step` where the wizard stood then.
+// work ended, `step` where the wizard stood then. Memory of the opening, the previews, the data
+// entry step and Finish, from the kernel's account of the process: `rss_mb`, resident as the
+// click comes (after the C library has given back what it could); `peak_mb`, the resident
+// high-water mark from the click until the work ended (the mark is started anew at the click);
+// `added_mb`, the one over the other. `bar_still_s`: the longest time the work's progress (the
+// wizard's bar, the wait window's) stood still while it ran.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,6 +45,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -46,6 +53,7 @@
 #include "BenchSupport.h"
 #include "CalcBench.h"
 #include "EventLoopStretches.h"
+#include "ProcessMemory.h"
 #include "calculations/ground/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
@@ -67,11 +75,61 @@ constexpr int kLogDecimalsColumn = 5;
 constexpr int kEntryFirstRow = 11;
 constexpr int kEntryValueColumn = 4;
 
+// The resident high-water mark started anew as it is made, for what one command adds to what
+// the process holds.
+class PeakFromHere {
+ public:
+  PeakFromHere() {
+    malloc_trim(0);
+    bench::ResetPeakRss();
+    base_ = bench::StatusMB("VmRSS:");
+  }
+  void Report(benchmark::State& state) const {
+    const double peak = bench::StatusMB("VmHWM:");
+    state.counters["rss_mb"] = base_;
+    state.counters["peak_mb"] = peak;
+    state.counters["added_mb"] = peak - base_;
+  }
+
+ private:
+  double base_ = 0;
+};
+
 bool Working(const calc::frmCalculates& w) { return w.StepDeferred() || w.StepWorking() || QuorSelReads().Busy(); }
 
-bench::Stretches ClickAndMeasure(calc::frmCalculates& w, QPushButton* button) {
+// The longest time the work's progress (what the wizard's bar and the wait window show) stood
+// still while the work ran, looked at on each turn of the event loop.
+class BarWatch {
+ public:
+  void Look() {
+    const int percent = QuorSelReads().Percent();
+    if (percent < 0) return;
+    if (percent != shown_) {
+      Keep();
+      shown_ = percent;
+      since_.start();
+    }
+  }
+  double LongestS() {
+    Keep();
+    return longestS_;
+  }
+
+ private:
+  void Keep() {
+    if (since_.isValid()) longestS_ = std::max(longestS_, static_cast<double>(since_.elapsed()) / 1e3);
+  }
+  int shown_ = -1;
+  QElapsedTimer since_;
+  double longestS_ = 0;
+};
+
+bench::Stretches ClickAndMeasure(calc::frmCalculates& w, QPushButton* button, BarWatch* bar = nullptr) {
   return bench::MeasureStretches([button] { QTest::mouseClick(button, Qt::LeftButton); },
-                                 [&w] { return Working(w); });
+                                 [&w, bar] {
+                                   if (bar) bar->Look();
+                                   return Working(w);
+                                 });
 }
 
 // Clicks `button` and turns the event loop until the work has ended, unmeasured.
@@ -168,13 +226,17 @@ void Report(benchmark::State& state, const bench::Stretches& s, double workS, in
 // ended and the step it left shown. The wizard is closed after, off the clock.
 bench::Stretches PressTimed(benchmark::State& state, calc::frmCalculates& w, const char* button, double& workS,
                             int& step) {
+  const PeakFromHere peak;
+  BarWatch bar;
   state.ResumeTiming();
   QElapsedTimer t;
   t.start();
-  const bench::Stretches s = ClickAndMeasure(w, Button(w, button));
+  const bench::Stretches s = ClickAndMeasure(w, Button(w, button), &bar);
   workS = static_cast<double>(t.elapsed()) / 1e3;
   step = w.ShownStep();
   state.PauseTiming();
+  peak.Report(state);
+  state.counters["bar_still_s"] = bar.LongestS();
   if (w.isVisible()) w.CloseWizard(QDialog::Rejected);
   state.ResumeTiming();
   return s;
@@ -191,12 +253,14 @@ void BM_CalcOpen(benchmark::State& state) {
   if (std::unique_ptr<calc::frmCalculates> first = Wizard(3, opened.dir.path())) first->CloseWizard(QDialog::Rejected);
   for (auto _ : state) {
     calc::Calc().bCalcDataChanged = true;
+    const PeakFromHere peak;
     QElapsedTimer t;
     t.start();
     std::unique_ptr<calc::frmCalculates> w;
     s = bench::MeasureStretches([&] { w = Wizard(3, opened.dir.path(), false); },
                                 [&] { return w && (w->Opening() || Working(*w)); });
     workS = static_cast<double>(t.elapsed()) / 1e3;
+    peak.Report(state);
     if (!w) return state.SkipWithError("the wizard did not open");
     step = w->ShownStep();
     w->CloseWizard(QDialog::Rejected);

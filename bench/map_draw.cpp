@@ -27,6 +27,7 @@
 
 #include "BenchGuiMain.h"
 #include "BenchSupport.h"
+#include "ProcessMemory.h"
 #include "platform/mapcontrol/MapControl.h"
 
 using namespace qv::mapcontrol;
@@ -246,20 +247,6 @@ double HeapMB() {
   return double(m.uordblks + m.hblkhd) / (1024 * 1024);
 }
 
-// The resident set now and its high-water mark, in MB, from the kernel's status of the process.
-double StatusMB(const char* key) {
-  QFile f("/proc/self/status");
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : f.readAll().split('\n'))
-    if (line.startsWith(key)) return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024;
-  return -1;
-}
-
-void ResetPeakRss() {
-  QFile f("/proc/self/clear_refs");
-  if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
 bool WriteBoundLayer(const QString& base, int perRecord) {
   const QByteArray name = QFile::encodeName(base);
   SHPHandle shp = SHPCreate(name.constData(), SHPT_POLYGON);
@@ -300,8 +287,8 @@ void BM_LayerMemoryAtTheBound(benchmark::State& state) {
   for (auto _ : state) {
     malloc_trim(0);
     const double heap = HeapMB();
-    state.counters["base_rss"] = StatusMB("VmRSS:");
-    ResetPeakRss();
+    state.counters["base_rss"] = qv::bench::StatusMB("VmRSS:");
+    qv::bench::ResetPeakRss();
     {
       MapControl map;
       map.resize(kWidth, kHeight);
@@ -321,7 +308,7 @@ void BM_LayerMemoryAtTheBound(benchmark::State& state) {
       state.counters["found_near"] = l.searchByDistance(hole, 0.6, {}).value().count();
       state.counters["records"] = l.records().count();
     }
-    state.counters["peak_rss"] = StatusMB("VmHWM:");
+    state.counters["peak_rss"] = qv::bench::StatusMB("VmHWM:");
   }
 }
 BENCHMARK(BM_LayerMemoryAtTheBound)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);

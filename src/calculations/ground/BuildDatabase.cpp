@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 
+#include "calculations/ground/CalcProgress.h"
 #include "core/DataExists.h"
 #include "core/Database.h"
 #include "core/State.h"
@@ -58,6 +59,21 @@ namespace {
 // every few steps of the engine.
 int StopWhenCancelled(void* feedback) { return static_cast<CalcFeedback*>(feedback)->Cancelled() ? 1 : 0; }
 
+// Where the writing ends on the bar, the pending file on disk: its check takes the rest.
+constexpr int kOutputWritten = 95;
+
+// The pending file of `request` put on disk.
+Error FlushToDisk(const OutputRequest& request, const sql::PendingDatabase& out) {
+  const int fd = ::open(QFile::encodeName(out.Path()).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) {
+    const int code = errno;
+    if (fd >= 0) ::close(fd);
+    return Error(kErrPathFileAccess, QStringLiteral("Cannot write %1: %2").arg(request.target, QString::fromLocal8Bit(::strerror(code))));
+  }
+  ::close(fd);
+  return {};
+}
+
 }  // namespace
 
 Error WriteOutputDatabase(const OutputRequest& request, WriteReport* report) {
@@ -77,6 +93,15 @@ Error WriteOutputPending(const OutputRequest& request, sql::PendingDatabase& out
   if (!QFileInfo(source).isFile())
     return Error(kErrFileNotFound, QStringLiteral("The database %1 to start from is missing.").arg(request.source));
 
+  // Where each part ends on the bar, as their times came out at a million values: with the data
+  // view, its copy takes nearly all of it; without, emptying the open database's copy of its
+  // values and dropping their pages do.
+  const bool withView = request.working != nullptr;
+  const int copiedEnd = withView ? 1 : 8, writtenEnd = withView ? 89 : 40, flagsEnd = withView ? 91 : 45,
+            commitEnd = withView ? 92 : 50;
+  CalcStages stages(feedback);
+  const CreepTicker creeping(stages);
+  stages.Stage(copiedEnd);
   if (Error e = out.CreateFrom(source); !e.ok()) return e;
   sql::Connection& cn = out.Cn();
   sqlite3_progress_handler(cn.Handle(), 64, &StopWhenCancelled, &feedback);
@@ -84,34 +109,38 @@ Error WriteOutputPending(const OutputRequest& request, sql::PendingDatabase& out
     return Error(sql::ErrorCode::Cancelled,
                  QStringLiteral("The new database %1 was not written: the work was stopped.").arg(request.target));
   };
-  feedback.SetProgress(10);
   if (feedback.Cancelled()) return stopped();
   WriteReport local;
   WriteReport* r = report ? report : &local;
   {
     sql::Transaction all(cn);
     if (!all.IsOpen()) return sql::StepFailure(cn.LastError());
-    if (Error e = Write_New_File(cn, request.entry, request.working, request.language, r); !e.ok())
+    stages.Stage(writtenEnd);
+    StageFeedback writing(stages);
+    if (Error e = Write_New_File(cn, request.entry, request.working, request.language, r, &writing); !e.ok())
       return feedback.Cancelled() ? stopped() : e;
     if (r->rowsWritten == 0)
       return Error(kErrNothingToWrite, QStringLiteral("No row of the data entry spreadsheet could be written.\n") +
                                            r->skipped.join(QLatin1Char('\n')));
     if (request.midWrite) request.midWrite();
-    feedback.SetProgress(50);
+    stages.Stage(flagsEnd);
     const bool flagged = UpdateDataExistsFlags(cn, [&cn](const QString& sql) { return cn.Execute(sql); });
     if (feedback.Cancelled()) return stopped();
     if (!flagged)
       return Error(sql::ErrorCode::Generic, QStringLiteral("The DataExists flags of %1 could not be set.").arg(request.target));
+    stages.Stage(commitEnd);
     if (!all.Commit()) return feedback.Cancelled() ? stopped() : sql::StepFailure(cn.LastError());
   }
-  feedback.SetProgress(70);
   if (feedback.Cancelled()) return stopped();
   // The copy still holds the pages of what it emptied (the open database's data, or what the
   // template carried): the new database keeps only what it holds.
+  stages.Stage(kOutputWritten);
   if (!cn.Execute(QStringLiteral("VACUUM"))) return feedback.Cancelled() ? stopped() : sql::StepFailure(cn.LastError());
   sqlite3_progress_handler(cn.Handle(), 0, nullptr, nullptr);
   out.Close();
-  feedback.SetProgress(95);
+  // Put on disk while the bar creeps: the flush of a large file takes seconds.
+  if (Error e = FlushToDisk(request, out); !e.ok()) return e;
+  stages.EndStage();
   if (feedback.Cancelled()) return stopped();
   return {};
 }
@@ -128,14 +157,7 @@ Error CheckOutputPending(const OutputRequest& request, const sql::PendingDatabas
     }
   }
   // On disk now, so the commit's own flush on the window's thread finds nothing left to write.
-  const int fd = ::open(QFile::encodeName(out.Path()).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 || ::fsync(fd) != 0) {
-    const int code = errno;
-    if (fd >= 0) ::close(fd);
-    return Error(kErrPathFileAccess, QStringLiteral("Cannot write %1: %2").arg(request.target, QString::fromLocal8Bit(::strerror(code))));
-  }
-  ::close(fd);
-  return {};
+  return FlushToDisk(request, out);
 }
 
 Error CommitOutput(const OutputRequest& request, sql::PendingDatabase& out) {

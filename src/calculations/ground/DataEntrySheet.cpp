@@ -2,6 +2,7 @@
 
 #include "calculations/ground/CalcGroundSettings.h"
 #include "calculations/ground/CalcNumbers.h"
+#include "calculations/ground/CalcProgress.h"
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"
 #include "core/State.h"
@@ -12,6 +13,16 @@
 
 namespace qv::calc {
 
+namespace {
+
+// Rows put in the sheet between two figures told of the building's progress.
+constexpr size_t kEntryRowsTold = 256;
+// The writer's asks while it assembles the file (one about every 10 ms) between two creeps of
+// the bar.
+constexpr qint64 kAsksACreep = 25;
+
+}  // namespace
+
 QString CleanFileName(const QString& text) {
   QString out = text;
   for (const QChar c : QStringLiteral("\\/:*?\"<>|")) out.replace(c, QLatin1Char('_'));
@@ -19,7 +30,11 @@ QString CleanFileName(const QString& text) {
 }
 
 std::unique_ptr<sheet::Workbook> BuildDataEntryWorkbook(const std::vector<CalcLogRow>& rows,
-                                                         const DataEntryHeader& header) {
+                                                         const DataEntryHeader& header, CalcFeedback* feedback) {
+  CalcFeedback untold;
+  CalcStages stages(feedback ? *feedback : untold);
+  // The rows, then the columns fitted to them.
+  stages.Stage(75);
   auto wb = std::make_unique<sheet::Workbook>();
   // The sheet is read back as the first sheet, never by its name: named in the user's language.
   sheet::Sheet* s = wb->AddSheet(GetStringOr(QStringLiteral("SHEET DATA ENTRY"), QStringLiteral("Sheet1"))).value();
@@ -74,6 +89,7 @@ std::unique_ptr<sheet::Workbook> BuildDataEntryWorkbook(const std::vector<CalcLo
   text(5, 2, header.indicator);
   text(7, 2, header.unit);
   for (size_t i = 0; i < rows.size(); ++i) {
+    if (i % kEntryRowsTold == 0) stages.Set(qint64(i), qint64(rows.size()));
     const CalcLogRow& r = rows[i];
     const int row = first + static_cast<int>(i);
     text(row, 1, r.timePeriod);
@@ -90,14 +106,18 @@ std::unique_ptr<sheet::Workbook> BuildDataEntryWorkbook(const std::vector<CalcLo
     text(row, 6, r.source);
     text(row, 7, r.sourceId);
   }
+  stages.Stage(100);
   s->AutoFitAllColumns();
+  stages.EndStage();
   wb->SetModified(false);
   return wb;
 }
 
 Error Fill_VALUES_IN_EXCEL(const std::vector<CalcLogRow>& rows, const DataEntryHeader& header,
                            const QString& fileIndicator, const QString& fileUnit, const QString& folder,
-                           QString* path) {
+                           QString* path, CalcFeedback* feedback) {
+  CalcFeedback untold;
+  CalcFeedback& told = feedback ? *feedback : untold;
   const QString base = QStringLiteral("Data_") + CleanFileName(fileIndicator.trimmed()) + QLatin1Char('_') +
                        CleanFileName(fileUnit.trimmed());
   if (!fs::MakePath(folder))
@@ -106,8 +126,29 @@ Error Fill_VALUES_IN_EXCEL(const std::vector<CalcLogRow>& rows, const DataEntryH
   if (name.isEmpty())
     return Error(kErrPathFileAccess, QStringLiteral("No free file name for %1 is left in %2.").arg(base, folder));
   const QString file = fs::NormalizePath(folder) + QLatin1Char('/') + name;
-  std::unique_ptr<sheet::Workbook> wb = BuildDataEntryWorkbook(rows, header);
-  if (Error e = wb->SaveAs(file); !e.ok()) return e;
+  // Built in memory, then written: its rows, then the file assembled and zipped.
+  CalcStages stages(told);
+  stages.Stage(45);
+  StageFeedback building(stages);
+  std::unique_ptr<sheet::Workbook> wb = BuildDataEntryWorkbook(rows, header, &building);
+  stages.Stage(90);
+  // The writer asks whether to stop before each row of the sheet, then about every 10 ms while
+  // it assembles the file: the asks tell how far it has come.
+  const qint64 sheetRows = kDataEntryFirstRow + qint64(rows.size());
+  qint64 asked = 0;
+  const auto stopped = [&] {
+    ++asked;
+    if (asked < sheetRows) {
+      stages.Set(asked, sheetRows);
+    } else if (asked == sheetRows) {
+      stages.Stage(100);
+    } else if ((asked - sheetRows) % kAsksACreep == 0) {
+      stages.Creep();
+    }
+    return told.Cancelled();
+  };
+  if (Error e = wb->SaveAs(file, stopped); !e.ok()) return e;
+  stages.EndStage();
   *path = file;
   return {};
 }

@@ -26,6 +26,8 @@ class Workbook;
 
 namespace qv::calc {
 
+class CalcFeedback;
+
 constexpr int kDataEntryFirstRow = 11;
 
 struct DataEntryHeader {
@@ -51,16 +53,18 @@ struct CalcEntry {
 QString CleanFileName(const QString& text);
 
 // The data entry workbook for `rows`, in memory, with the labels in the interface language and
-// the fonts of the user's preferences.
+// the fonts of the user's preferences; `feedback`, when given, told how far it has come.
 std::unique_ptr<sheet::Workbook> BuildDataEntryWorkbook(const std::vector<CalcLogRow>& rows,
-                                                         const DataEntryHeader& header);
+                                                         const DataEntryHeader& header, CalcFeedback* feedback = nullptr);
 
 // Writes the data entry workbook into `folder` as "Data_<indicator>_<unit>.xlsx" (names trimmed
 // and cleaned), made unique (X, X_1, X_1_2, ...), and sets *path to it. Errors: those of the
-// workbook writer, or kErrPathFileAccess when no free name is left.
+// workbook writer, or kErrPathFileAccess when no free name is left. `feedback`, when given, is
+// told how far the work has come; once it is cancelled the file is not written (the writer's
+// kErrCancelled) and no file is left.
 Error Fill_VALUES_IN_EXCEL(const std::vector<CalcLogRow>& rows, const DataEntryHeader& header,
                            const QString& fileIndicator, const QString& fileUnit, const QString& folder,
-                           QString* path);
+                           QString* path, CalcFeedback* feedback = nullptr);
 
 CalcEntry ReadDataEntrySheet(const sheet::Sheet& sheet);
 

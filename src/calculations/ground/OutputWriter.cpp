@@ -9,9 +9,11 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "calculations/ground/CalcData.h"
 #include "calculations/ground/CalcNumbers.h"
+#include "calculations/ground/CalcProgress.h"
 #include "core/DataExists.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Quote.h"
@@ -21,6 +23,11 @@
 namespace qv::calc {
 
 namespace {
+
+// Rows written between two figures told of the writer's progress.
+constexpr qsizetype kRowsTold = 256;
+// Where the data view's rows are written, on the bar of its copy (0 to 100).
+constexpr int kDataRowsWritten = 99;
 
 // A name as the database keeps it: no NUL characters, no blanks at either end.
 QString CleanName(const QVariant& value) {
@@ -294,13 +301,21 @@ const QStringList& LanguageTables() {
 }
 
 Error Write_New_File(sql::Connection& out, const CalcEntry& entry, sql::Connection* working,
-                     const OutputLanguage& language, WriteReport* report) {
+                     const OutputLanguage& language, WriteReport* report, CalcFeedback* feedback) {
   Db db(out);
   const QString& sfx = language.suffix;
+  CalcFeedback untold;
+  CalcStages stages(feedback ? *feedback : untold);
+  // Emptying the open database's copy of its values takes most of the time without the data
+  // view; with it, the copy of the view does.
+  stages.Stage(working ? 1 : 60);
   if (!db.Exec(QStringLiteral("DELETE FROM Data"))) return db.LastError();
   if (working) {
-    if (Error e = Copy_Data(*working, out, language, report); !e.ok()) return e;
+    stages.Stage(97);
+    StageFeedback copying(stages);
+    if (Error e = Copy_Data(*working, out, language, report, &copying); !e.ok()) return e;
   }
+  stages.Stage(100);
   if (!EnsureGUIdTable(out)) return out.LastError();
 
   const OtherLanguages others(db, sfx);
@@ -354,6 +369,7 @@ Error Write_New_File(sql::Connection& out, const CalcEntry& entry, sql::Connecti
   const QString insertData = QStringLiteral(
       "INSERT INTO Data (TimePeriodNId, IUSNId, AreaNId, SourceNId, Datavalue) VALUES (?, ?, ?, ?, ?)");
   for (qsizetype i = 0; i < entry.data.size(); ++i) {
+    if (i % kRowsTold == 0) stages.Set(i, entry.data.size());
     const int sheetRow = kDataEntryFirstRow + static_cast<int>(i);
     const auto skip = [&](const QString& why) {
       if (report) report->skipped << QStringLiteral("Row %1: %2").arg(sheetRow).arg(why);
@@ -501,13 +517,23 @@ struct Chain {
 
 class Copier {
  public:
-  Copier(sql::Connection& working, sql::Connection& out, const OutputLanguage& language, WriteReport* report)
-      : working_(working), db_(out), sfx_(language.suffix), language_(language), report_(report) {}
+  Copier(sql::Connection& working, sql::Connection& out, const OutputLanguage& language, WriteReport* report,
+         CalcFeedback& feedback)
+      : working_(working), db_(out), sfx_(language.suffix), language_(language), report_(report), stages_(feedback) {}
 
   Error Run() {
-    if (!CreateLngTables() || !Sectors() || !Simple() || !Chains() || !Flat() || !Sources() || !Periods() || !Areas() ||
-        !Footnotes() || !DataRows() || !LanguageRow() || !CopyOtherLanguages())
-      return error_;
+    // Each part reads the data view whole. Where each part ends on the bar, as their times came
+    // out at a million values: the classification chains and the data rows (sorted, then
+    // written: DataRows) take most of it.
+    const std::pair<int, bool (Copier::*)()> parts[] = {
+        {1, &Copier::CreateLngTables}, {9, &Copier::Sectors},  {14, &Copier::Simple},    {36, &Copier::Chains},
+        {48, &Copier::Flat},           {53, &Copier::Sources}, {54, &Copier::Periods},   {55, &Copier::Areas},
+        {56, &Copier::Footnotes},      {72, &Copier::DataRows}, {kDataRowsWritten, &Copier::LanguageRow},
+        {100, &Copier::CopyOtherLanguages}};
+    for (const auto& [end, part] : parts) {
+      stages_.Stage(end);
+      if (!(this->*part)()) return error_;
+    }
     return {};
   }
 
@@ -517,6 +543,11 @@ class Copier {
     return false;
   }
   bool OutFailed() { return Fail(db_.LastError()); }
+  // `done` of the running part's `total` pieces are done.
+  bool Told(qint64 done, qint64 total) {
+    stages_.Set(done, total);
+    return true;
+  }
   // The rows of a statement on the working database; false (with the error) when it fails.
   bool Read(const QString& sql, sql::Recordset* rs, const QVariantList& params = {}) {
     *rs = working_.Query(sql, params);
@@ -717,7 +748,7 @@ class Copier {
         QStringLiteral("Institution"),
         4,
         QStringLiteral("Indicator_Institution")};
-    return CopyChain(goals) && CopyChain(conventions) && CopyChain(institutions);
+    return CopyChain(goals) && Told(1, 3) && CopyChain(conventions) && Told(2, 3) && CopyChain(institutions);
   }
 
   // Conceptual frameworks and themes: one element record each, with its metadata document as
@@ -860,12 +891,14 @@ class Copier {
   }
 
   bool DataRows() {
-    sql::Recordset rs;
-    if (!Read(QStringLiteral("SELECT D.IndicatorGId, D.UnitGId, D.SubpopGId, D.TimePeriod, D.AreaId, D.Source, D.Datavalue, "
-                             "D.SourceNId, D.FootnoteNId FROM _Data AS D ORDER BY D.IndicatorGId, D.UnitGId, D.SubpopGId, "
-                             "D.TimePeriod, D.AreaId, D.Source, D.SourceNId"),
-              &rs))
-      return false;
+    // The rows are counted first, so their writing can tell how far it has come, and read one at
+    // a time: a million of them held at once would take hundreds of megabytes.
+    const qint64 total = working_.Scalar(QStringLiteral("SELECT count(*) FROM _Data")).toLongLong();
+    sql::Statement rs = working_.Prepare(
+        QStringLiteral("SELECT D.IndicatorGId, D.UnitGId, D.SubpopGId, D.TimePeriod, D.AreaId, D.Source, D.Datavalue, "
+                       "D.SourceNId, D.FootnoteNId FROM _Data AS D ORDER BY D.IndicatorGId, D.UnitGId, D.SubpopGId, "
+                       "D.TimePeriod, D.AreaId, D.Source, D.SourceNId"));
+    if (!rs.IsValid()) return Fail(working_.LastError());
     QHash<QString, qint64> areas, sources;
     // The points written (IUS, area, period, source): none ever gets a second value.
     QSet<std::pair<std::pair<qint64, qint64>, std::pair<qint64, qint64>>> points;
@@ -878,7 +911,12 @@ class Copier {
       known.insert(key, n);
       return n;
     };
-    for (; !rs.Eof(); rs.MoveNext()) {
+    bool more = rs.Next();
+    // Sorted by now: the rows' writing is a stretch of its own, so a creep while they were sorted
+    // never runs ahead of it.
+    stages_.Stage(kDataRowsWritten);
+    for (qint64 done = 0; more; more = rs.Next(), ++done) {
+      if (done % kRowsTold == 0) stages_.Set(done, total);
       const auto skip = [&](const QString& why) {
         if (report_)
           report_->viewSkipped << QStringLiteral("Data view row %1 / %2 / %3: %4")
@@ -922,7 +960,7 @@ class Copier {
         return OutFailed();
       if (report_) ++report_->viewRowsWritten;
     }
-    return true;
+    return rs.LastError().ok() || Fail(rs.LastError());
   }
 
   bool LanguageRow() {
@@ -965,6 +1003,9 @@ class Copier {
       if (code.isEmpty() || code.compare(sfx_.mid(1), Qt::CaseInsensitive) == 0) continue;
       others.append({code, langs.Value(1).toString()});
     }
+    // Each table of each language tells its end.
+    const qint64 tablesToCopy = others.size() * LanguageTables().size();
+    qint64 tablesCopied = 0;
     for (const auto& [code, name] : others) {
       const QString sfx = QStringLiteral("_") + code;
       // Only a language whose tables the open database holds.
@@ -973,6 +1014,7 @@ class Copier {
           {schema, QStringLiteral("Indicator") + sfx});
       if (tables.toInt() == 0) continue;
       for (const QString& table : LanguageTables()) {
+        stages_.Set(tablesCopied++, tablesToCopy);
         bool failed = false;
         const std::optional<QVariant> exists = db_.Scalar(
             QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table + sfx},
@@ -1036,6 +1078,7 @@ class Copier {
   QString sfx_;
   OutputLanguage language_;
   WriteReport* report_;
+  CalcStages stages_;
   Error error_;
   QHash<QString, qint64> ius_;
   QHash<QString, qint64> periods_;
@@ -1045,8 +1088,10 @@ class Copier {
 
 }  // namespace
 
-Error Copy_Data(sql::Connection& working, sql::Connection& out, const OutputLanguage& language, WriteReport* report) {
-  return Copier(working, out, language, report).Run();
+Error Copy_Data(sql::Connection& working, sql::Connection& out, const OutputLanguage& language, WriteReport* report,
+                CalcFeedback* feedback) {
+  CalcFeedback untold;
+  return Copier(working, out, language, report, feedback ? *feedback : untold).Run();
 }
 
 }  // namespace qv::calc

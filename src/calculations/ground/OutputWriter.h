@@ -30,6 +30,8 @@ class Connection;
 
 namespace qv::calc {
 
+class CalcFeedback;
+
 struct WriteReport {
   int rowsWritten = 0;       // data rows of the new indicator
   int viewRowsWritten = 0;   // data rows copied from the data view
@@ -86,13 +88,15 @@ const QStringList& LanguageTables();
 
 // Empties Data, copies the data view when `working` is given, then writes the new indicator of
 // `entry` and its rows. A row for a data point the output holds already fails the whole writing
-// with kErrDataPointTaken.
+// with kErrDataPointTaken. `feedback`, when given, is told how far the writing has come, part by
+// part and row by row (its cancellation is left to the caller, who stops the statements).
 Error Write_New_File(sql::Connection& out, const CalcEntry& entry, sql::Connection* working,
-                     const OutputLanguage& language, WriteReport* report);
+                     const OutputLanguage& language, WriteReport* report, CalcFeedback* feedback = nullptr);
 
 // The copy of the data view: language tables, sectors and indicators, units, subgroups, IUS, the
 // goal, convention and institution chains, conceptual frameworks, themes, regions and sources,
-// time periods, areas with their ancestors, data rows and the language row.
-Error Copy_Data(sql::Connection& working, sql::Connection& out, const OutputLanguage& language, WriteReport* report);
+// time periods, areas with their ancestors, data rows and the language row; `feedback` as above.
+Error Copy_Data(sql::Connection& working, sql::Connection& out, const OutputLanguage& language, WriteReport* report,
+                CalcFeedback* feedback = nullptr);
 
 }  // namespace qv::calc

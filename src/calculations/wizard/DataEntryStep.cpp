@@ -15,6 +15,7 @@
 #include <future>
 
 #include "calculations/ground/BuildDatabase.h"
+#include "calculations/ground/CalcProgress.h"
 #include "calculations/ground/DataEntrySheet.h"
 #include "calculations/ground/CalcKind.h"
 #include "calculations/ground/CalcState.h"
@@ -178,6 +179,8 @@ bool StartDataEntry(frmCalculates& wizard, ICalculationKind& kind) {
     // The kind's work tables are where its preview made them.
     input.working = &cn;
     std::unique_ptr<sheet::Workbook> log;
+    WorkerFeedback feedback(progress);
+    DataEntryProgress told(feedback);
     if (const std::shared_future<qv::Error>& written = made->logWritten.ended; written.valid()) {
       while (written.wait_for(std::chrono::milliseconds(kLogWaitMs)) != std::future_status::ready)
         if (progress.Cancelled()) return ui::StepWork::Stopped();
@@ -191,6 +194,7 @@ bool StartDataEntry(frmCalculates& wizard, ICalculationKind& kind) {
       }
     }
     if (made->readsLog) {
+      told.ReadingLog();
       qv::Result<std::unique_ptr<sheet::Workbook>> opened = sheet::Workbook::Open(made->logFile);
       // Without the log the values would stay provisional: nothing is shown to be written.
       if (!opened.ok()) return fail({opened.error(), QStringLiteral("FillStep5"), QStringLiteral("CALC LOG UNREADABLE")});
@@ -198,6 +202,7 @@ bool StartDataEntry(frmCalculates& wizard, ICalculationKind& kind) {
     }
     if (progress.Cancelled()) return ui::StepWork::Stopped();
     made->settled = made->preview;
+    told.Settling();
     if (const Error e = shared->DataEntryRows(input, log.get(), made->settled, &made->decimals); !e.ok())
       return progress.Cancelled() ? ui::StepWork::Stopped()
                                   : fail({e, QStringLiteral("FillStep5For") + kindName, QStringLiteral("CALC LOG UNREADABLE")});
@@ -206,10 +211,11 @@ bool StartDataEntry(frmCalculates& wizard, ICalculationKind& kind) {
     const DataEntryHeader header{names.header.sector, names.header.className, names.header.indicator,
                                  names.header.unit};
     if (Error e = Fill_VALUES_IN_EXCEL(made->settled, header, names.fileIndicator, names.fileUnit,
-                                       input.outputFolder, &made->path);
+                                       input.outputFolder, &made->path, &told.Writing());
         !e.ok())
       return fail({e, QStringLiteral("Fill_VALUES_IN_EXCEL"), QStringLiteral("012"), msg::kInformation});
     if (progress.Cancelled()) return ui::StepWork::Stopped();
+    told.ReadingBack();
     qv::Result<std::unique_ptr<sheet::Workbook>> book = sheet::Workbook::Open(made->path);
     if (!book.ok()) return fail({book.error(), QStringLiteral("ShowThisStep"), QStringLiteral("012"), msg::kInformation});
     made->book = std::move(book.value());

@@ -18,6 +18,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+
 #include "app/Wiring.h"
 #include "calculations/ground/BuildDatabase.h"
 #include "calculations/ground/CalcNumbers.h"
@@ -44,6 +48,7 @@
 #include "platform/responder/Responder.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
+#include "platform/sql/PendingDatabase.h"
 #include "shell/frmMain.h"
 #include "support/MainWindowControls.h"
 #include "support/KillMidWrite.h"
@@ -951,6 +956,108 @@ class CalcOutputTest : public qv::test::QtStateTest {
     // The copy opens in the program and lists the same data view.
     QVERIFY(OpenDatabase(r.target));
     QCOMPARE(Rows(r.target, "SELECT count(*) FROM Data"), QStringList{QString::number(view.size() + 1)});
+  }
+
+  // Finish and the data entry workbook tell their progress all through their work, row by row,
+  // not only between their parts: over a data view of some thousands of rows (every series, area
+  // and period of the database) the figures only go forward, are many, and none leaves a long
+  // stretch of the bar unmoved. Stopped part-way, each ends within a few figures and leaves no
+  // file.
+  void progressIsToldAllThroughTheWork_data() {
+    QTest::addColumn<QString>("database");
+    QTest::newRow("sample") << "Sample.mdb";
+    QTest::newRow("uneven") << "Uneven.mdb";
+  }
+  void progressIsToldAllThroughTheWork() {
+    QFETCH(QString, database);
+    test::DataViewFixture fx(QString(), database);
+    QVERIFY(fx.ok());
+    QVERIFY(fx.Select("1 = 1", "1 = 1", "1 = 1"));
+    QString why;
+    QVERIFY2(CreateDataTable(cnQuorSel(), DataFilter{}, &why), qPrintable(why));
+    const int viewRows = fx.Rows("SELECT count(*) FROM _Data WHERE DataValue IS NOT NULL").value(0).toInt();
+    QVERIFY2(viewRows > 1500, qPrintable(QString::number(viewRows)));
+
+    // Records what the work tells; cancelled once it has told `stopAt` figures.
+    class Told : public CalcFeedback {
+     public:
+      explicit Told(int stopAt = -1) : stopAt_(stopAt) {}
+      void SetProgress(int percent) override { figures << percent; }
+      bool Cancelled() const override { return stopAt_ >= 0 && figures.size() >= stopAt_; }
+      QList<int> figures;
+
+     private:
+      int stopAt_;
+    };
+    const auto spread = [](const QList<int>& figures, int end, const char* what) {
+      const QString seen = QString("%1: ").arg(what) + [&] {
+        QStringList t;
+        for (int f : figures) t << QString::number(f);
+        return t.join(' ');
+      }();
+      QVERIFY2(std::adjacent_find(figures.cbegin(), figures.cend(), std::greater_equal<int>()) == figures.cend(),
+               qPrintable(seen));
+      QVERIFY2(figures.size() >= 20 && figures.first() <= 5 && figures.last() == end, qPrintable(seen));
+      int widest = figures.first();
+      for (qsizetype i = 1; i < figures.size(); ++i) widest = std::max(widest, figures[i] - figures[i - 1]);
+      QVERIFY2(widest <= 15, qPrintable(seen));
+    };
+
+    OutputRequest r;
+    r.source = App().sAppPath + "/Bin/TEMPLATE/dbTemp.mdb";
+    r.working = &cnQuorSel();
+    r.language = {App().sLanguageSuffix, App().sLanguageCode};
+    QVector<QVector<QVariant>> entry;
+    for (const QString& area : fx.Rows("SELECT DISTINCT AreaId FROM _Data ORDER BY AreaId"))
+      entry << Row("2030", area, 1.5 + entry.size(), "Total", "Global_Quorvel test");
+    r.entry = Entry(entry);
+    {
+      r.target = fx.fx.app.path("Told.mdb");
+      sql::PendingDatabase out(r.target);
+      Told told;
+      WriteReport report;
+      const Error e = WriteOutputPending(r, out, &report, told);
+      QVERIFY2(e.ok(), qPrintable(e.description));
+      QCOMPARE(report.viewRowsWritten, viewRows);
+      QVERIFY(out.Commit().ok());
+      QCOMPARE(Rows(r.target, "SELECT count(*) FROM Data"), QStringList{QString::number(viewRows + entry.size())});
+      // The pending file's check and flush take the bar's last twentieth.
+      spread(told.figures, 95, "Finish");
+    }
+    {
+      r.target = fx.fx.app.path("Stopped.mdb");
+      auto out = std::make_unique<sql::PendingDatabase>(r.target);
+      Told stopped(12);
+      WriteReport report;
+      QCOMPARE(WriteOutputPending(r, *out, &report, stopped).code, long(sql::ErrorCode::Cancelled));
+      QVERIFY2(stopped.figures.size() <= 14, qPrintable(QString::number(stopped.figures.size())));
+      const QString pending = out->Path();
+      out.reset();
+      QVERIFY(!QFile::exists(r.target));
+      QVERIFY(!QFile::exists(pending));
+    }
+
+    std::vector<CalcLogRow> rows;
+    for (const QString& row : fx.Rows("SELECT TimePeriod, AreaId, AreaName, DataValue, Subpop, Source FROM _Data"))
+      rows.push_back({row.section('|', 0, 0), row.section('|', 1, 1), row.section('|', 2, 2), row.section('|', 3, 3),
+                      row.section('|', 4, 4), row.section('|', 5, 5)});
+    Told told;
+    QString path;
+    const Error written = Fill_VALUES_IN_EXCEL(rows, {"Health", "Derived", "Told", "Percent"}, "Told", "Percent",
+                                               fx.fx.app.path("Spreadsheets"), &path, &told);
+    QVERIFY2(written.ok(), qPrintable(written.description));
+    qv::Result<std::unique_ptr<sheet::Workbook>> book = sheet::Workbook::Open(path);
+    QVERIFY(book.ok());
+    QCOMPARE(ReadDataEntrySheet(*book.value()->SheetAt(0)).data.size(), qsizetype(rows.size()));
+    spread(told.figures, 100, "data entry workbook");
+    const QStringList before = QDir(fx.fx.app.path("Spreadsheets")).entryList(QDir::Files);
+    Told stopped(30);
+    QCOMPARE(Fill_VALUES_IN_EXCEL(rows, {"Health", "Derived", "Told", "Percent"}, "Told", "Percent",
+                                  fx.fx.app.path("Spreadsheets"), &path, &stopped)
+                 .code,
+             kErrCancelled);
+    QVERIFY2(stopped.figures.size() <= 32, qPrintable(QString::number(stopped.figures.size())));
+    QCOMPARE(QDir(fx.fx.app.path("Spreadsheets")).entryList(QDir::Files), before);
   }
 
   // The whole road through the wizard's real window: the data entry sheet shown and edited,
