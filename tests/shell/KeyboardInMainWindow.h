@@ -6,11 +6,13 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QString>
 #include <QWindow>
 #include <QtTest>
 
+#include "core/Navigation.h"
 #include "core/State.h"
 #include "dataview/DataViewFixture.h"
 #include "platform/responder/Responder.h"
@@ -59,6 +61,26 @@ inline bool OpenSmallSelection(frmMain& w, const responder::ScopedResponder& r, 
     done = true;
   }();
   return done;
+}
+
+// The window shown and active, `database` open with its small selection (OpenSmallSelection),
+// and `step` reached by Return on its step button: the step's window, or null (the test failed)
+// when any of it could not be done.
+inline QWidget* OpenStepByItsButton(frmMain& w, const responder::ScopedResponder& r, const QString& database,
+                                    int step) {
+  QWidget* result = nullptr;
+  [&] {
+    w.resize(1000, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(OpenSmallSelection(w, r, database));
+    StepButton(w, size_t(step))->setFocus(Qt::TabFocusReason);
+    UserKey(w, Qt::Key_Return);
+    QCOMPARE(NavigationStateRef().iCurrentStep, step);
+    result = w.LoadedChild(StepWindowName(step));
+    QVERIFY(result);
+  }();
+  return result;
 }
 
 }  // namespace qv::test
