@@ -206,6 +206,15 @@ void frmData::BuildControls() {
   connect(DataStats, &ui::DataGridView::cellClicked, this, &frmData::DataStats_Click);
   connect(DataStats, &ui::DataGridView::cellDoubleClicked, this, [this](int, int row) { DataStats_Click(1, row); });
   connect(DataStats, &ui::DataGridView::keyDown, this, &frmData::DataStats_KeyDown);
+  // The outline's one selected row is the current one. Ctrl with a key that stays on the row
+  // selected (Ctrl+End on the last row) is a toggle to the view and would take the highlight
+  // away, leaving the user on a row drawn as if nothing were chosen.
+  connect(DataStats->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    QItemSelectionModel* chosen = DataStats->selectionModel();
+    const QModelIndex at = DataStats->currentIndex();
+    if (at.isValid() && !chosen->hasSelection())
+      chosen->select(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  });
 
   // The option lists: a double-click or Enter includes the available list's current item,
   // Ctrl+Right its highlighted items; a double-click, Delete or Ctrl+Left excludes the
@@ -886,11 +895,11 @@ bool frmData::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Home && !(key->modifiers() & (Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier))) {
       // Home goes to the row's name, Ctrl+Home to the first indicator's: the columns of signs
-      // before it hold no text to read.
+      // before it hold no text to read. The row stays highlighted whole, as the arrows leave it.
       const QModelIndex at = DataStats->currentIndex();
       const int row = (key->modifiers() & Qt::ControlModifier) || !at.isValid() ? 0 : at.row();
       DataStats->selectionModel()->setCurrentIndex(DataStats->model()->index(row, 3),
-                                                   QItemSelectionModel::ClearAndSelect);
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
       return true;
     }
     const Qt::KeyboardModifiers chords = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
