@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QList>
 #include <QPainter>
+#include <QStringList>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
@@ -31,6 +32,7 @@
 #include "core/MainWindowLink.h"
 #include "core/MetadataPage.h"
 #include "core/Navigation.h"
+#include "core/SelectionData.h"
 #include "core/State.h"
 #include "core/Twips.h"
 #include "calculations/ground/CalcKinds.h"
@@ -54,6 +56,18 @@
 namespace qv {
 
 namespace {
+
+// The most a column fitted to its texts takes, in average characters of the grid's font: the
+// indicator's set width and half as much again.
+constexpr double kMostColumnChars = 52;
+
+// The units of the series that have rows in the selection's data, each once. A unit's series
+// are tried until one has a row: a few lookups through Data's index, never a read of every row.
+QString UnitsWithDataQuery() {
+  return QStringLiteral("SELECT U.Unit FROM (SELECT DISTINCT [Unit] AS Unit FROM _SelIUSNId) AS U WHERE EXISTS (") +
+         SelectionDataQuery(QStringLiteral("1")).KeepDeleted().Where(QStringLiteral("IUS.[Unit] = U.Unit")).Sql() +
+         QStringLiteral(")");
+}
 
 QColor SettingColor(const QStringList& rgb) {
   if (rgb.size() < 3) return {};
@@ -524,19 +538,26 @@ bool frmData::MakeQryForTheGrid() {
   }
   if (!CheckSelections()) return false;
   SetStatus(GetString(QStringLiteral("COMM_PROCESSING")));
-  // The room of the longest area code is read with the rows.
+  // The room of the longest area code and of the widest unit is read with the rows.
   auto longest = std::make_shared<QString>();
+  auto units = std::make_shared<QStringList>();
   const bool started =
       StartPaging(MainQuery(), {},
                   {.before =
-                       [longest](sql::Connection& cn) {
-                         // Without it the column keeps its set width; only a stop stops the read.
+                       [longest, units](sql::Connection& cn) {
+                         // Without them the columns keep their set widths; only a stop stops the read.
                          *longest = cn.Scalar(LongestAreaCodeQuery()).toString();
+                         if (sql::IsCancelled(cn.LastError())) return cn.LastError();
+                         for (sql::Recordset rs = cn.Query(UnitsWithDataQuery()); rs.IsOpen() && !rs.Eof(); rs.MoveNext())
+                           *units << rs.Value(0).toString();
                          return sql::IsCancelled(cn.LastError()) ? cn.LastError() : sql::Error();
                        },
                    .shown =
-                       [this, longest](qint64 rows) {
-                         if (rows > 0) FitAreaCodeColumn(*longest);
+                       [this, longest, units](qint64 rows) {
+                         if (rows > 0) {
+                           FitAreaCodeColumn(*longest);
+                           FitUnitColumn(*units);
+                         }
                          SetStatus(QString());
                        },
                    .arrived =
@@ -548,6 +569,7 @@ bool frmData::MakeQryForTheGrid() {
                            Form_Resize();
                          }
                          areaCodeRoom_ = 0;
+                         unitRoom_ = 0;
                          ResetDataViewOptions();
                        }});
   return started;
@@ -797,6 +819,8 @@ void frmData::SetDataGridCaptions() {
   }
   if (DataGrid->columnWidth(dataview::colAreaID - 1) < areaCodeRoom_)
     DataGrid->setColumnWidth(dataview::colAreaID - 1, areaCodeRoom_);
+  if (DataGrid->columnWidth(dataview::colUnit - 1) < unitRoom_)
+    DataGrid->setColumnWidth(dataview::colUnit - 1, unitRoom_);
   if (DataGrid->columnWidth(dataview::colDatavalue - 1) < valueRoom_)
     DataGrid->setColumnWidth(dataview::colDatavalue - 1, valueRoom_);
 }
@@ -807,6 +831,18 @@ void frmData::FitAreaCodeColumn(const QString& code) {
   areaCodeRoom_ = CellRoom(ColumnFont(dataview::colAreaID), code);
   if (DataGrid->columnWidth(dataview::colAreaID - 1) < areaCodeRoom_)
     DataGrid->setColumnWidth(dataview::colAreaID - 1, areaCodeRoom_);
+}
+
+void frmData::FitUnitColumn(const QStringList& units) {
+  // A unit is a phrase ("Deaths per 100 000 live births"), cut to a word or two at the set width;
+  // the column takes what the widest needs, measured in its own font, up to the most the grid
+  // gives one column.
+  const QFont font = ColumnFont(dataview::colUnit);
+  int room = 0;
+  for (const QString& unit : units) room = qMax(room, CellRoom(font, unit));
+  unitRoom_ = qMin(room, qRound(kMostColumnChars * QFontMetrics(DataGrid->font()).averageCharWidth()) + 6);
+  if (DataGrid->columnWidth(dataview::colUnit - 1) < unitRoom_)
+    DataGrid->setColumnWidth(dataview::colUnit - 1, unitRoom_);
 }
 
 // ---- Status, events ----

@@ -39,10 +39,9 @@ inline int StronglyChanged(const QImage& one, const QImage& other) {
   return changed;
 }
 
-// `database` of the data folder ("Sample", already open, or "Uneven") chosen in the address box,
-// the indicator step reached from the home page, and a small selection: two series of Sample, or
-// literacy on Uneven. False (the test failed) when any of it could not be done.
-inline bool OpenSmallSelection(frmMain& w, const responder::ScopedResponder& r, const QString& database) {
+// `database` of the data folder ("Sample", already open, or "Uneven") chosen in the address box.
+// False (the test failed) when it could not be opened.
+inline bool OpenByAddress(frmMain& w, const responder::ScopedResponder& r, const QString& database) {
   bool done = false;
   [&] {
     if (database != "Sample") {
@@ -51,6 +50,18 @@ inline bool OpenSmallSelection(frmMain& w, const responder::ScopedResponder& r, 
       QVERIFY2(r.ShownKeys().isEmpty(), qPrintable(r.ShownKeys().join(',')));
       QCOMPARE(QFileInfo(App().sDatabasePath).fileName(), database + ".mdb");
     }
+    done = true;
+  }();
+  return done;
+}
+
+// `database` opened by the address box, the indicator step reached from the home page, and a
+// small selection: two series of Sample, or literacy on Uneven. False (the test failed) when any
+// of it could not be done.
+inline bool OpenSmallSelection(frmMain& w, const responder::ScopedResponder& r, const QString& database) {
+  bool done = false;
+  [&] {
+    QVERIFY(OpenByAddress(w, r, database));
     QVERIFY(OpenIndicatorsFromHome());
     QString why;
     const bool selected =
