@@ -62,10 +62,15 @@ namespace {
 constexpr double kMostColumnChars = 52;
 
 // The units of the series that have rows in the selection's data, each once. A unit's series
-// are tried until one has a row: a few lookups through Data's index, never a read of every row.
+// are read first and their rows found through Data's index on the series, until one has a row in
+// the selection: never a read of every row of Data.
 QString UnitsWithDataQuery() {
   return QStringLiteral("SELECT U.Unit FROM (SELECT DISTINCT [Unit] AS Unit FROM _SelIUSNId) AS U WHERE EXISTS (") +
-         SelectionDataQuery(QStringLiteral("1")).KeepDeleted().Where(QStringLiteral("IUS.[Unit] = U.Unit")).Sql() +
+         SelectionDataQuery(QStringLiteral("1"))
+             .PairsFirst()
+             .KeepDeleted()
+             .Where(QStringLiteral("IUS.[Unit] = U.Unit"))
+             .Sql() +
          QStringLiteral(")");
 }
 
@@ -548,8 +553,8 @@ bool frmData::MakeQryForTheGrid() {
                          // Without them the columns keep their set widths; only a stop stops the read.
                          *longest = cn.Scalar(LongestAreaCodeQuery()).toString();
                          if (sql::IsCancelled(cn.LastError())) return cn.LastError();
-                         for (sql::Recordset rs = cn.Query(UnitsWithDataQuery()); rs.IsOpen() && !rs.Eof(); rs.MoveNext())
-                           *units << rs.Value(0).toString();
+                         sql::Recordset rs = cn.Query(UnitsWithDataQuery());
+                         for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) *units << rs.Value(0).toString();
                          return sql::IsCancelled(cn.LastError()) ? cn.LastError() : sql::Error();
                        },
                    .shown =

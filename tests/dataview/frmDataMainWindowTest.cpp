@@ -916,10 +916,7 @@ class frmDataMainWindowTest : public qv::test::QtMainWindowTest {
     w->grab();
     QCoreApplication::processEvents();
     // The units of the rows, from the tables themselves.
-    const QStringList units = DataViewFixture::Rows(
-        "SELECT DISTINCT IUS.Unit FROM Data D JOIN _SelIUSNId IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = "
-        "D.SourceNId JOIN _SelArea A ON A.AreaNId = D.AreaNId JOIN _SelTimePeriod T ON T.TimePeriodNId = "
-        "D.TimePeriodNId");
+    const QStringList units = DataViewFixture::UnitsOfRows();
     QVERIFY(!units.isEmpty());
     QVERIFY2(units.contains(g.Text(dataview::colUnit, 1)), qPrintable(g.Text(dataview::colUnit, 1)));
     QFont font = grid->font();
@@ -937,7 +934,8 @@ class frmDataMainWindowTest : public qv::test::QtMainWindowTest {
     QVERIFY2(widest > 9 * grid->fontMetrics().averageCharWidth(), qPrintable(longest));
     // Room for the widest unit and the cell's margins on both sides, and not much more.
     const int width = grid->columnWidth(dataview::colUnit - 1);
-    QVERIFY2(width >= widest + 6, qPrintable(QString("%1 px for \"%2\", %3 px of text").arg(width).arg(longest).arg(widest)));
+    QVERIFY2(width >= widest + 6,
+             qPrintable(QString("%1 px for \"%2\", %3 px of text").arg(width).arg(longest).arg(widest)));
     QVERIFY2(width <= widest + 16, qPrintable(QString("%1 px for %2 px of text").arg(width).arg(widest)));
     ExitMainWindow(w, r);
   }

@@ -1417,10 +1417,7 @@ class frmDataTest : public qv::test::QtStateTest {
         DataViewFixture::Rows("SELECT AreaID FROM _SelArea ORDER BY Length(AreaID) DESC LIMIT 1").value(0));
     // The widest unit of the rows, in the grid's own font.
     int widestUnit = 0;
-    for (const QString& unit : DataViewFixture::Rows(
-             "SELECT DISTINCT IUS.Unit FROM Data D JOIN _SelIUSNId IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = "
-             "D.SourceNId JOIN _SelArea A ON A.AreaNId = D.AreaNId JOIN _SelTimePeriod T ON T.TimePeriodNId = "
-             "D.TimePeriodNId"))
+    for (const QString& unit : DataViewFixture::UnitsOfRows())
       widestUnit = qMax(widestUnit, grid->fontMetrics().horizontalAdvance(unit));
     for (int c = 1; c <= 8; ++c) {
       const QString what = QString::number(c);
