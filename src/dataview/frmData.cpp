@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QList>
 #include <QPainter>
+#include <QStringList>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
@@ -31,6 +32,7 @@
 #include "core/MainWindowLink.h"
 #include "core/MetadataPage.h"
 #include "core/Navigation.h"
+#include "core/SelectionData.h"
 #include "core/State.h"
 #include "core/Twips.h"
 #include "calculations/ground/CalcKinds.h"
@@ -54,6 +56,23 @@
 namespace qv {
 
 namespace {
+
+// The most a column fitted to its texts takes, in average characters of the grid's font: the
+// indicator's set width and half as much again.
+constexpr double kMostColumnChars = 52;
+
+// The units of the series that have rows in the selection's data, each once. A unit's series
+// are read first and their rows found through Data's index on the series, until one has a row in
+// the selection: never a read of every row of Data.
+QString UnitsWithDataQuery() {
+  return QStringLiteral("SELECT U.Unit FROM (SELECT DISTINCT [Unit] AS Unit FROM _SelIUSNId) AS U WHERE EXISTS (") +
+         SelectionDataQuery(QStringLiteral("1"))
+             .PairsFirst()
+             .KeepDeleted()
+             .Where(QStringLiteral("IUS.[Unit] = U.Unit"))
+             .Sql() +
+         QStringLiteral(")");
+}
 
 QColor SettingColor(const QStringList& rgb) {
   if (rgb.size() < 3) return {};
@@ -206,6 +225,15 @@ void frmData::BuildControls() {
   connect(DataStats, &ui::DataGridView::cellClicked, this, &frmData::DataStats_Click);
   connect(DataStats, &ui::DataGridView::cellDoubleClicked, this, [this](int, int row) { DataStats_Click(1, row); });
   connect(DataStats, &ui::DataGridView::keyDown, this, &frmData::DataStats_KeyDown);
+  // The outline's one selected row is the current one. Ctrl with a key that stays on the row
+  // selected (Ctrl+End on the last row) is a toggle to the view and would take the highlight
+  // away, leaving the user on a row drawn as if nothing were chosen.
+  connect(DataStats->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    QItemSelectionModel* chosen = DataStats->selectionModel();
+    const QModelIndex at = DataStats->currentIndex();
+    if (at.isValid() && !chosen->hasSelection())
+      chosen->select(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  });
 
   // The option lists: a double-click or Enter includes the available list's current item,
   // Ctrl+Right its highlighted items; a double-click, Delete or Ctrl+Left excludes the
@@ -515,19 +543,26 @@ bool frmData::MakeQryForTheGrid() {
   }
   if (!CheckSelections()) return false;
   SetStatus(GetString(QStringLiteral("COMM_PROCESSING")));
-  // The room of the longest area code is read with the rows.
+  // The room of the longest area code and of the widest unit is read with the rows.
   auto longest = std::make_shared<QString>();
+  auto units = std::make_shared<QStringList>();
   const bool started =
       StartPaging(MainQuery(), {},
                   {.before =
-                       [longest](sql::Connection& cn) {
-                         // Without it the column keeps its set width; only a stop stops the read.
+                       [longest, units](sql::Connection& cn) {
+                         // Without them the columns keep their set widths; only a stop stops the read.
                          *longest = cn.Scalar(LongestAreaCodeQuery()).toString();
+                         if (sql::IsCancelled(cn.LastError())) return cn.LastError();
+                         sql::Recordset rs = cn.Query(UnitsWithDataQuery());
+                         for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) *units << rs.Value(0).toString();
                          return sql::IsCancelled(cn.LastError()) ? cn.LastError() : sql::Error();
                        },
                    .shown =
-                       [this, longest](qint64 rows) {
-                         if (rows > 0) FitAreaCodeColumn(*longest);
+                       [this, longest, units](qint64 rows) {
+                         if (rows > 0) {
+                           FitAreaCodeColumn(*longest);
+                           FitUnitColumn(*units);
+                         }
                          SetStatus(QString());
                        },
                    .arrived =
@@ -539,6 +574,7 @@ bool frmData::MakeQryForTheGrid() {
                            Form_Resize();
                          }
                          areaCodeRoom_ = 0;
+                         unitRoom_ = 0;
                          ResetDataViewOptions();
                        }});
   return started;
@@ -788,6 +824,8 @@ void frmData::SetDataGridCaptions() {
   }
   if (DataGrid->columnWidth(dataview::colAreaID - 1) < areaCodeRoom_)
     DataGrid->setColumnWidth(dataview::colAreaID - 1, areaCodeRoom_);
+  if (DataGrid->columnWidth(dataview::colUnit - 1) < unitRoom_)
+    DataGrid->setColumnWidth(dataview::colUnit - 1, unitRoom_);
   if (DataGrid->columnWidth(dataview::colDatavalue - 1) < valueRoom_)
     DataGrid->setColumnWidth(dataview::colDatavalue - 1, valueRoom_);
 }
@@ -798,6 +836,18 @@ void frmData::FitAreaCodeColumn(const QString& code) {
   areaCodeRoom_ = CellRoom(ColumnFont(dataview::colAreaID), code);
   if (DataGrid->columnWidth(dataview::colAreaID - 1) < areaCodeRoom_)
     DataGrid->setColumnWidth(dataview::colAreaID - 1, areaCodeRoom_);
+}
+
+void frmData::FitUnitColumn(const QStringList& units) {
+  // A unit is a phrase ("Deaths per 100 000 live births"), cut to a word or two at the set width;
+  // the column takes what the widest needs, measured in its own font, up to the most the grid
+  // gives one column.
+  const QFont font = ColumnFont(dataview::colUnit);
+  int room = 0;
+  for (const QString& unit : units) room = qMax(room, CellRoom(font, unit));
+  unitRoom_ = qMin(room, qRound(kMostColumnChars * QFontMetrics(DataGrid->font()).averageCharWidth()) + 6);
+  if (DataGrid->columnWidth(dataview::colUnit - 1) < unitRoom_)
+    DataGrid->setColumnWidth(dataview::colUnit - 1, unitRoom_);
 }
 
 // ---- Status, events ----
@@ -886,11 +936,11 @@ bool frmData::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Home && !(key->modifiers() & (Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier))) {
       // Home goes to the row's name, Ctrl+Home to the first indicator's: the columns of signs
-      // before it hold no text to read.
+      // before it hold no text to read. The row stays highlighted whole, as the arrows leave it.
       const QModelIndex at = DataStats->currentIndex();
       const int row = (key->modifiers() & Qt::ControlModifier) || !at.isValid() ? 0 : at.row();
       DataStats->selectionModel()->setCurrentIndex(DataStats->model()->index(row, 3),
-                                                   QItemSelectionModel::ClearAndSelect);
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
       return true;
     }
     const Qt::KeyboardModifiers chords = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;

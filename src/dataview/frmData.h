@@ -152,6 +152,10 @@ class frmData : public QWidget, public IStepWindow {
   // The Area ID column as wide as `code`, the longest code of the current selection's data (read
   // with the rows); never narrower than its set width.
   void FitAreaCodeColumn(const QString& code);
+  // The Unit column as wide as the widest of `units`, the units of the current selection's data
+  // (read with the rows), up to the most the grid gives one column; never narrower than its set
+  // width.
+  void FitUnitColumn(const QStringList& units);
   void ClearDataGrid();
   void ResetStatsGrid();
   // The statistics grid filled from the rows of StatsQuery.
@@ -369,6 +373,8 @@ class frmData : public QWidget, public IStepWindow {
   int removedSinceQuery_ = 0;
   // Room the longest area code of the current selection's data needs (pixels); 0 before a query.
   int areaCodeRoom_ = 0;
+  // Room the widest unit of the current selection's data needs (pixels); 0 before a query.
+  int unitRoom_ = 0;
   // Room the widest value read from the current result needs (pixels); 0 before its first rows.
   int valueRoom_ = 0;
   QString sSortClause = QStringLiteral(" ORDER BY ") + kStartingOrder;

@@ -234,9 +234,10 @@ void frmData::FillStats(sql::Recordset& rs) {
   }
   closeGroup();
   FitStatsColumns();
-  // The current cell starts on the first indicator's name, not on the blank column of signs.
+  // The current cell starts on the first indicator's name, not on the blank column of signs,
+  // its row highlighted whole.
   DataStats->selectionModel()->setCurrentIndex(DataStats->model()->index(0, 3),
-                                               QItemSelectionModel::ClearAndSelect);
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void frmData::FitStatsColumns() {

@@ -69,6 +69,12 @@ struct DataViewFixture {
                     .arg(count)
                     .arg(offset));
   }
+  // The units of the selection's data rows, each once, by plain SQL.
+  static QStringList UnitsOfRows() {
+    return Rows("SELECT DISTINCT IUS.Unit FROM Data D JOIN _SelIUSNId IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = "
+                "D.SourceNId JOIN _SelArea A ON A.AreaNId = D.AreaNId JOIN _SelTimePeriod T ON T.TimePeriodNId = "
+                "D.TimePeriodNId");
+  }
   // The data view's filter with the rows of Data meeting `condition` removed.
   static DataFilter RemovedWhere(const QString& condition) {
     DataFilter f;

@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -38,6 +40,7 @@
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
 #include "ui/WizardFrame.h"
+#include "shell/KeyboardInMainWindow.h"
 #include "DataViewControls.h"
 #include "HeldStoppedRead.h"
 
@@ -304,6 +307,54 @@ class frmDataGridKeysTest : public qv::test::QtMainWindowTest {
     QVERIFY(!box->isChecked());
     QCOMPARE(Focused(), static_cast<QWidget*>(box));
     held.Release();
+    ExitMainWindow(w, r);
+  }
+
+  // Ctrl+End in the statistics goes to the last row shown and draws it highlighted, also when
+  // the keyboard is on that row already (a second Ctrl+End, or from its name after Home): the
+  // row the user is on never loses its highlight.
+  void statisticsCtrlEndLeavesTheLastRowHighlighted_data() {
+    QTest::addColumn<QString>("database");
+    QTest::newRow("Sample") << "Sample";
+    QTest::newRow("Uneven") << "Uneven";
+  }
+  void statisticsCtrlEndLeavesTheLastRowHighlighted() {
+    QFETCH(QString, database);
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    auto* data = qobject_cast<frmData*>(OpenStepByItsButton(*w, r, database, 3));
+    QVERIFY(data);
+    ui::DataGridView* stats = DataStatsOf(*data);
+    DataGridOf(*data)->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(data->CurrentDataOption(), 1);
+    QTRY_VERIFY(stats->Grid().MaxRows() > 0);
+    QCOMPARE(Focused(), static_cast<QWidget*>(stats));
+    // The last row shown: a folded group hides its rows.
+    int last = stats->Grid().MaxRows();
+    while (last > 1 && stats->isRowHidden(last - 1)) --last;
+    const QColor highlight = stats->palette().color(QPalette::Active, QPalette::Highlight);
+    struct Step {
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      int row;
+    };
+    for (const Step& s : {Step{Qt::Key_End, Qt::ControlModifier, last}, Step{Qt::Key_End, Qt::ControlModifier, last},
+                          Step{Qt::Key_Home, {}, last}, Step{Qt::Key_End, Qt::ControlModifier, last},
+                          Step{Qt::Key_Home, Qt::ControlModifier, 1}, Step{Qt::Key_End, Qt::ControlModifier, last}}) {
+      Press(s.key, s.modifiers);
+      QCOMPARE(stats->ActiveRow(), s.row);
+      QVERIFY2(stats->selectionModel()->isRowSelected(s.row - 1, {}),
+               qPrintable(QString("row %1 is not selected whole after key %2").arg(s.row).arg(s.key, 0, 16)));
+      // Drawn: the blank end of the row's name cell in the highlight's colour.
+      const QRect cell = stats->visualRect(stats->model()->index(s.row - 1, 3));
+      const QColor drawn = stats->viewport()->grab().toImage().pixelColor(cell.right() - 2, cell.center().y());
+      QVERIFY2(qAbs(qGray(drawn.rgb()) - qGray(highlight.rgb())) < 24 && qAbs(drawn.blue() - highlight.blue()) < 24,
+               qPrintable(QString("row %1 drawn in %2, not in the highlight %3")
+                              .arg(s.row)
+                              .arg(drawn.name(), highlight.name())));
+    }
+    QVERIFY2(r.ShownKeys().isEmpty(), qPrintable(r.ShownKeys().join(',')));
     ExitMainWindow(w, r);
   }
 

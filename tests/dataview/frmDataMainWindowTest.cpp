@@ -58,6 +58,7 @@
 #include "support/MainWindowSuite.h"
 #include "support/SlowDown.h"
 #include "support/StateReset.h"
+#include "shell/KeyboardInMainWindow.h"
 #include "ui/Captions.h"
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
@@ -885,6 +886,57 @@ class frmDataMainWindowTest : public qv::test::QtMainWindowTest {
              qPrintable(QString("%1 px for %2 px of text").arg(grid->columnWidth(dataview::colDatavalue - 1)).arg(longest)));
     QVERIFY(w->grab().save(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/data-step-long-values-" +
                            language.right(3).left(2) + ".png"));
+    ExitMainWindow(w, r);
+  }
+
+  // The Unit column is as wide as the widest unit of the rows it holds, in the column's own font
+  // (a unit is a phrase, "Décès pour 100 000 naissances vivantes", cut to its first word at the
+  // column's set width), and no wider: in English and French, on the sample and the uneven data.
+  void theUnitColumnShowsItsUnitsWhole_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("database");
+    for (const char* language : {"English [en]", "French [fr]"})
+      for (const char* database : {"Sample", "Uneven"})
+        QTest::addRow("%s, %s", language, database) << language << database;
+  }
+  void theUnitColumnShowsItsUnitsWhole() {
+    QFETCH(QString, language);
+    QFETCH(QString, database);
+    QVERIFY(UseInterfaceLanguage(*app_, language));
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(1280, 760);
+    QCOMPARE(App().sLanguageCode, language);
+    QVERIFY(OpenByAddress(*w, r, database));
+    frmData* data =
+        OpenDataStepInMainWindow(*w, "1 = 1", database == "Sample" ? "A.AreaID LIKE '002%'" : "1 = 1", "1 = 1");
+    QVERIFY(data);
+    ui::DataGridView* grid = DataGridOf(*data);
+    const ui::DataGridModel& g = grid->Grid();
+    w->grab();
+    QCoreApplication::processEvents();
+    // The units of the rows, from the tables themselves.
+    const QStringList units = DataViewFixture::UnitsOfRows();
+    QVERIFY(!units.isEmpty());
+    QVERIFY2(units.contains(g.Text(dataview::colUnit, 1)), qPrintable(g.Text(dataview::colUnit, 1)));
+    QFont font = grid->font();
+    if (!g.ColFont(dataview::colUnit).name.isEmpty()) font.setFamily(g.ColFont(dataview::colUnit).name);
+    if (g.ColFont(dataview::colUnit).size > 0) font.setPointSizeF(g.ColFont(dataview::colUnit).size);
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    QString longest;
+    for (const QString& unit : units)
+      if (metrics.horizontalAdvance(unit) > widest) {
+        widest = metrics.horizontalAdvance(unit);
+        longest = unit;
+      }
+    // The data shows the fault: its widest unit is cut at the column's set width.
+    QVERIFY2(widest > 9 * grid->fontMetrics().averageCharWidth(), qPrintable(longest));
+    // Room for the widest unit and the cell's margins on both sides, and not much more.
+    const int width = grid->columnWidth(dataview::colUnit - 1);
+    QVERIFY2(width >= widest + 6,
+             qPrintable(QString("%1 px for \"%2\", %3 px of text").arg(width).arg(longest).arg(widest)));
+    QVERIFY2(width <= widest + 16, qPrintable(QString("%1 px for %2 px of text").arg(width).arg(widest)));
     ExitMainWindow(w, r);
   }
 

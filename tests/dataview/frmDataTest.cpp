@@ -1415,15 +1415,22 @@ class frmDataTest : public qv::test::QtStateTest {
     codeFont.setFamily(SettingsRef().sDefaultFont);
     const int longestCode = QFontMetrics(codeFont).horizontalAdvance(
         DataViewFixture::Rows("SELECT AreaID FROM _SelArea ORDER BY Length(AreaID) DESC LIMIT 1").value(0));
+    // The widest unit of the rows, in the grid's own font.
+    int widestUnit = 0;
+    for (const QString& unit : DataViewFixture::UnitsOfRows())
+      widestUnit = qMax(widestUnit, grid->fontMetrics().horizontalAdvance(unit));
     for (int c = 1; c <= 8; ++c) {
       const QString what = QString::number(c);
       QVERIFY2(grid->ColWidthChars(c) > widths[c - 1] - 0.5, qPrintable(what));
-      // Wider only where the heading or, for the area codes, the longest code needs it.
+      // Wider only where the heading or, for the area codes and the units, the longest code and
+      // the widest unit need it.
       QVERIFY2(grid->ColWidthChars(c) < widths[c - 1] + 0.5 ||
                    grid->columnWidth(c - 1) <= heading.horizontalAdvance(g.Text(c, 0)) + heading.height() + 12 ||
-                   (c == dataview::colAreaID && grid->columnWidth(c - 1) <= longestCode + 16),
+                   (c == dataview::colAreaID && grid->columnWidth(c - 1) <= longestCode + 16) ||
+                   (c == dataview::colUnit && grid->columnWidth(c - 1) <= widestUnit + 16),
                qPrintable(what));
       if (c == dataview::colAreaID) QVERIFY2(grid->columnWidth(c - 1) > longestCode, qPrintable(what));
+      if (c == dataview::colUnit) QVERIFY2(grid->columnWidth(c - 1) > widestUnit, qPrintable(what));
       QVERIFY2(grid->columnWidth(c - 1) > heading.horizontalAdvance(g.Text(c, 0)), qPrintable(what));
     }
     // The sources' names in the default font.

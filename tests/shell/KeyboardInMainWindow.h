@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QString>
 #include <QWindow>
@@ -13,6 +14,7 @@
 
 #include <memory>
 
+#include "core/Navigation.h"
 #include "core/State.h"
 #include "dataview/DataViewFixture.h"
 #include "platform/responder/Responder.h"
@@ -50,10 +52,9 @@ inline int StronglyChanged(const QImage& one, const QImage& other) {
   return changed;
 }
 
-// `database` of the data folder ("Sample", already open, or "Uneven") chosen in the address box,
-// the indicator step reached from the home page, and a small selection: two series of Sample, or
-// literacy on Uneven. False (the test failed) when any of it could not be done.
-inline bool OpenSmallSelection(frmMain& w, const responder::ScopedResponder& r, const QString& database) {
+// `database` of the data folder ("Sample", already open, or "Uneven") chosen in the address box.
+// False (the test failed) when it could not be opened.
+inline bool OpenByAddress(frmMain& w, const responder::ScopedResponder& r, const QString& database) {
   bool done = false;
   [&] {
     if (database != "Sample") {
@@ -62,6 +63,18 @@ inline bool OpenSmallSelection(frmMain& w, const responder::ScopedResponder& r, 
       QVERIFY2(r.ShownKeys().isEmpty(), qPrintable(r.ShownKeys().join(',')));
       QCOMPARE(QFileInfo(App().sDatabasePath).fileName(), database + ".mdb");
     }
+    done = true;
+  }();
+  return done;
+}
+
+// `database` opened by the address box, the indicator step reached from the home page, and a
+// small selection: two series of Sample, or literacy on Uneven. False (the test failed) when any
+// of it could not be done.
+inline bool OpenSmallSelection(frmMain& w, const responder::ScopedResponder& r, const QString& database) {
+  bool done = false;
+  [&] {
+    QVERIFY(OpenByAddress(w, r, database));
     QVERIFY(OpenIndicatorsFromHome());
     QString why;
     const bool selected =
@@ -72,6 +85,26 @@ inline bool OpenSmallSelection(frmMain& w, const responder::ScopedResponder& r, 
     done = true;
   }();
   return done;
+}
+
+// The window shown and active, `database` open with its small selection (OpenSmallSelection),
+// and `step` reached by Return on its step button: the step's window, or null (the test failed)
+// when any of it could not be done.
+inline QWidget* OpenStepByItsButton(frmMain& w, const responder::ScopedResponder& r, const QString& database,
+                                    int step) {
+  QWidget* result = nullptr;
+  [&] {
+    w.resize(1000, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(OpenSmallSelection(w, r, database));
+    StepButton(w, size_t(step))->setFocus(Qt::TabFocusReason);
+    UserKey(w, Qt::Key_Return);
+    QCOMPARE(NavigationStateRef().iCurrentStep, step);
+    result = w.LoadedChild(StepWindowName(step));
+    QVERIFY(result);
+  }();
+  return result;
 }
 
 }  // namespace qv::test

@@ -141,15 +141,7 @@ class TabRowKeysTest : public qv::test::QtMainWindowTest {
     const Row& r = row == 0 ? kIndicators : row == 1 ? kAreas : kData;
     responder::ScopedResponder responder;
     auto w = StartMainWindow(*app_);
-    w->resize(1000, 700);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    QVERIFY(OpenSmallSelection(*w, responder, database));
-    QLabel* button = StepButton(*w, size_t(r.step));
-    button->setFocus(Qt::TabFocusReason);
-    UserKey(*w, Qt::Key_Return);
-    QCOMPARE(NavigationStateRef().iCurrentStep, r.step);
-    QWidget* step = w->LoadedChild(StepWindowName(r.step));
+    QWidget* step = OpenStepByItsButton(*w, responder, database, r.step);
     QVERIFY(step);
     for (const QString& action : actions) {
       if (action.startsWith("click ")) {
@@ -206,15 +198,7 @@ class TabRowKeysTest : public qv::test::QtMainWindowTest {
     QFETCH(int, page);
     responder::ScopedResponder responder;
     auto w = StartMainWindow(*app_);
-    w->resize(1000, 700);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    QVERIFY(OpenSmallSelection(*w, responder, database));
-    QLabel* button = StepButton(*w, size_t(kData.step));
-    button->setFocus(Qt::TabFocusReason);
-    UserKey(*w, Qt::Key_Return);
-    QCOMPARE(NavigationStateRef().iCurrentStep, kData.step);
-    auto* data = qobject_cast<frmData*>(w->LoadedChild(StepWindowName(kData.step)));
+    auto* data = qobject_cast<frmData*>(OpenStepByItsButton(*w, responder, database, kData.step));
     QVERIFY(data);
     sql::ReadWorker::SetRunInline(false);
     QWidget* grid = PageControl(data, kData);
