@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "editor/EditorHooks.h"
+#include "platform/responder/ComboByLabel.h"
 
 namespace qv::editor {
 
@@ -49,6 +50,7 @@ FormatBar::FormatBar(QTextEdit* edit, QWidget* parent) : QToolBar(parent) {
     box->setAccessibleName(name);
     // The box's field is a control of its own to a screen reader, named as its box.
     if (box->lineEdit()) box->lineEdit()->setAccessibleName(name);
+    responder::HearComboByLabel(box);
   };
   font_ = new QFontComboBox(this);
   font_->setObjectName(QStringLiteral("FontBox"));

@@ -1,7 +1,9 @@
 #include "ui/KeyedTreeView.h"
 
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPersistentModelIndex>
 
 #include "ui/FocusFrames.h"
 #include "ui/InputCodes.h"
@@ -21,12 +23,32 @@ KeyedTreeView::KeyedTreeView(QWidget* parent) : QTreeView(parent), model_(new Ke
 
 KeyedTreeView::~KeyedTreeView() = default;
 
-QString KeyedTreeView::SelectedNode() const { return model_->KeyOf(currentIndex()); }
+QString KeyedTreeView::SelectedNode() const { return model_->KeyOf(keptAside_ ? QModelIndex(kept_) : currentIndex()); }
 
 void KeyedTreeView::SetSelectedNode(const QString& key) {
   const QModelIndex i = model_->IndexOf(key);
   if (!i.isValid()) return;
-  selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+  if (!keptAside_) {
+    selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+    return;
+  }
+  // As a move of the current cell would: selected, and the signals of a move.
+  selectionModel()->select(i, QItemSelectionModel::ClearAndSelect);
+  if (i == kept_) return;
+  const QModelIndex previous = kept_;
+  kept_ = i;
+  if (previous.isValid()) emit selectionLeaving(model_->KeyOf(previous));
+  model_->SetCurrentKey(key);
+  emit selectionEntered(key);
+}
+
+void KeyedTreeView::SetCurrentQuietly(const QModelIndex& index) {
+  const bool scrolls = hasAutoScroll();
+  setAutoScroll(false);
+  quiet_ = true;
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+  quiet_ = false;
+  setAutoScroll(scrolls);
 }
 
 bool KeyedTreeView::IsExpanded(const QString& key) const { return isExpanded(model_->IndexOf(key)); }
@@ -70,6 +92,21 @@ void KeyedTreeView::SetDragSource(bool on) {
 }
 
 void KeyedTreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  if (quiet_) {
+    QTreeView::currentChanged(current, previous);
+    return;
+  }
+  if (keptAside_) {
+    // Made current from outside while the tree does not have the keyboard: the node kept aside
+    // is the one left.
+    const QModelIndex left = kept_;
+    kept_ = current;
+    if (left.isValid()) emit selectionLeaving(model_->KeyOf(left));
+    model_->SetCurrentKey(model_->KeyOf(current));
+    QTreeView::currentChanged(current, previous);
+    if (current.isValid()) emit selectionEntered(model_->KeyOf(current));
+    return;
+  }
   if (previous.isValid()) emit selectionLeaving(model_->KeyOf(previous));
   model_->SetCurrentKey(model_->KeyOf(current));
   QTreeView::currentChanged(current, previous);
@@ -128,6 +165,11 @@ void KeyedTreeView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void KeyedTreeView::focusInEvent(QFocusEvent* event) {
+  if (keptAside_) {
+    keptAside_ = false;
+    SetCurrentQuietly(kept_);
+    kept_ = QPersistentModelIndex();
+  }
   QTreeView::focusInEvent(event);
   viewport()->update();
   if (hideSelection_) UpdateHideSelection();
@@ -136,6 +178,12 @@ void KeyedTreeView::focusInEvent(QFocusEvent* event) {
 
 void KeyedTreeView::focusOutEvent(QFocusEvent* event) {
   QTreeView::focusOutEvent(event);
+  // A menu opened from the tree leaves the user in it.
+  if (!keptAside_ && event->reason() != Qt::PopupFocusReason) {
+    kept_ = currentIndex();
+    keptAside_ = true;
+    SetCurrentQuietly(QModelIndex());
+  }
   viewport()->update();
   if (hideSelection_) UpdateHideSelection();
 }

@@ -4,8 +4,14 @@
 // the selection raises selectionLeaving (old node) then selectionEntered (new node). A drag
 // from the tree raises dragStarted before and dragCompleted after, so a window can take the
 // node's pictures away for the time of the drag.
+//
+// While the tree does not have the keyboard (hidden, on a page not shown, or another control has
+// it) its selected node is kept aside and the view holds no current cell: a screen reader takes
+// the current cell of a tree for the focused one, and would announce a tree the user is not in.
+// The node comes back as the tree takes the keyboard; SelectedNode reads it either way.
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QTreeView>
 
 #include "ui/KeyedTreeModel.h"
@@ -56,8 +62,14 @@ class KeyedTreeView : public QTreeView {
 
  private:
   void UpdateHideSelection();
+  // Sets the view's current cell without a move of the selected node (no signal, no scroll).
+  void SetCurrentQuietly(const QModelIndex& index);
   KeyedTreeModel* model_;
   bool hideSelection_ = false;
+  // The selected node while the tree does not have the keyboard (see the top of this file).
+  bool keptAside_ = true;
+  QPersistentModelIndex kept_;
+  bool quiet_ = false;
 };
 
 }  // namespace qv::ui

@@ -318,23 +318,8 @@ void TakeFirstEntries(int, ui::WizardFrame* wizard) {
 // reads them. An entry that no longer matches any fault fails the sweep: remove it as the mend
 // lands.
 // ======================================================================================
-constexpr char kCalculationBoxes[] =
-    "calculations: the wizard's list boxes heard by their labels (ui::HearComboByLabel, as elsewhere)";
-constexpr char kEditorBoxes[] =
-    "editor: the format bar's font and size boxes heard by their labels (its library has no ui::HearComboByLabel)";
-const std::vector<KnownFault> kKnownInWindows = {
-    {kCalculationBoxes, "calculation wizard", "ComboBox cmbSector: "},
-    {kCalculationBoxes, "calculation wizard", "ComboBox cmbClass: "},
-    {kCalculationBoxes, "calculation wizard", "ComboBox cmbIndicator: "},
-    {kEditorBoxes, "document editor", "ComboBox FontBox: "},
-    {kEditorBoxes, "document editor", "ComboBox SizeBox: "},
-};
-const std::vector<KnownFault> kKnownInCalculationKinds = {
-    {kCalculationBoxes, "calculation", "ComboBox cmbSector: "},
-    {kCalculationBoxes, "calculation", "ComboBox cmbClass: "},
-    {kCalculationBoxes, "calculation", "ComboBox cmbIndicator: "},
-    {kCalculationBoxes, "calculation", "ComboBox cmbSubpop: "},
-};
+// None known: every fault found fails the sweep, in the tree as in the bus's listing.
+const std::vector<KnownFault> kExpectedFailures = {};
 
 }  // namespace
 
@@ -507,7 +492,7 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
   void everyWindowInEnglishAndFrench_data() { SweepLanguages(); }
   void everyWindowInEnglishAndFrench() {
     QFETCH(QString, language);
-    ListEveryWindow(language, Places(), AllPlaces(), kKnownInWindows);
+    ListEveryWindow(language, Places(), AllPlaces());
   }
 
   // The calculation wizard of each kind, as far as Next leads with the first entry of each list
@@ -540,16 +525,15 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
                                    [&k, name](QWidget* d) { k.WizardSteps(name, d, TakeFirstEntries); });
                         }});
     }
-    ListEveryWindow(language, places, expected, kKnownInCalculationKinds);
+    ListEveryWindow(language, places, expected);
   }
 
  private:
   // Lists every place of `places` as the user reaches it (see the top of this file); each of
   // `expected` must be reached.
-  // A fault of `expectedFailures` found is not one; one of them no longer found fails.
-  void ListEveryWindow(const QString& language, const std::vector<Place>& places, const QStringList& expected,
-                       const std::vector<KnownFault>& expectedFailures) {
-    KnownFaults known(expectedFailures, false);
+  // A fault of the expected failures found is not one; one of them no longer found fails.
+  void ListEveryWindow(const QString& language, const std::vector<Place>& places, const QStringList& expected) {
+    KnownFaults known(kExpectedFailures, false);
     SweepStart s;
     QVERIFY2(s.Start(language), qPrintable(s.error));
     QStringList faults;
@@ -574,7 +558,8 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
       if (!busTool.isEmpty()) {
         const Listing bus = ListOnBus(busTool, window);
         qInfo().noquote() << place + " on the bus:\n" + bus.lines.join("\n");
-        for (const QString& fault : bus.faults) faults << place + ": " + fault;
+        for (const QString& fault : bus.faults)
+          if (!known.Known(place, fault)) faults << place + ": " + fault;
       }
     });
     const QStringList unreached = Unreached(walk, places, expected);

@@ -1,7 +1,11 @@
 // The keyed tree on the offscreen platform: keys, positions, children read on first
-// expansion, node pictures, expand and collapse, and the selection events.
+// expansion, node pictures, expand and collapse, the selection events, and what a screen reader
+// is told of the focused cell.
+#include <QAccessible>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "support/StateReset.h"
 #include "ui/KeyedTreeView.h"
@@ -17,6 +21,34 @@ QIcon Swatch(Qt::GlobalColor c) {
   return QIcon(p);
 }
 
+// The cells of `tree` a screen reader is told are focused, by their text.
+QStringList FocusedCells(KeyedTreeView& tree) {
+  QStringList focused;
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&tree);
+  for (int i = 0; iface && i < iface->childCount(); ++i)
+    if (QAccessibleInterface* cell = iface->child(i); cell && cell->state().focused)
+      focused << cell->text(QAccessible::Name);
+  return focused;
+}
+
+// A window holding a field and two trees of two nodes, each tree on a page of its own.
+struct TwoTrees {
+  QWidget window;
+  QLineEdit* field = new QLineEdit(&window);
+  QWidget* pages[2] = {new QWidget(&window), new QWidget(&window)};
+  KeyedTreeView* trees[2] = {new KeyedTreeView(pages[0]), new KeyedTreeView(pages[1])};
+  TwoTrees() {
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(field);
+    for (int t = 0; t < 2; ++t) {
+      (new QVBoxLayout(pages[t]))->addWidget(trees[t]);
+      layout->addWidget(pages[t]);
+      for (const char* key : {"THM", "SRC"})
+        static_cast<void>(trees[t]->Nodes().AddNode("", key, QString::fromLatin1(key)));
+    }
+  }
+};
+
 }  // namespace
 
 class KeyedTreeTest : public qv::test::QtStateTest {
@@ -29,6 +61,8 @@ class KeyedTreeTest : public qv::test::QtStateTest {
   void pendingChildrenAreReadOnceOnFirstExpansion();
   void theSelectedNodeShowsItsSelectedPicture();
   void expandCollapseAndEnsureVisible();
+  void onlyATreeWithTheKeyboardReportsAFocusedCell();
+  void theSelectedNodeSurvivesItsPageHiddenAndShown();
 };
 
 void KeyedTreeTest::addingIsRefusedForADuplicateKeyOrAMissingParent_data() {
@@ -194,6 +228,55 @@ void KeyedTreeTest::expandCollapseAndEnsureVisible() {
   QVERIFY(view.viewport()->rect().intersects(view.visualRect(m.IndexOf("A39x"))));
   view.SetExpanded("___", false);
   QVERIFY(!view.IsExpanded("___"));
+}
+
+// A tree the user is not in (another control has the keyboard, or its page is not shown) tells a
+// screen reader of no focused cell, or the reader announces that tree's node; the tree the user
+// is in tells of its selected node.
+void KeyedTreeTest::onlyATreeWithTheKeyboardReportsAFocusedCell() {
+  TwoTrees w;
+  w.window.show();
+  w.window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w.window));
+  w.trees[0]->setFocus();
+  QTest::keyClick(w.trees[0], Qt::Key_Down);
+  QCOMPARE(w.trees[0]->SelectedNode(), QString("SRC"));
+  QCOMPARE(FocusedCells(*w.trees[0]), QStringList({"SRC"}));
+  w.trees[1]->SetSelectedNode("THM");
+  w.pages[1]->hide();
+  QCOMPARE(FocusedCells(*w.trees[1]), QStringList());
+  w.field->setFocus();
+  QVERIFY(w.field->hasFocus());
+  QCOMPARE(FocusedCells(*w.trees[0]), QStringList());
+  QCOMPARE(w.trees[0]->SelectedNode(), QString("SRC"));
+}
+
+// Leaving a tree and hiding its page, then showing it and going back, finds the node the user
+// left selected, without a move of the selection told to the window.
+void KeyedTreeTest::theSelectedNodeSurvivesItsPageHiddenAndShown() {
+  TwoTrees w;
+  KeyedTreeView& tree = *w.trees[0];
+  w.window.show();
+  w.window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w.window));
+  tree.setFocus();
+  QTest::keyClick(&tree, Qt::Key_Down);
+  QCOMPARE(tree.SelectedNode(), QString("SRC"));
+  QSignalSpy leaving(&tree, &KeyedTreeView::selectionLeaving);
+  QSignalSpy entered(&tree, &KeyedTreeView::selectionEntered);
+  w.pages[0]->hide();
+  QVERIFY(!tree.hasFocus());
+  QCOMPARE(tree.SelectedNode(), QString("SRC"));
+  w.pages[0]->show();
+  tree.setFocus();
+  QVERIFY(tree.hasFocus());
+  QCOMPARE(tree.SelectedNode(), QString("SRC"));
+  QCOMPARE(tree.currentIndex(), tree.Nodes().IndexOf("SRC"));
+  QCOMPARE(tree.selectionModel()->selectedIndexes(), QModelIndexList({tree.Nodes().IndexOf("SRC")}));
+  QCOMPARE(leaving.count() + entered.count(), 0);
+  // The keyboard goes on from there.
+  QTest::keyClick(&tree, Qt::Key_Up);
+  QCOMPARE(tree.SelectedNode(), QString("THM"));
 }
 
 QTEST_MAIN(KeyedTreeTest)

@@ -51,6 +51,7 @@
 #include "platform/sql/JetFunctions.h"
 #include "platform/sql/Recordset.h"
 #include "ui/Captions.h"
+#include "ui/ComboByLabel.h"
 #include "calculations/wizard/DatabaseOpener.h"
 #include "ui/DialogLayout.h"
 #include "ui/DialogTips.h"
@@ -382,6 +383,8 @@ void frmCalculates::BuildSaveAsStep() {
   cmbClass = NewCombo(f, "cmbClass");
   cmbIndicator = NewCombo(f, "cmbIndicator");
   cmbSubpop = NewCombo(f, "cmbSubpop");
+  // Heard by their labels (named below), not by the entry they show.
+  for (QComboBox* box : {cmbSector, cmbClass, cmbIndicator, cmbSubpop}) ui::HearComboByLabel(box);
   txtUnit = NewBox(f, "txtUnit");
   txtDecimals = NewBox(f, "txtDecimals");
   txtScaleMin = NewBox(f, "txtScaleMin");

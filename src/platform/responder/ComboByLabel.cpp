@@ -1,5 +1,5 @@
 // A combo box heard by its label; see ComboByLabel.h.
-#include "ui/ComboByLabel.h"
+#include "platform/responder/ComboByLabel.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace qv::ui {
+namespace qv::responder {
 
 namespace {
 
@@ -90,4 +90,4 @@ void HearComboByLabel(QComboBox* box) {
     QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
-}  // namespace qv::ui
+}  // namespace qv::responder
