@@ -1032,7 +1032,7 @@ void frmData::ShowThisDataOption(int index) {
       // Chosen on the row of page tabs, the page leaves the keyboard on its tab; chosen otherwise
       // (its access key), the keyboard goes to its list. The list remembered here is where the
       // keyboard goes back to once the page's read ends.
-      if (!std::count(lblDataOptions.begin(), lblDataOptions.end(), QApplication::focusWidget())) l->setFocus();
+      dataOptionsRow_->GiveKeyboardToPage(l);
       ShowListItemInStatusBar(index - 2, l, l->SelectedItem());
       break;
     }

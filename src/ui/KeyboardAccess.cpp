@@ -252,6 +252,10 @@ bool TabRow::HasKeyboard() const {
   return false;
 }
 
+void TabRow::GiveKeyboardToPage(QWidget* control) const {
+  if (control && !HasKeyboard()) control->setFocus();
+}
+
 void TabRow::SetStop(int index) {
   if (index < 0 || index >= tabs_.size()) return;
   if (tabs_[index]->isHidden()) {

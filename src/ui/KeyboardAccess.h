@@ -77,6 +77,10 @@ class TabRow : public QObject {
   // The tab chosen, the row's Tab stop whenever the keyboard is elsewhere.
   void SetCurrent(int index);
   int Current() const { return current_; }
+  // Gives the keyboard to `control`, the main control of the page just chosen, when the choice
+  // came from elsewhere than the row (the tab's access key): the user goes on in the page, not
+  // wherever the page hidden passed the keyboard. Chosen on the row, the keyboard stays on its tab.
+  void GiveKeyboardToPage(QWidget* control) const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

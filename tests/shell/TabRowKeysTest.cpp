@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QStringList>
 #include <QtTest>
@@ -182,6 +183,59 @@ class TabRowKeysTest : public qv::test::QtMainWindowTest {
     // Shift+Tab comes back to the row at the tab shown.
     UserKey(*w, Qt::Key_Tab, Qt::ShiftModifier);
     QVERIFY2(FocusedTab(step, r) == shown, qPrintable("Shift+Tab went to " + FocusName()));
+    ExitMainWindow(w, responder);
+  }
+
+  // The area step's access keys, from the available list and from the map's Full Extent tool:
+  // each shows its page and gives the keyboard to the page's main control, the Name page's
+  // available list and the Map page's map, where the arrows pan the region drawn.
+  void anAreaAccessKeyTakesTheKeyboardIntoItsPage_data() {
+    QTest::addColumn<QString>("database");
+    for (const char* database : {"Sample", "Uneven"}) QTest::newRow(database) << database;
+  }
+  void anAreaAccessKeyTakesTheKeyboardIntoItsPage() {
+    QFETCH(QString, database);
+    responder::ScopedResponder responder;
+    auto w = StartMainWindow(*app_);
+    auto* step = qobject_cast<areas::frmAreas*>(OpenStepByItsButton(*w, responder, database, kAreas.step));
+    QVERIFY(step);
+    auto* name = qobject_cast<ui::TabLabel*>(Tab(step, kAreas, 0));
+    auto* map = qobject_cast<ui::TabLabel*>(Tab(step, kAreas, 1));
+    QVERIFY(name && map && name->HasAccessKey() && map->HasAccessKey());
+    QWidget* list = step->findChild<QWidget*>("lstAvailable1");
+    QWidget* drawn = step->findChild<QWidget*>("AreaMap");
+    QWidget* fullExtent = step->findChild<QWidget*>("CmdToolBar_0");
+    QVERIFY(list && drawn && fullExtent);
+    const auto press = [&w](const ui::TabLabel* tab) {
+      const QKeyCombination key = QKeySequence::mnemonic(tab->Caption())[0];
+      UserKey(*w, key.key(), key.keyboardModifiers());
+      QApplication::processEvents();
+    };
+
+    // The first region below the world, for the map to draw.
+    QWidget* tree = step->findChild<QWidget*>("TV_Areas");
+    QVERIFY(tree);
+    tree->setFocus(Qt::TabFocusReason);
+    for (Qt::Key key : {Qt::Key_Home, Qt::Key_Right, Qt::Key_Down}) UserKey(*w, key);
+
+    list->setFocus(Qt::TabFocusReason);
+    press(map);
+    QCOMPARE(step->CurrentAreaOption(), 1);
+    QVERIFY2(drawn->isVisible() && drawn->hasFocus(), qPrintable("Alt+M left the keyboard on " + FocusName()));
+    const QImage before = drawn->grab().toImage();
+    UserKey(*w, Qt::Key_Right);
+    QVERIFY2(StronglyChanged(drawn->grab().toImage(), before) > 0, "Right did not pan the map");
+
+    press(name);
+    QCOMPARE(step->CurrentAreaOption(), 0);
+    QVERIFY2(list->isVisible() && list->hasFocus(), qPrintable("Alt+N left the keyboard on " + FocusName()));
+
+    press(map);
+    fullExtent->setFocus(Qt::TabFocusReason);
+    press(name);
+    QCOMPARE(step->CurrentAreaOption(), 0);
+    QVERIFY2(list->hasFocus(), qPrintable("Alt+N from Full Extent left the keyboard on " + FocusName()));
+    QVERIFY2(responder.ShownKeys().isEmpty(), qPrintable(responder.ShownKeys().join(',')));
     ExitMainWindow(w, responder);
   }
 

@@ -116,7 +116,9 @@ frmAreas::frmAreas(QWidget* parent) : QWidget(parent) {
     auto* l = new OptionLabel(i, picTop);
     l->setObjectName(QStringLiteral("lblAreaOptions_%1").arg(i));
     connect(l, &OptionLabel::pressed, this, [this](int index, int button) {
-      if (button == kLeftButton) ShowThisAreaOption(index);
+      if (button != kLeftButton) return;
+      ShowThisAreaOption(index);
+      optionRow_->GiveKeyboardToPage(index == 0 ? static_cast<QWidget*>(lstAvailable1) : AreaMap);
     });
     connect(l, &OptionLabel::hovered, this, [this](int index) {
       RestoreBackColorOfAreaOptions();
