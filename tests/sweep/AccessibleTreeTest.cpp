@@ -29,6 +29,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,16 +42,20 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidget>
 
 #include <algorithm>
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
+#include "core/Navigation.h"
+#include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
 #include "support/EnglishLeft.h"
+#include "support/MainWindowControls.h"
 #include "support/StateReset.h"
 #include "ui/ComboByLabel.h"
 #include "ui/SheetViewTexts.h"
@@ -485,6 +490,43 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
       QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(more);
       QVERIFY(iface);
       QCOMPARE(iface->text(QAccessible::Name), name);
+    }
+    s.Exit();
+  }
+
+  // Another database typed in the address box replaces the step windows: after one switch and
+  // after a second, the main window holds one window of each step (by its name and by its kind),
+  // and a screen reader hears each control of the indicator step once.
+  void aDatabaseSwitchLeavesOneWindowOfEachStep() {
+    SweepStart s;
+    QVERIFY2(s.Start(), qPrintable(s.error));
+    QVERIFY(OpenIndicatorsFromHome());
+    QComboBox* address = test::AddressBox(*s.main);
+    for (const char* typed : {"Uneven", "Sample"}) {
+      address->setFocus();
+      address->lineEdit()->selectAll();
+      QTest::keyClicks(address, QLatin1String(typed));
+      QTest::keyClick(address, Qt::Key_Return);
+      QVERIFY2(App().sDatabasePath.endsWith(QLatin1String(typed) + ".mdb"), qPrintable(App().sDatabasePath));
+      // The windows of the other steps are made ahead, one at each turn of the event loop.
+      for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
+      QCOMPARE(s.main->ActiveChildName(), QString("frmIndicators"));
+      const Listing listing = ListWindow(s.main.get());
+      QVERIFY2(listing.faults.isEmpty(), qPrintable(QStringLiteral("after opening %1:\n").arg(QLatin1String(typed)) +
+                                                    listing.faults.join("\n")));
+      const QList<QWidget*> widgets = s.main->findChildren<QWidget*>();
+      for (const char* step : {"frmIndicators", "frmTime", "frmAreas", "frmData"}) {
+        const auto named = std::count_if(widgets.begin(), widgets.end(),
+                                         [&](const QWidget* w) { return w->objectName() == QLatin1String(step); });
+        const auto ofKind = std::count_if(widgets.begin(), widgets.end(), [&](const QWidget* w) {
+          return QLatin1String(w->metaObject()->className()).endsWith(QLatin1String("::") + QLatin1String(step));
+        });
+        const QString what = QStringLiteral("after opening %1: %2").arg(QLatin1String(typed), QLatin1String(step));
+        QVERIFY2(named == ofKind, qPrintable(what + " named " + QString::number(named) + ", of its kind " +
+                                             QString::number(ofKind)));
+        const bool shown = QLatin1String(step) == QLatin1String("frmIndicators");
+        QVERIFY2(named == 1 || (named == 0 && !shown), qPrintable(what + ": " + QString::number(named) + " windows"));
+      }
     }
     s.Exit();
   }
