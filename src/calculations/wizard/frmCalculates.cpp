@@ -655,6 +655,8 @@ void frmCalculates::SetButtons(int step) {
     CmdNext->setEnabled(true);
     CmdFinish->setEnabled(false);
   } else {
+    // Back too: a Finish that stopped left it disabled with the rest of the step's buttons.
+    CmdBack->setEnabled(true);
     CmdNext->setEnabled(false);
     CmdFinish->setEnabled(true);
   }

@@ -490,6 +490,10 @@ class CalcTaskTest : public qv::test::QtStateTest {
         QVERIFY(!QFile::exists(target));
         ExpectAsBefore(before, out.path());
         QVERIFY(c.OutputDatabase().isEmpty());
+        // The step's buttons as before Finish: Back and Finish again, Next still not.
+        QVERIFY(Child<QPushButton>(&c, "CmdBack")->isEnabled());
+        QVERIFY(Child<QPushButton>(&c, "CmdFinish")->isEnabled());
+        QVERIFY(!Child<QPushButton>(&c, "CmdNext")->isEnabled());
       }
       Child<QPushButton>(&c, "CmdCancel")->click();
     }));
