@@ -1,9 +1,11 @@
 #include "ui/KeyedTreeView.h"
 
 #include <QFocusEvent>
+#include <QHideEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
+#include <QShowEvent>
 
 #include "ui/FocusFrames.h"
 #include "ui/InputCodes.h"
@@ -164,13 +166,31 @@ void KeyedTreeView::mouseMoveEvent(QMouseEvent* event) {
   QTreeView::mouseMoveEvent(event);
 }
 
+void KeyedTreeView::KeepAside() {
+  if (keptAside_) return;
+  kept_ = currentIndex();
+  keptAside_ = true;
+  SetCurrentQuietly(QModelIndex());
+}
+
+void KeyedTreeView::GiveBack() {
+  if (!keptAside_) return;
+  keptAside_ = false;
+  SetCurrentQuietly(kept_);
+  kept_ = QPersistentModelIndex();
+}
+
 void KeyedTreeView::focusInEvent(QFocusEvent* event) {
-  if (keptAside_) {
-    keptAside_ = false;
+  // A tree not shown is given the keyboard by a call (a step made or refreshed out of sight): the
+  // user is not in it until it shows. Its node is current only while the view takes the focus,
+  // which would otherwise make the first node current.
+  const bool shown = isVisible();
+  if (shown)
+    GiveBack();
+  else
     SetCurrentQuietly(kept_);
-    kept_ = QPersistentModelIndex();
-  }
   QTreeView::focusInEvent(event);
+  if (!shown && keptAside_) SetCurrentQuietly(QModelIndex());
   viewport()->update();
   if (hideSelection_) UpdateHideSelection();
   emit gotFocus();
@@ -179,13 +199,21 @@ void KeyedTreeView::focusInEvent(QFocusEvent* event) {
 void KeyedTreeView::focusOutEvent(QFocusEvent* event) {
   QTreeView::focusOutEvent(event);
   // A menu opened from the tree leaves the user in it.
-  if (!keptAside_ && event->reason() != Qt::PopupFocusReason) {
-    kept_ = currentIndex();
-    keptAside_ = true;
-    SetCurrentQuietly(QModelIndex());
-  }
+  if (event->reason() != Qt::PopupFocusReason) KeepAside();
   viewport()->update();
   if (hideSelection_) UpdateHideSelection();
+}
+
+void KeyedTreeView::hideEvent(QHideEvent* event) {
+  QTreeView::hideEvent(event);
+  // The keyboard stays with a hidden tree where the window is not the active one or nothing else
+  // takes it: no focus-out tells the tree it was left.
+  if (!event->spontaneous()) KeepAside();
+}
+
+void KeyedTreeView::showEvent(QShowEvent* event) {
+  QTreeView::showEvent(event);
+  if (hasFocus()) GiveBack();
 }
 
 }  // namespace qv::ui

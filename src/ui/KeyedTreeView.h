@@ -8,7 +8,9 @@
 // While the tree does not have the keyboard (hidden, on a page not shown, or another control has
 // it) its selected node is kept aside and the view holds no current cell: a screen reader takes
 // the current cell of a tree for the focused one, and would announce a tree the user is not in.
-// The node comes back as the tree takes the keyboard; SelectedNode reads it either way.
+// The node comes back as the tree, shown, takes the keyboard; SelectedNode reads it either way.
+// A tree keeps the window's keyboard while its page is hidden under it (the window is not the
+// active one, or nothing else takes it), or is given it while not shown: it counts as left.
 #pragma once
 
 #include <QPersistentModelIndex>
@@ -55,6 +57,8 @@ class KeyedTreeView : public QTreeView {
   void mouseMoveEvent(QMouseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void paintEvent(QPaintEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
@@ -64,6 +68,9 @@ class KeyedTreeView : public QTreeView {
   void UpdateHideSelection();
   // Sets the view's current cell without a move of the selected node (no signal, no scroll).
   void SetCurrentQuietly(const QModelIndex& index);
+  // Keeps the selected node aside, or gives it back, as the user leaves the tree or comes to it.
+  void KeepAside();
+  void GiveBack();
   KeyedTreeModel* model_;
   bool hideSelection_ = false;
   // The selected node while the tree does not have the keyboard (see the top of this file).

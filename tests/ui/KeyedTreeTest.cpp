@@ -249,6 +249,22 @@ void KeyedTreeTest::onlyATreeWithTheKeyboardReportsAFocusedCell() {
   QVERIFY(w.field->hasFocus());
   QCOMPARE(FocusedCells(*w.trees[0]), QStringList());
   QCOMPARE(w.trees[0]->SelectedNode(), QString("SRC"));
+  // A page hidden while its tree keeps the keyboard (nothing else in the window takes it), and a
+  // tree given the keyboard on a page not shown: neither is the tree the user is in until it shows.
+  w.trees[0]->setFocus();
+  w.field->setEnabled(false);
+  w.pages[0]->hide();
+  QVERIFY2(w.trees[0]->hasFocus(), "the keyboard went elsewhere: the case is not made");
+  QCOMPARE(FocusedCells(*w.trees[0]), QStringList());
+  w.pages[0]->show();
+  QCOMPARE(FocusedCells(*w.trees[0]), QStringList({"SRC"}));
+  w.trees[1]->setFocus();
+  QVERIFY(w.trees[1]->hasFocus());
+  QCOMPARE(FocusedCells(*w.trees[1]), QStringList());
+  QCOMPARE(w.trees[1]->SelectedNode(), QString("THM"));
+  w.pages[1]->show();
+  QCOMPARE(FocusedCells(*w.trees[1]), QStringList({"THM"}));
+  QCOMPARE(FocusedCells(*w.trees[0]), QStringList());
 }
 
 // Leaving a tree and hiding its page, then showing it and going back, finds the node the user
