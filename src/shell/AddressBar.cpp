@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 #include "core/ErrorReport.h"
 #include "core/Database.h"
@@ -115,14 +116,19 @@ bool AddressBar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AddressBar::OnAddressClick() {
-  if (filling_ || cmb_->currentIndex() < 0) return;
+  if (filling_ || opening_ || cmb_->currentIndex() < 0) return;
   SelectDataBase();
   if (!App().bLanguageInDatabase && fs::FileExists(App().sDatabasePath)) host_->ShowLanguageWindow();
 }
 
 void AddressBar::SelectDataBase() {
   const QString text = cmb_->currentText();
-  if (text.trimmed().isEmpty()) return;
+  if (text.trimmed().isEmpty() || opening_) return;
+  // The box's own entry for the text typed becomes its current one: the box, told its editing
+  // finished as the new step takes the keyboard, would otherwise choose that entry once more and
+  // open the database again inside this opening (a second indicator step left on screen).
+  if (const int entry = FindEntry(text, Qt::CaseSensitive); entry >= 0 && entry != cmb_->currentIndex())
+    cmb_->setCurrentIndex(entry);
   QString t = text;
   if (!HasMdbExtension(t)) t += QStringLiteral(".mdb");
   if (t.contains(ShellSettingsRef().sLocalAddressCaption + QStringLiteral("://") + ShellSettingsRef().sProductName)) {
@@ -167,6 +173,8 @@ bool AddressBar::FileSelectedISOK(QString& path) {
 }
 
 void AddressBar::LoadNewMDB(QString path) {
+  if (opening_) return;
+  const QScopedValueRollback<bool> opening(opening_, true);
   host_->SetWaitCursor(true);
   // A refused file or database is reported where it is refused, and changes nothing else.
   if (!FileSelectedISOK(path)) {

@@ -128,6 +128,8 @@ class AddressBar : public QObject {
   QComboBox* cmb_;
   IAddressBarHost* host_;
   bool filling_ = false;
+  // A database is being opened from the box: a choice the box makes meanwhile is not another.
+  bool opening_ = false;
 };
 
 // The layout of the bar, in pixels: the box after the label, the Go button after the box, as

@@ -495,19 +495,33 @@ class AccessibleTreeTest : public qv::test::QtStateTest {
   }
 
   // Another database typed in the address box replaces the step windows: after one switch and
-  // after a second, the main window holds one window of each step (by its name and by its kind),
-  // and a screen reader hears each control of the indicator step once.
+  // after each next, the main window holds one window of each step (by its name and by its kind),
+  // and a screen reader hears each control of the indicator step once. The database is typed by
+  // its name, and by its address as the box lists it: the new step, taking the keyboard from the
+  // box, must not have the box choose that entry again while the step is being made.
   void aDatabaseSwitchLeavesOneWindowOfEachStep() {
     SweepStart s;
     QVERIFY2(s.Start(), qPrintable(s.error));
     QVERIFY(OpenIndicatorsFromHome());
     QComboBox* address = test::AddressBox(*s.main);
-    for (const char* typed : {"Uneven", "Sample"}) {
+    const auto listed = [address](const char* name) {
+      for (int i = 0; i < address->count(); ++i)
+        if (address->itemText(i).endsWith(QLatin1Char('/') + QLatin1String(name) + ".mdb")) return address->itemText(i);
+      return QString();
+    };
+    const QList<std::pair<QString, QString>> switches{{"Uneven", "Uneven"},
+                                                      {"Sample", "Sample"},
+                                                      {listed("Uneven"), "Uneven"},
+                                                      {listed("Sample"), "Sample"}};
+    for (const auto& [text, name] : switches) {
+      QVERIFY2(!text.isEmpty(), qPrintable(name + " is not listed in the address box"));
+      const QByteArray typedText = text.toUtf8();
+      const char* typed = typedText.constData();
       address->setFocus();
       address->lineEdit()->selectAll();
-      QTest::keyClicks(address, QLatin1String(typed));
+      QTest::keyClicks(address, text);
       QTest::keyClick(address, Qt::Key_Return);
-      QVERIFY2(App().sDatabasePath.endsWith(QLatin1String(typed) + ".mdb"), qPrintable(App().sDatabasePath));
+      QVERIFY2(App().sDatabasePath.endsWith(name + ".mdb"), qPrintable(App().sDatabasePath));
       // The windows of the other steps are made ahead, one at each turn of the event loop.
       for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
       QCOMPARE(s.main->ActiveChildName(), QString("frmIndicators"));
