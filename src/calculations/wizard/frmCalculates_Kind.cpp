@@ -154,6 +154,7 @@ bool frmCalculates::StartPreview(bool here) {
     *ready = true;
     ResumeStep(true);
   };
+  TellWork(QString());
   BeginProgress(100);
   made->writeOnWorker = !here;
   if (!here) {
