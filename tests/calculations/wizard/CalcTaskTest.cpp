@@ -196,11 +196,19 @@ bool TellsOnStatusBar(frmCalculates& c, const QString& text) {
   return tells;
 }
 
-// The wizard's status text is `text`, and its bar, which shows over it while a step's work runs,
-// tells it too.
-bool TellsOnBar(frmCalculates& c, const QString& text) {
-  const auto* bar = Child<QProgressBar>(&c, "PB_Main");
-  return StatusBar1(c)->PanelText(1) == text && bar->isVisible() && bar->isTextVisible() && bar->text().startsWith(text);
+// What the wizard told while its work was held: its status text, and whether that and its bar
+// (which shows over the status text while a step's work runs) both said the words expected.
+struct Told {
+  QString status;
+  bool onBar = false;
+};
+// What StopWithEscape calls while the work is held, to see whether the wizard tells `text`.
+std::function<void()> Telling(frmCalculates& c, const QString& text, Told& told) {
+  return [&c, text, &told] {
+    const auto* bar = Child<QProgressBar>(&c, "PB_Main");
+    told.status = StatusBar1(c)->PanelText(1);
+    told.onBar = told.status == text && bar->isVisible() && bar->isTextVisible() && bar->text().startsWith(text);
+  };
 }
 
 // The chosen series' rows of _Data, 100 minus each value, as "area|period|value", by plain SQL.
@@ -503,15 +511,10 @@ class CalcTaskTest : public qv::test::QtStateTest {
         const Snapshot before = Snapshot::Take(on.out.path());
         SlowWorker slow;
         QVERIFY(slow.ok());
-        QString shown;
-        bool tellsIt = false;
-        QVERIFY2(StopWithEscape(c, slow, Child<QPushButton>(&c, "CmdNext"),
-                                [&] {
-                                  shown = StatusBar1(c)->PanelText(1);
-                                  tellsIt = TellsOnBar(c, makingEntry);
-                                }),
+        Told told;
+        QVERIFY2(StopWithEscape(c, slow, Child<QPushButton>(&c, "CmdNext"), Telling(c, makingEntry, told)),
                  qPrintable(QString("step %1, boxes %2").arg(c.ShownStep()).arg(r.ShownKeys().join(", "))));
-        QVERIFY2(tellsIt, qPrintable(shown));
+        QVERIFY2(told.onBar, qPrintable(told.status));
         QCOMPARE(c.ShownStep(), 3);
         QCOMPARE(StatusBar1(c)->PanelText(1), stopped);
         ExpectAsBefore(before, on.out.path());
@@ -530,15 +533,10 @@ class CalcTaskTest : public qv::test::QtStateTest {
         SlowWorker slow;
         QVERIFY(slow.ok());
         slow.HoldInNewConnections(writing);
-        QString shown;
-        bool tellsIt = false;
-        QVERIFY2(StopWithEscape(c, slow, Child<QPushButton>(&c, "CmdFinish"),
-                                [&] {
-                                  shown = StatusBar1(c)->PanelText(1);
-                                  tellsIt = TellsOnBar(c, writingDatabase);
-                                }),
+        Told told;
+        QVERIFY2(StopWithEscape(c, slow, Child<QPushButton>(&c, "CmdFinish"), Telling(c, writingDatabase, told)),
                  qPrintable(QString("step %1, boxes %2").arg(c.ShownStep()).arg(r.ShownKeys().join(", "))));
-        QVERIFY2(tellsIt, qPrintable(shown));
+        QVERIFY2(told.onBar, qPrintable(told.status));
         QCOMPARE(c.ShownStep(), 4);
         QVERIFY(c.isVisible());
         QCOMPARE(StatusBar1(c)->PanelText(1), stopped);
