@@ -111,6 +111,10 @@ class ICalculationKind {
   // Computes the preview from `input` (the preview step), telling `feedback` how far it has
   // come and returning early, not ok, once it is cancelled.
   virtual CalcRun Preview(const CalcInput& input, CalcFeedback& feedback) = 0;
+  // The share of the preview's bar (0 to 100) its computing takes when the wizard writes its log
+  // before it shows, the log's writing taking the rest, as their times came out at a million
+  // values; 100 for a kind whose log is written while it shows, or none.
+  virtual int ComputedShare() const { return 100; }
   // Whether the data entry step settles the rows from the saved log (else it takes them as the
   // preview left them, or from the kind's own work tables).
   virtual bool ReadsLog() const { return true; }

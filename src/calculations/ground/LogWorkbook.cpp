@@ -3,6 +3,7 @@
 #include "calculations/ground/LogWorkbook.h"
 
 #include "calculations/ground/CalcGroundSettings.h"
+#include "calculations/ground/CalcKind.h"
 #include "core/Language.h"
 #include "core/State.h"
 #include "platform/sheet/Workbook.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <utility>
 
 namespace qv::calc {
@@ -116,13 +118,35 @@ void LogWorkbook::FallbackFont(sheet::Sheet& s, const sheet::Range& range) {
     s.SetFontSize(range, CalcGroundSettingsRef().iDefaultFontSize);
 }
 
-qv::Error LogWorkbook::Save() {
+qv::Error LogWorkbook::Save(CalcFeedback* told) {
   const QString path = Path();
   if (!QDir().mkpath(QFileInfo(path).absolutePath()))
     return qv::Error(qv::kErrPathNotFound, QStringLiteral("The folder of %1 cannot be made.").arg(path));
   book_->SetActiveSheet(0);
   FitHeaderLabels();
-  return book_->SaveAs(path);  // which recalculates first
+  if (!told) return book_->SaveAs(path);  // which recalculates first
+  // The writer asks whether to stop before each row of the sheets: the asks tell how far it has
+  // come, until it assembles the file.
+  qint64 rows = 0;
+  for (int i = 0; i < book_->SheetCount(); ++i) {
+    int row = 0;
+    for (const auto& cell : book_->SheetAt(i)->Cells())
+      if (sheet::Sheet::KeyRow(cell.first) != row) {
+        row = sheet::Sheet::KeyRow(cell.first);
+        ++rows;
+      }
+  }
+  qint64 asked = 0;
+  int shown = -1;
+  const qv::Error saved = book_->SaveAs(path, [&] {
+    if (const int figure = int(std::min(++asked, rows) * 100 / std::max<qint64>(rows, 1)); figure > shown) {
+      shown = figure;
+      told->SetProgress(figure);
+    }
+    return told->Cancelled();
+  });
+  if (saved.ok() && shown < 100) told->SetProgress(100);
+  return saved;
 }
 
 }  // namespace qv::calc

@@ -32,6 +32,8 @@ class Workbook;
 
 namespace qv::calc {
 
+class CalcFeedback;
+
 // Where a calculation's log goes and the time stamp it carries (CalcInput::outputFolder, stamp).
 struct LogPlace {
   QString folder;
@@ -87,8 +89,9 @@ class LogWorkbook {
   static bool NonEnglish();
 
   // Recalculates and writes the log to Path(), replacing an earlier log of the same stamp. The
-  // writer's error otherwise (nothing is left behind).
-  qv::Error Save();
+  // writer's error otherwise (nothing is left behind). `told`, when given, hears how far the
+  // writing has come, 0 to 100, row by row of the sheets, and stops it once cancelled.
+  qv::Error Save(CalcFeedback* told = nullptr);
 
  private:
   QString kindKey_, fileWord_;

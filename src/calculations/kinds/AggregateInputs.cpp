@@ -2,11 +2,14 @@
 // results were made of, area by area under the header block.
 #include "calculations/kinds/AggregateLogs.h"
 
+#include "calculations/ground/CalcKind.h"
 #include "calculations/ground/LogWorkbook.h"
 #include "calculations/kinds/PreviewSupport.h"
 #include "core/Language.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
+
+#include <algorithm>
 
 namespace qv::calc {
 
@@ -16,10 +19,15 @@ LogWorkbook NewAggregateLog(const AggregateLogKind& kind, const LogPlace& place)
   return LogWorkbook(QString::fromLatin1(kind.key), QString::fromLatin1(kind.word), place);
 }
 
-QList<InputRow> ReadInputRows(sql::Connection& cn, const QString& sql, const QVariantList& params) {
+QList<InputRow> ReadInputRows(sql::Connection& cn, const QString& sql, const QVariantList& params, CalcFeedback* told) {
   QList<InputRow> rows;
   sql::Recordset rs = cn.Query(sql, params);
+  const qint64 total = rs.IsOpen() ? rs.RecordCount() : 0;
   for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
+    if (told) {
+      told->SetProgress(int(rows.size() * 100 / std::max<qint64>(total, 1)));
+      if (told->Cancelled()) break;
+    }
     InputRow r;
     r.areaId = rs.Value(0).toString().trimmed();
     r.areaName = rs.Value(1).toString();
@@ -34,7 +42,7 @@ QList<InputRow> ReadInputRows(sql::Connection& cn, const QString& sql, const QVa
   return rows;
 }
 
-void WriteInputsSheet(const LogWorkbook& log, const QList<InputRow>& rows, int gap, bool allText) {
+void WriteInputsSheet(const LogWorkbook& log, const QList<InputRow>& rows, int gap, bool allText, CalcFeedback* told) {
   sheet::Sheet& sheet = log.Inputs();
   static const char* const keys[] = {"Comm_Area Id", "Comm_Area Name", "Comm_Indicator", "Subpop",
                                      "Comm_Time",    "Comm_Datavalue", "Comm_Unit",      "Comm_Source"};
@@ -54,7 +62,8 @@ void WriteInputsSheet(const LogWorkbook& log, const QList<InputRow>& rows, int g
   const QList<int> textColumns = allText ? QList<int>{1, 2, 3, 4, 5, 6, 7, 8} : QList<int>{1, 5};
   const int last = WriteAreaBlocks(
       sheet, blocks,
-      {.lastColumn = 8, .textColumns = textColumns, .leftColumn = 5, .rightColumn = 6, .fallbackColumns = {1, 5, 6, 8}, .gap = gap});
+      {.lastColumn = 8, .textColumns = textColumns, .leftColumn = 5, .rightColumn = 6, .fallbackColumns = {1, 5, 6, 8}, .gap = gap},
+      told);
   sheet.AutoFitColumns(Range{7, 1, blocks.isEmpty() ? 11 : last + 1 + gap, 8});
 }
 

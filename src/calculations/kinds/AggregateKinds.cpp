@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include "calculations/kinds/AggregateLogs.h"
+#include "calculations/ground/CalcProgress.h"
 #include "calculations/ground/LatestValues.h"
 #include "calculations/kinds/SubtotalRollup.h"
 #include "calculations/ground/LogReaders.h"
@@ -19,6 +20,13 @@ namespace qv::calc {
 
 namespace {
 
+// The share of the bar each kind's computing takes before its log is written, and where the
+// parts of each computing end on its own bar, as their times came out at a million values.
+constexpr int kTransformComputed = 62, kSubtotalComputed = 80, kIndexComputed = 75;
+constexpr int kTransformMadeEnd = 44, kTransformInputsEnd = 85;
+constexpr int kSubtotalCheckedEnd = 41, kSubtotalMadeEnd = 90, kSubtotalReadEnd = 95;
+constexpr int kIndexLatestEnd = 13, kIndexGridEnd = 78, kIndexInputsEnd = 80, kIndexBuiltEnd = 99;
+
 // A preview that failed, telling the user `key`.
 CalcRun Failed(const char* key) {
   CalcRun run;
@@ -30,7 +38,8 @@ CalcRun Failed(const char* key) {
 // What the three kinds share: a log written whole before it shows.
 class AggregateKind : public ICalculationKind {
  public:
-  explicit AggregateKind(const AggregateLogKind& kind) : kind_(kind) {}
+  AggregateKind(const AggregateLogKind& kind, int computedShare) : kind_(kind), computedShare_(computedShare) {}
+  int ComputedShare() const override { return computedShare_; }
 
  protected:
   // The run of this kind's log `wb`, with `rows`.
@@ -46,11 +55,12 @@ class AggregateKind : public ICalculationKind {
 
  private:
   AggregateLogKind kind_;
+  int computedShare_;
 };
 
 class TransformKind : public AggregateKind {
  public:
-  TransformKind() : AggregateKind(kTransformLog) {}
+  TransformKind() : AggregateKind(kTransformLog, kTransformComputed) {}
   // The rows as the preview left them.
   bool ReadsLog() const override { return false; }
   qv::Error DataEntryRows(const CalcInput&, const sheet::Workbook*, std::vector<CalcLogRow>&, QString*) override {
@@ -66,7 +76,11 @@ class TransformKind : public AggregateKind {
     sql::Connection& cn = *in.working;
     const QString source = in.elements.isEmpty() ? QString() : in.elements.first().indicator;
     const QString indicator = source.trimmed();
-    feedback.SetProgress(10);
+    // The converted rows made and read, the input rows read, the log built: each part ends on
+    // the bar where its share of the time at a million values ends.
+    CalcStages stages(feedback);
+    const CreepTicker creeping(stages);
+    stages.Stage(kTransformMadeEnd);
     if (feedback.Cancelled()) return {};
     if (!BuildTUnitWiz(cn, indicator, *factors)) return Failed("CALC PREVIEW FAILED");
     TransformLog log;
@@ -74,23 +88,27 @@ class TransformKind : public AggregateKind {
     log.targetUnit = typed.targetUnit;
     log.decimals = in.decimals;
     log.rows = ReadTUnitWiz(cn);
+    stages.Stage(kTransformInputsEnd);
+    if (feedback.Cancelled()) return {};
+    StageFeedback reading(stages);
     log.inputs = ReadInputRows(cn,
                                QStringLiteral("SELECT AreaId, AreaName, [Indicator], Subpop, TimePeriod, DataValue, Unit, "
                                               "Source FROM _Data WHERE [Indicator] = ? ORDER BY TRIM(AreaId), rowid"),
-                               {indicator});
-    feedback.SetProgress(40);
+                               {indicator}, &reading);
+    stages.Stage(100);
     if (feedback.Cancelled()) return {};
     std::vector<CalcLogRow> rows;
-    std::unique_ptr<sheet::Workbook> wb = BuildTransformLog(log, &rows, PlaceOf(in));
-    feedback.SetProgress(80);
+    StageFeedback building(stages);
+    std::unique_ptr<sheet::Workbook> wb = BuildTransformLog(log, &rows, PlaceOf(in), &building);
     if (feedback.Cancelled()) return {};
+    stages.EndStage();
     return LogOf(std::move(wb), std::move(rows));
   }
 };
 
 class SubtotalKind : public AggregateKind {
  public:
-  SubtotalKind() : AggregateKind(kSubtotalLog) {}
+  SubtotalKind() : AggregateKind(kSubtotalLog, kSubtotalComputed) {}
   // The rows of SubWiz at the ticked levels, as stored.
   bool ReadsLog() const override { return false; }
   qv::Error DataEntryRows(const CalcInput& in, const sheet::Workbook*, std::vector<CalcLogRow>& rows,
@@ -123,6 +141,11 @@ class SubtotalKind : public AggregateKind {
     const QList<bool>& enabled = typed.levelEnabled;
     run.topLevel = SubtotalTopLevel(ticked, run.dataLevel);
 
+    // The subgroups and the namesake check, the sums made, their rows and inputs read, the log
+    // built: each part ends on the bar where its share of the time at a million values ends.
+    CalcStages stages(feedback);
+    const CreepTicker creeping(stages);
+    stages.Stage(kSubtotalCheckedEnd);
     QStringList subgroups;
     sql::Recordset rs = cn.Query(
         QStringLiteral("SELECT DISTINCT TRIM(Subpop) FROM _Data WHERE [Indicator] = ? ORDER BY 1"), {run.indicator});
@@ -137,7 +160,7 @@ class SubtotalKind : public AggregateKind {
         !namesake.isEmpty())
       return PreviewRefused(namesake);
     SubtotalOutcome outcome;
-    feedback.SetProgress(10);
+    stages.Stage(kSubtotalMadeEnd);
     if (feedback.Cancelled()) return {};
     // A parent code missing from the area table passes its children's values on to the levels
     // above it, but has no row of its own: the new database could not hold it, so the preview
@@ -145,15 +168,20 @@ class SubtotalKind : public AggregateKind {
     const bool ok = CreateLatestValueTables(cn, {run.indicator}, subgroups) && BuildSubWiz(cn, run, &outcome) &&
                     cn.Execute(QStringLiteral("DELETE FROM SubWiz WHERE NOT EXISTS (SELECT 1 FROM Area AS A WHERE "
                                               "A.AreaId = SubWiz.AreaId COLLATE NOCASE)"));
-    feedback.SetProgress(55);
-    if (feedback.Cancelled()) return {};
+    stages.Stage(kSubtotalReadEnd);
+    if (feedback.Cancelled()) {
+      DropCalcTempTables(cn);
+      return {};
+    }
     SubtotalLog log;
     if (ok) {
       log.indicator = source;
       log.subgroups = subgroups;
       log.rows = ReadSubtotalRows(cn, SubtotalLevelLengths(ticked, enabled));
+      StageFeedback reading(stages);
       log.inputs = ReadInputRows(cn, QStringLiteral("SELECT AreaId, AreaName, [Indicator], Subpop, TimePeriod, DataValue, "
-                                                    "Unit, Source FROM CalcTempNew2 ORDER BY TRIM(AreaId), rowid"));
+                                                    "Unit, Source FROM CalcTempNew2 ORDER BY TRIM(AreaId), rowid"),
+                                 {}, &reading);
     }
     DropCalcTempTables(cn);
     if (!ok) {
@@ -161,9 +189,11 @@ class SubtotalKind : public AggregateKind {
       failed.levelCodeLength = 3 * run.topLevel;
       return failed;
     }
-    std::unique_ptr<sheet::Workbook> wb = BuildSubtotalLog(log, PlaceOf(in));
-    feedback.SetProgress(85);
+    stages.Stage(100);
+    StageFeedback building(stages);
+    std::unique_ptr<sheet::Workbook> wb = BuildSubtotalLog(log, PlaceOf(in), &building);
     if (feedback.Cancelled()) return {};
+    stages.EndStage();
     CalcRun done = LogOf(std::move(wb));
     done.resultUnit = outcome.unit;
     done.levelCodeLength = 3 * run.topLevel;
@@ -173,7 +203,7 @@ class SubtotalKind : public AggregateKind {
 
 class IndexKind : public AggregateKind {
  public:
-  IndexKind() : AggregateKind(kIndexLog) {}
+  IndexKind() : AggregateKind(kIndexLog, kIndexComputed) {}
   // Each result row takes the index of the log row of its own area code (the column after the
   // index), so areas of the same name keep their own results.
   qv::Error DataEntryRows(const CalcInput&, const sheet::Workbook* log, std::vector<CalcLogRow>& rows,
@@ -210,13 +240,23 @@ class IndexKind : public AggregateKind {
     CompositeLog log;
     log.decimals = input.decimals;
     IndexGridStatus status = IndexGridStatus::DatabaseError;
-    feedback.SetProgress(10);
+    // The latest values and the grid made, the input rows read, the log built, its results read:
+    // each part ends on the bar where its share of the time at a million values ends.
+    CalcStages stages(feedback);
+    const CreepTicker creeping(stages);
+    stages.Stage(kIndexLatestEnd);
     if (feedback.Cancelled()) return {};
-    if (CreateLatestValueTables(cn, indicators, subgroups))
-      status = ShowIndex(cn, inputs, two, typed.scaleMin, typed.scaleMax, &log.grid);
-    if (status == IndexGridStatus::Ok)
+    const bool latest = CreateLatestValueTables(cn, indicators, subgroups);
+    stages.Stage(kIndexGridEnd);
+    StageFeedback gridding(stages);
+    if (latest && !feedback.Cancelled())
+      status = ShowIndex(cn, inputs, two, typed.scaleMin, typed.scaleMax, &log.grid, nullptr, &gridding);
+    stages.Stage(kIndexInputsEnd);
+    StageFeedback reading(stages);
+    if (status == IndexGridStatus::Ok && !feedback.Cancelled())
       log.inputs = ReadInputRows(cn, QStringLiteral("SELECT AreaId, AreaName, [Indicator], Subpop, TimePeriod, DataValue, "
-                                                    "Unit, Source FROM CalcTempNew2 ORDER BY TRIM(AreaId), rowid"));
+                                                    "Unit, Source FROM CalcTempNew2 ORDER BY TRIM(AreaId), rowid"),
+                                 {}, &reading);
     // Each area's index is filed under the latest period of its values, with that value's source.
     QHash<QString, QPair<QString, QString>> firstOf;
     sql::Recordset rs = cn.Query(QStringLiteral("SELECT TRIM(AreaId), TimePeriod, Source FROM CalcTempNew2 ORDER BY rowid"));
@@ -225,12 +265,13 @@ class IndexKind : public AggregateKind {
       TakeLatestPeriod(rs.Value(1).toString(), rs.Value(2).toString(), &filed.first, &filed.second);
     }
     DropCalcTempTables(cn);
+    if (feedback.Cancelled()) return {};
     if (status == IndexGridStatus::ZeroWeights) return Failed("CALC WEIGHTS ZERO");
     if (status != IndexGridStatus::Ok) return Failed("CALC PREVIEW FAILED");
-    feedback.SetProgress(35);
-    if (feedback.Cancelled()) return {};
-    std::unique_ptr<sheet::Workbook> wb = BuildIndexLog(log, PlaceOf(input));
-    feedback.SetProgress(85);
+    stages.Stage(kIndexBuiltEnd);
+    StageFeedback building(stages);
+    std::unique_ptr<sheet::Workbook> wb = BuildIndexLog(log, PlaceOf(input), &building);
+    stages.Stage(100);
     if (feedback.Cancelled()) return {};
     // Each area's index as the log computes it, matched by the area's code.
     wb->EnsureCalculated();
@@ -245,6 +286,7 @@ class IndexKind : public AggregateKind {
     }
     areas_ = int(log.grid.areas.size());
     columns_ = c;
+    stages.EndStage();
     return LogOf(std::move(wb), std::move(rows));
   }
 

@@ -24,6 +24,7 @@ class Connection;
 
 namespace qv::calc {
 
+class CalcFeedback;
 class LogWorkbook;
 struct LogPlace;
 
@@ -48,15 +49,19 @@ struct InputRow {
 };
 
 // Reads the input rows of a query selecting AreaId, AreaName, Indicator, Subpop, TimePeriod,
-// DataValue, Unit, Source.
-QList<InputRow> ReadInputRows(sql::Connection& cn, const QString& sql, const QVariantList& params = {});
+// DataValue, Unit, Source. `told`, when given, hears how far the rows read have come, 0 to 100,
+// once the query has run.
+QList<InputRow> ReadInputRows(sql::Connection& cn, const QString& sql, const QVariantList& params = {},
+                              CalcFeedback* told = nullptr);
 
 // The inputs sheet: the column headers in A9:H9 (value column right-aligned) under the header
 // block; then from row 11 the rows of each area in the given order, the area's code and name on
 // its first row only, `gap` empty rows after each block (the area blocks every calculation log
 // writes, calculations/kinds/PreviewSupport.h). Codes and periods are text; `allText` makes
-// every column text; texts are written as they stand.
-void WriteInputsSheet(const LogWorkbook& log, const QList<InputRow>& rows, int gap, bool allText);
+// every column text; texts are written as they stand. `told`, when given, hears how far the
+// blocks have come, 0 to 100.
+void WriteInputsSheet(const LogWorkbook& log, const QList<InputRow>& rows, int gap, bool allText,
+                      CalcFeedback* told = nullptr);
 
 // ---- Unit transformation -----------------------------------------------------------------
 struct TransformLog {
@@ -69,7 +74,7 @@ struct TransformLog {
 // The log, and in `calcLog` one row per result row (the converted value as the sheet shows it).
 // Each log's header names `place`'s stamp and its file there.
 std::unique_ptr<sheet::Workbook> BuildTransformLog(const TransformLog& log, std::vector<CalcLogRow>* calcLog,
-                                                   const LogPlace& place);
+                                                   const LogPlace& place, CalcFeedback* told = nullptr);
 
 // ---- Subtotal -----------------------------------------------------------------------------
 struct SubtotalLogRow {
@@ -85,7 +90,8 @@ struct SubtotalLog {
 // Reads the SubWiz rows whose code has one of `lengths` characters, by area code.
 QList<SubtotalLogRow> ReadSubtotalRows(sql::Connection& cn, const QList<int>& lengths);
 // The result sheet has one row per area and each value under its own subgroup's column.
-std::unique_ptr<sheet::Workbook> BuildSubtotalLog(const SubtotalLog& log, const LogPlace& place);
+std::unique_ptr<sheet::Workbook> BuildSubtotalLog(const SubtotalLog& log, const LogPlace& place,
+                                                  CalcFeedback* told = nullptr);
 
 // ---- Composite index -----------------------------------------------------------------------
 struct CompositeLog {
@@ -97,6 +103,7 @@ struct CompositeLog {
 constexpr int kIndexFirstRow = 16;
 inline int IndexLastRow(const IndexGrid& g) { return kIndexFirstRow + int(g.areas.size()) - 1; }
 inline int IndexColumnCount(const IndexGrid& g) { return 2 * int(g.columns.size()) + 3; }
-std::unique_ptr<sheet::Workbook> BuildIndexLog(const CompositeLog& log, const LogPlace& place);
+std::unique_ptr<sheet::Workbook> BuildIndexLog(const CompositeLog& log, const LogPlace& place,
+                                               CalcFeedback* told = nullptr);
 
 }  // namespace qv::calc

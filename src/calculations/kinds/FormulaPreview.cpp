@@ -10,6 +10,7 @@
 // area with the operands' latest rows.
 #include "calculations/ground/LatestValues.h"
 #include "calculations/ground/CalcNumbers.h"
+#include "calculations/ground/CalcProgress.h"
 #include "calculations/ground/LogWorkbook.h"
 #include "calculations/kinds/PreviewSupport.h"
 #include "calculations/kinds/RatioKinds.h"
@@ -27,6 +28,16 @@
 #include <vector>
 
 namespace qv::calc {
+
+namespace {
+
+// Where the preview's parts end on its bar, as their times came out at a million values: the
+// latest values made, the sums and rows read, the result rows written and fitted, the input
+// blocks gathered; writing them takes the rest.
+constexpr int kFormulaMadeEnd = 53, kFormulaReadEnd = 58, kFormulaResultsEnd = 71, kFormulaFittedEnd = 76,
+              kFormulaBlocksEnd = 79;
+
+}  // namespace
 
 CalcRun FillStep4ForFORMULA(const CalcInput& input, CalcFeedback& feedback) {
   const QString procedure = QStringLiteral("FillStep4ForFORMULA");
@@ -56,6 +67,10 @@ CalcRun FillStep4ForFORMULA(const CalcInput& input, CalcFeedback& feedback) {
   const int T = int(used.size());
   const QString decimals = input.decimals;
 
+  // The latest values made, the operands' sums and rows read, the result rows, the input blocks
+  // written: each part ends on the bar where its share of the time at a million values ends.
+  CalcStages stages(feedback);
+  const CreepTicker creeping(stages);
   LogWorkbook log(QStringLiteral("FORMULA"), QStringLiteral("Formula"), PlaceOf(input));
   sheet::Sheet& res = log.Result();
   log.WriteLogHeader(res, false);
@@ -70,7 +85,7 @@ CalcRun FillStep4ForFORMULA(const CalcInput& input, CalcFeedback& feedback) {
   res.SetValue(10, T + 3, text);
   res.SetHAlign({9, 3, 10, T + 3}, sheet::HAlign::Right);
   LogWorkbook::InterfaceFont(res, {6, 1, 10, T + 3});
-  feedback.SetProgress(15);
+  stages.Stage(kFormulaMadeEnd);
   if (feedback.Cancelled()) return {};
 
   sql::Connection& cn = *input.working;
@@ -81,8 +96,11 @@ CalcRun FillStep4ForFORMULA(const CalcInput& input, CalcFeedback& feedback) {
     DropCalcTempTables(cn, prefix);
     return PreviewFailed(made, procedure);
   }
-  feedback.SetProgress(45);
-  if (feedback.Cancelled()) return {};
+  stages.Stage(kFormulaReadEnd);
+  if (feedback.Cancelled()) {
+    DropCalcTempTables(cn, prefix);
+    return {};
+  }
 
   QVariantList params;
   const QString where = ElementCondition(QStringLiteral("FT"), used, &params);
@@ -99,7 +117,7 @@ CalcRun FillStep4ForFORMULA(const CalcInput& input, CalcFeedback& feedback) {
   const qv::Error readError = cn.LastError();
   DropCalcTempTables(cn, prefix);
   if (!sums.IsOpen() || !rows.IsOpen()) return PreviewFailed(readError, procedure);
-  feedback.SetProgress(50);
+  stages.Stage(kFormulaResultsEnd);
   if (feedback.Cancelled()) return {};
 
   struct AreaValues {
@@ -125,6 +143,8 @@ CalcRun FillStep4ForFORMULA(const CalcInput& input, CalcFeedback& feedback) {
   if (R > 0) res.SetNumberFormat({first, 1, first + R - 1, 1}, QStringLiteral("@"));
   QHash<QString, QString> results;  // area -> result text
   for (int a = 0; a < R; ++a) {
+    stages.Set(a, R);
+    if (feedback.Cancelled()) return {};
     const int r = first + a;
     res.SetValue(r, 1, areas[a].id);
     res.SetValue(r, 2, areas[a].name);
@@ -165,8 +185,9 @@ CalcRun FillStep4ForFORMULA(const CalcInput& input, CalcFeedback& feedback) {
     LogWorkbook::FallbackFont(res, {first, 1, first + R - 1, 1});
     LogWorkbook::FallbackFont(res, {first, 3, first + R - 1, T + 3});
   }
+  stages.Stage(kFormulaFittedEnd);
   res.AutoFitColumns({7, 1, first + qMax(R, 1), T + 3});
-  feedback.SetProgress(70);
+  stages.Stage(kFormulaBlocksEnd);
   if (feedback.Cancelled()) return {};
 
   sheet::Sheet& in = log.Inputs();
@@ -180,7 +201,11 @@ CalcRun FillStep4ForFORMULA(const CalcInput& input, CalcFeedback& feedback) {
   LogWorkbook::InterfaceFont(in, {6, 1, 10, 9});
   QList<AreaBlock> blocks;
   sql::Recordset r = rows;
-  for (r.MoveFirst(); !r.Eof(); r.MoveNext()) {
+  const int inputRows = r.RecordCount();
+  int at = 0;
+  for (r.MoveFirst(); !r.Eof(); r.MoveNext(), ++at) {
+    stages.Set(at, inputRows);
+    if (feedback.Cancelled()) return {};
     const QString id = r.Value(0).toString();
     if (blocks.isEmpty() || blocks.last().areaId != id) {
       blocks.append({id, r.Value(1).toString(), {}});
@@ -189,10 +214,12 @@ CalcRun FillStep4ForFORMULA(const CalcInput& input, CalcFeedback& feedback) {
     TakeLatestPeriod(r.Value(4).toString(), r.Value(7).toString(), &run.rows.back().timePeriod, &run.rows.back().source);
     blocks.last().rows.append({r.Value(2), r.Value(3), r.Value(4), r.Value(5), r.Value(6), r.Value(7)});
   }
-  const int last = WriteAreaBlocks(in, blocks, {.leftColumn = 5, .fallbackColumns = {1, 5, 6, 8}});
+  stages.Stage(100);
+  StageFeedback writing(stages);
+  const int last = WriteAreaBlocks(in, blocks, {.leftColumn = 5, .fallbackColumns = {1, 5, 6, 8}}, &writing);
   in.AutoFitColumns({7, 1, last + 2, 9});
-  feedback.SetProgress(95);
   if (feedback.Cancelled()) return {};
+  stages.EndStage();
 
   // Shown at once; the file is written meanwhile, before anything reads it.
   return LogRun(std::move(run), std::move(log), QStringLiteral("FORMULA"), QStringLiteral("Formula"), true);

@@ -8,6 +8,7 @@
 // result as text.
 #include "calculations/ground/CalcData.h"
 #include "calculations/ground/CalcNumbers.h"
+#include "calculations/ground/CalcProgress.h"
 #include "calculations/ground/LogWorkbook.h"
 #include "calculations/kinds/PreviewSupport.h"
 #include "calculations/kinds/RatioKinds.h"
@@ -25,6 +26,15 @@
 
 namespace qv::calc {
 
+namespace {
+
+// Where the preview's parts end on its bar, as their times came out at a million values: the
+// indicator's rows read, the result rows written, the result sheet fitted; the inputs sheet
+// takes the rest.
+constexpr int kHMinusReadEnd = 60, kHMinusRowsEnd = 77, kHMinusFittedEnd = 80;
+
+}  // namespace
+
 CalcRun FillStep4ForHMINUS(const CalcInput& input, CalcFeedback& feedback) {
   const QString procedure = QStringLiteral("FillStep4ForHMINUS");
   CalcRun run;
@@ -33,10 +43,14 @@ CalcRun FillStep4ForHMINUS(const CalcInput& input, CalcFeedback& feedback) {
   const QString decimals = input.decimals;
   // Each value makes a result under its own source: two of one point from sources of one name
   // stay two, each row naming its source's identifier.
+  // The indicator's rows read, the result rows, the input blocks written, each part ending on
+  // the bar where its share of the time at a million values ends.
+  CalcStages stages(feedback);
+  const CreepTicker creeping(stages);
+  stages.Stage(kHMinusReadEnd);
   const QHash<qint64, QString> namesakes = NamesakeSourceIds(*input.working);
   LogWorkbook log(QStringLiteral("HMINUS"), QStringLiteral("100 Minus"), PlaceOf(input));
   sheet::Sheet& res = log.Result();
-  feedback.SetProgress(10);
   if (feedback.Cancelled()) return {};
 
   log.WriteLogHeader(res, false);
@@ -49,7 +63,6 @@ CalcRun FillStep4ForHMINUS(const CalcInput& input, CalcFeedback& feedback) {
   res.SetHAlign({9, 1, 9, 8}, sheet::HAlign::Left);
   res.SetHAlign({9, 3, 9, 4}, sheet::HAlign::Right);
   LogWorkbook::InterfaceFont(res, {6, 1, 10, 8});
-  feedback.SetProgress(20);
   if (feedback.Cancelled()) return {};
 
   sql::Connection& cn = *input.working;
@@ -58,7 +71,7 @@ CalcRun FillStep4ForHMINUS(const CalcInput& input, CalcFeedback& feedback) {
                      "WHERE [Indicator] = ? ORDER BY AreaId"),
       {indicator});
   if (!rs.IsOpen()) return PreviewFailed(cn.LastError(), procedure);
-  feedback.SetProgress(30);
+  stages.Stage(kHMinusRowsEnd);
   if (feedback.Cancelled()) return {};
 
   const int n = rs.RecordCount();
@@ -74,6 +87,8 @@ CalcRun FillStep4ForHMINUS(const CalcInput& input, CalcFeedback& feedback) {
   sql::Recordset walk = rs;
   int r = first;
   for (walk.MoveFirst(); !walk.Eof(); walk.MoveNext(), ++r) {
+    stages.Set(r - first, n);
+    if (feedback.Cancelled()) return {};
     const QString area = walk.Value(0).toString(), name = walk.Value(1).toString();
     const QVariant value = walk.Value(2);
     res.SetValue(r, 1, area);
@@ -102,8 +117,9 @@ CalcRun FillStep4ForHMINUS(const CalcInput& input, CalcFeedback& feedback) {
       LogWorkbook::FallbackFont(res, range);
     res.SetHAlign({first, 6, first + n - 1, 6}, sheet::HAlign::Left);
   }
+  stages.Stage(kHMinusFittedEnd);
   res.AutoFitColumns({7, 1, first + qMax(n, 1) + 2, 8});
-  feedback.SetProgress(60);
+  stages.Stage(100);
   if (feedback.Cancelled()) return {};
 
   sheet::Sheet& in = log.Inputs();
@@ -116,12 +132,12 @@ CalcRun FillStep4ForHMINUS(const CalcInput& input, CalcFeedback& feedback) {
                          GetString(QStringLiteral("HMINUS"))});
   in.SetHAlign(sheet::Range::Cell(9, 9), sheet::HAlign::Right);
   LogWorkbook::InterfaceFont(in, {6, 1, 10, 10});
-  feedback.SetProgress(75);
-  if (feedback.Cancelled()) return {};
-  const int last = WriteAreaBlocks(in, blocks, {.leftColumn = 5, .rightColumn = 9, .fallbackColumns = {1, 5, 6, 8}});
+  StageFeedback writing(stages);
+  const int last =
+      WriteAreaBlocks(in, blocks, {.leftColumn = 5, .rightColumn = 9, .fallbackColumns = {1, 5, 6, 8}}, &writing);
   in.AutoFitColumns({7, 1, last + 2, 11});
-  feedback.SetProgress(90);
   if (feedback.Cancelled()) return {};
+  stages.EndStage();
 
   // Shown at once; the file is written meanwhile, before anything reads it.
   return LogRun(std::move(run), std::move(log), QStringLiteral("HMINUS"), QStringLiteral("100 Minus"), true);

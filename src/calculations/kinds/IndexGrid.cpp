@@ -1,5 +1,7 @@
 #include "calculations/kinds/IndexGrid.h"
 
+#include "calculations/ground/CalcKind.h"
+
 #include "calculations/kinds/TransformUnit.h"
 #include "calculations/ground/IndexSubgroup.h"
 #include "platform/sql/Connection.h"
@@ -42,7 +44,8 @@ IndexSourceChoice NamedApart(sql::Connection& cn, IndexSourceChoice c, QHash<qin
 }  // namespace
 
 IndexGridStatus ShowIndex(sql::Connection& cn, const QList<IndexInput>& inputs, bool showSubgroups,
-                          const QString& scaleMin, const QString& scaleMax, IndexGrid* grid, QString* error) {
+                          const QString& scaleMin, const QString& scaleMax, IndexGrid* grid, QString* error,
+                          CalcFeedback* told) {
   if (inputs.isEmpty()) return IndexGridStatus::NoIndicator;
   double weights = 0;
   for (const IndexInput& in : inputs) weights += ParseFactor(in.weightText).value_or(0);
@@ -90,6 +93,12 @@ IndexGridStatus ShowIndex(sql::Connection& cn, const QList<IndexInput>& inputs, 
   }
 
   QHash<qint64, QString> identifiers;  // of the sources named in the log, by number
+  // Each column's three statements, told as each ends.
+  int statements = 0;
+  const auto tell = [&] {
+    ++statements;
+    if (told) told->SetProgress(int(statements * 100 / (3 * g.columns.size())));
+  };
   for (const IndexColumn& c : g.columns) {
     QString condition = QStringLiteral("[Indicator] = ?");
     QVariantList params{c.indicator};
@@ -109,6 +118,7 @@ IndexGridStatus ShowIndex(sql::Connection& cn, const QList<IndexInput>& inputs, 
       if (error) *error = cn.LastError().description;
       return IndexGridStatus::DatabaseError;
     }
+    tell();
     for (; !rs.Eof(); rs.MoveNext()) {
       const int r = rowOf.value(rs.Value(0).toString().toCaseFolded(), -1);
       if (r < 0 || found[r] || rs.Value(1).isNull()) continue;
@@ -131,6 +141,7 @@ IndexGridStatus ShowIndex(sql::Connection& cn, const QList<IndexInput>& inputs, 
       if (error) *error = cn.LastError().description;
       return IndexGridStatus::DatabaseError;
     }
+    tell();
     QList<bool> met(g.areas.size(), false);  // the taken value met among them
     for (; !all.Eof(); all.MoveNext()) {
       const int r = rowOf.value(all.Value(0).toString().toCaseFolded(), -1);
@@ -147,6 +158,7 @@ IndexGridStatus ShowIndex(sql::Connection& cn, const QList<IndexInput>& inputs, 
     for (int r = 0; r < g.areas.size(); ++r)
       if (found[r] && !taken[r].others.isEmpty()) g.choices << NamedApart(cn, taken[r], identifiers);
     const QVariant mean = cn.Scalar(QStringLiteral("SELECT AVG(DataValue) FROM CalcTempNew2 WHERE %1").arg(condition), params);
+    tell();
     const QString marked = QStringLiteral("M") + (mean.isNull() ? QString() : sql::vb::CStr(mean.toDouble()));
     for (int r = 0; r < g.areas.size(); ++r) g.areas[r].values << (found[r] ? values[r] : marked);
   }

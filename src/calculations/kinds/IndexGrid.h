@@ -21,6 +21,8 @@ class Connection;
 
 namespace qv::calc {
 
+class CalcFeedback;
+
 // One chosen indicator as the weights step holds it.
 struct IndexInput {
   QString indicator;
@@ -66,7 +68,9 @@ enum class IndexGridStatus { Ok, NoIndicator, ZeroWeights, DatabaseError };
 // Fills `grid` from CalcTempNew2. Without subgroups shown, CalcTempNew2 keeps only the rows of
 // the subgroup each indicator stands for. ZeroWeights when the weights add up to 0 (the index
 // would divide by it); nothing is read then.
+// `told`, when given, hears how far the columns have come, 0 to 100, statement by statement.
 IndexGridStatus ShowIndex(sql::Connection& cn, const QList<IndexInput>& inputs, bool showSubgroups,
-                          const QString& scaleMin, const QString& scaleMax, IndexGrid* grid, QString* error = nullptr);
+                          const QString& scaleMin, const QString& scaleMax, IndexGrid* grid, QString* error = nullptr,
+                          CalcFeedback* told = nullptr);
 
 }  // namespace qv::calc

@@ -4,6 +4,7 @@
 // and filled down. The inputs sheet lists the latest values area by area.
 #include "calculations/kinds/AggregateLogs.h"
 
+#include "calculations/ground/CalcProgress.h"
 #include "calculations/ground/LogWorkbook.h"
 #include "core/Language.h"
 #include "core/State.h"
@@ -23,6 +24,9 @@ using sheet::HAlign;
 using sheet::Range;
 
 namespace {
+
+// Where the log's parts end on the bar of its building.
+constexpr int kIndexLogRowsEnd = 5, kIndexLogFormulasEnd = 30, kIndexLogInputsEnd = 54;
 
 QString Span(const char* fn, int col, int first, int last) {
   return QStringLiteral("%1(%2:%3)").arg(QLatin1String(fn), Address(first, col), Address(last, col));
@@ -81,7 +85,12 @@ void WriteSourceChoices(sheet::Sheet& sh, const IndexGrid& g, int row) {
 
 }  // namespace
 
-std::unique_ptr<sheet::Workbook> BuildIndexLog(const CompositeLog& log, const LogPlace& place) {
+std::unique_ptr<sheet::Workbook> BuildIndexLog(const CompositeLog& log, const LogPlace& place, CalcFeedback* told) {
+  CalcFeedback untold;
+  CalcStages stages(told ? *told : untold);
+  // The areas' rows, their formulas, the inputs sheet, then the fit (which recalculates), each
+  // ending where its share of the time at a million values ends.
+  stages.Stage(kIndexLogRowsEnd);
   const IndexGrid& g = log.grid;
   const int n = int(g.columns.size());
   const int c = IndexColumnCount(g);
@@ -128,12 +137,15 @@ std::unique_ptr<sheet::Workbook> BuildIndexLog(const CompositeLog& log, const Lo
 
   if (g.areas.isEmpty()) {
     WriteInputsSheet(book, log.inputs, 2, true);
+    stages.EndStage();
     return std::move(book).TakeBook();
   }
 
   // Data rows: the area's name, each indicator's value; a mean standing in for a missing value
   // in bold grey with two decimals; the area's code as text after the index.
   for (int a = 0; a < g.areas.size(); ++a) {
+    stages.Set(a, g.areas.size());
+    if (stages.Cancelled()) return std::move(book).TakeBook();
     const IndexArea& area = g.areas[a];
     const int row = first + a;
     sh.SetValue(row, 1, area.areaName);
@@ -157,6 +169,7 @@ std::unique_ptr<sheet::Workbook> BuildIndexLog(const CompositeLog& log, const Lo
     sh.SetValue(row, c + 1, area.areaId);
   }
 
+  stages.Stage(kIndexLogFormulasEnd);
   // Scores: 1 where every area has the same value, else the value's place between the lowest
   // and the highest, reversed for an indicator that counts downwards.
   QStringList terms, weights;
@@ -198,8 +211,12 @@ std::unique_ptr<sheet::Workbook> BuildIndexLog(const CompositeLog& log, const Lo
 
   // Both sheets written before the fit, so the one recalculation it asks for serves the widths,
   // the results read from the log and its save alike.
-  WriteInputsSheet(book, log.inputs, 2, true);
+  stages.Stage(kIndexLogInputsEnd);
+  StageFeedback inputs(stages);
+  WriteInputsSheet(book, log.inputs, 2, true, &inputs);
+  stages.Stage(100);
   sh.AutoFitColumns(Range{7, 1, last + 2, c + 1});
+  stages.EndStage();
   return std::move(book).TakeBook();
 }
 

@@ -11,6 +11,7 @@
 // result row. Elements are matched by their whole indicator and subgroup names.
 #include "calculations/ground/LatestValues.h"
 #include "calculations/ground/CalcNumbers.h"
+#include "calculations/ground/CalcProgress.h"
 #include "calculations/ground/LogWorkbook.h"
 #include "calculations/kinds/PercentInputs.h"
 #include "calculations/kinds/PreviewSupport.h"
@@ -33,6 +34,10 @@ QString SumFormula(int row, int fromCol, int toCol) {
   return QStringLiteral("= ") + (cells.isEmpty() ? QStringLiteral("0") : cells.join(QStringLiteral(" + ")));
 }
 
+// Where the preview's parts end on its bar, as their times came out at a million values.
+constexpr int kPercentCheckedEnd = 2, kPercentReadEnd = 66, kPercentResultsEnd = 72, kPercentBlocksEnd = 74,
+              kPercentWrittenEnd = 84;
+
 }  // namespace
 
 CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, CalcFeedback& feedback) {
@@ -43,6 +48,11 @@ CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, CalcFeedback& feedback) 
   const QList<CalcElement>& den = input.Own<DenominatorsInput>().denominators;
   const int n = int(num.size()), d = int(den.size()), T = n + d + 5;
   const QString decimals = input.decimals;
+  // The namesake check, the latest values read, the result rows, the input blocks and their
+  // writing, the fit: each part ends on the bar where its share of the time at a million values
+  // ends.
+  CalcStages stages(feedback);
+  const CreepTicker creeping(stages);
   LogWorkbook log(QStringLiteral("PERCENT"), QStringLiteral("Per cent"), PlaceOf(input));
   sheet::Sheet& res = log.Result();
 
@@ -68,14 +78,14 @@ CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, CalcFeedback& feedback) 
   res.SetValue(11, T, input.names.unit);
   res.SetHAlign({10, 3, 10, T}, sheet::HAlign::Right);
   LogWorkbook::InterfaceFont(res, {6, 1, 11, T});
-  feedback.SetProgress(20);
+  stages.Stage(kPercentCheckedEnd);
   if (feedback.Cancelled()) return {};
 
   sql::Connection& cn = *input.working;
   QList<CalcElement> all = num + den;
   if (all.isEmpty()) return PreviewFailed(qv::Error(qv::kErrInvalidArgument, QStringLiteral("no element")), procedure);
   if (const QString namesake = NamesakeValues(cn, all); !namesake.isEmpty()) return PreviewRefused(namesake);
-  feedback.SetProgress(40);
+  stages.Stage(kPercentReadEnd);
   if (feedback.Cancelled()) return {};
 
   // One sum per area and chosen element, the areas those the same filter keeps, and the rows
@@ -90,14 +100,19 @@ CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, CalcFeedback& feedback) 
     return PreviewFailed(e, procedure);
   }
   const QList<PercentAreaSums>& areas = read.areas;
-  feedback.SetProgress(50);
-  if (feedback.Cancelled()) return {};
+  stages.Stage(kPercentResultsEnd);
+  if (feedback.Cancelled()) {
+    if (read.tablesMade) DropCalcTempTables(cn);
+    return {};
+  }
 
   const int first = kPercentFirstRow, A = int(areas.size());
   bool computed = true;  // every formula's result in place
   int withResult = 0;    // areas whose per cent is a number
   if (A > 0) res.SetNumberFormat({first, 1, first + A - 1, 1}, QStringLiteral("@"));
   for (int a = 0; a < A; ++a) {
+    stages.Set(a, 2 * qint64(A));
+    if (feedback.Cancelled()) break;
     const int r = first + a;
     res.SetValue(r, 1, areas[a].id);
     res.SetValue(r, 2, areas[a].name);
@@ -115,6 +130,8 @@ CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, CalcFeedback& feedback) 
     const sheet::Value decimalsCell = res.GetValue(kDecimalRow, kDecimalCol);
     PercentRowResults results;
     for (int a = 0; a < A && computed; ++a) {
+      stages.Set(A + qint64(a), 2 * qint64(A));
+      if (feedback.Cancelled()) break;
       computed = ComputePercentRow(areas[a].values, n, decimalsCell, &results);
       if (!computed) break;
       res.SetComputedResult(first + a, n + 3, results.numerator);
@@ -140,8 +157,11 @@ CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, CalcFeedback& feedback) 
     res.SetValue(kFormulaNoResultRow, 2, 0.0);
   }
   LogWorkbook::InterfaceFont(res, {kFormulaNoResultRow, 1, kFormulaNoResultRow, 2});
-  feedback.SetProgress(60);
-  if (feedback.Cancelled()) return {};
+  stages.Stage(kPercentBlocksEnd);
+  if (feedback.Cancelled()) {
+    if (read.tablesMade) DropCalcTempTables(cn);
+    return {};
+  }
 
   // The inputs: each area's chosen latest rows, numerator rows first, and its result.
   sheet::Sheet& in = log.Inputs();
@@ -155,13 +175,12 @@ CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, CalcFeedback& feedback) 
   in.SetHAlign(sheet::Range::Cell(9, 7), sheet::HAlign::Right);
   LogWorkbook::InterfaceFont(in, {6, 1, 10, 10});
 
-  feedback.SetProgress(80);
-
-  if (feedback.Cancelled()) return {};
   // Each block closed by its result row.
   QList<AreaBlock>& blocks = read.blocks;
   const QString subgroupShown = input.names.subgroup;
   for (qsizetype k = 0; k < blocks.size(); ++k) {
+    stages.Set(k, blocks.size());
+    if (feedback.Cancelled()) break;
     AreaBlock& b = blocks[k];
     const QVariantList firstRow = b.rows.first();
     const PercentAreaSums& s = areas[read.blockAreas[size_t(k)]];
@@ -176,15 +195,23 @@ CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, CalcFeedback& feedback) 
                    percentText, source});
     run.rows.push_back({period, b.areaId, b.areaName, result, subgroupShown, source});
   }
-  const int last = WriteAreaBlocks(in, blocks, {.leftColumn = 6, .rightColumn = 7, .fallbackColumns = {1, 6, 7, 9}});
+  stages.Stage(kPercentWrittenEnd);
+  if (feedback.Cancelled()) {
+    if (read.tablesMade) DropCalcTempTables(cn);
+    return {};
+  }
+  StageFeedback writing(stages);
+  const int last =
+      WriteAreaBlocks(in, blocks, {.leftColumn = 6, .rightColumn = 7, .fallbackColumns = {1, 6, 7, 9}}, &writing);
+  stages.Stage(100);
   if (computed) log.Book().SetCalculated();
   // Fitted once both sheets are written: a recalculation, when one is due, then serves the
   // widths and the save alike.
   res.AutoFitColumns({7, 1, first + qMax(A, 1), T});
   in.AutoFitColumns({7, 1, last + 2, 10});
   if (read.tablesMade) DropCalcTempTables(cn);
-  feedback.SetProgress(90);
   if (feedback.Cancelled()) return {};
+  stages.EndStage();
 
   // Shown at once; the file is written meanwhile, before anything reads it.
   return LogRun(std::move(run), std::move(log), QStringLiteral("PERCENT"), QStringLiteral("Per cent"), true);

@@ -112,7 +112,8 @@ void WriteAreaBlockCells(sheet::Sheet& s, int row, const AreaBlock& b, const std
 
 }  // namespace
 
-int WriteAreaBlocks(sheet::Sheet& s, const QList<AreaBlock>& blocks, const AreaBlockLayout& layout) {
+int WriteAreaBlocks(sheet::Sheet& s, const QList<AreaBlock>& blocks, const AreaBlockLayout& layout,
+                    CalcFeedback* told) {
   int row = 11, last = 9;
   // The cells of a block written on rows that hold nothing start unstyled, so each column of
   // every such block ends with the same style. The first block finds those styles through the
@@ -124,7 +125,12 @@ int WriteAreaBlocks(sheet::Sheet& s, const QList<AreaBlock>& blocks, const AreaB
   bool withinBlock =
       layout.lastColumn >= 2 && layout.leftColumn <= layout.lastColumn && layout.rightColumn <= layout.lastColumn;
   for (int c : layout.textColumns + layout.fallbackColumns) withinBlock = withinBlock && c >= 1 && c <= layout.lastColumn;
-  for (const AreaBlock& b : blocks) {
+  for (qsizetype k = 0; k < blocks.size(); ++k) {
+    const AreaBlock& b = blocks[k];
+    if (told) {
+      told->SetProgress(int(k * 100 / blocks.size()));
+      if (told->Cancelled()) break;
+    }
     if (b.rows.isEmpty()) continue;
     const int n = int(b.rows.size());
     const auto after = s.Cells().lower_bound(sheet::Sheet::Key(row, 1));

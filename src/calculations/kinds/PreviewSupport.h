@@ -62,8 +62,10 @@ struct AreaBlockLayout {
 // Writes the blocks from row 11, in order, a block without rows left out: the area's code and
 // name on its first row, its rows from column C on. Texts are written as they stand (a period
 // "2005", a subgroup "007" or a source "'Survey" stay text), numbers as numbers, an empty value
-// leaves its cell empty. Answers the last row written (9 when none).
-int WriteAreaBlocks(sheet::Sheet& s, const QList<AreaBlock>& blocks, const AreaBlockLayout& layout);
+// leaves its cell empty. Answers the last row written (9 when none). `told`, when given, hears
+// how far the blocks have come, 0 to 100.
+int WriteAreaBlocks(sheet::Sheet& s, const QList<AreaBlock>& blocks, const AreaBlockLayout& layout,
+                    CalcFeedback* told = nullptr);
 
 // A result is filed under the latest period of the rows it is computed from, whichever operand
 // comes first: births and deaths of 2019 over a population of 2018 give a rate of 2019. Of rows

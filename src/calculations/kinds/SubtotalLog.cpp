@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include "calculations/ground/CalcProgress.h"
 #include "calculations/ground/LatestValues.h"
 #include "calculations/ground/LogWorkbook.h"
 #include "core/Language.h"
@@ -14,6 +15,13 @@ namespace qv::calc {
 
 using sheet::HAlign;
 using sheet::Range;
+
+namespace {
+
+// Where the result rows end on the bar of the log's building.
+constexpr int kSubtotalLogRowsEnd = 30;
+
+}  // namespace
 
 QList<SubtotalLogRow> ReadSubtotalRows(sql::Connection& cn, const QList<int>& lengths) {
   QList<SubtotalLogRow> rows;
@@ -28,7 +36,12 @@ QList<SubtotalLogRow> ReadSubtotalRows(sql::Connection& cn, const QList<int>& le
   return rows;
 }
 
-std::unique_ptr<sheet::Workbook> BuildSubtotalLog(const SubtotalLog& log, const LogPlace& place) {
+std::unique_ptr<sheet::Workbook> BuildSubtotalLog(const SubtotalLog& log, const LogPlace& place, CalcFeedback* told) {
+  CalcFeedback untold;
+  CalcStages stages(told ? *told : untold);
+  // The result rows (with their fit), then the inputs sheet, each ending where its share of the
+  // time at a million values ends.
+  stages.Stage(kSubtotalLogRowsEnd);
   const int s = int(log.subgroups.size());
   LogWorkbook book = NewAggregateLog(kSubtotalLog, place);
   sheet::Sheet& res = book.Result();
@@ -46,7 +59,10 @@ std::unique_ptr<sheet::Workbook> BuildSubtotalLog(const SubtotalLog& log, const 
   for (int i = 0; i < s; ++i) columnOf.insert(log.subgroups[i].trimmed().toCaseFolded(), 3 + i);
   QVector<QVector<QVariant>> cells;
   QString lastArea;
-  for (const SubtotalLogRow& r : log.rows) {
+  for (qsizetype k = 0; k < log.rows.size(); ++k) {
+    stages.Set(k, log.rows.size());
+    if (stages.Cancelled()) return std::move(book).TakeBook();
+    const SubtotalLogRow& r = log.rows[k];
     if (cells.isEmpty() || r.areaId != lastArea) {
       cells.append(QVector<QVariant>(s + 2));
       cells.last()[0] = r.areaId;
@@ -67,7 +83,10 @@ std::unique_ptr<sheet::Workbook> BuildSubtotalLog(const SubtotalLog& log, const 
   }
   res.AutoFitColumns(Range{7, 1, n + 13, s + 3});
 
-  WriteInputsSheet(book, log.inputs, 1, true);
+  stages.Stage(100);
+  StageFeedback inputs(stages);
+  WriteInputsSheet(book, log.inputs, 1, true, &inputs);
+  stages.EndStage();
   return std::move(book).TakeBook();
 }
 

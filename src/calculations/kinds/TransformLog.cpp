@@ -3,6 +3,7 @@
 #include "calculations/kinds/AggregateLogs.h"
 
 #include "calculations/ground/CalcNumbers.h"
+#include "calculations/ground/CalcProgress.h"
 #include "calculations/ground/LogWorkbook.h"
 #include "core/Language.h"
 
@@ -11,8 +12,20 @@ namespace qv::calc {
 using sheet::HAlign;
 using sheet::Range;
 
+namespace {
+
+// Where the result rows end on the bar of the log's building.
+constexpr int kTransformLogRowsEnd = 62;
+
+}  // namespace
+
 std::unique_ptr<sheet::Workbook> BuildTransformLog(const TransformLog& log, std::vector<CalcLogRow>* calcLog,
-                                                   const LogPlace& place) {
+                                                   const LogPlace& place, CalcFeedback* told) {
+  CalcFeedback untold;
+  CalcStages stages(told ? *told : untold);
+  // The result rows (with their fit), then the inputs sheet, each ending where its share of the
+  // time at a million values ends.
+  stages.Stage(kTransformLogRowsEnd);
   LogWorkbook book = NewAggregateLog(kTransformLog, place);
   sheet::Sheet& res = book.Result();
   res.SetValue(9, 3, log.indicator);
@@ -38,6 +51,8 @@ std::unique_ptr<sheet::Workbook> BuildTransformLog(const TransformLog& log, std:
     res.SetHAlign(Range{12, 8, last, 8}, HAlign::Left);
     QVector<QVector<QVariant>> cells;
     for (const TUnitRow& r : log.rows) {
+      stages.Set(cells.size(), n);
+      if (stages.Cancelled()) return std::move(book).TakeBook();
       const QString converted = r.target.isNull() ? QString() : FormatToDecimals(r.target, log.decimals);
       cells.append({r.areaId, r.areaName, r.unit, r.dataValue, r.factor, converted, r.subpop, r.timePeriod, r.source});
       if (calcLog) calcLog->push_back({r.timePeriod, r.areaId, r.areaName, converted, r.subpop, r.source, r.sourceId});
@@ -49,7 +64,10 @@ std::unique_ptr<sheet::Workbook> BuildTransformLog(const TransformLog& log, std:
   }
   res.AutoFitColumns(Range{7, 1, n + 13, 10});
 
-  WriteInputsSheet(book, log.inputs, 1, false);
+  stages.Stage(100);
+  StageFeedback inputs(stages);
+  WriteInputsSheet(book, log.inputs, 1, false, &inputs);
+  stages.EndStage();
   return std::move(book).TakeBook();
 }
 

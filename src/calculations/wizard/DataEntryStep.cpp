@@ -229,6 +229,7 @@ bool StartDataEntry(frmCalculates& wizard, ICalculationKind& kind) {
     if (!shown) return;
     frmCalculates& w = *shown;
     w.EndProgress();
+    w.TellWork(QString());
     if (outcome.cancelled || made->failed) {
       // Nothing of the stopped or failed work stays: no workbook written, the wizard on its step.
       made->book.reset();
@@ -244,6 +245,7 @@ bool StartDataEntry(frmCalculates& wizard, ICalculationKind& kind) {
   };
   wizard.entryMade_.reset();
   wizard.BeginProgress(100);
+  wizard.TellWork(QStringLiteral("CALC MAKING DATA ENTRY"));
   if (wizard.workOnWorker_) {
     if (!wizard.task_) wizard.task_ = new ui::StepWork(&wizard);
     switch (wizard.task_->Start(job, done)) {
@@ -254,6 +256,7 @@ bool StartDataEntry(frmCalculates& wizard, ICalculationKind& kind) {
     // The kind's work tables were the worker's, whose connection has gone since.
     Calc().vCalcLog = std::move(made->preview);
     wizard.EndProgress();
+    wizard.TellWork(QString());
     ReportFailure({Error(sql::ErrorCode::Generic, QStringLiteral("The read worker's connection is not open.")),
                    QStringLiteral("FillStep5"), QStringLiteral("CALC LOG UNREADABLE")});
     return false;
@@ -390,7 +393,7 @@ bool BuildDatabase(frmCalculates& wizard) {
     if (!shown) return;
     frmCalculates& w = *shown;
     w.EndStepWork();
-    w.SetProcessing(false);
+    w.TellWork(QString());
     w.EndProgress();
     Error failure = outcome.cancelled ? Error() : made->failure;
     // Checked and flushed to disk on the worker: only the rename is left.
@@ -474,12 +477,12 @@ bool BuildDatabase(frmCalculates& wizard) {
     w.EndProgress();
     const auto refused = [&w, settle] {
       settle();
-      w.SetProcessing(false);
+      w.TellWork(QString());
       return false;
     };
     if (outcome.cancelled) {
       // Stopped: the sheet's write, if any, settles as it ends.
-      w.SetProcessing(false);
+      w.TellWork(QString());
       w.StatusBar1->SetPanelText(1, GetString(QStringLiteral("WIZARD WORK STOPPED")));
       return;
     }

@@ -668,9 +668,16 @@ void frmCalculates::FinishWizard() {
     ShowNotAvailable();
     return;
   }
-  // Written on the read worker: the wizard closes once the new database is in place.
-  SetProcessing(true);
-  if (!BuildDatabase(*this)) SetProcessing(false);
+  // Written on the read worker: the wizard closes once the new database is in place. Its
+  // status bar says so while the wait window shows its own fixed picture.
+  TellWork(QStringLiteral("CALC WRITING"));
+  if (!BuildDatabase(*this)) TellWork(QString());
+}
+
+void frmCalculates::TellWork(const QString& key) {
+  const QString text = key.isEmpty() ? QString() : GetString(key);
+  SetStatusText(text);
+  if (PB_Main) PB_Main->setFormat(text.isEmpty() ? QStringLiteral("%p%") : text + QStringLiteral("  %p%"));
 }
 
 QString frmCalculates::CancelQuestion() const {

@@ -210,6 +210,11 @@ class frmCalculates : public ui::WizardFrame {
   friend void ClearLog(frmCalculates& wizard);
   friend std::future<void> ClearLogInBackground(frmCalculates& wizard);
 
+  // Tells what the work that runs is doing (the words of language key `key`; none once it has
+  // ended): in the status bar, and on the wizard's bar, which covers the status text while it
+  // shows.
+  void TellWork(const QString& key);
+
   // --- Window fields ---------------------------------------------------------------------------
   int iCalcType = 0;
   int iStep = 0;  // the internal step shown

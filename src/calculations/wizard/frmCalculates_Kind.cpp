@@ -10,6 +10,7 @@
 
 #include "calculations/ground/LogWorkbook.h"
 #include "calculations/ground/CalcKind.h"
+#include "calculations/ground/CalcProgress.h"
 #include "calculations/ground/CalcState.h"
 #include "calculations/wizard/CalcTask.h"
 #include "calculations/wizard/CalcWizardSettings.h"
@@ -114,14 +115,22 @@ bool frmCalculates::StartPreview(bool here) {
   made_.reset();
   const auto job = [kind, made](sql::Connection& cn, sql::ReadProgress& progress) -> Error {
     WorkerFeedback feedback(progress);
+    // The computing, then the log's writing where it is written here before it shows, each a
+    // stretch of the bar.
+    CalcStages stages(feedback);
+    stages.Stage(made->writeOnWorker ? kind->ComputedShare() : 100);
     CalcInput input = made->input;
     input.working = &cn;
-    made->run = kind->Preview(input, feedback);
+    StageFeedback computing(stages);
+    made->run = kind->Preview(input, computing);
     CalcRun& run = made->run;
     if (made->writeOnWorker && run.ok && run.log && !run.writeWhileShown && !progress.Cancelled()) {
+      stages.Stage(100);
+      const CreepTicker creeping(stages);
+      StageFeedback writing(stages);
       made->log = std::make_unique<LogWorkbook>(run.logKey, run.logWord, std::move(run.log),
                                                 LogPlace{input.outputFolder, input.stamp});
-      made->saved = made->log->Save();
+      made->saved = made->log->Save(&writing);
     }
     return progress.Cancelled() ? ui::StepWork::Stopped() : Error();
   };
@@ -145,6 +154,7 @@ bool frmCalculates::StartPreview(bool here) {
     *ready = true;
     ResumeStep(true);
   };
+  TellWork(QString());
   BeginProgress(100);
   made->writeOnWorker = !here;
   if (!here) {

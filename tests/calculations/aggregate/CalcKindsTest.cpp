@@ -2,10 +2,13 @@
 // database (data at every level, codes in mixed case, a series with two sources, an area lacking
 // one subgroup's latest value) each kind's preview gives its log workbook and its rows, the data
 // entry step's rows settle from that log, and their figures are those plain SQL gives over the
-// same rows of _Data. No window is made, and the wizard's library is not linked.
+// same rows of _Data; each preview and its log's writing tell their progress all through the work.
+// No window is made, and the wizard's library is not linked.
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 #include "calculations/kinds/RatioKinds.h"
@@ -14,6 +17,7 @@
 #include "calculations/ground/CalcKinds.h"
 #include "calculations/kinds/KindMakers.h"
 #include "calculations/ground/CalcState.h"
+#include "calculations/ground/LogWorkbook.h"
 #include "core/Database.h"
 #include "dataview/DataViewFixture.h"
 #include "support/StateReset.h"
@@ -34,6 +38,13 @@ class Recorded : public CalcFeedback {
  private:
   int stopAt_;
 };
+
+// A preview's bar on the uneven database: its parts' stretches follow their times at a million
+// values, so a part of one statement (the per cent's read of the latest values: two thirds of
+// its bar), which creeps on there, passes at once over a few hundred rows; the parts that go
+// through rows tell them.
+constexpr int kWidestStep = 66;
+constexpr int kFewestFigures = 12;
 
 const QString kUnevenLit = "Adults' literacy rate";
 const QString kUnevenPop = "Population";
@@ -231,6 +242,57 @@ class CalcKindsTest : public qv::test::QtStateTest {
       QVERIFY2(expected.size() > 2, qPrintable(k.kind));
       const bool bySubgroup = k.kind == "HMINUS" || k.kind == "TRANSFORM" || k.kind == "SUBTOTAL";
       QCOMPARE(FiguresOf(rows, bySubgroup), expected);
+    }
+  }
+
+  // Each kind's preview tells its progress all through its work, as Finish does: row by row
+  // where it goes through rows, not only between its parts, so over the few hundred rows of the
+  // uneven database the figures only go forward, are many, and none leaves a long stretch of the
+  // bar unmoved; the log's writing, which the wizard does after it on the worker, likewise.
+  // Stopped half-way, the kind returns within a figure or two, with nothing.
+  void eachPreviewTellsItsProgressAllThroughItsWork() {
+    const auto spread = [](const QList<int>& figures, const QString& what) {
+      QStringList t;
+      for (int f : figures) t << QString::number(f);
+      const QString seen = what + ": " + t.join(' ');
+      QVERIFY2(std::adjacent_find(figures.cbegin(), figures.cend(), std::greater_equal<int>()) == figures.cend(),
+               qPrintable(seen));
+      QVERIFY2(figures.size() >= kFewestFigures && figures.first() <= 5 && figures.last() == 100, qPrintable(seen));
+      int widest = figures.first();
+      for (qsizetype i = 1; i < figures.size(); ++i) widest = std::max(widest, figures[i] - figures[i - 1]);
+      QVERIFY2(widest <= kWidestStep, qPrintable(seen));
+    };
+    QTemporaryDir logs;
+    QVERIFY(logs.isValid());
+    for (const KindRun& k : KindRuns()) {
+      test::DataViewFixture fx(QString(), "Uneven.mdb");
+      QVERIFY(fx.ok());
+      QVERIFY(fx.Select(k.series, "1 = 1", "1 = 1"));
+      QVERIFY(CreateDataTable(cnQuorSel(), DataFilter{}));
+      Calc() = CalcState();
+      CalcInput in;
+      in.working = &cnQuorSel();
+      in.stamp = "2026-12-15 18.00.00";
+      in.outputFolder = logs.path();
+      in.decimals = "2";
+      in.names = {"Social", "Derived", "New " + k.kind, "Percent", "Total"};
+      k.input(in);
+      std::unique_ptr<ICalculationKind> kind = CalculationKindFor(k.kind)();
+      Recorded told;
+      CalcRun run = kind->Preview(in, told);
+      QVERIFY2(run.ok && run.log, qPrintable(k.kind));
+      spread(told.reported, k.kind);
+      Recorded written;
+      LogWorkbook log(run.logKey, run.logWord, std::move(run.log), {in.outputFolder, in.stamp});
+      QVERIFY(log.Save(&written).ok());
+      spread(written.reported, k.kind + " log");
+
+      const int half = int(told.reported.size() / 2);
+      Recorded stopped(half);
+      const CalcRun none = kind->Preview(in, stopped);
+      QVERIFY2(!none.ok && !none.log && none.rows.empty(), qPrintable(k.kind));
+      QVERIFY2(stopped.reported.size() <= half + 2, qPrintable(k.kind + ": " + QString::number(stopped.reported.size())));
+      if (stopped.reported.size() > half) QVERIFY(std::is_sorted(stopped.reported.cbegin(), stopped.reported.cend()));
     }
   }
 

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -32,6 +33,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -194,6 +196,21 @@ bool TellsOnStatusBar(frmCalculates& c, const QString& text) {
   return tells;
 }
 
+// What the wizard told while its work was held: its status text, and whether that and its bar
+// (which shows over the status text while a step's work runs) both said the words expected.
+struct Told {
+  QString status;
+  bool onBar = false;
+};
+// What StopWithEscape calls while the work is held, to see whether the wizard tells `text`.
+std::function<void()> Telling(frmCalculates& c, const QString& text, Told& told) {
+  return [&c, text, &told] {
+    const auto* bar = Child<QProgressBar>(&c, "PB_Main");
+    told.status = StatusBar1(c)->PanelText(1);
+    told.onBar = told.status == text && bar->isVisible() && bar->isTextVisible() && bar->text().startsWith(text);
+  };
+}
+
 // The chosen series' rows of _Data, 100 minus each value, as "area|period|value", by plain SQL.
 QStringList HundredMinus(const CalcElement& series) {
   QString where = "Indicator = '" + QString(series.indicator).replace('\'', "''") + "'";
@@ -319,6 +336,30 @@ QList<KindCase> Kinds() {
   };
 }
 
+// What each wizard test stands on: the data view over `series` of `database`, the wizards bound
+// as the program binds them (and unbound again at the end), the calculation's state anew with
+// _Data to be made, and a folder of the test's own for the new databases.
+struct WizardOverSeries {
+  WizardOverSeries(const QString& database, const QString& series)
+      : fx(QString(), database), selected(fx.ok() && fx.Select(series, "1 = 1", "1 = 1")) {
+    if (!selected) return;
+    data = std::make_unique<frmData>();
+    test::UnbindWizards();
+    InstallSubsystemWindows();
+    Calc() = CalcState();
+    Calc().bCalcDataChanged = true;
+  }
+  ~WizardOverSeries() { test::UnbindWizards(); }
+  bool ok() const { return fx.ok() && selected && out.isValid(); }
+  WizardOverSeries(const WizardOverSeries&) = delete;
+  WizardOverSeries& operator=(const WizardOverSeries&) = delete;
+
+  test::DataViewFixture fx;
+  bool selected;
+  std::unique_ptr<frmData> data;
+  QTemporaryDir out;
+};
+
 // Goes on to the step before the preview: the Save-As step filled, for the kinds that have one.
 void ToBeforePreview(frmCalculates& c) {
   if (c.ShownStep() < 2 && frmCalculates::KindHasStep(c.CalcType(), 2)) Child<QPushButton>(&c, "CmdNext")->click();
@@ -336,13 +377,15 @@ void ToBeforePreview(frmCalculates& c) {
   }
 }
 
-// Presses `command`, holds the worker inside its work, presses Escape, then lets the worker go
-// on; true once the work has ended.
-bool StopWithEscape(frmCalculates& c, SlowWorker& slow, QPushButton* command) {
+// Presses `command`, holds the worker inside its work (calling `whileHeld` then), presses Escape,
+// then lets the worker go on; true once the work has ended.
+bool StopWithEscape(frmCalculates& c, SlowWorker& slow, QPushButton* command,
+                    const std::function<void()>& whileHeld = {}) {
   slow.Hold();
   command->click();
   const bool held = QTest::qWaitFor([&] { return slow.Held(); }, 20000);
   const bool working = c.StepDeferred() || c.StepWorking();
+  if (held && whileHeld) whileHeld();
   if (held && working) QTest::keyClick(&c, Qt::Key_Escape);
   slow.Release();
   return held && working && QTest::qWaitFor([&] { return !c.StepDeferred() && !c.StepWorking(); }, 20000);
@@ -360,35 +403,41 @@ class CalcTaskTest : public qv::test::QtStateTest {
     QTest::addColumn<QString>("database");
     QTest::addColumn<QString>("series");
     QTest::addColumn<int>("kind");
-    // The sample: population by sex and area type, and infant mortality; the uneven database:
-    // life expectancy by sex and net migration, named in Greek.
-    const QList<std::pair<QString, QString>> databases{
-        {"Sample.mdb", "IUS.IUSNId IN (4, 5, 6, 22) AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source "
-                       "WHERE IUSNId = IUS.IUSNId)"},
-        {"Uneven.mdb", "IUS.IUSNId IN (8, 9, 10, 11)"}};
-    for (const auto& [database, series] : databases)
+    QTest::addColumn<QString>("language");
+    // The sample: population by sex and area type, and infant mortality, in English; the uneven
+    // database: life expectancy by sex and net migration, named in Greek, in French.
+    const QList<std::tuple<QString, QString, QString>> databases{
+        {"Sample.mdb",
+         "IUS.IUSNId IN (4, 5, 6, 22) AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source "
+         "WHERE IUSNId = IUS.IUSNId)",
+         "English [en]"},
+        {"Uneven.mdb", "IUS.IUSNId IN (8, 9, 10, 11)", "French [fr]"}};
+    for (const auto& [database, series, language] : databases)
       for (int k = 0; k < Kinds().size(); ++k)
-        QTest::newRow(qPrintable(database + ": " + Kinds()[k].name)) << database << series << k;
+        QTest::newRow(qPrintable(database + ": " + Kinds()[k].name)) << database << series << k << language;
   }
 
   void stoppedOpeningPreviewAndFinishLeaveEverythingAsBefore() {
     QFETCH(QString, database);
     QFETCH(QString, series);
     QFETCH(int, kind);
+    QFETCH(QString, language);
     const KindCase k = Kinds()[kind];
-    test::DataViewFixture fx(QString(), database);
-    QVERIFY(fx.ok());
-    QVERIFY(fx.Select(series, "1 = 1", "1 = 1"));
-    auto data = std::make_unique<frmData>();
-    test::UnbindWizards();
-    InstallSubsystemWindows();
-    Calc() = CalcState();
-    Calc().bCalcDataChanged = true;
-    const auto unbind = qScopeGuard([] { test::UnbindWizards(); });
-    QTemporaryDir out;
-    QVERIFY(out.isValid());
-    const QString target = out.filePath("Stopped.mdb");
+    WizardOverSeries on(database, series);
+    QVERIFY(on.ok());
+    App().sLanguageCode = language;
+    ReadTranslateFile();
+    const QString target = on.out.filePath("Stopped.mdb");
     const QString stopped = GetString("WIZARD WORK STOPPED");
+    // What the wizard's status text and bar say while the data entry spreadsheet is made and
+    // while Finish writes the new database (the wait window showing its own fixed picture
+    // meanwhile), in the interface's language.
+    const bool french = language.endsWith("[fr]");
+    const QString makingEntry = GetString("CALC MAKING DATA ENTRY"), writingDatabase = GetString("CALC WRITING");
+    QVERIFY2(makingEntry.startsWith(french ? "Préparation de la feuille de saisie" : "Making the data entry spreadsheet"),
+             qPrintable(makingEntry));
+    QVERIFY2(writingDatabase.startsWith(french ? "Écriture de la nouvelle base" : "Writing the new database"),
+             qPrintable(writingDatabase));
 
     // The opening stopped while it reads the data view's rows: the wizard closes, the user is
     // told, nothing is written, and the next opening makes _Data anew.
@@ -397,13 +446,13 @@ class CalcTaskTest : public qv::test::QtStateTest {
       QVERIFY(cnQuorSel().Execute("INSERT INTO _Data (IndicatorGId, Indicator, DataValue) VALUES ('x', 'Earlier', 1.5)"));
       // The spreadsheets folder the wizard would write its workbooks in.
       Calc().sCalcOutputFolder = App().sAppPath + "/" + SettingsRef().sSpreadsheetsFolder;
-      const Snapshot before = Snapshot::Take(out.path());
+      const Snapshot before = Snapshot::Take(on.out.path());
       SlowWorker slow;
       QVERIFY(slow.ok());
       slow.Hold();
       responder::ScopedResponder r;
       bool opening = false, tellsIt = false, held = false, closed = false;
-      QVERIFY(test::OpenCalcWizard(data.get(), k.type, r, [&](frmCalculates& c) {
+      QVERIFY(test::OpenCalcWizard(on.data.get(), k.type, r, [&](frmCalculates& c) {
         held = QTest::qWaitFor([&] { return slow.Held(); }, 20000);
         opening = c.Opening() && !Child<QPushButton>(&c, "CmdNext")->isEnabled();
         // The wizard shows itself while it opens, its status text in sight: nothing drawn over
@@ -420,12 +469,12 @@ class CalcTaskTest : public qv::test::QtStateTest {
       QVERIFY2(r.ShownKeys().contains("CALC OPENING STOPPED"), qPrintable(r.ShownKeys().join(", ")));
       QVERIFY2(!r.ShownKeys().contains("CALC DATA FAILED"), qPrintable(r.ShownKeys().join(", ")));
       QVERIFY(Calc().bCalcDataChanged);
-      ExpectAsBefore(before, out.path());
+      ExpectAsBefore(before, on.out.path());
     }
 
     responder::ScopedResponder r;
     r.Queue("CALC CANCEL KEEPS", "Yes");
-    QVERIFY(test::OpenCalcWizard(data.get(), k.type, r, [&](frmCalculates& c) {
+    QVERIFY(test::OpenCalcWizard(on.data.get(), k.type, r, [&](frmCalculates& c) {
       k.inputs(c);
       ToBeforePreview(c);
       const int beforePreview = c.ShownStep();
@@ -433,7 +482,7 @@ class CalcTaskTest : public qv::test::QtStateTest {
 
       // The preview stopped: on the same step, told, nothing written.
       {
-        const Snapshot before = Snapshot::Take(out.path());
+        const Snapshot before = Snapshot::Take(on.out.path());
         SlowWorker slow;
         QVERIFY(slow.ok());
         QVERIFY2(StopWithEscape(c, slow, Child<QPushButton>(&c, "CmdNext")),
@@ -442,7 +491,7 @@ class CalcTaskTest : public qv::test::QtStateTest {
         QVERIFY(c.isVisible());
         QCOMPARE(StatusBar1(c)->PanelText(1), stopped);
         QVERIFY(Child<QPushButton>(&c, "CmdNext")->isEnabled());
-        ExpectAsBefore(before, out.path());
+        ExpectAsBefore(before, on.out.path());
       }
       // Made again in full, then on to the data entry spreadsheet.
       Child<QPushButton>(&c, "CmdNext")->click();
@@ -459,14 +508,16 @@ class CalcTaskTest : public qv::test::QtStateTest {
       // written. Only the subtotal reads them with statements (from its work table); the other
       // kinds settle them from the saved log, with nothing to hold the worker inside.
       if (k.type == 5) {
-        const Snapshot before = Snapshot::Take(out.path());
+        const Snapshot before = Snapshot::Take(on.out.path());
         SlowWorker slow;
         QVERIFY(slow.ok());
-        QVERIFY2(StopWithEscape(c, slow, Child<QPushButton>(&c, "CmdNext")),
+        Told told;
+        QVERIFY2(StopWithEscape(c, slow, Child<QPushButton>(&c, "CmdNext"), Telling(c, makingEntry, told)),
                  qPrintable(QString("step %1, boxes %2").arg(c.ShownStep()).arg(r.ShownKeys().join(", "))));
+        QVERIFY2(told.onBar, qPrintable(told.status));
         QCOMPARE(c.ShownStep(), 3);
         QCOMPARE(StatusBar1(c)->PanelText(1), stopped);
-        ExpectAsBefore(before, out.path());
+        ExpectAsBefore(before, on.out.path());
       }
       Child<QPushButton>(&c, "CmdNext")->click();
       QCOMPARE(c.ShownStep(), 4);
@@ -477,18 +528,20 @@ class CalcTaskTest : public qv::test::QtStateTest {
       // new database's first statement).
       for (const bool writing : {false, true}) {
         if (!writing && !frmCalculates::KindHasStep(c.CalcType(), 2)) continue;
-        const Snapshot before = Snapshot::Take(out.path());
+        const Snapshot before = Snapshot::Take(on.out.path());
         if (writing) r.Queue("BuildDatabase", target);
         SlowWorker slow;
         QVERIFY(slow.ok());
         slow.HoldInNewConnections(writing);
-        QVERIFY2(StopWithEscape(c, slow, Child<QPushButton>(&c, "CmdFinish")),
+        Told told;
+        QVERIFY2(StopWithEscape(c, slow, Child<QPushButton>(&c, "CmdFinish"), Telling(c, writingDatabase, told)),
                  qPrintable(QString("step %1, boxes %2").arg(c.ShownStep()).arg(r.ShownKeys().join(", "))));
+        QVERIFY2(told.onBar, qPrintable(told.status));
         QCOMPARE(c.ShownStep(), 4);
         QVERIFY(c.isVisible());
         QCOMPARE(StatusBar1(c)->PanelText(1), stopped);
         QVERIFY(!QFile::exists(target));
-        ExpectAsBefore(before, out.path());
+        ExpectAsBefore(before, on.out.path());
         QVERIFY(c.OutputDatabase().isEmpty());
         // The step's buttons as before Finish: Back and Finish again, Next still not.
         QVERIFY(Child<QPushButton>(&c, "CmdBack")->isEnabled());
@@ -518,18 +571,9 @@ class CalcTaskTest : public qv::test::QtStateTest {
   void aWorkBehindAnotherWindowsCommandWaitsItsTurn() {
     QFETCH(QString, database);
     QFETCH(QString, series);
-    test::DataViewFixture fx(QString(), database);
-    QVERIFY(fx.ok());
-    QVERIFY(fx.Select(series, "1 = 1", "1 = 1"));
-    auto data = std::make_unique<frmData>();
-    test::UnbindWizards();
-    InstallSubsystemWindows();
-    Calc() = CalcState();
-    Calc().bCalcDataChanged = true;
-    const auto unbind = qScopeGuard([] { test::UnbindWizards(); });
-    QTemporaryDir out;
-    QVERIFY(out.isValid());
-    const QString target = out.filePath("Behind.mdb");
+    WizardOverSeries on(database, series);
+    QVERIFY(on.ok());
+    const QString target = on.out.filePath("Behind.mdb");
     const QString waits = GetString("WIZARD WORK WAITS"), stopped = GetString("WIZARD WORK STOPPED");
     QVERIFY(!waits.isEmpty() && waits != "WIZARD WORK WAITS");
     QVERIFY(cnQuorSel().Execute("INSERT INTO _Data (IndicatorGId, Indicator, DataValue) VALUES ('x', 'Earlier', 1.5)"));
@@ -544,11 +588,11 @@ class CalcTaskTest : public qv::test::QtStateTest {
     // Opened behind the command and stopped by Escape while it waits: closed at once, told, and
     // the copy of the data view's rows never started.
     {
-      const Snapshot before = Snapshot::Take(out.path());
+      const Snapshot before = Snapshot::Take(on.out.path());
       QVERIFY(other.Start());
       responder::ScopedResponder r;
       bool waited = false, closed = false;
-      QVERIFY(test::OpenCalcWizard(data.get(), 1, r, [&](frmCalculates& c) {
+      QVERIFY(test::OpenCalcWizard(on.data.get(), 1, r, [&](frmCalculates& c) {
         waited = c.Opening() && waiting(c);
         QTest::keyClick(&c, Qt::Key_Escape);
         closed = QTest::qWaitFor([&] { return !c.isVisible(); }, 5000) && other.Holds();
@@ -560,13 +604,13 @@ class CalcTaskTest : public qv::test::QtStateTest {
       other.ReleaseAndDrain();
       QCOMPARE(other.Statements(), 0);
       QVERIFY(Calc().bCalcDataChanged);
-      ExpectAsBefore(before, out.path());
+      ExpectAsBefore(before, on.out.path());
     }
 
     responder::ScopedResponder r;
     QList<CalcElement> chosen;
     QVERIFY(other.Start());
-    QVERIFY(test::OpenCalcWizard(data.get(), 1, r, [&](frmCalculates& c) {
+    QVERIFY(test::OpenCalcWizard(on.data.get(), 1, r, [&](frmCalculates& c) {
       const auto close = qScopeGuard([&c] {
         if (c.isVisible()) c.CloseWizard(QDialog::Rejected);
       });
@@ -598,7 +642,7 @@ class CalcTaskTest : public qv::test::QtStateTest {
       // The preview asked behind the command and stopped by Cancel while it waits: on its step,
       // told, nothing written, nothing run.
       {
-        const Snapshot before = Snapshot::Take(out.path());
+        const Snapshot before = Snapshot::Take(on.out.path());
         QVERIFY(other.Start());
         Child<QPushButton>(&c, "CmdNext")->click();
         QVERIFY(c.StepDeferred());
@@ -610,7 +654,7 @@ class CalcTaskTest : public qv::test::QtStateTest {
         QCOMPARE(StatusBar1(c)->PanelText(1), stopped);
         other.ReleaseAndDrain();
         QCOMPARE(other.Statements(), 0);
-        ExpectAsBefore(before, out.path());
+        ExpectAsBefore(before, on.out.path());
       }
       // Let wait, it runs once the command has ended: 100 minus each value of the chosen series.
       QVERIFY(other.Start());
@@ -633,7 +677,7 @@ class CalcTaskTest : public qv::test::QtStateTest {
       // Finish asked behind the command and stopped by the close box while it waits: no file is
       // asked for, nothing written, nothing run, the wizard on its step.
       {
-        const Snapshot before = Snapshot::Take(out.path());
+        const Snapshot before = Snapshot::Take(on.out.path());
         QVERIFY(other.Start());
         Child<QPushButton>(&c, "CmdFinish")->click();
         QVERIFY(c.StepWorking());
@@ -647,7 +691,7 @@ class CalcTaskTest : public qv::test::QtStateTest {
         other.ReleaseAndDrain();
         QCOMPARE(other.Statements(), 0);
         QVERIFY(!QFile::exists(target));
-        ExpectAsBefore(before, out.path());
+        ExpectAsBefore(before, on.out.path());
       }
       // Let wait, Finish writes the new database once the command has ended.
       r.Queue("BuildDatabase", target);
