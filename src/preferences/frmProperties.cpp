@@ -87,7 +87,7 @@ QString WithFreeAccessKey(const QString& caption, QSet<QString>& taken) {
 
 int frmProperties::ShowModal(QWidget* parent, int tab) {
   frmProperties dialog(parent);
-  if (tab >= 0 && tab < 5) dialog.SSTab1->setCurrentIndex(tab);
+  if (tab >= 0 && tab < dialog.SSTab1->count()) dialog.SSTab1->setCurrentIndex(tab);
   return responder::Exec(QStringLiteral("frmProperties"), &dialog);
 }
 
@@ -301,7 +301,6 @@ void frmProperties::BuildControls() {
   SSTab1->addTab(view, QString());
   SSTab1->addTab(sound, QString());
   SSTab1->addTab(indicator, QString());
-  SSTab1->addTab(new QWidget, QString());
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -397,9 +396,6 @@ void frmProperties::Form_Load() {
   ShowMutePicture();
   ArrangeIndicatorOptions();
   chkUnitSubpop->setChecked(c.unitSubpop);
-  // The User page cannot be opened.
-  SSTab1->setTabEnabled(5, false);
-  SSTab1->setTabVisible(5, false);
   SSTab1->setCurrentIndex(0);
   setTheFontForProp();
   cmdApply->setEnabled(false);
@@ -568,7 +564,6 @@ void frmProperties::SetDialogCaptions() {
   static const char* const options[] = {"SECTOR", "GOAL", "CF", "THEME", "Comm_Source", "INSTITUTION", "RIGHT"};
   for (int i = 0; i < 7; ++i) SetCaption(QLatin1String(options[i]), chkIndOptions[i]);
   SetCaption(QStringLiteral("PROP IND UNIT SUBPOP"), chkUnitSubpop);
-  tab(5, "User");
   tag(cmdOK, "OK BUTTON");
   tag(CmdCancel, "CANCEL BUTTON");
   tag(cmdApply, "APPLY BUTTON");

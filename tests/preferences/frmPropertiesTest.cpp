@@ -317,6 +317,42 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QCOMPARE(shown(again), changed);
   }
 
+  // A screen reader offers the page tabs it is told are shown: each of them stands in the tab row
+  // the user sees, at its own place, and every tab of that row is told, in English and in French.
+  void aScreenReaderIsToldOnlyTheTabsOnScreen_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English [en]";
+    QTest::newRow("French") << "French [fr]";
+  }
+  void aScreenReaderIsToldOnlyTheTabsOnScreen() {
+    QFETCH(QString, language);
+    test::SelectionFixture::UseLanguage(language);
+    App().sLanguageCode = language;
+    frmProperties d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QTabBar* bar = Controls(d).SSTab1->tabBar();
+    const QRect row(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(bar);
+    QVERIFY(tabs);
+    QStringList told, onScreen, astray;
+    for (int i = 0; i < tabs->childCount(); ++i) {
+      QAccessibleInterface* tab = tabs->child(i);
+      if (!tab || tab->role() != QAccessible::PageTab || tab->state().invisible) continue;
+      const QString name = tab->text(QAccessible::Name);
+      told << name;
+      const QRect place = tab->rect();
+      const int under = place.isEmpty() ? -1 : bar->tabAt(bar->mapFromGlobal(place.center()));
+      if (!row.contains(place) || under < 0 || WithoutAccessKeys(bar->tabText(under)) != name)
+        astray << QString("%1 at %2,%3 %4x%5").arg(name).arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height());
+    }
+    for (int i = 0; i < bar->count(); ++i)
+      if (bar->isTabVisible(i) && !bar->tabRect(i).isEmpty()) onScreen << WithoutAccessKeys(bar->tabText(i));
+    QVERIFY2(astray.isEmpty(), qPrintable("told as shown, not in the tab row: " + astray.join(", ")));
+    QCOMPARE(told, onScreen);
+    QCOMPARE(told.size(), 5);
+  }
+
   // From the tabs, Tab goes through the page shown before the buttons, and on round to the tabs.
   void tabRunsThroughThePageBeforeTheButtons() {
     frmProperties d;
