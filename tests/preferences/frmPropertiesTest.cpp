@@ -32,6 +32,7 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <algorithm>
 #include <array>
 
 #include "core/ErrorReport.h"
@@ -976,10 +977,10 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QVERIFY(!ui.cmdApply->isEnabled());
   }
 
-  // The preview as drawn when the user first opens the Language page: the base line runs across
-  // the whole box under the font's name, not as a short stray stroke left from the box's size
-  // before the page showed.
-  void thePreviewsBaseLineRunsAcrossTheBox() {
+  // The preview as drawn when the user first opens the Language page: the base line runs under the
+  // whole of the font's name, where the name stands once the box has its size (not as a stray
+  // stroke left from the box's size before the page showed), and stops short of the frame.
+  void thePreviewsBaseLineRunsUnderTheWholeName() {
     PrefsRef().iFontSize = 8;
     frmProperties d;
     const Controls ui(d);
@@ -991,25 +992,31 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QCOMPARE(ui.SSTab1->currentIndex(), 1);
     QVERIFY(ui.picPreview->isVisible());
     const QImage drawn = ui.picPreview->grab().toImage();
-    const int inside = drawn.width() - 4;
-    QVERIFY(inside > 200);
+    QVERIFY(drawn.width() - 4 > 200);
+    const auto dark = [&drawn](int x, int y) { return qGray(drawn.pixel(x, y)) < 128; };
     // The row of the box most covered by dark pixels, away from its frame, is the base line.
     int bestRow = -1, bestDark = 0;
     for (int y = 3; y < drawn.height() - 3; ++y) {
-      int dark = 0;
-      for (int x = 2; x < drawn.width() - 2; ++x) dark += qGray(drawn.pixel(x, y)) < 128;
-      if (dark > bestDark) bestDark = dark, bestRow = y;
+      int n = 0;
+      for (int x = 2; x < drawn.width() - 2; ++x) n += dark(x, y);
+      if (n > bestDark) bestDark = n, bestRow = y;
     }
-    QVERIFY2(bestDark >= inside - 2, qPrintable(QString("line of %1 pixels in a box of %2").arg(bestDark).arg(inside)));
-    // The font's name stands above the line, within the box.
-    int textTop = -1;
-    for (int y = 3; y < bestRow - 1 && textTop < 0; ++y)
+    QVERIFY(bestRow > 0);
+    // The font's name stands above the line, within the box; the line runs from its first column
+    // to its last, and not into the frame's sides.
+    int textTop = -1, textLeft = drawn.width(), textRight = -1;
+    for (int y = 3; y < bestRow - 1; ++y)
       for (int x = 2; x < drawn.width() - 2; ++x)
-        if (qGray(drawn.pixel(x, y)) < 128) {
-          textTop = y;
-          break;
+        if (dark(x, y)) {
+          if (textTop < 0) textTop = y;
+          textLeft = std::min(textLeft, x);
+          textRight = std::max(textRight, x);
         }
     QVERIFY(textTop > 0);
+    for (int x = textLeft; x <= textRight; ++x)
+      QVERIFY2(dark(x, bestRow), qPrintable(QString("the line leaves column %1 of the name (%2 to %3) bare")
+                                                .arg(x).arg(textLeft).arg(textRight)));
+    QVERIFY2(!dark(1, bestRow) && !dark(drawn.width() - 2, bestRow), "the line runs into the frame");
   }
 
   void pickingALanguageMovesTheFontChoicesToItsFont() {
