@@ -2,6 +2,7 @@
 // buttons; see frmProperties.h.
 #include "preferences/frmProperties.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -274,7 +275,6 @@ void frmProperties::BuildControls() {
   fraIndicator = Named(new QGroupBox(indicator), "fraIndicator");
   fraIndicator->setMinimumHeight(TwipsToPx(4200));
   lblDefault = Named(new QLabel(fraIndicator), "lblDefault");
-  chkUnitSubpop = Check(indicator, "chkUnitSubpop");
   defaultGroup_ = new QButtonGroup(this);
   const int rowHeight = TwipsToPx(255);
   lblDefault->setGeometry(TwipsToPx(3900), TwipsToPx(400), TwipsToPx(1500), rowHeight);
@@ -289,6 +289,8 @@ void frmProperties::BuildControls() {
                                TwipsToPx(400), rowHeight);
     defaultGroup_->addButton(optDefault[i], i);
   }
+  // Made after the boxes above it, so that Tab reaches it after them, as it is read.
+  chkUnitSubpop = Check(indicator, "chkUnitSubpop");
   {
     auto* v = new QVBoxLayout(indicator);
     v->addWidget(fraIndicator);
@@ -482,6 +484,16 @@ void frmProperties::ArrangeIndicatorOptions() {
     if (c.defaultOption == i) optDefault[i]->setChecked(true);
   }
   defaultGroup_->setExclusive(true);
+  TabToTheDefault();
+}
+
+void frmProperties::TabToTheDefault() {
+  // Tab stops once in the row of defaults, on the one chosen (arrows move within the row): left to
+  // the toolkit, the stop stayed on the first, whichever was chosen.
+  QAbstractButton* chosen = defaultGroup_->checkedButton();
+  for (QRadioButton* r : optDefault)
+    if (!chosen && r->isEnabled()) chosen = r;
+  for (QRadioButton* r : optDefault) r->setFocusPolicy(r == chosen ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void frmProperties::chkIndOptions_Click(int index) {
@@ -492,6 +504,7 @@ void frmProperties::chkIndOptions_Click(int index) {
   } else {
     optDefault[index]->setEnabled(true);
   }
+  TabToTheDefault();
   // A changed classification box is a change like any other: OK must not drop it.
   EnableApply();
 }

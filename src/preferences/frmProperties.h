@@ -148,6 +148,7 @@ class frmProperties : public QDialog {
   void LoadSoundList();
   void AddSoundToList(const QString& source, const QString& title);
   void ArrangeIndicatorOptions();
+  void TabToTheDefault();
   void SetDialogCaptions();
   void SetToolTipParam();
   void SetGlobalColour(std::int32_t colour);

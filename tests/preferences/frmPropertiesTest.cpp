@@ -380,6 +380,42 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     }
   }
 
+  // On every page Tab goes through the controls as they are read: row by row from the top, from
+  // left to right within a row. In the Indicator page's row of defaults it stops once, on the one
+  // chosen (Goal's).
+  void tabFollowsTheReadingOrder() {
+    frmProperties d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    const Controls ui(d);
+    QVERIFY(ui.optDefault[1]->isChecked());
+    for (const int page : {0, 1, 2, 3, 4}) {
+      ui.SSTab1->setCurrentIndex(page);
+      ui.SSTab1->tabBar()->setFocus(Qt::TabFocusReason);
+      QList<QWidget*> visited;
+      QRect was;
+      for (int i = 0; i < 60; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (!now || !ui.SSTab1->currentWidget()->isAncestorOf(now)) break;
+        const QRect at(now->mapTo(&d, QPoint(0, 0)), now->size());
+        if (!visited.isEmpty()) {
+          const bool sameRow = at.top() <= was.center().y() && was.center().y() <= at.bottom();
+          QVERIFY2(sameRow ? at.left() > was.left() : at.center().y() > was.center().y(),
+                   qPrintable(QString("page %1: Tab went from %2 up or back to %3")
+                                  .arg(page)
+                                  .arg(visited.last()->objectName(), now->objectName())));
+        }
+        visited << now;
+        was = at;
+      }
+      QVERIFY2(!visited.isEmpty(), qPrintable(QString("page %1").arg(page)));
+      if (page != 4) continue;
+      for (int i = 0; i < 7; ++i)
+        QCOMPARE(visited.contains(ui.optDefault[i]), i == 1);
+    }
+  }
+
   // Each label of a field carries an access key, in both languages, that no other caption on its
   // page (the tabs, the dialog's buttons, the page's own captions) shares; Alt with it puts the
   // keyboard in the label's field. Apply's key is one of them and applies from every page.
