@@ -121,9 +121,9 @@ void frmProperties::DrawFontPreview() {
   const int left = (picPreview->width() - lblPreviewText->width()) / 2;
   const int top = (picPreview->height() - lblPreviewText->height()) / 2;
   lblPreviewText->move(left, top);
-  // The base line runs under the name alone: run from side to side it met the frame and, with the
-  // frame's bottom, drew a second, thin frame under the name.
-  // It spans the name's ink, a glyph reaching left of its place (an italic) included.
+  // The base line runs under the name's ink alone (a glyph reaching left of its place included):
+  // from side to side it would meet the frame and, with the frame's bottom, draw a second, thin
+  // frame under the name.
   const QFontMetricsF exact(f);
   const qreal nameAt = left + exact.horizontalAdvance(blanks);
   const QRectF ink = exact.boundingRect(name);

@@ -175,6 +175,20 @@ QByteArray Bytes(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A data-driven test's rows: one for each interface language, in the column "language".
+void BothLanguages() {
+  QTest::addColumn<QString>("language");
+  QTest::newRow("English") << "English [en]";
+  QTest::newRow("French") << "French [fr]";
+}
+
+// The interface in the language of the row that runs.
+void UseTheRowsLanguage() {
+  QFETCH(QString, language);
+  test::SelectionFixture::UseLanguage(language);
+  App().sLanguageCode = language;
+}
+
 }  // namespace
 
 class frmPropertiesTest : public qv::test::QtStateTest {
@@ -320,15 +334,9 @@ class frmPropertiesTest : public qv::test::QtStateTest {
 
   // A screen reader offers the page tabs it is told are shown: each of them stands in the tab row
   // the user sees, at its own place, and every tab of that row is told, in English and in French.
-  void aScreenReaderIsToldOnlyTheTabsOnScreen_data() {
-    QTest::addColumn<QString>("language");
-    QTest::newRow("English") << "English [en]";
-    QTest::newRow("French") << "French [fr]";
-  }
+  void aScreenReaderIsToldOnlyTheTabsOnScreen_data() { BothLanguages(); }
   void aScreenReaderIsToldOnlyTheTabsOnScreen() {
-    QFETCH(QString, language);
-    test::SelectionFixture::UseLanguage(language);
-    App().sLanguageCode = language;
+    UseTheRowsLanguage();
     frmProperties d;
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
@@ -419,15 +427,9 @@ class frmPropertiesTest : public qv::test::QtStateTest {
   // Each label of a field carries an access key, in both languages, that no other caption on its
   // page (the tabs, the dialog's buttons, the page's own captions) shares; Alt with it puts the
   // keyboard in the label's field. Apply's key is one of them and applies from every page.
-  void labelsTakeTheKeyboardToTheirFields_data() {
-    QTest::addColumn<QString>("language");
-    QTest::newRow("English") << "English [en]";
-    QTest::newRow("French") << "French [fr]";
-  }
+  void labelsTakeTheKeyboardToTheirFields_data() { BothLanguages(); }
   void labelsTakeTheKeyboardToTheirFields() {
-    QFETCH(QString, language);
-    test::SelectionFixture::UseLanguage(language);
-    App().sLanguageCode = language;
+    UseTheRowsLanguage();
     struct Field {
       int page;
       const char* label;
