@@ -2,6 +2,7 @@
 // buttons; see frmProperties.h.
 #include "preferences/frmProperties.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -87,7 +88,7 @@ QString WithFreeAccessKey(const QString& caption, QSet<QString>& taken) {
 
 int frmProperties::ShowModal(QWidget* parent, int tab) {
   frmProperties dialog(parent);
-  if (tab >= 0 && tab < 5) dialog.SSTab1->setCurrentIndex(tab);
+  if (tab >= 0 && tab < dialog.SSTab1->count()) dialog.SSTab1->setCurrentIndex(tab);
   return responder::Exec(QStringLiteral("frmProperties"), &dialog);
 }
 
@@ -274,7 +275,6 @@ void frmProperties::BuildControls() {
   fraIndicator = Named(new QGroupBox(indicator), "fraIndicator");
   fraIndicator->setMinimumHeight(TwipsToPx(4200));
   lblDefault = Named(new QLabel(fraIndicator), "lblDefault");
-  chkUnitSubpop = Check(indicator, "chkUnitSubpop");
   defaultGroup_ = new QButtonGroup(this);
   const int rowHeight = TwipsToPx(255);
   lblDefault->setGeometry(TwipsToPx(3900), TwipsToPx(400), TwipsToPx(1500), rowHeight);
@@ -289,6 +289,8 @@ void frmProperties::BuildControls() {
                                TwipsToPx(400), rowHeight);
     defaultGroup_->addButton(optDefault[i], i);
   }
+  // Made after the boxes above it, so that Tab reaches it after them, as it is read.
+  chkUnitSubpop = Check(indicator, "chkUnitSubpop");
   {
     auto* v = new QVBoxLayout(indicator);
     v->addWidget(fraIndicator);
@@ -301,7 +303,6 @@ void frmProperties::BuildControls() {
   SSTab1->addTab(view, QString());
   SSTab1->addTab(sound, QString());
   SSTab1->addTab(indicator, QString());
-  SSTab1->addTab(new QWidget, QString());
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -397,9 +398,6 @@ void frmProperties::Form_Load() {
   ShowMutePicture();
   ArrangeIndicatorOptions();
   chkUnitSubpop->setChecked(c.unitSubpop);
-  // The User page cannot be opened.
-  SSTab1->setTabEnabled(5, false);
-  SSTab1->setTabVisible(5, false);
   SSTab1->setCurrentIndex(0);
   setTheFontForProp();
   cmdApply->setEnabled(false);
@@ -486,6 +484,16 @@ void frmProperties::ArrangeIndicatorOptions() {
     if (c.defaultOption == i) optDefault[i]->setChecked(true);
   }
   defaultGroup_->setExclusive(true);
+  TabToTheDefault();
+}
+
+void frmProperties::TabToTheDefault() {
+  // Tab stops once in the row of defaults, on the one chosen (arrows move within the row): left to
+  // the toolkit, the stop stayed on the first, whichever was chosen.
+  QAbstractButton* chosen = defaultGroup_->checkedButton();
+  for (QRadioButton* r : optDefault)
+    if (!chosen && r->isEnabled()) chosen = r;
+  for (QRadioButton* r : optDefault) r->setFocusPolicy(r == chosen ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void frmProperties::chkIndOptions_Click(int index) {
@@ -496,6 +504,7 @@ void frmProperties::chkIndOptions_Click(int index) {
   } else {
     optDefault[index]->setEnabled(true);
   }
+  TabToTheDefault();
   // A changed classification box is a change like any other: OK must not drop it.
   EnableApply();
 }
@@ -568,7 +577,6 @@ void frmProperties::SetDialogCaptions() {
   static const char* const options[] = {"SECTOR", "GOAL", "CF", "THEME", "Comm_Source", "INSTITUTION", "RIGHT"};
   for (int i = 0; i < 7; ++i) SetCaption(QLatin1String(options[i]), chkIndOptions[i]);
   SetCaption(QStringLiteral("PROP IND UNIT SUBPOP"), chkUnitSubpop);
-  tab(5, "User");
   tag(cmdOK, "OK BUTTON");
   tag(CmdCancel, "CANCEL BUTTON");
   tag(cmdApply, "APPLY BUTTON");

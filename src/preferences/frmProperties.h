@@ -1,8 +1,8 @@
 // frmProperties: the modal preferences dialog, with the pages General, Language (interface
 // language, product font with its preview, import of a language database), View (list
 // options, global colour, database content), Sound (background sound with preview and mute)
-// and Indicator (classifications shown and the one opened with); a sixth page, User, cannot be
-// opened.
+// and Indicator (classifications shown and the one opened with). The User page, which nobody may
+// open, is not made: a hidden tab is still told to a screen reader as one shown.
 //
 // Editing a control changes only the control and enables Apply. Apply (and OK while Apply is
 // enabled) reads the controls into the preferences, writes Pref.ini and applies the
@@ -148,6 +148,7 @@ class frmProperties : public QDialog {
   void LoadSoundList();
   void AddSoundToList(const QString& source, const QString& title);
   void ArrangeIndicatorOptions();
+  void TabToTheDefault();
   void SetDialogCaptions();
   void SetToolTipParam();
   void SetGlobalColour(std::int32_t colour);

@@ -4,11 +4,14 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QRectF>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Database.h"
 #include "core/ErrorReport.h"
@@ -118,8 +121,16 @@ void frmProperties::DrawFontPreview() {
   const int left = (picPreview->width() - lblPreviewText->width()) / 2;
   const int top = (picPreview->height() - lblPreviewText->height()) / 2;
   lblPreviewText->move(left, top);
-  // The base line runs under the text.
-  lnPreview->setGeometry(0, top + lblPreviewText->height() - 2, picPreview->width(), 2);
+  // The base line runs under the name's ink alone (a glyph reaching left of its place included):
+  // from side to side it would meet the frame and, with the frame's bottom, draw a second, thin
+  // frame under the name.
+  const QFontMetricsF exact(f);
+  const qreal nameAt = left + exact.horizontalAdvance(blanks);
+  const QRectF ink = exact.boundingRect(name);
+  const int nameLeft = std::max(int(std::floor(nameAt + std::min<qreal>(0, ink.left()))), edges);
+  const int nameRight = std::min(int(std::ceil(nameAt + std::max(exact.horizontalAdvance(name), ink.right()))),
+                                 picPreview->width() - edges);
+  lnPreview->setGeometry(nameLeft, top + lblPreviewText->height() - 2, std::max(0, nameRight - nameLeft), 2);
 }
 
 void frmProperties::cmbLanguages_Click() {

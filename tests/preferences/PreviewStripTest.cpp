@@ -1,6 +1,7 @@
 // The Language page's font preview as the user sees it, for every face the font list offers at the
-// largest size it offers and bold italic: the face's name is drawn whole inside the strip, clear of
-// its frame. Labelled "text": it holds under the project's fonts and under DejaVu alone.
+// largest size it offers and bold italic, and for every size it offers: the face's name is drawn
+// whole inside the strip, clear of its frame, and the strip shows one frame. Labelled "text": it
+// holds under the project's fonts and under DejaVu alone.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -46,6 +47,18 @@ QList<int> DarkPerRow(const QImage& image, int from, int to) {
   return dark;
 }
 
+// The frames `image` shows: its rows dark from its first column to its last. One frame has two,
+// its top and its bottom; a line meeting both its sides makes a second.
+int FrameRows(const QImage& image) {
+  int rows = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    int x = 0;
+    while (x < image.width() && qGray(image.pixel(x, y)) < 128) ++x;
+    rows += x == image.width();
+  }
+  return rows;
+}
+
 }  // namespace
 
 class PreviewStripTest : public qv::test::QtStateTest {
@@ -68,12 +81,8 @@ class PreviewStripTest : public qv::test::QtStateTest {
 
   void eachFaceIsDrawnWholeInTheStrip() {
     frmProperties d;
-    d.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&d));
-    auto* pages = test::Child<QTabWidget>(d, "SSTab1");
-    auto* bar = pages->findChild<QTabBar*>();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
-    QCOMPARE(pages->currentIndex(), 1);
+    OpenLanguagePage(d);
+    if (QTest::currentTestFailed()) return;
     auto* fonts = test::Child<QComboBox>(d, "cmbSystemFonts");
     auto* style = test::Child<QComboBox>(d, "cmbFontStyle");
     auto* size = test::Child<QComboBox>(d, "cmbFontSize");
@@ -86,7 +95,7 @@ class PreviewStripTest : public qv::test::QtStateTest {
     QStringList faces;
     for (int i = 0; i < fonts->count(); ++i) faces << fonts->itemText(i);
     QVERIFY(!faces.isEmpty());
-    QStringList cut;
+    QStringList cut, framed;
     for (const QString& face : faces) {
       TypeInto(fonts, face);
       // The layout gives the strip its size before the window is next drawn.
@@ -108,8 +117,43 @@ class PreviewStripTest : public qv::test::QtStateTest {
                   qGray(drawn.pixel(right, y)) < 128;
       }
       if (inked == 0 || touches) cut << QStringLiteral("%1 (%2 rows drawn)").arg(face).arg(inked);
+      if (const int rows = FrameRows(drawn); rows != 2) framed << QStringLiteral("%1 (%2 rows)").arg(face).arg(rows);
     }
     QVERIFY2(cut.isEmpty(), qPrintable("cut by the strip: " + cut.join(", ")));
+    QVERIFY2(framed.isEmpty(), qPrintable("more than one frame: " + framed.join(", ")));
+  }
+
+  // The size list, walked by the keyboard from its first size to its last in the face in force: at
+  // every size the strip shows one frame (its base line under the name does not make a second).
+  void everySizeShowsOneFrame() {
+    frmProperties d;
+    OpenLanguagePage(d);
+    if (QTest::currentTestFailed()) return;
+    auto* size = test::Child<QComboBox>(d, "cmbFontSize");
+    auto* strip = test::Child<QFrame>(d, "picPreview");
+    size->setFocus();
+    for (int i = 0; i < size->count() && size->currentIndex() != 0; ++i) QTest::keyClick(size, Qt::Key_Up);
+    QStringList framed;
+    for (int i = 0; i < size->count(); ++i) {
+      if (i > 0) QTest::keyClick(size, Qt::Key_Down);
+      QCOMPARE(size->currentIndex(), i);
+      QApplication::processEvents();
+      QApplication::processEvents();
+      if (const int rows = FrameRows(strip->grab().toImage()); rows != 2)
+        framed << QStringLiteral("%1 pt (%2 rows)").arg(size->currentText()).arg(rows);
+    }
+    QVERIFY2(framed.isEmpty(), qPrintable("more than one frame: " + framed.join(", ")));
+  }
+
+ private:
+  // Shows the dialog and opens its Language page by a click on its tab.
+  static void OpenLanguagePage(frmProperties& d) {
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto* pages = test::Child<QTabWidget>(d, "SSTab1");
+    auto* bar = pages->findChild<QTabBar*>();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    QCOMPARE(pages->currentIndex(), 1);
   }
 };
 

@@ -32,6 +32,7 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <algorithm>
 #include <array>
 
 #include "core/ErrorReport.h"
@@ -172,6 +173,20 @@ QStringList Values(const QWidget& d) {
 QByteArray Bytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A data-driven test's rows: one for each interface language, in the column "language".
+void BothLanguages() {
+  QTest::addColumn<QString>("language");
+  QTest::newRow("English") << "English [en]";
+  QTest::newRow("French") << "French [fr]";
+}
+
+// The interface in the language of the row that runs.
+void UseTheRowsLanguage() {
+  QFETCH(QString, language);
+  test::SelectionFixture::UseLanguage(language);
+  App().sLanguageCode = language;
 }
 
 }  // namespace
@@ -317,6 +332,36 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QCOMPARE(shown(again), changed);
   }
 
+  // A screen reader offers the page tabs it is told are shown: each of them stands in the tab row
+  // the user sees, at its own place, and every tab of that row is told, in English and in French.
+  void aScreenReaderIsToldOnlyTheTabsOnScreen_data() { BothLanguages(); }
+  void aScreenReaderIsToldOnlyTheTabsOnScreen() {
+    UseTheRowsLanguage();
+    frmProperties d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QTabBar* bar = Controls(d).SSTab1->tabBar();
+    const QRect row(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(bar);
+    QVERIFY(tabs);
+    QStringList told, onScreen, astray;
+    for (int i = 0; i < tabs->childCount(); ++i) {
+      QAccessibleInterface* tab = tabs->child(i);
+      if (!tab || tab->role() != QAccessible::PageTab || tab->state().invisible) continue;
+      const QString name = tab->text(QAccessible::Name);
+      told << name;
+      const QRect place = tab->rect();
+      const int under = place.isEmpty() ? -1 : bar->tabAt(bar->mapFromGlobal(place.center()));
+      if (!row.contains(place) || under < 0 || WithoutAccessKeys(bar->tabText(under)) != name)
+        astray << QString("%1 at %2,%3 %4x%5").arg(name).arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height());
+    }
+    for (int i = 0; i < bar->count(); ++i)
+      if (bar->isTabVisible(i) && !bar->tabRect(i).isEmpty()) onScreen << WithoutAccessKeys(bar->tabText(i));
+    QVERIFY2(astray.isEmpty(), qPrintable("told as shown, not in the tab row: " + astray.join(", ")));
+    QCOMPARE(told, onScreen);
+    QCOMPARE(told.size(), 5);
+  }
+
   // From the tabs, Tab goes through the page shown before the buttons, and on round to the tabs.
   void tabRunsThroughThePageBeforeTheButtons() {
     frmProperties d;
@@ -343,18 +388,48 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     }
   }
 
+  // On every page Tab goes through the controls as they are read: row by row from the top, from
+  // left to right within a row. In the Indicator page's row of defaults it stops once, on the one
+  // chosen (Goal's).
+  void tabFollowsTheReadingOrder() {
+    frmProperties d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    const Controls ui(d);
+    QVERIFY(ui.optDefault[1]->isChecked());
+    for (const int page : {0, 1, 2, 3, 4}) {
+      ui.SSTab1->setCurrentIndex(page);
+      ui.SSTab1->tabBar()->setFocus(Qt::TabFocusReason);
+      QList<QWidget*> visited;
+      QRect was;
+      for (int i = 0; i < 60; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (!now || !ui.SSTab1->currentWidget()->isAncestorOf(now)) break;
+        const QRect at(now->mapTo(&d, QPoint(0, 0)), now->size());
+        if (!visited.isEmpty()) {
+          const bool sameRow = at.top() <= was.center().y() && was.center().y() <= at.bottom();
+          QVERIFY2(sameRow ? at.left() > was.left() : at.center().y() > was.center().y(),
+                   qPrintable(QString("page %1: Tab went from %2 up or back to %3")
+                                  .arg(page)
+                                  .arg(visited.last()->objectName(), now->objectName())));
+        }
+        visited << now;
+        was = at;
+      }
+      QVERIFY2(!visited.isEmpty(), qPrintable(QString("page %1").arg(page)));
+      if (page != 4) continue;
+      for (int i = 0; i < 7; ++i)
+        QCOMPARE(visited.contains(ui.optDefault[i]), i == 1);
+    }
+  }
+
   // Each label of a field carries an access key, in both languages, that no other caption on its
   // page (the tabs, the dialog's buttons, the page's own captions) shares; Alt with it puts the
   // keyboard in the label's field. Apply's key is one of them and applies from every page.
-  void labelsTakeTheKeyboardToTheirFields_data() {
-    QTest::addColumn<QString>("language");
-    QTest::newRow("English") << "English [en]";
-    QTest::newRow("French") << "French [fr]";
-  }
+  void labelsTakeTheKeyboardToTheirFields_data() { BothLanguages(); }
   void labelsTakeTheKeyboardToTheirFields() {
-    QFETCH(QString, language);
-    test::SelectionFixture::UseLanguage(language);
-    App().sLanguageCode = language;
+    UseTheRowsLanguage();
     struct Field {
       int page;
       const char* label;
@@ -940,10 +1015,10 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QVERIFY(!ui.cmdApply->isEnabled());
   }
 
-  // The preview as drawn when the user first opens the Language page: the base line runs across
-  // the whole box under the font's name, not as a short stray stroke left from the box's size
-  // before the page showed.
-  void thePreviewsBaseLineRunsAcrossTheBox() {
+  // The preview as drawn when the user first opens the Language page: the base line runs under the
+  // whole of the font's name, where the name stands once the box has its size (not as a stray
+  // stroke left from the box's size before the page showed), and stops short of the frame.
+  void thePreviewsBaseLineRunsUnderTheWholeName() {
     PrefsRef().iFontSize = 8;
     frmProperties d;
     const Controls ui(d);
@@ -955,25 +1030,31 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QCOMPARE(ui.SSTab1->currentIndex(), 1);
     QVERIFY(ui.picPreview->isVisible());
     const QImage drawn = ui.picPreview->grab().toImage();
-    const int inside = drawn.width() - 4;
-    QVERIFY(inside > 200);
+    QVERIFY(drawn.width() - 4 > 200);
+    const auto dark = [&drawn](int x, int y) { return qGray(drawn.pixel(x, y)) < 128; };
     // The row of the box most covered by dark pixels, away from its frame, is the base line.
     int bestRow = -1, bestDark = 0;
     for (int y = 3; y < drawn.height() - 3; ++y) {
-      int dark = 0;
-      for (int x = 2; x < drawn.width() - 2; ++x) dark += qGray(drawn.pixel(x, y)) < 128;
-      if (dark > bestDark) bestDark = dark, bestRow = y;
+      int n = 0;
+      for (int x = 2; x < drawn.width() - 2; ++x) n += dark(x, y);
+      if (n > bestDark) bestDark = n, bestRow = y;
     }
-    QVERIFY2(bestDark >= inside - 2, qPrintable(QString("line of %1 pixels in a box of %2").arg(bestDark).arg(inside)));
-    // The font's name stands above the line, within the box.
-    int textTop = -1;
-    for (int y = 3; y < bestRow - 1 && textTop < 0; ++y)
+    QVERIFY(bestRow > 0);
+    // The font's name stands above the line, within the box; the line runs from its first column
+    // to its last, and not into the frame's sides.
+    int textTop = -1, textLeft = drawn.width(), textRight = -1;
+    for (int y = 3; y < bestRow - 1; ++y)
       for (int x = 2; x < drawn.width() - 2; ++x)
-        if (qGray(drawn.pixel(x, y)) < 128) {
-          textTop = y;
-          break;
+        if (dark(x, y)) {
+          if (textTop < 0) textTop = y;
+          textLeft = std::min(textLeft, x);
+          textRight = std::max(textRight, x);
         }
     QVERIFY(textTop > 0);
+    for (int x = textLeft; x <= textRight; ++x)
+      QVERIFY2(dark(x, bestRow), qPrintable(QString("the line leaves column %1 of the name (%2 to %3) bare")
+                                                .arg(x).arg(textLeft).arg(textRight)));
+    QVERIFY2(!dark(1, bestRow) && !dark(drawn.width() - 2, bestRow), "the line runs into the frame");
   }
 
   void pickingALanguageMovesTheFontChoicesToItsFont() {

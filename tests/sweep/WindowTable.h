@@ -374,7 +374,7 @@ const std::vector<Place>& Places() {
   all << "map legend label" << "map break range" << "map palette" << "map advanced" << "map advanced labels"
       << "map customise" << "map labels" << "map identify" << "favourites" << "print preview" << "gallery"
       << "slides picker";
-  for (int tab = 0; tab < 6; ++tab) all << QStringLiteral("preferences tab %1").arg(tab);
+  for (int tab = 0; tab < 5; ++tab) all << QStringLiteral("preferences tab %1").arg(tab);
   all << "about" << "information sheets" << "document editor" << "summary report" << "message box";
   return all;
 }
