@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -186,11 +187,122 @@ QString FormulaIndicatorName(const QString& formula) {
   return FitName(ReadFormula(f, named), kLongestIndicator);
 }
 
+namespace {
+
+// The formula's shape with each operand an "x", blanks and brackets left out: enough to tell a
+// sum of operands or one operand scaled by numbers from anything else.
+QString FormulaShape(const sheet::OperandFormula& f) {
+  QString shape = f.SheetFormula(QStringList(f.Operands().size(), QStringLiteral("x")));
+  static const QRegularExpression unwritten(QStringLiteral("[\\s()]"));
+  return shape.remove(unwritten);
+}
+
+// The decimals a value's shortest text has, at twelve significant digits (so the noise of
+// binary arithmetic does not count): 91.3 has 1, 1200 and 0 none.
+int DecimalsOf(double value) {
+  if (value == 0 || !std::isfinite(value)) return 0;
+  const QString text = QString::number(std::fabs(value), 'e', 11);
+  QString digits = text.section(QLatin1Char('e'), 0, 0);
+  digits.remove(QLatin1Char('.'));
+  while (digits.size() > 1 && digits.endsWith(QLatin1Char('0'))) digits.chop(1);
+  return std::max(0, int(digits.size()) - 1 - text.section(QLatin1Char('e'), 1).toInt());
+}
+
+// The latest value of each operand in each area, as the preview reads them: one vector per
+// area, in the operands' order, an operand the area lacks counting 0.
+qv::Error FormulaAreaValues(sql::Connection& cn, const sheet::OperandFormula& f, QList<std::vector<double>>* areas) {
+  QList<CalcElement> elements;
+  for (const sheet::OperandFormula::Operand& o : f.Operands()) elements.append({o.indicator, o.subgroup});
+  const QString prefix = QStringLiteral("FormulaTemp");
+  qv::Error e = CreateDistinctTempTables(cn, elements, prefix, QStringLiteral("Formula"));
+  QVariantList params;
+  const QString where = ElementCondition(QStringLiteral("FT"), elements, &params);
+  sql::Recordset rs =
+      e.ok() ? cn.Query(QStringLiteral("SELECT FT.AreaId, FT.[Indicator], FT.Subpop, Sum(FT.DataValue) FROM "
+                                       "FormulaTempNew2 FT WHERE %1 GROUP BY FT.AreaId, FT.[Indicator], "
+                                       "FT.Subpop ORDER BY FT.AreaId")
+                            .arg(where),
+                        params)
+             : sql::Recordset();
+  if (e.ok() && !rs.IsOpen()) e = cn.LastError();
+  DropCalcTempTables(cn, prefix);
+  QString area;
+  for (; e.ok() && rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
+    if (areas->isEmpty() || rs.Value(0).toString() != area) {
+      area = rs.Value(0).toString();
+      areas->append(std::vector<double>(size_t(elements.size()), 0.0));
+    }
+    const int k = f.IndexOf(rs.Value(1).toString(), rs.Value(2).toString());
+    if (k >= 0 && !rs.Value(3).isNull()) areas->last()[size_t(k)] = rs.Value(3).toDouble();
+  }
+  return e;
+}
+
+// The unit of the formula's result: the operands' one unit where the formula only adds and
+// subtracts them or scales one operand by numbers; otherwise the formula read with each
+// operand as its "[unit]" (the units of an operand with several joined by ", "), so a rate
+// of two series never carries the unit of one. Empty when an operand has no unit in _Data.
+QString FormulaUnit(sql::Connection& cn, const sheet::OperandFormula& f) {
+  QStringList named, distinct;
+  bool several = false;
+  for (const sheet::OperandFormula::Operand& o : f.Operands()) {
+    QStringList units;
+    sql::Recordset rs = cn.Query(
+        QStringLiteral("SELECT DISTINCT TRIM([Unit]) FROM _Data WHERE [Indicator] = ? AND Subpop = ? ORDER BY 1"),
+        {o.indicator, o.subgroup});
+    for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext())
+      if (const QString u = rs.Value(0).toString(); !u.isEmpty() && !units.contains(u, Qt::CaseInsensitive)) units << u;
+    if (units.isEmpty()) return QString();
+    const QString unit = units.join(QStringLiteral(", "));
+    named << QStringLiteral("[") + unit + QStringLiteral("]");
+    several = several || units.size() > 1;
+    if (!distinct.contains(unit, Qt::CaseInsensitive)) distinct << unit;
+  }
+  if (!several && distinct.size() == 1) {
+    static const QRegularExpression sum(QStringLiteral("^[-+]?x([-+][-+]?x)*$"));
+    static const QRegularExpression scaled(
+        QStringLiteral("^[-+]?(N\\*[-+]?)*x([*/][-+]?N)*$")
+            .replace(QLatin1Char('N'), QStringLiteral("(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?")));
+    const QString shape = FormulaShape(f);
+    if (sum.match(shape).hasMatch() || scaled.match(shape).hasMatch()) return distinct.first();
+  }
+  constexpr int kLongestUnit = 128;
+  return FitName(ReadFormula(f, named), kLongestUnit);
+}
+
+// The decimals the formula's results need: the most the operands' values have, raised until
+// the smallest result shows two significant digits (a ratio of 685 to 6083 reads "0.11", not
+// "0"), though never beyond what a result needs to be shown whole (a difference of whole
+// numbers stays whole). Empty where the data cannot be read or give no result.
+QString FormulaDecimals(sql::Connection& cn, const sheet::OperandFormula& f) {
+  QList<std::vector<double>> areas;
+  if (!FormulaAreaValues(cn, f, &areas).ok()) return QString();
+  constexpr int kMostDecimals = 6;
+  int decimals = 0;
+  bool computed = false;
+  for (const std::vector<double>& values : areas) {
+    for (double v : values) decimals = std::max(decimals, DecimalsOf(v));
+    double out = 0;
+    if (!f.Evaluate(values, &out).ok()) continue;
+    computed = true;
+    if (out == 0) continue;
+    const int twoDigits = 1 - int(std::floor(std::log10(std::fabs(out))));
+    decimals = std::max(decimals, std::min(twoDigits, DecimalsOf(out)));
+  }
+  if (!computed) return QString();
+  return QString::number(std::min(decimals, kMostDecimals));
+}
+
+}  // namespace
+
 SaveAsFields FormulaSaveAsDefaults(sql::Connection& cn, const QString& formula, const QList<CalcElement>& available,
                                    const SaveAsFields& current, CalcSource* source, const ShownText& shown) {
   SaveAsFields f = current;
   if (source->indicator.trimmed().isEmpty() && !available.isEmpty()) *source = {available.first().indicator, available.first().subgroup, QString()};
-  // The first term's indicator gives sector, class, name and unit, whatever was typed before.
+  const qv::Result<sheet::OperandFormula> parsed = sheet::OperandFormula::Parse(formula.trimmed());
+  const bool reads = parsed.ok() && !parsed.value().Operands().isEmpty();
+  // The first term's indicator gives sector and class; name and unit say what the formula
+  // computes. All four are made again, whatever was typed before.
   sql::Recordset rs = cn.Query(QStringLiteral("SELECT S1.SectorLabel1, S2.SectorLabel2, D.Subpop, D.Source, "
                                               "D.Unit, D.TimePeriod") +
                                    QLatin1String(kClassifiedData) + QStringLiteral(" AND D.Subpop = ?"),
@@ -200,11 +312,15 @@ SaveAsFields FormulaSaveAsDefaults(sql::Connection& cn, const QString& formula, 
     f.className = Shown(shown, rs.Value(1).toString());
     const QString named = FormulaIndicatorName(formula);
     f.indicator = named.isEmpty() ? source->indicator : named;
-    f.unit = rs.Value(4).toString();
+    const QString unit = reads ? FormulaUnit(cn, parsed.value()) : QString();
+    f.unit = unit.isEmpty() ? rs.Value(4).toString() : unit;
   }
   const QString subgroup = FormulaSubgroup(formula);
   f.subgroup = FitSubgroupName(subgroup.trimmed().isEmpty() ? source->subgroup : subgroup);
-  if (f.decimals.trimmed().isEmpty()) f.decimals = QStringLiteral("0");
+  if (f.decimals.trimmed().isEmpty()) {
+    const QString decimals = reads ? FormulaDecimals(cn, parsed.value()) : QString();
+    f.decimals = decimals.isEmpty() ? QStringLiteral("0") : decimals;
+  }
   return f;
 }
 
@@ -283,37 +399,12 @@ FormulaVerdict TestFormula(sql::Connection& cn, const QString& formula, const QL
     const int k = f.IndexOf(e.indicator, e.subgroup);
     if (k >= 0) listed[size_t(k)] = true;
   }
-  QList<CalcElement> elements;
-  for (qsizetype k = 0; k < f.Operands().size(); ++k)
-    if (listed[size_t(k)]) elements.append({f.Operands()[k].indicator, f.Operands()[k].subgroup});
-  if (elements.size() != f.Operands().size()) return verdict;
-  // The latest value of each operand in each area, as the preview reads them.
-  const QString prefix = QStringLiteral("FormulaTemp");
-  qv::Error e = CreateDistinctTempTables(cn, elements, prefix, QStringLiteral("Formula"));
-  QVariantList params;
-  const QString where = ElementCondition(QStringLiteral("FT"), elements, &params);
-  sql::Recordset rs = e.ok() ? cn.Query(QStringLiteral("SELECT FT.AreaId, FT.[Indicator], FT.Subpop, Sum(FT.DataValue) FROM "
-                                                       "FormulaTempNew2 FT WHERE %1 GROUP BY FT.AreaId, FT.[Indicator], "
-                                                       "FT.Subpop ORDER BY FT.AreaId")
-                                           .arg(where),
-                                       params)
-                             : sql::Recordset();
-  if (e.ok() && !rs.IsOpen()) e = cn.LastError();
-  DropCalcTempTables(cn, prefix);
-  if (!e.ok()) {
+  if (std::find(listed.begin(), listed.end(), false) != listed.end()) return verdict;
+  QList<std::vector<double>> areas;
+  if (qv::Error e = FormulaAreaValues(cn, f, &areas); !e.ok()) {
     verdict.outcome = Outcome::Error;
     verdict.error = e;
     return verdict;
-  }
-  QList<std::vector<double>> areas;
-  QString area;
-  for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
-    if (areas.isEmpty() || rs.Value(0).toString() != area) {
-      area = rs.Value(0).toString();
-      areas.append(std::vector<double>(size_t(elements.size()), 0.0));
-    }
-    const int k = f.IndexOf(rs.Value(1).toString(), rs.Value(2).toString());
-    if (k >= 0 && !rs.Value(3).isNull()) areas.last()[size_t(k)] = rs.Value(3).toDouble();
   }
   // The formula is judged apart from the data: an area where it cannot be computed (a divisor
   // of 0, a missing operand counting 0) is left without a result by the preview, which counts

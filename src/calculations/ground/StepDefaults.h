@@ -74,10 +74,14 @@ QString FormulaSubgroup(const QString& formula);
 // not parse.
 QString FormulaIndicatorName(const QString& formula);
 
-// The Save-As fields of the formula kind: sector, class and unit those of `source` (the
-// formula's first operand; the first available row when no formula test has set it), the name
-// FormulaIndicatorName or else the source's, the subgroup the formula's (FormulaSubgroup), the
-// decimals "0" when empty.
+// The Save-As fields of the formula kind: sector and class those of `source` (the formula's
+// first operand; the first available row when no formula test has set it), the name
+// FormulaIndicatorName or else the source's, the subgroup the formula's (FormulaSubgroup). The
+// unit is the operands' one unit where the formula adds and subtracts them or scales one
+// operand by numbers, else the formula read with each operand as its "[unit]" (within the 128
+// characters of a unit). Empty decimals become those the results need over _Data: the most
+// the operands' values have, more where the smallest result would not show two significant
+// digits, at most 6; "0" where no result can be computed.
 SaveAsFields FormulaSaveAsDefaults(sql::Connection& cn, const QString& formula, const QList<CalcElement>& available,
                                    const SaveAsFields& current, CalcSource* source, const ShownText& shown = {});
 

@@ -2,13 +2,16 @@
 // values over a small working database of our own, with no window: tables of cases.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 #include "calculations/ground/CalcKinds.h"
 #include "calculations/ground/StepDefaults.h"
 #include "core/Language.h"
 #include "platform/sql/Connection.h"
 #include "support/CalcDataTable.h"
+#include "support/QueryRows.h"
 #include "support/StateTest.h"
 
 using namespace qv;
@@ -184,6 +187,10 @@ TEST_F(StepDefaultsTest, TheFormulasSaveAsStepTakesItsFirstOperand) {
       FormulaSaveAsDefaults(*cn, formula, {{kLe, "Female"}, {kLe, "Male"}}, {"x", "y", "z", "u", "", "", "", ""}, &source);
   EXPECT_EQ(QStringList({got.sector, got.className, got.indicator, got.unit, got.subgroup, got.decimals}),
             QStringList({"Health", "Mortality", kLe, "Years", "[Female] - [Male]", "0"}));
+  // An operand of two units cannot lend either to the result: both are named.
+  source = {"Population", "Total", QString()};
+  EXPECT_EQ(FormulaSaveAsDefaults(*cn, "{Population  ~  Total} * 1000", {{"Population", "Total"}}, {}, &source).unit,
+            "[Persons, Thousands] * 1000");
 }
 
 TEST_F(StepDefaultsTest, TheSecondStepStartsFromTheChosenRows) {
@@ -247,4 +254,114 @@ TEST_F(StepDefaultsTest, TheFormulaTestJudgesTheFormula) {
     }
   }
   EXPECT_EQ(TestFormula(*cn, m + " - " + f, available).first.subgroup, "Male");
+}
+
+namespace {
+
+// A working database whose _Data holds every row of a database of the application's data
+// folder (English names), with the classification tables the Save-As step reads.
+class FormulaOverDatabase : public test::StateTest {
+ protected:
+  bool Open(const QString& database) {
+    const QString file = qEnvironmentVariable("QUORVEL_APP_TEMPLATE") + "/Data/" + database;
+    cn = sql::Connection::Open(dir.filePath("QuorSel.mdb"), sql::Connection::Mode::Create);
+    return cn && cn->IsOpen() && cn->ExecuteScript(test::kCalcDataTableSql) && cn->Attach(file, "src", true) &&
+           cn->ExecuteScript(
+               "INSERT INTO _Data (IndicatorGId, Indicator, UnitGId, Unit, SubpopGId, Subpop, TimePeriod, AreaId, "
+               "AreaName, Source, DataValue, SourceNId) SELECT I.IndicatorGId, I.Indicator, U.UnitGId, U.Unit, "
+               "S.SubpopGId, S.Subpop, T.TimePeriod, A.AreaID, A.AreaName, Src.Source, D.Datavalue, D.SourceNId FROM "
+               "src.Data D JOIN src.Indicator_Unit_Subpop IUS ON IUS.IUSNId = D.IUSNId JOIN src.Indicator_en I ON "
+               "I.IndicatorGId = IUS.IndicatorGId JOIN src.Unit_en U ON U.UnitGId = IUS.UnitGId JOIN src.Subpop_en S "
+               "ON S.SubpopGId = IUS.SubpopGId JOIN src.TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId JOIN "
+               "src.Area_en A ON A.AreaNId = D.AreaNId LEFT JOIN src.Source_en Src ON Src.SourceNId = D.SourceNId;"
+               "CREATE TABLE Indicator_Sector AS SELECT * FROM src.Indicator_Sector;"
+               "CREATE TABLE Sector AS SELECT * FROM src.Sector;"
+               "CREATE TABLE SectorLabel1 AS SELECT * FROM src.SectorLabel1_en;"
+               "CREATE TABLE SectorLabel2 AS SELECT * FROM src.SectorLabel2_en;") &&
+           cn->Detach("src");
+  }
+  // One value of plain SQL over the latest row of each area, indicator and subgroup (greatest
+  // period, then source, then unit), as the formula takes its operands: `sql` reads the view L.
+  QString Fact(const QString& sql) {
+    return test::QueryRows(*cn,
+                           "WITH L AS (SELECT * FROM _Data d WHERE NOT EXISTS (SELECT 1 FROM _Data e WHERE "
+                           "e.AreaId = d.AreaId AND e.Indicator = d.Indicator AND e.Subpop = d.Subpop AND "
+                           "(e.TimePeriod > d.TimePeriod OR (e.TimePeriod = d.TimePeriod AND (e.Source > "
+                           "d.Source OR (e.Source = d.Source AND e.Unit > d.Unit)))))) " +
+                               sql)
+        .value(0);
+  }
+  QTemporaryDir dir;
+  std::unique_ptr<sql::Connection> cn;
+};
+
+// Values of two series per area: a of indicator %1 and subgroup %2, b of %3 and %4.
+const QString kPair =
+    ", V AS (SELECT AreaId, SUM(CASE WHEN Indicator = '%1' AND Subpop = '%2' THEN DataValue END) AS a, "
+    "SUM(CASE WHEN Indicator = '%3' AND Subpop = '%4' THEN DataValue END) AS b FROM L GROUP BY AreaId) ";
+
+}  // namespace
+
+// A derived rate is offered the unit its formula computes and decimals that show its values,
+// never the first operand's unit and 0 decimals that turn every ratio below 1 into "0".
+TEST_F(FormulaOverDatabase, TheFormulasUnitAndDecimalsFollowWhatItComputes) {
+  const auto op = [](const QString& i, const QString& s) { return "{" + i + "  ~  " + s + "}"; };
+  const struct {
+    const char* name;
+    QString database, formula, typedDecimals, wantUnit, wantDecimals;
+    QString factSql, fact;  // the fact of the data the decimals rest on
+  } cases[] = {
+      // Deaths of whole numbers over whole thousands: the smallest ratio is 0.0049, shown
+      // to two significant digits with 3 decimals.
+      {"a ratio of two units", "Uneven.mdb",
+       op("Mothers dying in childbirth", "Total") + " / " + op("Population", "Total"), "",
+       "[Deaths per 100 000 live births] / [Thousands]", "3",
+       kPair.arg("Mothers dying in childbirth", "Total", "Population", "Total") +
+           "SELECT printf('%.4f|%d', MIN(ABS(a / b)), SUM(a <> ROUND(a) OR b <> ROUND(b))) FROM V WHERE a <> 0 AND b <> 0",
+       "0.0491|0"},
+      {"the same ratio on the sample", "Sample.mdb",
+       op("Maternal mortality ratio", "Total") + " / " + op("Total population", "Total"), "",
+       "[Deaths per 100,000 live births] / [Thousands]", "4",
+       kPair.arg("Maternal mortality ratio", "Total", "Total population", "Total") +
+           "SELECT printf('%.4f|%d', MIN(ABS(a / b)), SUM(a <> ROUND(a) OR b <> ROUND(b))) FROM V WHERE a <> 0 AND b <> 0",
+       "0.0044|0"},
+      // Whole thousands added up stay whole thousands.
+      {"a sum of one unit", "Uneven.mdb", op("Population", "Urban") + " + " + op("Population", "Rural"), "",
+       "Thousands", "0", "SELECT SUM(DataValue <> ROUND(DataValue)) FROM L WHERE Indicator = 'Population'", "0"},
+      // Rates of one decimal less each other keep their one decimal, which 0 would hide.
+      {"a difference of one unit", "Sample.mdb",
+       op("Literacy rate of 15-24 year-olds", "Female") + " - " + op("Literacy rate of 15-24 year-olds", "Male"), "",
+       "Percent", "1",
+       "SELECT printf('%d|%d', SUM(DataValue <> ROUND(DataValue, 1)), SUM(DataValue <> ROUND(DataValue))) FROM L "
+       "WHERE Indicator = 'Literacy rate of 15-24 year-olds'",
+       "0|34"},
+      // Rates of one decimal from 68.4 upwards over 100: 0.684 and more show two significant
+      // digits with 2 decimals.
+      {"an operand times a number", "Uneven.mdb", "(" + op("Adults' literacy rate", "Total") + " * 2) / 200", "",
+       "Percent", "2",
+       "SELECT printf('%.1f|%d', MIN(ABS(DataValue)), SUM(DataValue <> ROUND(DataValue, 1))) FROM L WHERE "
+       "Indicator = 'Adults'' literacy rate' AND Subpop = 'Total' AND DataValue <> 0",
+       "68.4|0"},
+      {"typed decimals are kept", "Uneven.mdb",
+       op("Mothers dying in childbirth", "Total") + " / " + op("Population", "Total"), "5",
+       "[Deaths per 100 000 live births] / [Thousands]", "5", "SELECT 1", "1"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Open(c.database)) << c.name;
+    EXPECT_EQ(Fact(c.factSql), c.fact) << c.name;
+    QList<CalcElement> available;
+    for (const QString& row : test::QueryRows(*cn, "SELECT DISTINCT Indicator, Subpop FROM _Data"))
+      available.append({row.section('|', 0, 0), row.section('|', 1)});
+    // The formula test sets the source, as the wizard's Next does.
+    const FormulaVerdict verdict = TestFormula(*cn, c.formula, available);
+    ASSERT_EQ(verdict.outcome, FormulaVerdict::Outcome::Passes) << c.name;
+    CalcSource source = verdict.first;
+    // A unit typed before is replaced: the formula says what its result is.
+    const SaveAsFields got =
+        FormulaSaveAsDefaults(*cn, c.formula, available, {"", "", "", "Typed", "", c.typedDecimals, "", ""}, &source);
+    EXPECT_EQ(got.unit, c.wantUnit) << c.name;
+    EXPECT_EQ(got.decimals, c.wantDecimals) << c.name;
+    cn.reset();
+    QFile::remove(dir.filePath("QuorSel.mdb"));
+  }
 }
