@@ -13,6 +13,7 @@ namespace qv {
 
 struct GallerySettings {
   const QString& sCommonGraphicsFolder;  // the pictures' folder under the application folder
+  const QString& sGalleryFolder;         // the gallery's own folder under the application folder
   const QString& sAppIcon;               // the program's icon, in the pictures' folder
   const QString& sDefaultFont;           // font of the texts of a language other than English
   const std::int16_t& iDefaultFontSize;  // its size in points; 0 for none
@@ -21,6 +22,7 @@ struct GallerySettings {
 inline GallerySettings GallerySettingsRef() {
   const ProductSettings& s = SettingsRef();
   return {.sCommonGraphicsFolder = s.sCommonGraphicsFolder,
+          .sGalleryFolder = s.sGalleryFolder,
           .sAppIcon = s.sAppIcon,
           .sDefaultFont = s.sDefaultFont,
           .iDefaultFontSize = s.iDefaultFontSize};

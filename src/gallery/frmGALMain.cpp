@@ -199,9 +199,14 @@ frmGALMain::frmGALMain(QWidget* parent) : QDialog(parent) {
   // Load.
   {
     Hourglass wait;
+    FallBackFromMissingFolder();
     InitGalleryWindow();
     GetPresentationsFromGallery();
   }
+  // An empty list alone would not say that the folder is gone.
+  if (!fs::DirExists(sShownFolder))
+    gallery::TellGalleryFolderMissing(QStringLiteral("GALLERY FOLDER MISSING"), sShownFolder,
+                                      QStringLiteral("Form_Load"));
   cmdDelete->setEnabled(false);
   cmdCopyToPPT[0]->setEnabled(false);
   cmdCopyToPPT[1]->setEnabled(false);
@@ -214,6 +219,13 @@ void frmGALMain::ShowModal(QWidget* parent) {
   frmGALMain window(parent);
   responder::Exec(QStringLiteral("frmGALMain"), &window);
   window.CloseWindow();
+}
+
+void frmGALMain::FallBackFromMissingFolder() {
+  const QString folder = PrefsRef().sGalleryCustomFolder;
+  if (!folder.trimmed().isEmpty() && fs::DirExists(folder)) return;
+  const QString fallBack = gallery::DefaultGalleryFolder();
+  if (fs::DirExists(fallBack)) PrefsRef().sGalleryCustomFolder = fallBack;
 }
 
 void frmGALMain::InitGalleryWindow() {

@@ -62,6 +62,9 @@ class frmGALMain : public QDialog {
   // Deletes the file of a workbook item and the item; the error when the file stays (a folder
   // item stays without one).
   Error DeleteGalleryItem(QTreeWidgetItem* item);
+  // A gallery folder that is gone gives way to the gallery's own "Presentations" folder where
+  // that folder is there.
+  void FallBackFromMissingFolder();
   void InitGalleryWindow();
 
   // Events of the list and the buttons.

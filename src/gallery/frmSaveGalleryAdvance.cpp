@@ -182,7 +182,8 @@ void frmSaveGalleryAdvance::CmdFinish_Click() {
   const QString source = App().sTempPath + QLatin1Char('/') + SourceFile.trimmed() + QStringLiteral(".xlsx");
   const QString folder = PrefsRef().sGalleryCustomFolder;
   if (folder.trimmed().isEmpty() || !fs::DirExists(folder)) {
-    ShowMessage(QStringLiteral("Select Gallery folder to save in"), msg::kOK, msg::kNoIcon, QString(), false);
+    gallery::TellGalleryFolderMissing(QStringLiteral("GALLERY SAVE NO FOLDER"), folder,
+                                      QStringLiteral("CmdFinish_Click"));
     return;
   }
   const QString target = gallery::GalleryFileName(fs::ResolvePath(folder), name, PresentationType);

@@ -316,7 +316,7 @@ class FailureRoutesTest : public QtStateTest {
     QTest::addColumn<QString>("words");
     QTest::newRow("English") << "English [en]"
                              << "The file you chose could not be imported; the document is unchanged.";
-    QTest::newRow("French") << "French [fr]" << "Le fichier choisi n'a pas pu être importé ; le document n'a pas changé.";
+    QTest::newRow("French") << "French [fr]" << "Le fichier choisi n'a pas pu être importé\u00a0; le document n'a pas changé.";
   }
   void theEditorControlImportingAFileItCannotRead() {
     QFETCH(QString, language);

@@ -341,7 +341,7 @@ class frmDataListsTest : public qv::test::QtStateTest {
         "Your choice could not be kept in the selection: the data view may not show the items as you included or "
         "excluded them. Please close the data view and open it again.";
     const QString changedFr =
-        "Votre choix n'a pas pu être gardé dans la sélection : la vue des données peut ne pas montrer les éléments "
+        "Votre choix n'a pas pu être gardé dans la sélection\u00a0: la vue des données peut ne pas montrer les éléments "
         "tels que vous les avez inclus ou exclus. Veuillez fermer la vue des données et l'ouvrir de nouveau.";
     const QString filledEn =
         "The lists of this page could not be filled from the database. Please close the data view and open it again.";

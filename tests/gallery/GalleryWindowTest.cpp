@@ -25,6 +25,7 @@
 #include "SlideJudge.h"
 #include "core/ErrorReport.h"
 #include "core/ExcelHelpers.h"
+#include "core/MessageKinds.h"
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/Twips.h"
@@ -511,6 +512,57 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     QTest::mouseClick(test::SlideButton(w, 0), Qt::LeftButton);
     QCOMPARE(r.ShownKeys(), (QStringList{"frmGalPPT", "GALLERY EMPTY PICTURE"}));
     QCOMPARE(w.CurrentPresentation()->SlideCount(), 0);
+  }
+
+  // A gallery folder that is gone gives way to the gallery's own Presentations folder, which is
+  // listed; where that is gone too (a plain file stands for the gallery's folder), the list is
+  // empty and a box says so, in the interface language, with a warning icon and the folder named.
+  void aMissingGalleryFolder_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("fallBackThere");
+    QTest::newRow("falls back") << "English [en]" << true;
+    QTest::newRow("nothing to list, English") << "English [en]" << false;
+    QTest::newRow("nothing to list, French") << "French [fr]" << false;
+  }
+  void aMissingGalleryFolder() {
+    QFETCH(QString, language);
+    QFETCH(bool, fallBackThere);
+    GalleryFixture f;
+    QVERIFY(f.ok);
+    App().sLanguageCode = language;
+    ReadTranslateFile();
+    SettingsRef().sGalleryFolder = "Gallery";
+    const QString fallBack = f.app.appDir() + "/Gallery/Presentations";
+    QDir(f.app.appDir() + "/Gallery").removeRecursively();
+    if (fallBackThere) {
+      QVERIFY(QDir().mkpath(fallBack));
+      QVERIFY(f.Write(fallBack + "/Kept - Table.xlsx", "x"));
+    } else {
+      QVERIFY(f.Write(f.app.appDir() + "/Gallery", "a file, not a folder"));
+    }
+    const QString missing = f.gallery();
+    QVERIFY(QDir(missing).removeRecursively());
+    responder::ScopedResponder r;
+    r.Queue("*", "OK");
+    frmGALMain w;
+    w.show();
+    if (fallBackThere) {
+      QCOMPARE(r.ShownKeys(), QStringList());
+      QCOMPARE(ListTexts(w), QStringList{"Kept - Table"});
+      QCOMPARE(test::Child<QLineEdit>(w, "txtPresFolder")->text(), fallBack);
+      QCOMPARE(PrefsRef().sGalleryCustomFolder, fallBack);
+      return;
+    }
+    const QString told = GetString("GALLERY FOLDER MISSING");
+    QVERIFY2(told.contains("%1") && !told.startsWith("GALLERY"), qPrintable(told));
+    QCOMPARE(r.Shown().size(), 1);
+    const responder::Request box = r.Shown()[0];
+    QCOMPARE(box.kind, QString("message"));
+    QCOMPARE(box.text, told.arg(missing));
+    QCOMPARE(box.details.value("icon").toInt(), int(msg::kExclamation));
+    QVERIFY(box.details.value("iconShown").toBool());
+    QCOMPARE(ListTexts(w), QStringList());
+    QCOMPARE(test::Child<QLineEdit>(w, "txtPresFolder")->text(), missing);
   }
 
   // Each failure of the window takes the one failure route, as the running program has it

@@ -16,6 +16,7 @@
 
 #include "GalleryFixture.h"
 #include "core/Language.h"
+#include "core/MessageKinds.h"
 #include "core/State.h"
 #include "gallery/frmGalPPT.h"
 #include "gallery/frmSaveGalleryAdvance.h"
@@ -247,11 +248,23 @@ class SaveGalleryDialogTest : public qv::test::QtStateTest {
     QCOMPARE(f.Files(), QStringList{"Population - Table.xlsx"});
   }
 
-  // A gallery folder removed while the dialog is open: Save says so and stays; after browsing to
-  // an existing folder Save succeeds there, and the list shows that folder's items.
+  // A gallery folder removed while the dialog is open: Save says so in the interface language, with
+  // a warning icon and the folder it could not find, and stays; after browsing to an existing
+  // folder Save succeeds there, and the list shows that folder's items.
+  void missingGalleryFolderThenBrowse_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English [en]";
+    QTest::newRow("French") << "French [fr]";
+  }
   void missingGalleryFolderThenBrowse() {
+    QFETCH(QString, language);
     GalleryFixture f;
     QVERIFY(f.ok);
+    App().sLanguageCode = language;
+    ReadTranslateFile();
+    const QString missing = PrefsRef().sGalleryCustomFolder;
+    const QString told = GetString("GALLERY SAVE NO FOLDER");
+    QVERIFY2(told.contains("%1") && !told.startsWith("GALLERY"), qPrintable(told));
     QVERIFY(f.Write(App().sTempPath + "/work.xlsx", "new"));
     const QString other = f.app.path("other gallery");
     QVERIFY(QDir().mkpath(other + "/sub"));
@@ -261,7 +274,7 @@ class SaveGalleryDialogTest : public qv::test::QtStateTest {
     QVERIFY(f.Write(other + "/C.xlsx", "c"));
     QVERIFY(QDir(f.gallery()).removeRecursively());
     responder::ScopedResponder r;
-    r.Queue("Select Gallery folder to save in", "OK");
+    r.Queue(told.arg(missing), "OK");
     r.Queue("BrowseForFolder", other);
     QStringList listed;
     QString location, afterClick;
@@ -284,8 +297,12 @@ class SaveGalleryDialogTest : public qv::test::QtStateTest {
     });
     GalleryHandOff handOff{"T", "work", "Title", "Step 4", false};
     QCOMPARE(frmSaveGalleryAdvance::ShowForWizard(nullptr, handOff), 1);
-    QCOMPARE(r.ShownKeys(),
-             (QStringList{"frmSaveGalleryAdvance", "Select Gallery folder to save in", "BrowseForFolder"}));
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmSaveGalleryAdvance", told.arg(missing), "BrowseForFolder"}));
+    const responder::Request box = r.Shown()[1];
+    QCOMPARE(box.kind, QString("message"));
+    QCOMPARE(box.text, told.arg(missing));
+    QCOMPARE(box.details.value("icon").toInt(), int(msg::kExclamation));
+    QVERIFY(box.details.value("iconShown").toBool());
     QCOMPARE(listedAtFirst, 0);
     QCOMPARE(location, other);
     listed.sort();

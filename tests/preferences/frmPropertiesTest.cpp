@@ -918,13 +918,13 @@ class frmPropertiesTest : public qv::test::QtStateTest {
         {"sound",
          "The sound %1 could not be copied into the sound folder, so it is not added to the list. Please check "
          "that the folder can be written to.",
-         "Le son %1 n'a pas pu être copié dans le dossier des sons ; il n'est donc pas ajouté "
+         "Le son %1 n'a pas pu être copié dans le dossier des sons\u00a0; il n'est donc pas ajouté "
          "à la liste. Veuillez vérifier que ce dossier est accessible en écriture."},
         {"language",
          "The language database could not be copied into the language folder. Nothing was imported; please check "
          "that the folder can be written to.\n\n",
          "La base de langue n'a pas pu être copiée dans le dossier des langues. Rien n'a été "
-         "importé ; veuillez vérifier que ce dossier est accessible en écriture.\n\n"},
+         "importé\u00a0; veuillez vérifier que ce dossier est accessible en écriture.\n\n"},
     };
     for (const auto& c : cases) {
       QTest::newRow(qPrintable(QString("%1, English").arg(c.copied))) << "English [en]" << c.copied << c.en;

@@ -1194,7 +1194,7 @@ class frmMainTest : public qv::test::QtStateTest {
                                 "written. The next start will not remember the database open now or your latest "
                                 "choices.";
     QTest::newRow("French") << "French [fr]"
-                            << "Les préférences n'ont pas pu être enregistrées : Pref.ini dans votre dossier de "
+                            << "Les préférences n'ont pas pu être enregistrées\u00a0: Pref.ini dans votre dossier de "
                                "données %1 ne peut pas être écrit. Le prochain démarrage ne retrouvera ni la base "
                                "ouverte maintenant ni vos derniers choix.";
   }

@@ -114,8 +114,8 @@ class WindowSweepTest : public qv::test::QtStateTest {
     QTest::addColumn<QString>("on");
     QTest::addColumn<QString>("off");
     QTest::newRow("English") << "English [en]" << "Sound on: press to mute" << "Sound muted: press to turn on";
-    QTest::newRow("French") << "French [fr]" << "Son activé : appuyez pour couper le son"
-                            << "Son coupé : appuyez pour le rétablir";
+    QTest::newRow("French") << "French [fr]" << "Son activé\u00a0: appuyez pour couper le son"
+                            << "Son coupé\u00a0: appuyez pour le rétablir";
   }
   void theSoundSwitchTakesTheKeyboard() {
     QFETCH(QString, language);

@@ -1203,7 +1203,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
          "The workbooks of this calculation could not all be saved as the wizard closed: your latest changes to its "
          "log or data entry spreadsheet are not in their files. Please check that the spreadsheets folder can be "
          "written to.",
-         "Les classeurs de ce calcul n'ont pas tous pu être enregistrés à la fermeture de l'assistant : vos "
+         "Les classeurs de ce calcul n'ont pas tous pu être enregistrés à la fermeture de l'assistant\u00a0: vos "
          "dernières modifications de son journal ou de sa feuille de saisie ne sont pas dans leurs fichiers. "
          "Veuillez vérifier que le dossier des classeurs est accessible en écriture."},
         {"Show subgroups", "chkShowSubpop_Click", "CALC LIST FAILED",

@@ -355,7 +355,7 @@ class MapLayoutTest : public qv::test::QtStateTest {
       QString header, footer;
     };
     const QList<Case> cases{{"English [en]", {"Map", "Data", "Sources"}, "Quorvel map", "Source: Quorvel"},
-                            {"French [fr]", {"Carte", "Données", "Sources"}, "Carte Quorvel", "Source : Quorvel"}};
+                            {"French [fr]", {"Carte", "Données", "Sources"}, "Carte Quorvel", "Source\u00a0: Quorvel"}};
     for (const auto& [language, expected, header, footer] : cases) {
       qv::test::DataViewFixture fx;
       QVERIFY(fx.ok());

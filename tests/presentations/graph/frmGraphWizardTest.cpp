@@ -700,12 +700,12 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
         {"placing the fields", "FieldHasManyValues", "GRAPH FIELDS NOT READ",
          "The data of the selection could not be read to place the fields on the axes: the area is placed on the "
          "X-axis. Please close the wizard and open it again.",
-         "Les données de la sélection n'ont pas pu être lues pour placer les champs sur les axes : la zone est placée "
+         "Les données de la sélection n'ont pas pu être lues pour placer les champs sur les axes\u00a0: la zone est placée "
          "sur l'axe X. Veuillez fermer l'assistant et l'ouvrir de nouveau."},
         {"building the graph", "ShowXLS", "GRAPH DATA NOT READ",
          "The data of the selection could not be read, so no graph was made. Please close the wizard and open it "
          "again.",
-         "Les données de la sélection n'ont pas pu être lues ; aucun graphique n'a été créé. Veuillez fermer "
+         "Les données de la sélection n'ont pas pu être lues\u00a0; aucun graphique n'a été créé. Veuillez fermer "
          "l'assistant et l'ouvrir de nouveau."},
         {"back from the preview", "LeaveBack", "GRAPH WORKBOOK NOT SAVED",
          "The graph's workbook could not be saved as its preview closed. Please check that the temporary folder can "

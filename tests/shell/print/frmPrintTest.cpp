@@ -162,7 +162,7 @@ class frmPrintTest : public qv::test::QtStateTest {
     QTest::addColumn<bool>("missing");
     QTest::addColumn<QString>("words");
     const QString en = "The workbook could not be opened for printing, so the window stays empty.\n\n";
-    const QString fr = "Le classeur n'a pas pu être ouvert pour l'impression ; la fenêtre reste donc vide.\n\n";
+    const QString fr = "Le classeur n'a pas pu être ouvert pour l'impression\u00a0; la fenêtre reste donc vide.\n\n";
     QTest::newRow("missing file, English") << "English [en]" << true << en;
     QTest::newRow("missing file, French") << "French [fr]" << true << fr;
     QTest::newRow("no workbook, English") << "English [en]" << false << en;

@@ -244,7 +244,7 @@ class PrintSummaryViewTest : public qv::test::QtStateTest {
     QTest::newRow("French, table gone")
         << "French [fr]" << "dropped" << "SUMMARY INDICATORS NOT READ"
         << QString::fromUtf8("Les indicateurs du résumé de la sélection n’ont pas pu être lus dans la base de "
-                             "données : le résumé n’en montre que les en-têtes.\n\n")
+                             "données\u00a0: le résumé n’en montre que les en-têtes.\n\n")
         << QString::fromUtf8("Thème|Indicateur");
     QTest::newRow("English, table damaged") << "English [en]" << "damaged" << "DATABASE DAMAGED"
                                             << "This database is damaged: Quorvel cannot read all of it."
@@ -284,7 +284,7 @@ class PrintSummaryViewTest : public qv::test::QtStateTest {
                              << "The selection summary could not be written in the temporary folder, so it cannot "
                                 "be shown. Please check that the folder can be written to.\n\n";
     QTest::newRow("French") << "French [fr]"
-                            << "Le résumé de la sélection n'a pas pu être écrit dans le dossier temporaire ; il ne "
+                            << "Le résumé de la sélection n'a pas pu être écrit dans le dossier temporaire\u00a0; il ne "
                                "peut donc pas être affiché. Veuillez vérifier que ce dossier est accessible en "
                                "écriture.\n\n";
   }

@@ -564,6 +564,26 @@ TEST(LanguageDatabases, CarryTheirLanguageAndTheStartUpTexts) {
   EXPECT_EQ(fr.Value("SELECT \"French fr\" FROM Strings WHERE VariableName = 'CANCEL BUTTON'"), "Annuler");
 }
 
+// French puts a space before "?", "!", ":" and ";": a no-break one, so that a wrapped message never
+// starts a line with the mark alone. The English texts keep plain spaces.
+TEST(LanguageDatabases, FrenchMarksStayWithTheWordBefore) {
+  Db fr(AppDir() + "/Lang/QV_French [fr].mdb");
+  ASSERT_TRUE(fr.ok());
+  const QRegularExpression plainSpaceBeforeMark(QStringLiteral(" [?!:;]"));
+  const QRegularExpression noBreakSpace(QStringLiteral("[\\x{00A0}\\x{202F}]"));
+  const auto rows = fr.Rows("SELECT VariableName, \"English en\", \"French fr\" FROM Strings");
+  ASSERT_GT(rows.size(), 500u);
+  int frenchWithMarks = 0;
+  for (const auto& row : rows) {
+    const QString english = QString::fromStdString(row[1]), french = QString::fromStdString(row[2]);
+    EXPECT_FALSE(french.contains(plainSpaceBeforeMark)) << row[0] << ": " << row[2];
+    EXPECT_FALSE(english.contains(noBreakSpace)) << row[0] << ": " << row[1];
+    if (french.contains(QRegularExpression(QStringLiteral("\\x{00A0}[?!:;]")))) ++frenchWithMarks;
+  }
+  // The rule holds on texts that have the marks, not on a column without them.
+  EXPECT_GT(frenchWithMarks, 50);
+}
+
 class LangTool : public ::testing::Test {
  protected:
   QString Write(const char* name, const QByteArray& content) {
