@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QHeaderView>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QObject>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -520,6 +522,38 @@ class frmDataMainWindowTest : public qv::test::QtMainWindowTest {
   // whatever page was shown when the user left; a new query marks the calculation data out of
   // date. Save As and Print work on the View page only. A list page names its item in the
   // status bar when it gets the focus and when an item is clicked.
+  // Whenever a page tab is drawn, from the data step's first showing on, it stands clear of
+  // the other tabs: the row is never drawn with tabs over each other while the view loads.
+  void thePageTabsAreNeverDrawnOverEachOther() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(1280, 760);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QStringList overlaps;
+    struct TabPaints : QObject {
+      QStringList* overlaps;
+      bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Paint || !o->objectName().startsWith("lblDataOptions_")) return false;
+        auto* tab = static_cast<QWidget*>(o);
+        for (QObject* sibling : tab->parent()->children()) {
+          auto* other = qobject_cast<QWidget*>(sibling);
+          if (!other || other == tab || !other->objectName().startsWith("lblDataOptions_") || !other->isVisible()) continue;
+          if (tab->geometry().intersects(other->geometry()))
+            *overlaps << tab->objectName() + " over " + other->objectName();
+        }
+        return false;
+      }
+    } paints;
+    paints.overlaps = &overlaps;
+    qApp->installEventFilter(&paints);
+    frmData* data = OpenDataStep(*w);
+    QTest::qWait(200);
+    qApp->removeEventFilter(&paints);
+    QVERIFY(data);
+    overlaps.removeDuplicates();
+    QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(", ")));
+  }
   void theDataStepComesBackOnTheViewPage() {
     responder::ScopedResponder r;
     auto w = StartMainWindow(*app_);
