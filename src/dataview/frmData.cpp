@@ -401,6 +401,14 @@ QString frmData::PicturePath(const QString& fileName) const {
 }
 
 void frmData::Form_Load() {
+  // The window paints its own background from its first showing: until its first rows are read
+  // (and the options reset) the step shown before it would show through, its row of tabs drawn
+  // between this window's tabs.
+  const QColor back = SettingColor(DataViewSettingsRef().vAppBackColor);
+  for (QWidget* w : {static_cast<QWidget*>(this), picTop}) {
+    SetBackground(w, back);
+    w->setAutoFillBackground(true);
+  }
   ShowDataOptionsAsPerSettings();
   // Pictures: the grid's sort arrows and the sort page's direction pictures; a file that is
   // missing leaves its picture out and the load goes on.

@@ -1,13 +1,19 @@
 // The data view's long commands (a sort, Refresh, the Sources page's lists) interrupted every way
 // a user can, with the read worker on its own thread, under the sanitizers: the toolbar's Stop,
-// Esc, the main window closed, another step chosen, another database opened, File > Exit.
+// Esc, the main window closed, another step chosen, another database opened, File > Exit; the
+// Statistics, Units and Subgroups pages' reads stopped by Stop and Esc; and each page's read,
+// left to end, drawn on the screen without the mouse.
 // Whatever the interruption, the window is handed back at once, shows what it showed before (or
 // is gone), and the command's late end reaches nothing: neither a window that is gone nor the
 // rows of another database.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
+#include <QPoint>
 #include <QPointer>
+#include <QScreen>
 #include <QtTest>
 
 #include "app/Wiring.h"
@@ -122,11 +128,59 @@ class WorkInterruptionTest : public qv::test::QtMainWindowTest {
     }
     ExitMainWindow(w, r);
   }
+  // A page read on the worker draws its rows on the screen once it ends, the mouse untouched:
+  // what the window shows of the page is what the page draws of its rows.
+  void aPageReadDrawsItsRowsWhenItEnds_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("byMouse");
+    for (int page : {1, 2, 3, 4}) QTest::addRow("page %d, mouse", page) << page << true;
+    QTest::addRow("page 3, keyboard") << 3 << false;
+  }
+  void aPageReadDrawsItsRowsWhenItEnds() {
+    QFETCH(int, page);
+    QFETCH(bool, byMouse);
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_, frmMain::LoadResult::Running, QString(), nullptr,
+                             [](frmMain& main) { WireMainWindow(main); });
+    w->resize(1280, 760);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QPointer<frmData> data = OpenDataStepInMainWindow(*w, "IUS.IUSNId IN (29, 33)", "A.AreaID LIKE '002%'", "1 = 1");
+    QVERIFY(data);
+    QWidget* shown = page == 1 ? static_cast<QWidget*>(DataStatsOf(*data)->viewport())
+                               : static_cast<QWidget*>(AvailableListOf(*data, page - 2)->viewport());
+    {
+      testsupport::SlowWorkerData slow(3000);
+      QVERIFY(slow.ok());
+      if (byMouse) {
+        QTest::mouseClick(DataOptionOf(*data, page), Qt::LeftButton);
+      } else {
+        DataOptionOf(*data, page)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+      }
+      QVERIFY2(data->Working(), "the read did not run beside the window");
+      QTRY_VERIFY_WITH_TIMEOUT(!data->Working(), 20000);
+    }
+    // The page holds rows: a blank screen would not match a blank page here.
+    QAbstractItemView* view = page == 1 ? static_cast<QAbstractItemView*>(DataStatsOf(*data))
+                                        : static_cast<QAbstractItemView*>(AvailableListOf(*data, page - 2));
+    QVERIFY(view->model()->rowCount() > 0);
+    QTest::qWait(100);
+    const QPoint at = shown->mapTo(w.get(), QPoint(0, 0));
+    const QImage screen = w->screen()->grabWindow(w->winId(), at.x(), at.y(), shown->width(), shown->height()).toImage();
+    const QImage drawn = shown->grab().toImage();
+    QCOMPARE(screen.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));
+    ExitMainWindow(w, r);
+  }
   void anInterruptedCommandLeavesTheViewAsItWasOrGone_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("interruption");
     for (const char* command : {"sort", "refresh", "sources page"})
       for (const char* interruption : {"Stop", "Esc", "close the window", "change step", "switch database", "quit"})
+        QTest::addRow("%s, %s", command, interruption) << command << interruption;
+    // The other pages that read on the worker, stopped by the toolbar's Stop and by Esc.
+    for (const char* command : {"statistics page", "units page", "subgroups page"})
+      for (const char* interruption : {"Stop", "Esc"})
         QTest::addRow("%s, %s", command, interruption) << command << interruption;
   }
 
@@ -154,10 +208,18 @@ class WorkInterruptionTest : public qv::test::QtMainWindowTest {
     QVERIFY(flags.join(",").contains("|1"));
     const QStringList before = ShownOrder(g);
     QCOMPARE(before.size(), selection.size() - 1);
-    // What the Sources page lists, never read so far.
-    const auto sources = [&data] {
-      return AvailableListOf(*data, 0)->Items().Keys().join(' ') + "/" +
-             SelectedListOf(*data, 0)->Items().Keys().join(' ');
+    // The page the command opens (none for a sort or Refresh), and what its lists or grid show,
+    // never read so far.
+    const int page = command == "statistics page" ? 1
+                     : command == "sources page"  ? 2
+                     : command == "units page"    ? 3
+                     : command == "subgroups page" ? 4
+                                                   : 0;
+    const auto sources = [&data, page] {
+      if (page == 1) return QString::number(DataStatsOf(*data)->model()->rowCount());
+      const int k = page >= 2 ? page - 2 : 0;
+      return AvailableListOf(*data, k)->Items().Keys().join(' ') + "/" +
+             SelectedListOf(*data, k)->Items().Keys().join(' ');
     };
     const QString listed = sources();
     {
@@ -168,8 +230,8 @@ class WorkInterruptionTest : public qv::test::QtMainWindowTest {
       if (command == "sort") {
         QHeaderView* h = DataGridOf(*data)->horizontalHeader();
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(4) + 4, h->height() / 2));
-      } else if (command == "sources page") {
-        QTest::mouseClick(DataOptionOf(*data, 2), Qt::LeftButton);
+      } else if (page > 0) {
+        QTest::mouseClick(DataOptionOf(*data, page), Qt::LeftButton);
       } else {
         QTest::mouseClick(test::ToolButton(*w, 3), Qt::LeftButton);
       }
@@ -179,7 +241,7 @@ class WorkInterruptionTest : public qv::test::QtMainWindowTest {
       if (interruption == "Stop") QTest::mouseClick(test::ToolButton(*w, 2), Qt::LeftButton);
       if (interruption == "Esc") {
         // In the view: the toolbar's button keeps the focus after a click on it.
-        if (command != "sources page")
+        if (page == 0)
           QTest::mouseClick(DataGridOf(*data)->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
       }

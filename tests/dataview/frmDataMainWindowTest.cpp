@@ -11,12 +11,14 @@
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QTimer>
@@ -57,6 +59,7 @@
 #include "support/MainWindowStart.h"
 #include "support/MainWindowSuite.h"
 #include "support/SlowDown.h"
+#include "support/SlowWorkerData.h"
 #include "support/StateReset.h"
 #include "shell/KeyboardInMainWindow.h"
 #include "ui/Captions.h"
@@ -520,6 +523,40 @@ class frmDataMainWindowTest : public qv::test::QtMainWindowTest {
   // whatever page was shown when the user left; a new query marks the calculation data out of
   // date. Save As and Print work on the View page only. A list page names its item in the
   // status bar when it gets the focus and when an item is clicked.
+  // From its first showing, while its first rows are still read, the data step covers the step
+  // shown before it: between its page tabs the screen shows the view's own background, never
+  // what lies under the view (the other step's row of tabs, the main window).
+  void theDataStepCoversTheStepBeforeItWhileItLoads() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(1280, 760);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(OpenIndicatorsFromHome());
+    QVERIFY(SelectTwoSeries());
+    const QColor back(SettingsRef().vAppBackColor[0].toInt(), SettingsRef().vAppBackColor[1].toInt(),
+                      SettingsRef().vAppBackColor[2].toInt());
+    QStringList shownThrough;
+    {
+      testsupport::SlowWorkerData slow(3000);
+      QVERIFY(slow.ok());
+      QTest::mouseClick(test::StepButton(*w, 3), Qt::LeftButton);
+      auto* data = qobject_cast<frmData*>(w->LoadedChild("frmData"));
+      QVERIFY(data);
+      QTRY_VERIFY(data->isVisible());
+      QTest::qWait(50);
+      QVERIFY2(data->Working(), "the first rows were read before the step was drawn");
+      const QImage screen = w->screen()->grabWindow(w->winId()).toImage();
+      // Just right of each tab, before the line that parts it from the next.
+      for (int i = 0; i < 8; ++i) {
+        QLabel* tab = DataOptionOf(*data, i);
+        if (!tab->isVisible()) continue;
+        const QPoint gap = tab->mapTo(w.get(), QPoint(tab->width() + 3, tab->height() / 2));
+        if (screen.pixelColor(gap) != back) shownThrough << tab->text() + ": " + screen.pixelColor(gap).name();
+      }
+    }
+    QVERIFY2(shownThrough.isEmpty(), qPrintable("beside " + shownThrough.join(", ") + ", not " + back.name()));
+  }
   void theDataStepComesBackOnTheViewPage() {
     responder::ScopedResponder r;
     auto w = StartMainWindow(*app_);
