@@ -20,6 +20,7 @@
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QValueAxis>
 #include <QGraphicsScene>
+#include <QFontMetricsF>
 #include <QGraphicsTextItem>
 #include <QHash>
 #include <QTextLayout>
@@ -514,20 +515,40 @@ void SetValueRange(QCategoryAxis* axis, double lo, double hi, const QString& for
 
 // A value axis laid along `length` pixels gives each label its share of the length (the chart
 // cuts a longer label short, to "20..." or "..."): while the widest label does not fit its share,
-// the axis takes fewer ticks over the same values, down to two.
-void FitValueLabels(QCategoryAxis* axis, double lo, double hi, const QString& format, const QFontMetricsF& fm,
-                    double length) {
+// the axis takes fewer ticks over the same values, down to its two ends; where even those do not
+// fit, its labels take a smaller font, down to three quarters of the chart's (never below 6
+// points); where nothing fits, the labels are left out rather than drawn cut. False then.
+bool FitValueLabels(QCategoryAxis* axis, double lo, double hi, const QString& format, const QFont& font,
+                    const QPaintDevice* device, double length) {
   constexpr double kPadding = 4;  // the chart's space on either side of an axis label
-  // Round ends may give more ticks than asked for: the count asked falls until the labels fit.
-  for (int asked = axis->tickCount() - 1;; --asked) {
-    const QStringList labels = axis->categoriesLabels();
-    double widest = 0;
-    for (const QString& l : labels) widest = std::max(widest, fm.horizontalAdvance(QString(l).remove(QChar(0x200B))));
-    // The chart shares the length among the labels and the one boundary before them.
-    if (widest + 2 * kPadding + 1 <= length / double(labels.size() + 1) || asked < 2) return;
-    axis->setTickCount(asked);
-    SetValueRange(axis, lo, hi, format);
+  const int ticks = axis->tickCount();
+  const double full = font.pointSizeF() > 0 ? font.pointSizeF() : 9;
+  const double smallest = std::min(full, std::max(6.0, full * 0.75));
+  for (double size = full; size >= smallest - 1e-9; size -= 0.5) {
+    QFont f = font;
+    f.setPointSizeF(size);
+    const QFontMetricsF fm(f, device);
+    axis->setLabelsFont(f);
+    if (size != full) {
+      axis->setTickCount(ticks);
+      SetValueRange(axis, lo, hi, format);
+    }
+    // Round ends may give more ticks than asked for: the count asked falls until the labels fit.
+    for (int asked = ticks - 1;; --asked) {
+      const QStringList labels = axis->categoriesLabels();
+      double widest = 0;
+      for (const QString& l : labels)
+        widest = std::max(widest, fm.horizontalAdvance(QString(l).remove(QChar(0x200B))));
+      // The chart shares the length among the labels and the one boundary before them.
+      if (widest + 2 * kPadding + 1 <= length / double(labels.size() + 1)) return true;
+      if (asked < 2) break;
+      axis->setTickCount(asked);
+      SetValueRange(axis, lo, hi, format);
+    }
   }
+  axis->setLabelsFont(font);
+  axis->setLabelsVisible(false);
+  return false;
 }
 
 // Runs of equal labels on an outer level: a label that changes on a level further out starts a
@@ -1327,7 +1348,25 @@ ChartPlacement PlaceChart(const Chart& c, const QList<QStringList>& labels, cons
   }
   // Beside bars the value axis runs across: its labels each take a share of the plot's width.
   if (out.built.values && c.type == ChartType::Bar) {
-    FitValueLabels(out.built.values, out.built.valuesLo, out.built.valuesHi, format, fm, out.plot.width());
+    bool shown =
+        FitValueLabels(out.built.values, out.built.valuesLo, out.built.valuesHi, format, font, device, out.plot.width());
+    // The highest tick's label stands centred on the plot's right edge: the chart keeps room for
+    // its right half, so that the picture's edge does not cut it.
+    const QStringList ends = out.built.values->categoriesLabels();
+    const double half =
+        shown && !ends.isEmpty()
+            ? QFontMetricsF(out.built.values->labelsFont(), device).horizontalAdvance(QString(ends.last()).remove(QChar(0x200B))) / 2 + 2
+            : 0;
+    if (half > margins.right()) {
+      margins.setRight(std::ceil(half));
+      chart->setMargins(margins.toMargins());
+      chart->layout()->activate();
+      out.plot = chart->plotArea();
+      if (out.categories) out.fits = out.categories->Place(out.plot, n) && out.fits;
+      shown = FitValueLabels(out.built.values, out.built.valuesLo, out.built.valuesHi, format, font, device,
+                             out.plot.width());
+    }
+    out.fits = shown && out.fits;
     chart->layout()->invalidate();
     chart->layout()->activate();
     // The chart hides a label that reaches past the start of its axis: the lowest tick's, centred
@@ -1336,7 +1375,7 @@ ChartPlacement PlaceChart(const Chart& c, const QList<QStringList>& labels, cons
     const QStringList ticks = out.built.values->categoriesLabels();
     for (const QGraphicsItem* item : out.scene->items()) {
       const auto* text = dynamic_cast<const QGraphicsTextItem*>(item);
-      if (!ticks.isEmpty() && text && !text->isVisible() &&
+      if (shown && !ticks.isEmpty() && text && !text->isVisible() &&
           text->toPlainText() == AsLabelItemShows(ticks.first()))
         out.texts << PlacedText{ticks.first(), text->sceneBoundingRect(), Qt::AlignCenter, false, kValueLabel};
     }
@@ -1355,26 +1394,46 @@ ChartPlacement PlaceChart(const Chart& c, const QList<QStringList>& labels, cons
 namespace {
 
 // The value axis's labels drawn, by the chart (a label it hides is not drawn) or beside it
-// (`texts`), lowest first.
-QStringList ShownValueLabels(QCategoryAxis& axis, const QGraphicsScene& scene, const QList<PlacedText>& texts) {
+// (`texts`), lowest first, as drawn (one the chart cut short ends in its "..."), each with the
+// box its text covers.
+std::vector<std::pair<QString, QRectF>> ShownValueLabels(QCategoryAxis& axis, const QGraphicsScene& scene,
+                                                         const QList<PlacedText>& texts) {
   QHash<QString, QString> labels;
   for (const QString& l : axis.categoriesLabels()) labels.insert(AsLabelItemShows(l), l);
+  const auto cutFrom = [&](const QString& shown) {
+    for (const QString& end : {QStringLiteral("..."), QStringLiteral("\u2026")}) {
+      if (!shown.endsWith(end)) continue;
+      const QString start = shown.chopped(end.size());
+      for (auto l = labels.constBegin(); l != labels.constEnd(); ++l)
+        if (l.key().startsWith(start)) return true;
+    }
+    return false;
+  };
+  const QFontMetricsF fm(axis.labelsFont());
   const bool across = axis.orientation() == Qt::Horizontal;
-  std::vector<std::pair<double, QString>> shown;
+  std::vector<std::pair<double, std::pair<QString, QRectF>>> shown;
   const auto add = [&](const QRectF& box, QString text) {
-    shown.emplace_back(across ? box.center().x() : -box.center().y(), text.remove(QChar(0x200B)));
+    text.remove(QChar(0x200B));
+    // The text itself, centred in its item's box (which holds a margin round it).
+    const double w = fm.horizontalAdvance(text), h = fm.height();
+    const QRectF covers(box.center().x() - w / 2, box.center().y() - h / 2, w, h);
+    shown.push_back({across ? box.center().x() : -box.center().y(), {text, covers}});
   };
   for (const QGraphicsItem* item : scene.items()) {
     const auto* text = dynamic_cast<const QGraphicsTextItem*>(item);
     if (!text || !text->isVisible()) continue;
-    const auto label = labels.constFind(text->toPlainText());
-    if (label != labels.constEnd()) add(text->sceneBoundingRect(), *label);
+    const QString plain = text->toPlainText();
+    const auto label = labels.constFind(plain);
+    if (label != labels.constEnd())
+      add(text->sceneBoundingRect(), *label);
+    else if (cutFrom(plain))
+      add(text->sceneBoundingRect(), plain);
   }
   for (const PlacedText& t : texts)
     if (t.level == kValueLabel) add(t.box, t.text);
   std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  QStringList out;
-  for (const auto& [position, text] : shown) out << text;
+  std::vector<std::pair<QString, QRectF>> out;
+  for (const auto& [position, label] : shown) out.push_back(label);
   return out;
 }
 
@@ -1479,7 +1538,9 @@ QImage RenderChart(const Workbook& wb, const Chart& c, const QSize& pixels, Char
     titleFont.setPointSizeF(c.titleSize > 0 ? c.titleSize : font.pointSizeF() * 1.2);
     titleFont.setBold(true);
     for (const PlacedText& t : placed.texts) {
-      p.setFont(t.level == -2 ? titleFont : font);
+      p.setFont(t.level == -2                                      ? titleFont
+                : t.level == kValueLabel && placed.built.values ? placed.built.values->labelsFont()
+                                                                : font);
       p.setPen(t.level == -2 ? QColor(Qt::black) : QColor(0x40, 0x40, 0x40));
       DrawPlaced(p, t);
     }
@@ -1494,7 +1555,11 @@ QImage RenderChart(const Workbook& wb, const Chart& c, const QSize& pixels, Char
     };
     *layout = ChartLayout{};
     layout->fits = placed.fits;
-    if (placed.built.values) layout->valueLabels = ShownValueLabels(*placed.built.values, *placed.scene, placed.texts);
+    if (placed.built.values)
+      for (const auto& [text, box] : ShownValueLabels(*placed.built.values, *placed.scene, placed.texts)) {
+        layout->valueLabels << text;
+        layout->valueBoxes << up(box);
+      }
     layout->plot = up(placed.plot);
     for (ChartLegendEntry e : placed.legend) {
       e.marker = up(e.marker);

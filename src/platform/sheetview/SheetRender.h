@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QList>
 #include <QRectF>
 #include <QColor>
 
@@ -108,7 +109,8 @@ struct ChartLayout {
   QRectF plot;        // the plot area (a radar's circle stands in its middle)
   QList<ChartLegendEntry> legend;  // the entries shown
   QList<ChartLabel> categories;    // the category labels shown, on every level
-  QStringList valueLabels;         // the value axis's labels drawn, lowest first
+  QStringList valueLabels;         // the value axis's labels as drawn (a cut one ends in "..."), lowest first
+  QList<QRectF> valueBoxes;        // the box each of them covers, in the same order
 };
 
 // The chart drawn by Qt Charts into an image of `pixels` size: categories as positions labelled

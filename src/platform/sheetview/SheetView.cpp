@@ -60,7 +60,8 @@ class SheetCanvas : public QAbstractScrollArea {
   // per turn of the event loop, so a sheet of many rows never holds the window.
   ~SheetCanvas() override { ForgetAccessibleCells(false); }
 
-  void Relayout() {
+  // `toTop`: a sheet newly shown starts at its top-left, whatever the view showed before.
+  void Relayout(bool toTop = false) {
     ForgetAccessibleCells(true);
     const Sheet* s = view_->Current();
     if (!s || s->IsChartSheet()) {
@@ -74,6 +75,10 @@ class SheetCanvas : public QAbstractScrollArea {
       slices_.start();
     }
     UpdateScrollBars();
+    if (toTop) {
+      horizontalScrollBar()->setValue(0);
+      verticalScrollBar()->setValue(0);
+    }
     viewport()->update();
   }
 
@@ -294,6 +299,11 @@ class SheetCanvas : public QAbstractScrollArea {
       case Qt::Key_Left: c.col = std::max(1, c.col - 1); break;
       case Qt::Key_Right:
       case Qt::Key_Tab: c.col = std::min(kMaxCols, c.col + 1); break;
+      // Home goes to the row's first cell, Ctrl+Home to A1, each scrolled into view.
+      case Qt::Key_Home:
+        c.col = 1;
+        if (e->modifiers() & Qt::ControlModifier) c.row = 1;
+        break;
       case Qt::Key_F2: view_->EditCurrentCell(); return;
       case Qt::Key_Delete:
         if (view_->editable_ && view_->Current()) view_->TypeIntoCell(c.row, c.col, QString());
@@ -586,7 +596,9 @@ void SheetView::SetWorkbook(Workbook* wb) {
   wb_ = wb;
   cell_ = {1, 1};
   if (Sheet* s = Current()) cell_ = s->ActiveCell().IsValid() ? s->ActiveCell() : CellRef{1, 1};
-  Refresh();
+  RebuildTabs();
+  canvas_->Relayout(true);
+  UpdateBars();
 }
 
 int SheetView::CurrentSheet() const { return wb_ ? wb_->ActiveSheetIndex() : -1; }
@@ -607,7 +619,7 @@ void SheetView::SetCurrentSheet(int index) {
   cell_ = s && s->ActiveCell().IsValid() ? s->ActiveCell() : CellRef{1, 1};
   const QSignalBlocker block(tabs_);
   tabs_->setCurrentIndex(index);
-  canvas_->Relayout();
+  canvas_->Relayout(true);
   UpdateBars();
   emit CurrentSheetChanged(index);
 }

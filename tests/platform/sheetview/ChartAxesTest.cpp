@@ -25,8 +25,10 @@ using namespace qv::sheet;
 namespace {
 
 // 177 areas, each with its code (the outer level) and name (the inner), and a value of five
-// decimals from 0.01234 to 88.01234: no value falls on a tick.
-std::unique_ptr<Workbook> ManyAreas(ChartType type) {
+// decimals from 0.01234 to 88.01234 (no value falls on a tick), or `from` on in `step`s shown in
+// `format`.
+std::unique_ptr<Workbook> ManyAreas(ChartType type, double from = 0.01234, double step = 0.5,
+                                    const QString& format = "0.00000") {
   auto wb = std::make_unique<Workbook>();
   Sheet* s = wb->AddSheet("Graph").value();
   s->SetValue(1, 1, "Code");
@@ -36,9 +38,9 @@ std::unique_ptr<Workbook> ManyAreas(ChartType type) {
   for (int i = 0; i < kAreas; ++i) {
     s->SetValue(2 + i, 1, QString("AR%1").arg(i + 1, 3, 10, QChar('0')));
     s->SetValue(2 + i, 2, QString("Area-%1").arg(i + 1));
-    s->SetValue(2 + i, 3, 0.5 * i + 0.01234);
+    s->SetValue(2 + i, 3, from + step * i);
   }
-  s->SetNumberFormat({2, 3, 1 + kAreas, 3}, "0.00000");
+  s->SetNumberFormat({2, 3, 1 + kAreas, 3}, format);
   Chart c;
   c.type = type;
   c.legend = LegendPosition::None;
@@ -133,6 +135,34 @@ class ChartAxesTest : public QObject {
         QVERIFY2(whole.match(label).hasMatch(), qPrintable(at + ": " + layout.valueLabels.join(" | ")));
         QVERIFY2(fm.horizontalAdvance(label) < room, qPrintable(at + ": " + label + " is wider than its room"));
       }
+    }
+  }
+
+  // Values from -1,000 to 9,000 in thousands: in a picture as narrow as a preview's or the
+  // gallery's the ticks give way (fewer, then smaller, then none) rather than be drawn cut short,
+  // and never stand over one another or past the picture, whatever the fonts.
+  void valueTicksAreWholeOrLeftOut() {
+    const auto wb = ManyAreas(ChartType::Bar, -1000, 57.3, "#,##0");
+    const Chart& chart = wb->SheetAt(0)->Charts().front();
+    static const QRegularExpression whole(QStringLiteral("^-?\\d{1,3}(,\\d{3})*$"));
+    for (const QSize size : {QSize(120, 100), QSize(160, 120), QSize(200, 150), QSize(240, 180), QSize(300, 240),
+                             QSize(420, 300), QSize(640, 400)}) {
+      const QString at = QString("%1x%2").arg(size.width()).arg(size.height());
+      ChartLayout layout;
+      const QImage img = RenderChart(*wb, chart, size, &layout);
+      QVERIFY(!img.isNull());
+      const QString all = at + ": " + layout.valueLabels.join(" | ");
+      QCOMPARE(layout.valueBoxes.size(), layout.valueLabels.size());
+      for (qsizetype i = 0; i < layout.valueLabels.size(); ++i) {
+        QVERIFY2(whole.match(layout.valueLabels[i]).hasMatch(), qPrintable(all));
+        QVERIFY2(QRectF(img.rect()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(layout.valueBoxes[i]),
+                 qPrintable(all + ": " + layout.valueLabels[i] + " leaves the picture"));
+        if (i > 0)
+          QVERIFY2(!layout.valueBoxes[i - 1].intersects(layout.valueBoxes[i]),
+                   qPrintable(all + ": " + layout.valueLabels[i] + " overlaps the tick before it"));
+      }
+      // Where there is room, both ends at least.
+      if (size.width() >= 420) QVERIFY2(layout.valueLabels.size() >= 2, qPrintable(all));
     }
   }
 

@@ -164,12 +164,61 @@ QPair<int, int> FrameRows(const QImage& img) {
   return {top, bottom};
 }
 
+// Whether the first row's cells (past the headings) of a viewport picture hold text: dark
+// pixels, not the grid's grey nor the current cell's frame.
+bool FirstRowHasText(const QImage& img) {
+  for (int y = 21; y < std::min(img.height(), 37); ++y)
+    for (int x = 41; x < std::min(img.width(), 200); ++x) {
+      const QRgb p = img.pixel(x, y);
+      if (qRed(p) < 90 && qGreen(p) < 90 && qBlue(p) < 90) return true;
+    }
+  return false;
+}
+
 }  // namespace
 
 class SheetViewTest : public QObject {
   Q_OBJECT
 
  private slots:
+
+  // A workbook shown in a view that was scrolled far down in another (the data entry sheet of
+  // one calculation, then of the next) starts at its top-left, its first rows drawn; Ctrl+Home
+  // goes back to A1 from far down and scrolls there, Home to the row's first cell.
+  void aNewlyShownSheetStartsAtItsTopLeft() {
+    Workbook earlier, later;
+    Sheet* e = earlier.AddSheet("Earlier").value();
+    for (int r = 1; r <= 200; ++r) e->SetValue(r, 1, QString("Earlier %1").arg(r));
+    Sheet* l = later.AddSheet("Subtotal").value();
+    for (int r = 1; r <= 8; ++r) l->SetValue(r, 1, QString("Area %1").arg(r));
+    SheetView view;
+    auto* canvas = ShowEditable(view, earlier, QSize(420, 300));
+    QVERIFY(canvas);
+    view.activateWindow();
+    canvas->setFocus();
+    QTRY_VERIFY(canvas->hasFocus());
+    for (int i = 0; i < 60; ++i) QTest::keyClick(canvas, Qt::Key_Down);
+    QCOMPARE(view.CurrentCell().row, 61);
+    QVERIFY(canvas->verticalScrollBar()->value() > 0);
+
+    view.SetWorkbook(&later);
+    QTRY_VERIFY(canvas->hasFocus());
+    QVERIFY2(FirstRowHasText(canvas->viewport()->grab().toImage()), "the later sheet opens on empty rows");
+    QCOMPARE(canvas->verticalScrollBar()->value(), 0);
+    QCOMPARE(canvas->horizontalScrollBar()->value(), 0);
+
+    // Far down and right, then back with the keyboard alone.
+    for (int i = 0; i < 50; ++i) QTest::keyClick(canvas, Qt::Key_Down);
+    for (int i = 0; i < 12; ++i) QTest::keyClick(canvas, Qt::Key_Right);
+    QVERIFY(!FirstRowHasText(canvas->viewport()->grab().toImage()));
+    QTest::keyClick(canvas, Qt::Key_Home);
+    QCOMPARE(view.CurrentCell().col, 1);
+    QCOMPARE(view.CurrentCell().row, 51);
+    QTest::keyClick(canvas, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(view.CurrentCell().row, 1);
+    QCOMPARE(view.CurrentCell().col, 1);
+    QVERIFY2(FirstRowHasText(canvas->viewport()->grab().toImage()), "Ctrl+Home leaves the first rows out of view");
+  }
 
   // A sheet of many rows is laid out a slice at a time; a row far down that is taller than the
   // rest (wrapped lines, a large font, a custom height) is drawn at its own height as soon as it
