@@ -1,12 +1,15 @@
 // The address bar's database choice; see AddressBar.h.
 #include "shell/AddressBar.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QModelIndex>
 #include <QScopedValueRollback>
 
 #include "core/ErrorReport.h"
@@ -84,6 +87,10 @@ AddressBar::AddressBar(QComboBox* cmbAddress, IAddressBarHost* host, QObject* pa
   // past that edit's filters; Enter is caught on both, whichever the key was sent to.
   cmb_->installEventFilter(this);
   cmb_->lineEdit()->installEventFilter(this);
+  // The drop-down list keeps the entry it last had current after it closes, and a screen reader
+  // takes that entry for the focused one while the user is in the box or elsewhere. Closed, the
+  // list holds none; the box makes its own entry current as it opens the list again.
+  cmb_->view()->window()->installEventFilter(this);
   connect(cmb_, qOverload<int>(&QComboBox::activated), this, [this](int) { OnAddressClick(); });
 }
 
@@ -112,6 +119,8 @@ bool AddressBar::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
+  if (event->type() == QEvent::Hide && watched == cmb_->view()->window())
+    cmb_->view()->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
   return QObject::eventFilter(watched, event);
 }
 

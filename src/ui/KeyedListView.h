@@ -6,9 +6,14 @@
 // code to 0 stops the list from acting on the key. Ctrl+A highlights every item in a list that
 // allows several. Drops are taken only from the views named in SetDropSources; the drop
 // carries the source, never the data.
+// While the list does not have the keyboard (hidden, on a page not shown, or another control has
+// it) its current item is kept aside and the view holds no current cell: a screen reader takes the
+// current cell of a list for the focused one, and would announce a list the user is not in. The
+// item comes back as the list, shown, takes the keyboard; SelectedItem reads it either way.
 #pragma once
 
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStringList>
 #include <QTreeView>
@@ -82,6 +87,9 @@ class KeyedListView : public QTreeView {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void paintEvent(QPaintEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -91,6 +99,11 @@ class KeyedListView : public QTreeView {
  private:
   void UpdateHideSelection();
   bool AcceptsDrop(const QMimeData* data) const;
+  // Sets the view's current cell without a scroll or a change of the highlighted items.
+  void SetCurrentQuietly(const QModelIndex& index);
+  // Keeps the current item aside, or gives it back, as the user leaves the list or comes to it.
+  void KeepAside();
+  void GiveBack();
 
   class PlainItems;
 
@@ -100,6 +113,10 @@ class KeyedListView : public QTreeView {
   bool hideSelection_ = false;
   bool headerSort_ = false;
   QString descendingTag_ = QStringLiteral("DES");
+  // The current item while the list does not have the keyboard (see the top of this file).
+  bool keptAside_ = true;
+  QPersistentModelIndex kept_;
+  bool quiet_ = false;
 };
 
 }  // namespace qv::ui

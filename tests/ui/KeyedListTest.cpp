@@ -1,10 +1,13 @@
 // The keyed list on the offscreen platform: keys, sorting by header clicks, highlighted versus
-// current items, Ctrl+A, drops from named sources only, and filling many items at once.
+// current items, Ctrl+A, drops from named sources only, filling many items at once, and the
+// focused cell a screen reader is told of.
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "core/Twips.h"
 #include "support/StateReset.h"
@@ -40,6 +43,16 @@ void ClickItem(KeyedListView& view, int index1, Qt::KeyboardModifiers mods = {})
   QTest::mouseClick(view.viewport(), Qt::LeftButton, mods, r.center());
 }
 
+// The cells of `view` a screen reader is told are focused, by their text.
+QStringList FocusedCells(KeyedListView& view) {
+  QStringList focused;
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&view);
+  for (int i = 0; iface && i < iface->childCount(); ++i)
+    if (QAccessibleInterface* cell = iface->child(i); cell && cell->state().focused)
+      focused << cell->text(QAccessible::Name);
+  return focused;
+}
+
 }  // namespace
 
 class KeyedListTest : public qv::test::QtStateTest {
@@ -61,6 +74,8 @@ class KeyedListTest : public qv::test::QtStateTest {
   void cellsShowTheirColoursFontsAndPictures();
   void aColumnTheUserResizesKeepsItsWidth();
   void aColouredItemKeepsItsColourHighlightedInAnUnfocusedList();
+  void onlyAShownListWithTheKeyboardReportsAFocusedCell_data();
+  void onlyAShownListWithTheKeyboardReportsAFocusedCell();
 };
 
 void KeyedListTest::aDuplicateKeyIsRefusedAndChangesNothing_data() {
@@ -439,6 +454,66 @@ void KeyedListTest::aColouredItemKeepsItsColourHighlightedInAnUnfocusedList() {
     QVERIFY2(red > 0, qPrintable(QString("column %1 shows no red").arg(column)));
     QVERIFY2(filled < cell.width() * cell.height() / 4, qPrintable(QString("column %1 is highlighted").arg(column)));
   }
+}
+
+void KeyedListTest::onlyAShownListWithTheKeyboardReportsAFocusedCell_data() {
+  QTest::addColumn<bool>("keyboard");
+  QTest::addColumn<bool>("shown");
+  QTest::addColumn<bool>("reported");
+  QTest::newRow("another control has the keyboard") << false << true << false;
+  QTest::newRow("hidden with the keyboard") << true << false << false;
+  QTest::newRow("shown with the keyboard") << true << true << true;
+}
+
+// A list reports its current item as the focused cell only while the user is in it: shown, with
+// the keyboard. The item is kept meanwhile (SelectedItem, the highlight) and comes back current,
+// unmoved, as the list takes the keyboard again.
+void KeyedListTest::onlyAShownListWithTheKeyboardReportsAFocusedCell() {
+  QFETCH(bool, keyboard);
+  QFETCH(bool, shown);
+  QFETCH(bool, reported);
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* field = new QLineEdit;
+  auto* page = new QWidget;
+  auto* view = new KeyedListView(page);
+  (new QVBoxLayout(page))->addWidget(view);
+  layout->addWidget(field);
+  layout->addWidget(page);
+  KeyedListModel& m = view->Items();
+  m.AddColumn("Indicator");
+  for (const char* key : {"I1", "I2", "I3"}) QVERIFY(m.Add(key, QString::fromLatin1(key)).ok());
+  window.show();
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  ClickItem(*view, 2);
+  QVERIFY(view->hasFocus());
+  QCOMPARE(view->SelectedItem(), 2);
+  QCOMPARE(view->Highlighted(), QList<int>({2}));
+  if (keyboard) {
+    // Nothing else in the window takes the keyboard as the page hides.
+    field->setEnabled(false);
+  } else {
+    field->setFocus();
+  }
+  if (!shown) page->hide();
+  QCOMPARE(view->hasFocus(), keyboard);
+  QCOMPARE(FocusedCells(*view), reported ? QStringList({"I2"}) : QStringList());
+  QCOMPARE(view->SelectedItem(), 2);
+  QCOMPARE(view->SelectedKey(), QString("I2"));
+  QCOMPARE(view->Highlighted(), QList<int>({2}));
+  // Set by the window while the user is elsewhere, then back in the list.
+  view->SetSelectedItem(3);
+  QCOMPARE(view->SelectedItem(), 3);
+  page->show();
+  field->setEnabled(true);
+  view->setFocus();
+  QVERIFY(view->hasFocus());
+  QCOMPARE(FocusedCells(*view), QStringList({"I3"}));
+  QCOMPARE(view->SelectedItem(), 3);
+  QTest::keyClick(view, Qt::Key_Up);
+  QCOMPARE(view->SelectedItem(), 2);
+  QCOMPARE(view->Highlighted(), QList<int>({2}));
 }
 
 QTEST_MAIN(KeyedListTest)

@@ -1,5 +1,7 @@
 // The address bar: the start-up fill, choosing and typing addresses, and the order in which a
 // change of database resets the step windows and the selection.
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -45,6 +47,16 @@ class FakeHost : public IAddressBarHost {
   void ShowMessage(const QString& key) override { calls << "message " + key; }
   void SetWaitCursor(bool) override {}
 };
+
+// The entries of the box's drop-down list a screen reader is told are focused, by their text.
+QStringList FocusedEntries(QComboBox& box) {
+  QStringList focused;
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(box.view());
+  for (int i = 0; list && i < list->childCount(); ++i)
+    if (QAccessibleInterface* entry = list->child(i); entry && entry->state().focused)
+      focused << entry->text(QAccessible::Name);
+  return focused;
+}
 
 const QStringList kReset = {"normal 0",       "unload FRMINDICATORS", "unload FRMTIME",  "unload FRMAREAS",
                             "unload FRMDATA", "clear selection",      "back/forward off"};
@@ -188,6 +200,38 @@ class AddressBarTest : public qv::test::QtStateTest {
     emit box.activated(0);
     box.setEditText("Sample");
     QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+    QVERIFY(host.calls.isEmpty());
+  }
+
+  // The drop-down list is where the user is only while it is open: closed, none of its entries
+  // is told as focused, and opened again it has the box's entry current.
+  void onlyTheOpenListReportsAFocusedEntry() {
+    QComboBox box;
+    FakeHost host;
+    AddressBar bar(&box, &host);
+    bar.FillAtStartup();
+    box.show();
+    box.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    box.setCurrentIndex(0);
+    const QString first = box.itemText(0), second = box.itemText(1);
+    QCOMPARE(FocusedEntries(box), QStringList());
+    box.showPopup();
+    QTRY_VERIFY(box.view()->isVisible());
+    QCOMPARE(FocusedEntries(box), QStringList{first});
+    QTest::keyClick(box.view(), Qt::Key_Down);
+    QCOMPARE(FocusedEntries(box), QStringList{second});
+    box.hidePopup();
+    QTRY_VERIFY(!box.view()->isVisible());
+    QCOMPARE(FocusedEntries(box), QStringList());
+    box.setCurrentIndex(1);
+    box.showPopup();
+    QTRY_VERIFY(box.view()->isVisible());
+    QCOMPARE(FocusedEntries(box), QStringList{second});
+    QTest::keyClick(box.view(), Qt::Key_Escape);
+    QTRY_VERIFY(!box.view()->isVisible());
+    QCOMPARE(FocusedEntries(box), QStringList());
+    QCOMPARE(box.currentIndex(), 1);
     QVERIFY(host.calls.isEmpty());
   }
 
