@@ -35,6 +35,7 @@
 #include "platform/responder/Responder.h"
 #include "platform/sheetview/SheetView.h"
 #include "platform/slides/Presentation.h"
+#include "preferences/PreferenceChanges.h"
 #include "ui/Captions.h"
 #include "ui/DialogTips.h"
 #include "ui/Hourglass.h"
@@ -225,7 +226,7 @@ void frmGALMain::FallBackFromMissingFolder() {
   const QString folder = PrefsRef().sGalleryCustomFolder;
   if (!folder.trimmed().isEmpty() && fs::DirExists(folder)) return;
   const QString fallBack = gallery::DefaultGalleryFolder();
-  if (fs::DirExists(fallBack)) PrefsRef().sGalleryCustomFolder = fallBack;
+  if (fs::DirExists(fallBack)) prefs::SetGalleryFolder(fallBack);
 }
 
 void frmGALMain::InitGalleryWindow() {
