@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QModelIndex>
 #include <QScopedValueRollback>
+#include <QTimer>
 
 #include "core/ErrorReport.h"
 #include "core/Database.h"
@@ -119,8 +120,13 @@ bool AddressBar::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
+  // Cleared on the next turn: the box reads the list's current entry after the list hides, to
+  // choose the entry the user picked.
   if (event->type() == QEvent::Hide && watched == cmb_->view()->window())
-    cmb_->view()->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    QTimer::singleShot(0, this, [this] {
+      if (!cmb_->view()->isVisible())
+        cmb_->view()->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    });
   return QObject::eventFilter(watched, event);
 }
 

@@ -223,16 +223,41 @@ class AddressBarTest : public qv::test::QtStateTest {
     QCOMPARE(FocusedEntries(box), QStringList{second});
     box.hidePopup();
     QTRY_VERIFY(!box.view()->isVisible());
-    QCOMPARE(FocusedEntries(box), QStringList());
+    QTRY_COMPARE(FocusedEntries(box), QStringList());
     box.setCurrentIndex(1);
     box.showPopup();
     QTRY_VERIFY(box.view()->isVisible());
     QCOMPARE(FocusedEntries(box), QStringList{second});
     QTest::keyClick(box.view(), Qt::Key_Escape);
     QTRY_VERIFY(!box.view()->isVisible());
-    QCOMPARE(FocusedEntries(box), QStringList());
+    QTRY_COMPARE(FocusedEntries(box), QStringList());
     QCOMPARE(box.currentIndex(), 1);
     QVERIFY(host.calls.isEmpty());
+  }
+
+  // An entry chosen in the open list opens its database: the list, closing, must not lose the
+  // entry it is choosing.
+  void anEntryChosenInTheOpenListOpensItsDatabase() {
+    QComboBox box;
+    FakeHost host;
+    AddressBar bar(&box, &host);
+    bar.FillAtStartup();
+    box.show();
+    box.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    box.setCurrentIndex(0);
+    const QString second = box.itemText(1);
+    QVERIFY(!second.isEmpty());
+    box.showPopup();
+    QTRY_VERIFY(box.view()->isVisible());
+    QTest::keyClick(box.view(), Qt::Key_Down);
+    QTest::keyClick(box.view(), Qt::Key_Return);
+    QTRY_VERIFY(!box.view()->isVisible());
+    QCOMPARE(box.currentIndex(), 1);
+    QCOMPARE(box.currentText(), second);
+    QVERIFY2(host.calls.filter(QStringLiteral("open ")).size() == 1, qPrintable(host.calls.join(" | ")));
+    QVERIFY(host.calls.first().startsWith(QStringLiteral("open ")));
+    QVERIFY(!host.calls.first().endsWith(box.itemText(0).section(QLatin1Char('/'), -1)));
   }
 
   void layout() {
