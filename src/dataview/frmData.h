@@ -254,7 +254,11 @@ class frmData : public QWidget, public IStepWindow {
   int iCalcType = 0;
 
   void BuildControls();
+  // Lays out the strip of tabs in as many rows as its width needs; a strip grown or shrunk lays
+  // the pages out again below it.
   void ArrangeDataOptions();
+  // The pages below the strip of tabs, as wide and tall as the window leaves them.
+  void LayoutPages();
   void ArrangePresentationOptions();
   // The columns of option list pair `pair` (0 to 3) from the list's present width inside its
   // frame: pair 0 four

@@ -2,6 +2,7 @@
 // The window sits in the main window's central area, above the status bar, so its own height
 // is what the pages share.
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -9,6 +10,8 @@
 #include <QScreen>
 #include <QSplitter>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/Language.h"
@@ -94,41 +97,80 @@ void frmData::ArrangeDataOptions() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const int screenPx = screen ? screen->geometry().width() : 1024;
   const int gap = screenPx <= 640 ? 200 : 300;
-  int x = gap;
+  // The tabs, then the "most recent data" box with its button, run in rows across the strip,
+  // each as large as its caption in its font: one that would pass the strip's right edge starts
+  // the next row (a large font), and the strip grows to hold every row, so no caption is cut.
+  const int right = Tw(picTop->width()) - 60;
   for (QFrame* f : Line1) f->hide();
-  int labels = 0, lines = 0, lastLine = -1;
+  chkFilters->adjustSize();
+  const QFontMetrics buttonText(cmdFilters->font());
+  const int buttonW = std::max(360, Tw(buttonText.horizontalAdvance(cmdFilters->text()) + 12));
+  const int buttonH = std::max(390, Tw(buttonText.height() + 8));
+  int rowH = std::max(225, Tw(chkFilters->height()));
+  std::array<bool, 9> shown{};
   for (int i = 0; i < 9; ++i) {
     QLabel* l = lblDataOptions[static_cast<size_t>(i)];
     l->hide();
     const PairRow& entry = DataViewSettingsRef().sDataTabs[static_cast<size_t>(i)];
     if (entry[0].trimmed().toUpper() != QLatin1String("TRUE")) continue;
-    ++labels;
+    shown[static_cast<size_t>(i)] = true;
     l->adjustSize();
+    rowH = std::max(rowH, Tw(l->height()));
+  }
+  // A row's separators and button run 30 twips above its captions and at least as far below.
+  const int lineH = std::max({400, rowH + 90, buttonH + 10});
+  int x = gap, top = 30;
+  QFrame* lastLine = nullptr;
+  const auto startRowIfFull = [&](int width) {
+    if (x > gap && x + width > right) {
+      // The separator that closed the full row goes with it.
+      if (lastLine) lastLine->hide();
+      lastLine = nullptr;
+      x = gap;
+      top += lineH + 30;
+    }
+  };
+  for (int i = 0; i < 9; ++i) {
+    if (!shown[static_cast<size_t>(i)]) continue;
+    QLabel* l = lblDataOptions[static_cast<size_t>(i)];
+    startRowIfFull(Tw(l->width()));
+    l->move(Px(x), Px(top + 30));
     l->show();
-    l->move(Px(x), Px(60));
     x += Tw(l->width()) + gap;
+    lastLine = nullptr;
     if (i < 8) {
       QFrame* f = Line1[static_cast<size_t>(i)];
+      f->setGeometry(Px(x), Px(top), 2, Px(lineH));
       f->show();
-      ++lines;
-      lastLine = i;
-      f->setGeometry(Px(x), Px(30), 2, Px(400));
+      lastLine = f;
       x += Tw(f->width()) + gap;
     }
   }
-  chkFilters->adjustSize();
-  chkFilters->move(Px(x), Px(60));
-  cmdFilters->setGeometry(chkFilters->x() + chkFilters->width() + Px(60), Px(30), Px(360), Px(390));
-  if (labels > 0 && labels == lines && lastLine >= 0) Line1[static_cast<size_t>(lastLine)]->hide();
+  // No separator after the last tab shown: the box follows it.
+  if (lastLine) lastLine->hide();
+  lastLine = nullptr;
+  startRowIfFull(Tw(chkFilters->width()) + 60 + buttonW);
+  chkFilters->move(Px(x), Px(top + 30));
+  cmdFilters->setGeometry(chkFilters->x() + chkFilters->width() + Px(60), Px(top), Px(buttonW), Px(buttonH));
+  const int stripH = std::max(465, top + lineH + 35);
+  if (picTop->height() != Px(stripH)) {
+    picTop->resize(picTop->width(), Px(stripH));
+    LayoutPages();
+  }
 }
 
 void frmData::Form_Resize() {
+  Place(picTop, -30, -30, Tw(width()), -1);
+  LayoutPages();
+  ArrangeDataOptions();
+}
+
+void frmData::LayoutPages() {
   const int windowW = Tw(width()), windowH = Tw(height());
-  const int stripH = 465;
-  Place(picTop, -30, -30, windowW, stripH);
+  // The pages start below the strip of tabs, however many rows it holds.
+  const int top = Tw(picTop->height()) + 10;
   for (int i = 0; i < 8; ++i) {
     QWidget* page = PicDataOptions[static_cast<size_t>(i)];
-    const int top = stripH + 10;
     const int pageH = windowH - top - 100;
     const int pageW = (i == 0 || i == 2 || i == 4) ? windowW - 60 : windowW - 10;
     Place(page, 10, top, pageW, pageH);
@@ -149,7 +191,6 @@ void frmData::Form_Resize() {
     }
   }
   ArrangePresentationOptions();
-  ArrangeDataOptions();
 }
 
 void frmData::SizeOptionListColumns(int pair, ui::KeyedListView* list) {

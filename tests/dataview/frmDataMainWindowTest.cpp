@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QHeaderView>
 #include <QImage>
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegion>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
@@ -29,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -974,6 +977,92 @@ class frmDataMainWindowTest : public qv::test::QtMainWindowTest {
     QVERIFY2(width >= widest + 6,
              qPrintable(QString("%1 px for \"%2\", %3 px of text").arg(width).arg(longest).arg(widest)));
     QVERIFY2(width <= widest + 16, qPrintable(QString("%1 px for %2 px of text").arg(width).arg(widest)));
+    ExitMainWindow(w, r);
+  }
+
+  // The page tabs, the "most recent data" box and its button are whole and inside the window
+  // in the interface font at the default size and at 20 pt bold (set as the Properties dialog
+  // sets it, before the data view opens): a row that cannot hold them runs on in another, the
+  // strip is as tall as its rows, and the pages start below it. English and French, the sample
+  // and the uneven data, a wide and a narrow main window.
+  void thePageTabsShowTheirCaptionsWholeInAnyFont_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<int>("size");
+    for (const char* language : {"English [en]", "French [fr]"})
+      for (const char* database : {"Sample", "Uneven"}) {
+        QTest::addRow("%s, %s, default", language, database) << language << database << 0;
+        QTest::addRow("%s, %s, 20 pt bold", language, database) << language << database << 20;
+      }
+  }
+  void thePageTabsShowTheirCaptionsWholeInAnyFont() {
+    QFETCH(QString, language);
+    QFETCH(QString, database);
+    QFETCH(int, size);
+    QVERIFY(UseInterfaceLanguage(*app_, language));
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(1280, 760);
+    if (size > 0) {
+      PrefsRef().iFontSize = static_cast<std::int16_t>(size);
+      PrefsRef().iFontStyle = 2;
+      w->SetFormFont();
+    }
+    QVERIFY(OpenByAddress(*w, r, database));
+    frmData* data = OpenDataStepInMainWindow(*w, "1 = 1", "1 = 1", "1 = 1");
+    QVERIFY(data);
+    auto* chk = test::Child<QCheckBox>(data, "chkFilters");
+    auto* button = test::Child<QPushButton>(data, "cmdFilters");
+    QWidget* page = test::Child(data, "PicDataOptions_0");
+    QWidget* strip = test::Child(data, "picTop");
+    for (const int width : {1280, 800}) {
+      w->resize(width, 760);
+      QCoreApplication::processEvents();
+      QList<QWidget*> parts;
+      for (int i = 0; i < 9; ++i) parts << test::Child<QLabel>(data, QString("lblDataOptions_%1").arg(i));
+      // The gallery's tab, the last, is shown: the one a single row pushed out first.
+      QVERIFY(parts.last()->isVisible());
+      parts << chk << button;
+      QList<QRect> placed;
+      for (QWidget* part : parts) {
+        if (!part->isVisible()) continue;
+        const auto* label = qobject_cast<QLabel*>(part);
+        const QString text = label ? label->text() : part == chk ? chk->text() : button->text();
+        const QString name = QString("\"%1\", %2 pixels wide").arg(text).arg(width);
+        if (size > 0) {
+          QCOMPARE(part->font().pointSize(), size);
+          QVERIFY2(part->font().bold(), qPrintable(name));
+        }
+        // The caption in the font it is drawn in, whole in the control: a label's text from its
+        // contents' corner; the box as large as it asks, the button as tall and wide as its text.
+        const QFontMetrics fm(part->font());
+        if (label) {
+          const QRect caption(label->contentsRect().topLeft(), QSize(fm.horizontalAdvance(text), fm.height()));
+          QVERIFY2(label->contentsRect().contains(caption), qPrintable(name));
+        } else {
+          QVERIFY2(part->height() >= fm.height(), qPrintable(name));
+          QVERIFY2(part->width() >= (part == chk ? chk->sizeHint().width() : fm.horizontalAdvance(text) + 4),
+                   qPrintable(name));
+        }
+        // Drawn whole: not cut by the strip (too short for the font) nor by the window's edge.
+        QVERIFY2(part->visibleRegion().contains(part->rect()),
+                 qPrintable(name + QString(": drawn %1 of %2 pixels high")
+                                       .arg(part->visibleRegion().boundingRect().height())
+                                       .arg(part->height())));
+        const QRect at(part->mapTo(data, QPoint(0, 0)), part->size());
+        QVERIFY2(data->rect().contains(at), qPrintable(name));
+        // Within the strip: its height holds the font.
+        QVERIFY2(
+            strip->rect().contains(part->geometry()),
+            qPrintable(name +
+                       QString(": %1 pixels down, strip %2 high").arg(part->geometry().bottom()).arg(strip->height())));
+        for (const QRect& other : placed) QVERIFY2(!at.intersects(other), qPrintable(name));
+        QVERIFY2(at.bottom() < page->y(), qPrintable(name));
+        placed << at;
+      }
+    }
+    QVERIFY(w->grab().save(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/data-step-tabs-" + language.right(3).left(2) +
+                           "-" + database + "-" + QString::number(size) + ".png"));
     ExitMainWindow(w, r);
   }
 
