@@ -513,12 +513,52 @@ void SetValueRange(QCategoryAxis* axis, double lo, double hi, const QString& for
   LabelValueAxis(axis, format);
 }
 
+// An axis label as the chart's text item gives back its plain text: the spaces of every width a
+// locale groups digits with (no-break, narrow no-break) as plain spaces.
+QString AsLabelItemShows(QString label) {
+  for (QChar& c : label)
+    if (c.isSpace()) c = QLatin1Char(' ');
+  return label;
+}
+
+// Whether `shown`, a text the chart drew, is a label of `labels` (keyed as the chart shows them)
+// cut short to the chart's "..." or an ellipsis.
+bool IsCutLabel(const QHash<QString, QString>& labels, const QString& shown) {
+  for (const QString& end : {QStringLiteral("..."), QStringLiteral("\u2026")}) {
+    if (!shown.endsWith(end)) continue;
+    const QString start = shown.chopped(end.size());
+    for (auto l = labels.constBegin(); l != labels.constEnd(); ++l)
+      if (l.key().startsWith(start)) return true;
+  }
+  return false;
+}
+
+// The axis's labels keyed by the text the chart's items give back for them.
+QHash<QString, QString> LabelsAsShown(QCategoryAxis& axis) {
+  QHash<QString, QString> labels;
+  for (const QString& l : axis.categoriesLabels()) labels.insert(AsLabelItemShows(l), l);
+  return labels;
+}
+
+// Whether the chart, as laid out, draws one of the axis's labels cut short.
+bool DrawsValueLabelCut(QCategoryAxis& axis, const QGraphicsScene& scene) {
+  const QHash<QString, QString> labels = LabelsAsShown(axis);
+  for (const QGraphicsItem* item : scene.items()) {
+    const auto* text = dynamic_cast<const QGraphicsTextItem*>(item);
+    if (text && text->isVisible() && !labels.contains(text->toPlainText()) && IsCutLabel(labels, text->toPlainText()))
+      return true;
+  }
+  return false;
+}
+
 // A value axis laid along `length` pixels gives each label its share of the length (the chart
 // cuts a longer label short, to "20..." or "..."): while the widest label does not fit its share,
 // the axis takes fewer ticks over the same values, down to its two ends; where even those do not
 // fit, its labels take a smaller font, down to three quarters of the chart's (never below 6
 // points); where nothing fits, the labels are left out rather than drawn cut. False then.
-bool FitValueLabels(QCategoryAxis* axis, double lo, double hi, const QString& format, const QFont& font,
+// The chart itself has the last word: a label it draws cut short (its own measure of a label's
+// room and of the font differs from ours at some sizes, the highest tick's most of all) does not fit.
+bool FitValueLabels(QChart* chart, QCategoryAxis* axis, double lo, double hi, const QString& format, const QFont& font,
                     const QPaintDevice* device, double length) {
   constexpr double kPadding = 4;  // the chart's space on either side of an axis label
   const int ticks = axis->tickCount();
@@ -540,7 +580,11 @@ bool FitValueLabels(QCategoryAxis* axis, double lo, double hi, const QString& fo
       for (const QString& l : labels)
         widest = std::max(widest, fm.horizontalAdvance(QString(l).remove(QChar(0x200B))));
       // The chart shares the length among the labels and the one boundary before them.
-      if (widest + 2 * kPadding + 1 <= length / double(labels.size() + 1)) return true;
+      if (widest + 2 * kPadding + 1 <= length / double(labels.size() + 1)) {
+        chart->layout()->invalidate();
+        chart->layout()->activate();
+        if (!DrawsValueLabelCut(*axis, *chart->scene())) return true;
+      }
       if (asked < 2) break;
       axis->setTickCount(asked);
       SetValueRange(axis, lo, hi, format);
@@ -577,14 +621,6 @@ std::vector<LabelRun> LabelRuns(const QList<QStringList>& labels, int level, boo
 
 // The level of a value axis label drawn beside the chart's own (PlacedText).
 constexpr int kValueLabel = -3;
-
-// An axis label as the chart's text item gives back its plain text: the spaces of every width a
-// locale groups digits with (no-break, narrow no-break) as plain spaces.
-QString AsLabelItemShows(QString label) {
-  for (QChar& c : label)
-    if (c.isSpace()) c = QLatin1Char(' ');
-  return label;
-}
 
 // A text drawn in a box, upright or turned a quarter left about the box's centre.
 struct PlacedText {
@@ -1348,8 +1384,8 @@ ChartPlacement PlaceChart(const Chart& c, const QList<QStringList>& labels, cons
   }
   // Beside bars the value axis runs across: its labels each take a share of the plot's width.
   if (out.built.values && c.type == ChartType::Bar) {
-    bool shown =
-        FitValueLabels(out.built.values, out.built.valuesLo, out.built.valuesHi, format, font, device, out.plot.width());
+    bool shown = FitValueLabels(chart, out.built.values, out.built.valuesLo, out.built.valuesHi, format, font, device,
+                                out.plot.width());
     // The highest tick's label stands centred on the plot's right edge: the chart keeps room for
     // its right half, so that the picture's edge does not cut it.
     const QStringList ends = out.built.values->categoriesLabels();
@@ -1363,7 +1399,7 @@ ChartPlacement PlaceChart(const Chart& c, const QList<QStringList>& labels, cons
       chart->layout()->activate();
       out.plot = chart->plotArea();
       if (out.categories) out.fits = out.categories->Place(out.plot, n) && out.fits;
-      shown = FitValueLabels(out.built.values, out.built.valuesLo, out.built.valuesHi, format, font, device,
+      shown = FitValueLabels(chart, out.built.values, out.built.valuesLo, out.built.valuesHi, format, font, device,
                              out.plot.width());
     }
     out.fits = shown && out.fits;
@@ -1398,17 +1434,7 @@ namespace {
 // box its text covers.
 std::vector<std::pair<QString, QRectF>> ShownValueLabels(QCategoryAxis& axis, const QGraphicsScene& scene,
                                                          const QList<PlacedText>& texts) {
-  QHash<QString, QString> labels;
-  for (const QString& l : axis.categoriesLabels()) labels.insert(AsLabelItemShows(l), l);
-  const auto cutFrom = [&](const QString& shown) {
-    for (const QString& end : {QStringLiteral("..."), QStringLiteral("\u2026")}) {
-      if (!shown.endsWith(end)) continue;
-      const QString start = shown.chopped(end.size());
-      for (auto l = labels.constBegin(); l != labels.constEnd(); ++l)
-        if (l.key().startsWith(start)) return true;
-    }
-    return false;
-  };
+  const QHash<QString, QString> labels = LabelsAsShown(axis);
   const QFontMetricsF fm(axis.labelsFont());
   const bool across = axis.orientation() == Qt::Horizontal;
   std::vector<std::pair<double, std::pair<QString, QRectF>>> shown;
@@ -1426,7 +1452,7 @@ std::vector<std::pair<QString, QRectF>> ShownValueLabels(QCategoryAxis& axis, co
     const auto label = labels.constFind(plain);
     if (label != labels.constEnd())
       add(text->sceneBoundingRect(), *label);
-    else if (cutFrom(plain))
+    else if (IsCutLabel(labels, plain))
       add(text->sceneBoundingRect(), plain);
   }
   for (const PlacedText& t : texts)

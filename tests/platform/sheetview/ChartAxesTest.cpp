@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 using namespace qv::sheet;
 
@@ -49,6 +50,31 @@ std::unique_ptr<Workbook> ManyAreas(ChartType type, double from = 0.01234, doubl
   c.width = 480;
   c.height = 400;
   c.series = SeriesFromRange(*s, {1, 1, 1 + kAreas, 3}, true, 2);
+  s->AddChart(c);
+  RefreshChartCaches(*wb);
+  return wb;
+}
+
+// 17 areas on four levels (code, name, period, source) with values from 0 to 9,600 in "#,##0"
+// and the legend beside the plot, as the gallery previews a bar chart of Uneven.mdb.
+std::unique_ptr<Workbook> SeventeenAreasOnFourLevels() {
+  auto wb = std::make_unique<Workbook>();
+  Sheet* s = wb->AddSheet("Graph").value();
+  constexpr int kAreas = 17;
+  for (int i = 0; i < kAreas; ++i) {
+    s->SetValue(2 + i, 1, QString("AR%1").arg(i + 1, 3, 10, QChar('0')));
+    s->SetValue(2 + i, 2, QString("Area number %1").arg(i + 1));
+    s->SetValue(2 + i, 3, "2015");
+    s->SetValue(2 + i, 4, "Census bureau");
+    s->SetValue(2 + i, 5, 600.0 * i);
+  }
+  s->SetNumberFormat({2, 5, 1 + kAreas, 5}, "#,##0");
+  Chart c;
+  c.type = ChartType::Bar;
+  c.legend = LegendPosition::Right;
+  c.width = 480;
+  c.height = 400;
+  c.series = SeriesFromRange(*s, {1, 1, 1 + kAreas, 5}, true, 4);
   s->AddChart(c);
   RefreshChartCaches(*wb);
   return wb;
@@ -140,16 +166,36 @@ class ChartAxesTest : public QObject {
 
   // Values from -1,000 to 9,000 in thousands: in a picture as narrow as a preview's or the
   // gallery's the ticks give way (fewer, then smaller, then none) rather than be drawn cut short,
-  // and never stand over one another or past the picture, whatever the fonts.
+  // and never stand over one another or past the picture, whatever the fonts. The gallery draws
+  // a chart sheet at its zoom (the picture and its texts scaled together): 17 areas on four
+  // levels beside a legend, at widths where the highest tick was drawn "10,0...".
   void valueTicksAreWholeOrLeftOut() {
-    const auto wb = ManyAreas(ChartType::Bar, -1000, 57.3, "#,##0");
-    const Chart& chart = wb->SheetAt(0)->Charts().front();
-    static const QRegularExpression whole(QStringLiteral("^-?\\d{1,3}(,\\d{3})*$"));
+    const auto many = ManyAreas(ChartType::Bar, -1000, 57.3, "#,##0");
+    const auto levels = SeventeenAreasOnFourLevels();
+    struct Case {
+      const Workbook* wb;
+      QSize size;
+      double zoom;
+    };
+    std::vector<Case> cases;
     for (const QSize size : {QSize(120, 100), QSize(160, 120), QSize(200, 150), QSize(240, 180), QSize(300, 240),
-                             QSize(420, 300), QSize(640, 400)}) {
-      const QString at = QString("%1x%2").arg(size.width()).arg(size.height());
+                             QSize(420, 300), QSize(640, 400)})
+      cases.push_back({many.get(), size, 1});
+    for (const double zoom : {1.0, 1.5})
+      for (const int width : {275, 300, 310, 320, 325, 415, 680, 750})
+        cases.push_back({levels.get(), QSize(width, 300), zoom});
+    static const QRegularExpression whole(QStringLiteral("^-?\\d{1,3}(,\\d{3})*$"));
+    for (const Case& c : cases) {
+      const Chart& chart = c.wb->SheetAt(0)->Charts().front();
+      // As the sheet view draws a chart sheet: its size times the zoom, the texts scaled with it.
+      const QSize size = (QSizeF(c.size) * c.zoom).toSize();
+      const QString at = QString("%1 areas, %2x%3 at %4 %")
+                             .arg(c.wb == many.get() ? 177 : 17)
+                             .arg(c.size.width())
+                             .arg(c.size.height())
+                             .arg(c.zoom * 100);
       ChartLayout layout;
-      const QImage img = RenderChart(*wb, chart, size, &layout);
+      const QImage img = RenderChart(*c.wb, chart, size, &layout, c.zoom);
       QVERIFY(!img.isNull());
       const QString all = at + ": " + layout.valueLabels.join(" | ");
       QCOMPARE(layout.valueBoxes.size(), layout.valueLabels.size());
@@ -162,7 +208,7 @@ class ChartAxesTest : public QObject {
                    qPrintable(all + ": " + layout.valueLabels[i] + " overlaps the tick before it"));
       }
       // Where there is room, both ends at least.
-      if (size.width() >= 420) QVERIFY2(layout.valueLabels.size() >= 2, qPrintable(all));
+      if (c.size.width() >= 420) QVERIFY2(layout.valueLabels.size() >= 2, qPrintable(all));
     }
   }
 
