@@ -124,15 +124,15 @@ void KeyedListView::SetHeaderSort(bool on, const QString& descendingTag) {
 }
 
 int KeyedListView::SelectedItem() const {
-  const QModelIndex current = keptAside_ ? QModelIndex(kept_) : currentIndex();
+  const QModelIndex current = held_.Current();
   return current.isValid() ? current.row() + 1 : 0;
 }
 
 QString KeyedListView::SelectedKey() const { return model_->Key(SelectedItem()); }
 
 void KeyedListView::SetSelectedItem(int index1) {
-  if (keptAside_) {
-    kept_ = index1 >= 1 && index1 <= model_->Count() ? model_->index(index1 - 1, 0) : QModelIndex();
+  if (held_.Aside()) {
+    held_.SetKept(index1 >= 1 && index1 <= model_->Count() ? model_->index(index1 - 1, 0) : QModelIndex());
     return;
   }
   if (index1 < 1 || index1 > model_->Count()) {
@@ -282,47 +282,19 @@ void KeyedListView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) emit listDoubleClicked();
 }
 
-void KeyedListView::SetCurrentQuietly(const QModelIndex& index) {
-  const bool scrolls = hasAutoScroll();
-  setAutoScroll(false);
-  quiet_ = true;
-  selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-  quiet_ = false;
-  setAutoScroll(scrolls);
-}
 
 void KeyedListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   // Made current by the view itself while the list does not have the keyboard (a click in a
   // window not active): that item is the one the list holds.
-  if (keptAside_ && !quiet_) kept_ = current;
+  if (held_.Aside() && !held_.Quiet()) held_.SetKept(current);
   QTreeView::currentChanged(current, previous);
 }
 
-void KeyedListView::KeepAside() {
-  if (keptAside_) return;
-  kept_ = currentIndex();
-  keptAside_ = true;
-  SetCurrentQuietly(QModelIndex());
-}
-
-void KeyedListView::GiveBack() {
-  if (!keptAside_) return;
-  keptAside_ = false;
-  SetCurrentQuietly(kept_);
-  kept_ = QPersistentModelIndex();
-}
 
 void KeyedListView::focusInEvent(QFocusEvent* event) {
-  // A list not shown is given the keyboard by a call (a step made or refreshed out of sight): the
-  // user is not in it until it shows. Its item is current only while the view takes the focus,
-  // which would otherwise make the first item current.
-  const bool shown = isVisible();
-  if (shown)
-    GiveBack();
-  else
-    SetCurrentQuietly(kept_);
+  const bool shown = held_.BeforeFocusIn();
   QTreeView::focusInEvent(event);
-  if (!shown && keptAside_) SetCurrentQuietly(QModelIndex());
+  held_.AfterFocusIn(shown);
   viewport()->update();
   if (hideSelection_) UpdateHideSelection();
   emit gotFocus();
@@ -330,22 +302,19 @@ void KeyedListView::focusInEvent(QFocusEvent* event) {
 
 void KeyedListView::focusOutEvent(QFocusEvent* event) {
   QTreeView::focusOutEvent(event);
-  // A menu opened from the list leaves the user in it.
-  if (event->reason() != Qt::PopupFocusReason) KeepAside();
+  held_.FocusOut(event);
   if (hideSelection_) UpdateHideSelection();
   viewport()->update();
 }
 
 void KeyedListView::hideEvent(QHideEvent* event) {
   QTreeView::hideEvent(event);
-  // The keyboard stays with a hidden list where the window is not the active one or nothing else
-  // takes it: no focus-out tells the list it was left.
-  if (!event->spontaneous()) KeepAside();
+  held_.Hidden(event);
 }
 
 void KeyedListView::showEvent(QShowEvent* event) {
   QTreeView::showEvent(event);
-  if (hasFocus()) GiveBack();
+  held_.Shown();
 }
 
 void KeyedListView::paintEvent(QPaintEvent* event) {

@@ -13,11 +13,11 @@
 #pragma once
 
 #include <QList>
-#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStringList>
 #include <QTreeView>
 
+#include "ui/HeldCurrent.h"
 #include "ui/KeyedListModel.h"
 
 namespace qv::ui {
@@ -99,11 +99,6 @@ class KeyedListView : public QTreeView {
  private:
   void UpdateHideSelection();
   bool AcceptsDrop(const QMimeData* data) const;
-  // Sets the view's current cell without a scroll or a change of the highlighted items.
-  void SetCurrentQuietly(const QModelIndex& index);
-  // Keeps the current item aside, or gives it back, as the user leaves the list or comes to it.
-  void KeepAside();
-  void GiveBack();
 
   class PlainItems;
 
@@ -113,10 +108,8 @@ class KeyedListView : public QTreeView {
   bool hideSelection_ = false;
   bool headerSort_ = false;
   QString descendingTag_ = QStringLiteral("DES");
-  // The current item while the list does not have the keyboard (see the top of this file).
-  bool keptAside_ = true;
-  QPersistentModelIndex kept_;
-  bool quiet_ = false;
+  // The current item while the user is not in the list (ui/HeldCurrent.h).
+  HeldCurrent held_{this};
 };
 
 }  // namespace qv::ui

@@ -4,7 +4,6 @@
 #include <QHideEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
-#include <QPersistentModelIndex>
 #include <QShowEvent>
 
 #include "ui/FocusFrames.h"
@@ -25,33 +24,25 @@ KeyedTreeView::KeyedTreeView(QWidget* parent) : QTreeView(parent), model_(new Ke
 
 KeyedTreeView::~KeyedTreeView() = default;
 
-QString KeyedTreeView::SelectedNode() const { return model_->KeyOf(keptAside_ ? QModelIndex(kept_) : currentIndex()); }
+QString KeyedTreeView::SelectedNode() const { return model_->KeyOf(held_.Current()); }
 
 void KeyedTreeView::SetSelectedNode(const QString& key) {
   const QModelIndex i = model_->IndexOf(key);
   if (!i.isValid()) return;
-  if (!keptAside_) {
+  if (!held_.Aside()) {
     selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
     return;
   }
   // As a move of the current cell would: selected, and the signals of a move.
   selectionModel()->select(i, QItemSelectionModel::ClearAndSelect);
-  if (i == kept_) return;
-  const QModelIndex previous = kept_;
-  kept_ = i;
+  if (i == held_.Current()) return;
+  const QModelIndex previous = held_.Current();
+  held_.SetKept(i);
   if (previous.isValid()) emit selectionLeaving(model_->KeyOf(previous));
   model_->SetCurrentKey(key);
   emit selectionEntered(key);
 }
 
-void KeyedTreeView::SetCurrentQuietly(const QModelIndex& index) {
-  const bool scrolls = hasAutoScroll();
-  setAutoScroll(false);
-  quiet_ = true;
-  selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-  quiet_ = false;
-  setAutoScroll(scrolls);
-}
 
 bool KeyedTreeView::IsExpanded(const QString& key) const { return isExpanded(model_->IndexOf(key)); }
 
@@ -94,15 +85,15 @@ void KeyedTreeView::SetDragSource(bool on) {
 }
 
 void KeyedTreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-  if (quiet_) {
+  if (held_.Quiet()) {
     QTreeView::currentChanged(current, previous);
     return;
   }
-  if (keptAside_) {
+  if (held_.Aside()) {
     // Made current from outside while the tree does not have the keyboard: the node kept aside
     // is the one left.
-    const QModelIndex left = kept_;
-    kept_ = current;
+    const QModelIndex left = held_.Current();
+    held_.SetKept(current);
     if (left.isValid()) emit selectionLeaving(model_->KeyOf(left));
     model_->SetCurrentKey(model_->KeyOf(current));
     QTreeView::currentChanged(current, previous);
@@ -166,31 +157,11 @@ void KeyedTreeView::mouseMoveEvent(QMouseEvent* event) {
   QTreeView::mouseMoveEvent(event);
 }
 
-void KeyedTreeView::KeepAside() {
-  if (keptAside_) return;
-  kept_ = currentIndex();
-  keptAside_ = true;
-  SetCurrentQuietly(QModelIndex());
-}
-
-void KeyedTreeView::GiveBack() {
-  if (!keptAside_) return;
-  keptAside_ = false;
-  SetCurrentQuietly(kept_);
-  kept_ = QPersistentModelIndex();
-}
 
 void KeyedTreeView::focusInEvent(QFocusEvent* event) {
-  // A tree not shown is given the keyboard by a call (a step made or refreshed out of sight): the
-  // user is not in it until it shows. Its node is current only while the view takes the focus,
-  // which would otherwise make the first node current.
-  const bool shown = isVisible();
-  if (shown)
-    GiveBack();
-  else
-    SetCurrentQuietly(kept_);
+  const bool shown = held_.BeforeFocusIn();
   QTreeView::focusInEvent(event);
-  if (!shown && keptAside_) SetCurrentQuietly(QModelIndex());
+  held_.AfterFocusIn(shown);
   viewport()->update();
   if (hideSelection_) UpdateHideSelection();
   emit gotFocus();
@@ -198,22 +169,19 @@ void KeyedTreeView::focusInEvent(QFocusEvent* event) {
 
 void KeyedTreeView::focusOutEvent(QFocusEvent* event) {
   QTreeView::focusOutEvent(event);
-  // A menu opened from the tree leaves the user in it.
-  if (event->reason() != Qt::PopupFocusReason) KeepAside();
+  held_.FocusOut(event);
   viewport()->update();
   if (hideSelection_) UpdateHideSelection();
 }
 
 void KeyedTreeView::hideEvent(QHideEvent* event) {
   QTreeView::hideEvent(event);
-  // The keyboard stays with a hidden tree where the window is not the active one or nothing else
-  // takes it: no focus-out tells the tree it was left.
-  if (!event->spontaneous()) KeepAside();
+  held_.Hidden(event);
 }
 
 void KeyedTreeView::showEvent(QShowEvent* event) {
   QTreeView::showEvent(event);
-  if (hasFocus()) GiveBack();
+  held_.Shown();
 }
 
 }  // namespace qv::ui

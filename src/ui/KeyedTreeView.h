@@ -13,9 +13,9 @@
 // active one, or nothing else takes it), or is given it while not shown: it counts as left.
 #pragma once
 
-#include <QPersistentModelIndex>
 #include <QTreeView>
 
+#include "ui/HeldCurrent.h"
 #include "ui/KeyedTreeModel.h"
 
 namespace qv::ui {
@@ -66,17 +66,10 @@ class KeyedTreeView : public QTreeView {
 
  private:
   void UpdateHideSelection();
-  // Sets the view's current cell without a move of the selected node (no signal, no scroll).
-  void SetCurrentQuietly(const QModelIndex& index);
-  // Keeps the selected node aside, or gives it back, as the user leaves the tree or comes to it.
-  void KeepAside();
-  void GiveBack();
   KeyedTreeModel* model_;
   bool hideSelection_ = false;
-  // The selected node while the tree does not have the keyboard (see the top of this file).
-  bool keptAside_ = true;
-  QPersistentModelIndex kept_;
-  bool quiet_ = false;
+  // The current item while the user is not in the tree (ui/HeldCurrent.h).
+  HeldCurrent held_{this};
 };
 
 }  // namespace qv::ui
