@@ -2,9 +2,11 @@
 // pages, sorting with each row's appearance kept and the direction remembered per column,
 // hidden rows, the visible-row test, the events, and rows read lazily from a result window or
 // any source: only the rows wanted, a bounded number kept, rows removed without being read.
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QPalette>
 #include <QScreen>
 #include <QItemSelection>
@@ -14,6 +16,8 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <algorithm>
 #include <random>
@@ -65,6 +69,7 @@ class DataGridTest : public qv::test::QtStateTest {
   void resetForgetsTheDirections();
   void clicksKeysAndMouseComeOutInGridNumbers();
   void leavingACellCanBeRefused();
+  void aScreenReaderFindsTheCurrentCellFocusedOnlyWhileTheGridHasTheKeyboard();
   void scrollingReportsTheTopLeftAndRowsInView();
   void aTipShowsOnlyWhenTheHandlerGivesOne();
   void rowsAreReadFromTheResultWindowOnlyWhenWanted();
@@ -247,6 +252,59 @@ void DataGridTest::clicksKeysAndMouseComeOutInGridNumbers() {
   }
   // The grid still moves on Ctrl+Home: the key is not taken away.
   QCOMPARE(view.ActiveRow(), 2);
+}
+
+// A screen reader follows the focused cell: while the keyboard is on another control (the
+// address box beside the grid) no cell of the grid may say it has it; back in the grid the
+// current cell does again, the same cell as before.
+void DataGridTest::aScreenReaderFindsTheCurrentCellFocusedOnlyWhileTheGridHasTheKeyboard() {
+  QWidget window;
+  auto* box = new QVBoxLayout(&window);
+  auto* address = new QLineEdit(&window);
+  auto* view = new DataGridView(&window);
+  box->addWidget(view);
+  box->addWidget(address);
+  window.resize(400, 300);
+  DataGridModel& g = view->Grid();
+  g.SetMaxCols(3);
+  g.SetMaxRows(5);
+  for (int r = 1; r <= 5; ++r)
+    for (int c = 1; c <= 3; ++c) g.SetText(c, r, QString("c%1r%2").arg(c).arg(r));
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(g.index(3, 1)).center());
+  QVERIFY(view->hasFocus());
+
+  QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(view);
+  QVERIFY(grid && grid->tableInterface());
+  // Every cell the reader may ask of, and the one the grid names as its focus.
+  auto focusedCells = [&] {
+    QStringList found;
+    for (int r = 0; r < grid->tableInterface()->rowCount(); ++r)
+      for (int c = 0; c < grid->tableInterface()->columnCount(); ++c) {
+        QAccessibleInterface* cell = grid->tableInterface()->cellAt(r, c);
+        if (cell && cell->state().focused) found << cell->text(QAccessible::Name);
+      }
+    QAccessibleInterface* focus = grid->focusChild();
+    if (focus) found << "focus:" + focus->text(QAccessible::Name);
+    return found;
+  };
+  const QStringList current{"c2r4", "focus:c2r4"};
+  QCOMPARE(focusedCells(), current);
+
+  QTest::keyClick(view, Qt::Key_Tab);
+  QVERIFY(address->hasFocus());
+  QCOMPARE(focusedCells(), QStringList());
+  QCOMPARE(view->ActiveCol(), 2);
+  QCOMPARE(view->ActiveRow(), 4);
+
+  QTest::keyClick(address, Qt::Key_Tab, Qt::ShiftModifier);
+  QVERIFY(view->hasFocus());
+  QCOMPARE(focusedCells(), current);
+
+  // A grid put out of sight gives the keyboard away and tells of no focused cell.
+  view->hide();
+  QCOMPARE(focusedCells(), QStringList());
 }
 
 void DataGridTest::leavingACellCanBeRefused() {
