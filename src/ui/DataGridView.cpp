@@ -2,14 +2,11 @@
 
 #include <QAbstractItemModel>
 #include <QAccessible>
-#include <QAccessibleWidget>
-#include <QHash>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QPoint>
-#include <QPointer>
 #include <QRect>
 #include <QScrollBar>
 #include <QString>
@@ -18,13 +15,13 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
 #include <limits>
 #include <utility>
 
 #include "core/Twips.h"
+#include "platform/responder/TableAccessibility.h"
 #include "ui/FocusFrames.h"
 #include "ui/InputCodes.h"
 
@@ -52,136 +49,67 @@ class NoteDelegate : public QStyledItemDelegate {
 };
 
 // One cell of the grid as a screen reader is told of it, or a heading (row or column -1).
-// The current cell is focused only while the grid is shown and has the keyboard: elsewhere the
-// keyboard is on another control, and the reader would send the user to the wrong place.
-class GridCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class GridCellAccessible : public responder::TableCellAccessible {
  public:
-  GridCellAccessible(DataGridView* view, int row, int col) : view_(view), row_(row), col_(col) {}
+  GridCellAccessible(DataGridView* view, int row, int col) : TableCellAccessible(view, row, col) {}
 
   bool isValid() const override {
-    return view_ && (row_ >= 0 || col_ >= 0) && row_ < view_->model()->rowCount() &&
-           col_ < view_->model()->columnCount();
+    return Grid() && (rowIndex() >= 0 || columnIndex() >= 0) && rowIndex() < Grid()->model()->rowCount() &&
+           columnIndex() < Grid()->model()->columnCount();
   }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  QAccessibleInterface* parent() const override { return table(); }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
   QString text(QAccessible::Text t) const override {
     if (!isValid() || (t != QAccessible::Name && t != QAccessible::Value)) return {};
-    if (row_ < 0) return view_->model()->headerData(col_, Qt::Horizontal, Qt::DisplayRole).toString();
-    if (col_ < 0) return view_->model()->headerData(row_, Qt::Vertical, Qt::DisplayRole).toString();
+    if (rowIndex() < 0) return Grid()->model()->headerData(columnIndex(), Qt::Horizontal, Qt::DisplayRole).toString();
+    if (columnIndex() < 0) return Grid()->model()->headerData(rowIndex(), Qt::Vertical, Qt::DisplayRole).toString();
     return Index().data(Qt::DisplayRole).toString();
   }
-  void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
-    if (!isValid()) return {};
-    if (row_ < 0 || col_ < 0) {
-      const QHeaderView* head = row_ < 0 ? view_->horizontalHeader() : view_->verticalHeader();
-      const int section = row_ < 0 ? col_ : row_;
-      const int at = head->sectionViewportPosition(section), size = head->sectionSize(section);
-      const QRect r = row_ < 0 ? QRect(at, 0, size, head->height()) : QRect(0, at, head->width(), size);
-      return QRect(head->viewport()->mapToGlobal(r.topLeft()), r.size());
-    }
-    const QRect shown = view_->visualRect(Index());
-    return QRect(view_->viewport()->mapToGlobal(shown.topLeft()), shown.size());
+    if (!isValid() || !IsHeading()) return TableCellAccessible::rect();
+    const QHeaderView* head = rowIndex() < 0 ? Grid()->horizontalHeader() : Grid()->verticalHeader();
+    const int section = rowIndex() < 0 ? columnIndex() : rowIndex();
+    const int at = head->sectionViewportPosition(section), size = head->sectionSize(section);
+    const QRect r = rowIndex() < 0 ? QRect(at, 0, size, head->height()) : QRect(0, at, head->width(), size);
+    return QRect(head->viewport()->mapToGlobal(r.topLeft()), r.size());
   }
   QAccessible::Role role() const override {
-    return row_ < 0 ? QAccessible::ColumnHeader : col_ < 0 ? QAccessible::RowHeader : QAccessible::Cell;
+    return rowIndex() < 0 ? QAccessible::ColumnHeader : columnIndex() < 0 ? QAccessible::RowHeader : QAccessible::Cell;
   }
   QAccessible::State state() const override {
-    QAccessible::State s;
-    if (!isValid()) {
-      s.invalid = true;
-      return s;
-    }
+    if (!isValid()) return {};
+    QAccessible::State s = IsHeading() ? QAccessible::State() : TableCellAccessible::state();
     s.readOnly = true;
-    s.invisible = !view_->isVisible() || (row_ >= 0 && view_->isRowHidden(row_)) ||
-                  (col_ >= 0 && view_->isColumnHidden(col_));
-    if (row_ < 0 || col_ < 0) return s;
-    s.selectable = true;
-    s.focusable = true;
-    s.selected = isSelected();
-    s.focused = view_->isVisible() && view_->hasFocus() && view_->currentIndex() == Index();
-    s.offscreen = !view_->viewport()->rect().intersects(view_->visualRect(Index()));
+    s.invisible = !Grid()->isVisible() || (rowIndex() >= 0 && Grid()->isRowHidden(rowIndex())) ||
+                  (columnIndex() >= 0 && Grid()->isColumnHidden(columnIndex()));
     return s;
   }
-  void* interface_cast(QAccessible::InterfaceType t) override {
-    return t == QAccessible::TableCellInterface && row_ >= 0 && col_ >= 0
-               ? static_cast<QAccessibleTableCellInterface*>(this)
-               : nullptr;
+  bool isSelected() const override {
+    return Grid() && Grid()->selectionModel() && Grid()->selectionModel()->isSelected(Index());
   }
 
-  bool isSelected() const override {
-    return view_ && view_->selectionModel() && view_->selectionModel()->isSelected(Index());
-  }
-  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
-  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
-  int columnIndex() const override { return col_; }
-  int rowIndex() const override { return row_; }
-  int columnExtent() const override { return 1; }
-  int rowExtent() const override { return 1; }
-  QAccessibleInterface* table() const override {
-    return view_ ? QAccessible::queryAccessibleInterface(view_.data()) : nullptr;
-  }
+ protected:
+  QRect Shown() const override { return Grid()->visualRect(Index()); }
+  bool IsCurrent() const override { return Grid()->currentIndex() == Index(); }
 
  private:
-  QModelIndex Index() const { return view_ ? view_->model()->index(row_, col_) : QModelIndex(); }
-
-  QPointer<DataGridView> view_;
-  int row_, col_;
+  DataGridView* Grid() const { return static_cast<DataGridView*>(View()); }
+  bool IsHeading() const { return rowIndex() < 0 || columnIndex() < 0; }
+  QModelIndex Index() const { return Grid() ? Grid()->model()->index(rowIndex(), columnIndex()) : QModelIndex(); }
 };
 
-// The grid as a table. Its children are numbered as the view numbers them in the events it
-// sends (the heading row and the row-number column first, when shown).
-class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+// The grid as a table, its heading row and row-number column first while shown. A reader adds
+// and takes away rows of the selection as Ctrl and a click do: whole rows, the current cell
+// left where it is.
+class GridAccessible : public responder::TableAccessible {
  public:
-  explicit GridAccessible(DataGridView* view) : QAccessibleWidget(view, QAccessible::Table) {}
-  ~GridAccessible() override {
-    for (const QAccessible::Id id : std::as_const(cells_)) QAccessible::deleteAccessibleInterface(id);
-  }
+  explicit GridAccessible(DataGridView* view) : TableAccessible(view) {}
 
-  int childCount() const override { return (rowCount() + HeadRows()) * (columnCount() + HeadCols()); }
-  QAccessibleInterface* child(int index) const override {
-    const int width = columnCount() + HeadCols();
-    if (index < 0 || width == 0 || index >= childCount()) return nullptr;
-    return Cell(index / width - HeadRows(), index % width - HeadCols());
-  }
-  int indexOfChild(const QAccessibleInterface* child) const override {
-    for (auto it = cells_.constBegin(); it != cells_.constEnd(); ++it)
-      if (QAccessible::accessibleInterface(it.value()) == child && child->isValid()) {
-        const int row = int(it.key() >> 32), col = int(qint32(quint32(it.key())));
-        return (row + HeadRows()) * (columnCount() + HeadCols()) + col + HeadCols();
-      }
-    return -1;
-  }
   QAccessibleInterface* childAt(int x, int y) const override {
     const QModelIndex at = Grid()->indexAt(Grid()->viewport()->mapFromGlobal(QPoint(x, y)));
-    return at.isValid() ? Cell(at.row(), at.column()) : nullptr;
+    return at.isValid() ? Place(at.row(), at.column()) : nullptr;
   }
-  QAccessibleInterface* focusChild() const override {
-    const QModelIndex current = Grid()->currentIndex();
-    if (!Grid()->isVisible() || !Grid()->hasFocus() || !current.isValid()) return nullptr;
-    return Cell(current.row(), current.column());
-  }
-  void* interface_cast(QAccessible::InterfaceType t) override {
-    if (t == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
-    return QAccessibleWidget::interface_cast(t);
-  }
-
-  QAccessibleInterface* caption() const override { return nullptr; }
-  QAccessibleInterface* summary() const override { return nullptr; }
-  QAccessibleInterface* cellAt(int row, int column) const override {
-    if (row < 0 || column < 0 || row >= rowCount() || column >= columnCount()) return nullptr;
-    return Cell(row, column);
-  }
-  int selectedCellCount() const override { return Selection() ? int(Selection()->selectedIndexes().size()) : 0; }
   QList<QAccessibleInterface*> selectedCells() const override {
     QList<QAccessibleInterface*> cells;
-    if (Selection())
-      for (const QModelIndex& i : Selection()->selectedIndexes()) cells.append(Cell(i.row(), i.column()));
+    for (const QModelIndex& i : Selection()->selectedIndexes()) cells.append(Place(i.row(), i.column()));
     return cells;
   }
   QString columnDescription(int column) const override {
@@ -190,49 +118,45 @@ class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterfac
   QString rowDescription(int row) const override {
     return Grid()->model()->headerData(row, Qt::Vertical, Qt::DisplayRole).toString();
   }
-  int selectedColumnCount() const override { return int(selectedColumns().size()); }
-  int selectedRowCount() const override { return int(selectedRows().size()); }
   int columnCount() const override { return Grid()->model()->columnCount(); }
   int rowCount() const override { return Grid()->model()->rowCount(); }
   QList<int> selectedColumns() const override {
     QList<int> cols;
-    if (Selection())
-      for (const QModelIndex& i : Selection()->selectedColumns()) cols.append(i.column());
+    for (const QModelIndex& i : Selection()->selectedColumns()) cols.append(i.column());
     return cols;
   }
   QList<int> selectedRows() const override {
     QList<int> rows;
-    if (Selection())
-      for (const QModelIndex& i : Selection()->selectedRows()) rows.append(i.row());
+    for (const QModelIndex& i : Selection()->selectedRows()) rows.append(i.row());
     return rows;
   }
-  bool isColumnSelected(int column) const override { return Selection() && Selection()->isColumnSelected(column); }
-  bool isRowSelected(int row) const override { return Selection() && Selection()->isRowSelected(row); }
-  // The selection is the user's, made with the keys and the mouse.
-  bool selectRow(int) override { return false; }
-  bool selectColumn(int) override { return false; }
-  bool unselectRow(int) override { return false; }
-  bool unselectColumn(int) override { return false; }
-  void modelChange(QAccessibleTableModelChangeEvent*) override {}
+  bool isColumnSelected(int column) const override { return Selection()->isColumnSelected(column); }
+  bool isRowSelected(int row) const override { return Selection()->isRowSelected(row); }
+  bool selectRow(int row) override { return SelectRow(row, QItemSelectionModel::Select); }
+  bool unselectRow(int row) override { return SelectRow(row, QItemSelectionModel::Deselect); }
+
+ protected:
+  // One interface a place while the grid lives; a place the grid no longer has is invalid.
+  QAccessibleInterface* Place(int row, int col) const override {
+    return cells_.At(row, col, [&] { return new GridCellAccessible(Grid(), row, col); });
+  }
+  QAccessibleInterface* Current() const override {
+    const QModelIndex current = Grid()->currentIndex();
+    return current.isValid() ? Place(current.row(), current.column()) : nullptr;
+  }
+  int HeadRows() const override { return Grid()->horizontalHeader()->isHidden() ? 0 : 1; }
+  int HeadCols() const override { return Grid()->verticalHeader()->isHidden() ? 0 : 1; }
 
  private:
   DataGridView* Grid() const { return static_cast<DataGridView*>(widget()); }
   QItemSelectionModel* Selection() const { return Grid()->selectionModel(); }
-  int HeadRows() const { return Grid()->horizontalHeader()->isHidden() ? 0 : 1; }
-  int HeadCols() const { return Grid()->verticalHeader()->isHidden() ? 0 : 1; }
-
-  // One interface a place while the grid lives; a place the grid no longer has is invalid.
-  QAccessibleInterface* Cell(int row, int col) const {
-    if (row < 0 && col < 0) return nullptr;
-    const qint64 key = (qint64(row) << 32) | quint32(col);
-    if (const auto it = cells_.constFind(key); it != cells_.constEnd())
-      if (QAccessibleInterface* known = QAccessible::accessibleInterface(it.value())) return known;
-    auto* made = new GridCellAccessible(Grid(), row, col);
-    cells_.insert(key, QAccessible::registerAccessibleInterface(made));
-    return made;
+  bool SelectRow(int row, QItemSelectionModel::SelectionFlag how) {
+    const QModelIndex first = Grid()->model()->index(row, 0);
+    if (first.isValid()) Selection()->select(first, how | QItemSelectionModel::Rows);
+    return first.isValid();
   }
 
-  mutable QHash<qint64, QAccessible::Id> cells_;
+  mutable responder::AccessibleCells cells_;
 };
 
 QAccessibleInterface* GridAccessibleFactory(const QString&, QObject* object) {

@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QItemSelection>
+#include <QList>
 #include <QHelpEvent>
 #include <QScrollBar>
 #include <QRect>
@@ -300,6 +301,15 @@ void DataGridTest::aScreenReaderFindsTheCurrentCellFocusedOnlyWhileTheGridHasThe
 
   QTest::keyClick(address, Qt::Key_Tab, Qt::ShiftModifier);
   QVERIFY(view->hasFocus());
+  QCOMPARE(focusedCells(), current);
+
+  // Rows selected and unselected from the reader are so in the grid, whole, as with the keys;
+  // the current cell stays where it is.
+  QVERIFY(grid->tableInterface()->selectRow(1));
+  QCOMPARE(view->SelectedRows(), std::vector<int>({2, 4}));
+  QVERIFY(grid->tableInterface()->unselectRow(3));
+  QCOMPARE(view->SelectedRows(), std::vector<int>({2}));
+  QCOMPARE(grid->tableInterface()->selectedRows(), QList<int>({1}));
   QCOMPARE(focusedCells(), current);
 
   // A grid put out of sight gives the keyboard away and tells of no focused cell.

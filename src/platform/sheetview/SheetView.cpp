@@ -5,21 +5,18 @@
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPointer>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTabBar>
@@ -36,6 +33,7 @@
 #include <utility>
 
 #include "platform/fs/PendingFile.h"
+#include "platform/responder/TableAccessibility.h"
 #include "platform/sheetview/PrintPages.h"
 
 namespace qv::sheet {
@@ -102,8 +100,7 @@ class SheetCanvas : public QAbstractScrollArea {
   QAccessibleInterface* AccessibleCell(int row, int col) const;
   // `tell`: a screen reader listening hears that the table changed as a whole.
   void ForgetAccessibleCells(bool tell) {
-    for (const QAccessible::Id id : std::as_const(accessibleCells_)) QAccessible::deleteAccessibleInterface(id);
-    accessibleCells_.clear();
+    accessibleCells_.Forget();
     accessibleExtent_.reset();
     if (tell && QAccessible::isActive()) {
       QAccessibleTableModelChangeEvent reset(this, QAccessibleTableModelChangeEvent::ModelReset);
@@ -362,97 +359,57 @@ class SheetCanvas : public QAbstractScrollArea {
   int extentCols_ = 1;
   QTimer slices_;
   mutable std::optional<Range> accessibleExtent_;
-  mutable QHash<qint64, QAccessible::Id> accessibleCells_;
+  mutable qv::responder::AccessibleCells accessibleCells_;
 };
 
 namespace {
 
 // One cell as a screen reader is told of it: its text, its row and column in the table.
-class SheetCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class SheetCellAccessible : public qv::responder::TableCellAccessible {
  public:
-  SheetCellAccessible(SheetCanvas* canvas, int row, int col) : canvas_(canvas), row_(row), col_(col) {}
+  SheetCellAccessible(SheetCanvas* canvas, int row, int col) : TableCellAccessible(canvas, row - 1, col - 1) {}
 
   bool isValid() const override {
-    if (!canvas_) return false;
-    const Range extent = canvas_->AccessibleExtent();
-    return row_ <= extent.row2 && col_ <= extent.col2;
+    if (!Canvas()) return false;
+    const Range extent = Canvas()->AccessibleExtent();
+    return Row() <= extent.row2 && Col() <= extent.col2;
   }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return canvas_ ? canvas_->window()->windowHandle() : nullptr; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  QAccessibleInterface* parent() const override { return table(); }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
   QString text(QAccessible::Text t) const override {
     if (!isValid()) return {};
-    if (t == QAccessible::Name || t == QAccessible::Value) return canvas_->ShownText(row_, col_);
-    if (t == QAccessible::Description) return Address(row_, col_, false);
+    if (t == QAccessible::Name || t == QAccessible::Value) return Canvas()->ShownText(Row(), Col());
+    if (t == QAccessible::Description) return Address(Row(), Col(), false);
     return {};
   }
-  void setText(QAccessible::Text, const QString&) override {}
-  QRect rect() const override {
-    if (!isValid()) return {};
-    const QRect r = canvas_->CellPixels(row_, col_);
-    return QRect(canvas_->viewport()->mapToGlobal(r.topLeft()), r.size());
-  }
-  QAccessible::Role role() const override { return QAccessible::Cell; }
   QAccessible::State state() const override {
-    QAccessible::State st;
-    if (!isValid()) return st;
-    st.selectable = true;
-    st.focusable = true;
-    st.selected = isSelected();
-    st.focused = st.selected && canvas_->hasFocus();
-    st.readOnly = !canvas_->View()->Editable();
-    const QRect r = canvas_->CellPixels(row_, col_);
-    if (!canvas_->isVisible() || !canvas_->viewport()->rect().intersects(r)) st.offscreen = true;
+    QAccessible::State st = TableCellAccessible::state();
+    if (isValid()) st.readOnly = !Canvas()->View()->Editable();
     return st;
   }
-  void* interface_cast(QAccessible::InterfaceType t) override {
-    return t == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
+  bool isSelected() const override {
+    const CellRef cur = Canvas() ? Canvas()->View()->CurrentCell() : CellRef{};
+    return cur.row == Row() && cur.col == Col();
   }
 
-  bool isSelected() const override {
-    const CellRef cur = canvas_ ? canvas_->View()->CurrentCell() : CellRef{};
-    return cur.row == row_ && cur.col == col_;
-  }
-  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
-  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
-  int columnIndex() const override { return col_ - 1; }
-  int rowIndex() const override { return row_ - 1; }
-  int columnExtent() const override { return 1; }
-  int rowExtent() const override { return 1; }
-  QAccessibleInterface* table() const override {
-    return canvas_ ? QAccessible::queryAccessibleInterface(canvas_.data()) : nullptr;
-  }
+ protected:
+  QRect Shown() const override { return Canvas()->CellPixels(Row(), Col()); }
+  bool IsCurrent() const override { return isSelected(); }
 
  private:
-  QPointer<SheetCanvas> canvas_;
-  int row_, col_;
+  SheetCanvas* Canvas() const { return static_cast<SheetCanvas*>(View()); }
+  // The sheet's row and column, from 1.
+  int Row() const { return rowIndex() + 1; }
+  int Col() const { return columnIndex() + 1; }
 };
 
 // The cells as a table: the rows and columns the sheet uses, each cell with the text it shows
 // (a chart sheet has none). The scroll bars and the drawing surface are not told of: the
 // table is what the user reads and moves through.
-class SheetTableAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+class SheetTableAccessible : public qv::responder::TableAccessible {
  public:
-  explicit SheetTableAccessible(SheetCanvas* canvas) : QAccessibleWidget(canvas, QAccessible::Table) {}
+  explicit SheetTableAccessible(SheetCanvas* canvas) : TableAccessible(canvas) {}
 
   SheetCanvas* Canvas() const { return static_cast<SheetCanvas*>(widget()); }
 
-  int childCount() const override { return rowCount() * columnCount(); }
-  QAccessibleInterface* child(int index) const override {
-    const int cols = columnCount();
-    if (index < 0 || cols == 0 || index >= childCount()) return nullptr;
-    return cellAt(index / cols, index % cols);
-  }
-  int indexOfChild(const QAccessibleInterface* child) const override {
-    if (!child || child->role() != QAccessible::Cell) return -1;
-    const auto* cell = const_cast<QAccessibleInterface*>(child)->tableCellInterface();
-    if (!cell || cell->table() != this) return -1;
-    return cell->rowIndex() * columnCount() + cell->columnIndex();
-  }
   QAccessibleInterface* childAt(int x, int y) const override {
     const QPoint at = Canvas()->viewport()->mapFromGlobal(QPoint(x, y));
     const Range extent = Canvas()->AccessibleExtent();
@@ -461,32 +418,14 @@ class SheetTableAccessible : public QAccessibleWidget, public QAccessibleTableIn
         if (Canvas()->CellPixels(row, col).contains(at)) return cellAt(row - 1, col - 1);
     return nullptr;
   }
-  QAccessibleInterface* focusChild() const override {
-    const CellRef cur = Canvas()->View()->CurrentCell();
-    return Canvas()->hasFocus() ? cellAt(cur.row - 1, cur.col - 1) : nullptr;
-  }
-  void* interface_cast(QAccessible::InterfaceType t) override {
-    if (t == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
-    return QAccessibleWidget::interface_cast(t);
-  }
 
-  QAccessibleInterface* caption() const override { return nullptr; }
-  QAccessibleInterface* summary() const override { return nullptr; }
-  QAccessibleInterface* cellAt(int row, int column) const override {
-    if (row < 0 || column < 0 || row >= rowCount() || column >= columnCount()) return nullptr;
-    return Canvas()->AccessibleCell(row + 1, column + 1);
-  }
-  int selectedCellCount() const override { return selectedCells().size(); }
   QList<QAccessibleInterface*> selectedCells() const override {
-    const CellRef cur = Canvas()->View()->CurrentCell();
-    QAccessibleInterface* cell = cellAt(cur.row - 1, cur.col - 1);
+    QAccessibleInterface* cell = Current();
     return cell ? QList<QAccessibleInterface*>{cell} : QList<QAccessibleInterface*>{};
   }
   // Columns and rows are told as the headings show them: "B", "7".
   QString columnDescription(int column) const override { return ColumnLetters(column + 1); }
   QString rowDescription(int row) const override { return QString::number(row + 1); }
-  int selectedColumnCount() const override { return 0; }
-  int selectedRowCount() const override { return 0; }
   int columnCount() const override { return std::max(0, Canvas()->AccessibleExtent().col2); }
   int rowCount() const override { return std::max(0, Canvas()->AccessibleExtent().row2); }
   QList<int> selectedColumns() const override { return {}; }
@@ -494,10 +433,14 @@ class SheetTableAccessible : public QAccessibleWidget, public QAccessibleTableIn
   bool isColumnSelected(int) const override { return false; }
   bool isRowSelected(int) const override { return false; }
   bool selectRow(int) override { return false; }
-  bool selectColumn(int) override { return false; }
   bool unselectRow(int) override { return false; }
-  bool unselectColumn(int) override { return false; }
-  void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+ protected:
+  QAccessibleInterface* Place(int row, int col) const override { return Canvas()->AccessibleCell(row + 1, col + 1); }
+  QAccessibleInterface* Current() const override {
+    const CellRef cur = Canvas()->View()->CurrentCell();
+    return cellAt(cur.row - 1, cur.col - 1);
+  }
 };
 
 QAccessibleInterface* SheetAccessibleFactory(const QString&, QObject* object) {
@@ -508,12 +451,7 @@ QAccessibleInterface* SheetAccessibleFactory(const QString&, QObject* object) {
 }  // namespace
 
 QAccessibleInterface* SheetCanvas::AccessibleCell(int row, int col) const {
-  const qint64 key = (qint64(row) << 32) | quint32(col);
-  if (const auto it = accessibleCells_.constFind(key); it != accessibleCells_.cend())
-    return QAccessible::accessibleInterface(*it);
-  auto* cell = new SheetCellAccessible(const_cast<SheetCanvas*>(this), row, col);
-  accessibleCells_.insert(key, QAccessible::registerAccessibleInterface(cell));
-  return cell;
+  return accessibleCells_.At(row, col, [&] { return new SheetCellAccessible(const_cast<SheetCanvas*>(this), row, col); });
 }
 
 SheetView::SheetView(QWidget* parent) : QWidget(parent) {
