@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/Wiring.h"
+#include "core/Database.h"
 #include "core/HugePages.h"
 #include "core/Startup.h"
 #include "shell/frmMain.h"
@@ -22,6 +23,12 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("Quorvel"));
   qv::ui::UseFocusFrames();
   qv::InstallSubsystemWindows();
+  // Made after the application and before the main window, this ends the worker for long reads
+  // once the windows are gone (their closing may still ask it to stop) and before the application
+  // goes, on every way out of this function.
+  struct EndReadsBeforeTheApplication {
+    ~EndReadsBeforeTheApplication() { qv::EndQuorSelReads(); }
+  } endReads;
   qv::frmMain window;
   qv::WireMainWindow(window);
   switch (window.MDIForm_Load(qv::JoinCommandLine(QApplication::arguments()))) {

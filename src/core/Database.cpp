@@ -285,6 +285,13 @@ sql::ReadWorker& QuorSelReads() {
   return *s.worker;
 }
 
+void EndQuorSelReads() {
+  QuorSelReadsState& s = ReadsState();
+  delete s.worker.data();
+  s.generation = 0;
+  s.links.clear();
+}
+
 QString WorkingDatabasePath() { return App().sCachePath + QStringLiteral("/QuorSel.mdb"); }
 QString SelectionDatabasePath() { return App().sCachePath + QStringLiteral("/UserSelections.mdb"); }
 

@@ -96,6 +96,10 @@ void SetQuorSelConnection(std::unique_ptr<sql::Connection> connection);
 // the results it shares with the grid's reads (in Temp/Results), so the working database itself
 // is only ever written through cnQuorSel.
 sql::ReadWorker& QuorSelReads();
+// Ends that worker now: its reads are stopped and its threads joined, while the application
+// still runs (ended with the application, its threads' last clean-up would find no event loop
+// to run in). A later QuorSelReads makes a new one.
+void EndQuorSelReads();
 
 // The links the working database has now, in the order they were made.
 const std::vector<TableLink>& WorkingDatabaseLinks();

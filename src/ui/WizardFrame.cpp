@@ -2,6 +2,8 @@
 #include "ui/WizardFrame.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -16,6 +18,52 @@
 
 namespace qv::ui {
 
+namespace {
+
+bool IsReturn(const QEvent* event) {
+  const int key = static_cast<const QKeyEvent*>(event)->key();
+  return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
+
+// Each press of Next or Back moves one step, onto a page the user is to see: the second press of
+// a double click, and Return held down, are not further presses.
+class WizardFrame::StepPresses : public QObject {
+ public:
+  explicit StepPresses(QObject* parent) : QObject(parent) {}
+
+  // True once for the click that ends a double click on `button`.
+  bool TakeSecondOfDouble(QObject* button) {
+    if (doubled_ != button) return false;
+    doubled_ = nullptr;
+    return true;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress: doubled_ = nullptr; break;
+      case QEvent::MouseButtonDblClick: doubled_ = watched; break;
+      case QEvent::MouseButtonRelease:
+        // Released off the button: no click follows to take the mark.
+        if (doubled_ == watched && !static_cast<QWidget*>(watched)->rect().contains(
+                                       static_cast<QMouseEvent*>(event)->position().toPoint()))
+          doubled_ = nullptr;
+        break;
+      case QEvent::KeyPress:
+        doubled_ = nullptr;
+        if (static_cast<QKeyEvent*>(event)->isAutoRepeat() && IsReturn(event)) return true;
+        break;
+      default: break;
+    }
+    return false;
+  }
+
+ private:
+  QObject* doubled_ = nullptr;
+};
+
 WizardFrame::WizardFrame(QWidget* owner, const QString& name) : QDialog(owner) {
   setObjectName(name);
   setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
@@ -29,8 +77,14 @@ WizardFrame::WizardFrame(QWidget* owner, const QString& name) : QDialog(owner) {
   std::tie(CmdCancel, CmdBack, CmdNext, CmdFinish) = WizardNavigationButtons(picNavigationButtons);
   CmdNext->setDefault(true);
   CmdFinish->setEnabled(false);
-  connect(CmdNext, &QPushButton::clicked, this, &WizardFrame::CmdNext_Click);
-  connect(CmdBack, &QPushButton::clicked, this, &WizardFrame::CmdBack_Click);
+  presses_ = new StepPresses(this);
+  for (QPushButton* b : {CmdNext, CmdBack}) b->installEventFilter(presses_);
+  connect(CmdNext, &QPushButton::clicked, this, [this] {
+    if (!presses_->TakeSecondOfDouble(CmdNext)) CmdNext_Click();
+  });
+  connect(CmdBack, &QPushButton::clicked, this, [this] {
+    if (!presses_->TakeSecondOfDouble(CmdBack)) CmdBack_Click();
+  });
   connect(CmdCancel, &QPushButton::clicked, this, &WizardFrame::CmdCancel_Click);
   connect(CmdFinish, &QPushButton::clicked, this, &WizardFrame::CmdFinish_Click);
 
@@ -307,6 +361,15 @@ void WizardFrame::ArrangeControls() {
 void WizardFrame::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   ArrangeControls();
+}
+
+void WizardFrame::keyPressEvent(QKeyEvent* event) {
+  // Return held down presses the default button once (see StepPresses).
+  if (event->isAutoRepeat() && IsReturn(event)) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void WizardFrame::changeEvent(QEvent* event) {

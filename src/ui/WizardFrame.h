@@ -47,6 +47,7 @@
 
 #include "ui/GalleryDialog.h"
 
+class QKeyEvent;
 class QProgressBar;
 class QPushButton;
 
@@ -176,6 +177,7 @@ class WizardFrame : public QDialog {
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  public:
   // Escape asks as Cancel does.
@@ -186,6 +188,7 @@ class WizardFrame : public QDialog {
     QString name;
     QWidget* page = nullptr;
   };
+  class StepPresses;
   void HandToGallery(int galleryStep);
   // The end of Next from `from` to `to` once the step is prepared (or not).
   void EndNext(int from, int to, bool prepared);
@@ -206,6 +209,7 @@ class WizardFrame : public QDialog {
   int deferredFrom_ = 0;
   int deferredTo_ = 0;
   QPointer<QWidget> focusBeforeWork_;  // where the keyboard was when the work began
+  StepPresses* presses_ = nullptr;
 };
 
 }  // namespace qv::ui

@@ -2,6 +2,7 @@
 // and the gallery step: captions, enabled buttons, validation, work that fails before or after a
 // step shows, skipped steps, Cancel asking "007" or "006", the close guard, and the gallery
 // dialog's Back and close.
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -59,6 +60,12 @@ class TestWizard : public ui::WizardFrame {
   void ReleaseWork() override { log << QStringLiteral("release"); }
   void FinishWizard() override { log << QStringLiteral("finish"); }
 };
+
+// A double click as the window system gives it: two presses and releases in quick succession.
+void DoubleClick(QWidget* button) {
+  QTest::mouseDClick(button->window()->windowHandle(), Qt::LeftButton, {},
+                     button->mapTo(button->window(), button->rect().center()));
+}
 
 QString Caption(int step, const char* name) {
   return QStringLiteral("Test Wizard - Step %1 of 4").arg(step) + QLatin1String(name);
@@ -152,6 +159,42 @@ class WizardFrameTest : public qv::test::QtStateTest {
     QCOMPARE(w.windowTitle(), Caption(3, " - Preview"));
     QTest::mouseClick(CmdBack(w), Qt::LeftButton);
     QCOMPARE(w.CurrentStep(), 1);
+  }
+
+  // One press, one step: the second press of a double click on Next or Back, and Return held
+  // down (on Next, or in a box of the page, through the default button), move no further than
+  // a single press; the press after them moves again.
+  void aDoubleClickOrAHeldReturnMovesOneStep() {
+    TestWizard w;
+    auto* box = new QLineEdit(w.Page(1));
+    // The band of buttons laid out within the window, where the window system's clicks land.
+    w.resize(640, 480);
+    framCBNS(w)->setGeometry(0, 400, 640, 60);
+    picNavigationButtons(w)->setGeometry(0, 0, 640, 60);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    DoubleClick(CmdNext(w));
+    QCOMPARE(w.CurrentStep(), 2);
+    QTest::mouseClick(CmdNext(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 3);
+    DoubleClick(CmdBack(w));
+    QCOMPARE(w.CurrentStep(), 2);
+    QTest::mouseClick(CmdBack(w), Qt::LeftButton);
+    QCOMPARE(w.CurrentStep(), 1);
+    // Held on Next, then held in the page's box: the first press moves, its repeats do not.
+    for (QWidget* target : {static_cast<QWidget*>(CmdNext(w)), static_cast<QWidget*>(box)}) {
+      QTest::mouseClick(CmdBack(w), Qt::LeftButton);
+      QCOMPARE(w.CurrentStep(), 1);
+      target->setFocus();
+      QTest::simulateEvent(target, true, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), false);
+      for (int i = 0; i < 3; ++i) {
+        QTest::simulateEvent(target, false, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+        QTest::simulateEvent(target, true, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+      }
+      QTest::simulateEvent(target, false, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), false);
+      QCOMPARE(w.CurrentStep(), 2);
+    }
   }
 
   // Cancel, Escape and the close box ask "007"; with Finish enabled they ask "006". Only Yes
