@@ -2,10 +2,15 @@
 #include "ui/WizardFrame.h"
 
 #include <QCloseEvent>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QObject>
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <functional>
 #include <tuple>
+#include <utility>
 
 #include "core/Language.h"
 #include "ui/DialogLayout.h"
@@ -15,6 +20,26 @@
 #include "ui/Progress.h"
 
 namespace qv::ui {
+
+namespace {
+// Return does nothing on the control it watches while `when` holds.
+class ReturnIgnored : public QObject {
+ public:
+  ReturnIgnored(QObject* parent, std::function<bool()> when) : QObject(parent), when_(std::move(when)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if ((key == Qt::Key_Return || key == Qt::Key_Enter) && when_()) return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<bool()> when_;
+};
+}  // namespace
 
 WizardFrame::WizardFrame(QWidget* owner, const QString& name) : QDialog(owner) {
   setObjectName(name);
@@ -33,6 +58,11 @@ WizardFrame::WizardFrame(QWidget* owner, const QString& name) : QDialog(owner) {
   connect(CmdBack, &QPushButton::clicked, this, &WizardFrame::CmdBack_Click);
   connect(CmdCancel, &QPushButton::clicked, this, &WizardFrame::CmdCancel_Click);
   connect(CmdFinish, &QPushButton::clicked, this, &WizardFrame::CmdFinish_Click);
+  // While a step's work runs the keyboard rests on Cancel, which Escape, Space and a click press
+  // to stop it; Return does not. Return is the key that started the work (on Next, on Finish, in
+  // the file dialog Finish asks): held down, its repeats would stop the work at once and, the
+  // keyboard back on Finish, start it again, over and over, nothing ever written.
+  CmdCancel->installEventFilter(new ReturnIgnored(this, [this] { return WorkRuns(); }));
 
   StatusBar1 = new PanelStatusBar(2, this);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
