@@ -2,12 +2,16 @@
 #include "ui/WizardFrame.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QObject>
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <functional>
 #include <tuple>
+#include <utility>
 
 #include "core/Language.h"
 #include "ui/DialogLayout.h"
@@ -25,6 +29,20 @@ bool IsReturn(const QEvent* event) {
   return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// Return does nothing on the control it watches while `when` holds.
+class ReturnIgnored : public QObject {
+ public:
+  ReturnIgnored(QObject* parent, std::function<bool()> when) : QObject(parent), when_(std::move(when)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && IsReturn(event) && when_()) return true;
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<bool()> when_;
+};
 }  // namespace
 
 // Each press of Next or Back moves one step, onto a page the user is to see: the second press of
@@ -87,6 +105,11 @@ WizardFrame::WizardFrame(QWidget* owner, const QString& name) : QDialog(owner) {
   });
   connect(CmdCancel, &QPushButton::clicked, this, &WizardFrame::CmdCancel_Click);
   connect(CmdFinish, &QPushButton::clicked, this, &WizardFrame::CmdFinish_Click);
+  // While a step's work runs the keyboard rests on Cancel, which Escape, Space and a click press
+  // to stop it; Return does not. Return is the key that started the work (on Next, on Finish, in
+  // the file dialog Finish asks): held down, its repeats would stop the work at once and, the
+  // keyboard back on Finish, start it again, over and over, nothing ever written.
+  CmdCancel->installEventFilter(new ReturnIgnored(this, [this] { return WorkRuns(); }));
 
   StatusBar1 = new PanelStatusBar(2, this);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QThread>
@@ -473,9 +474,13 @@ class CalcTaskTest : public qv::test::QtStateTest {
     }
 
     responder::ScopedResponder r;
-    r.Queue("CALC CANCEL KEEPS", "Yes");
+    QList<CalcElement> chosen;
     QVERIFY(test::OpenCalcWizard(on.data.get(), k.type, r, [&](frmCalculates& c) {
+      const auto close = qScopeGuard([&c] {
+        if (c.isVisible()) c.CloseWizard(QDialog::Rejected);
+      });
       k.inputs(c);
+      chosen = frmCalculates::ListRows(List(c, 0, false));
       ToBeforePreview(c);
       const int beforePreview = c.ShownStep();
       QVERIFY(beforePreview == 1 || beforePreview == 2);
@@ -548,8 +553,45 @@ class CalcTaskTest : public qv::test::QtStateTest {
         QVERIFY(Child<QPushButton>(&c, "CmdFinish")->isEnabled());
         QVERIFY(!Child<QPushButton>(&c, "CmdNext")->isEnabled());
       }
-      Child<QPushButton>(&c, "CmdCancel")->click();
+      // Finish again, by Return held down (as it is held on from the file dialog it answered):
+      // its repeats, pairs of press and release as X sends them, go on to whatever holds the
+      // keyboard, Cancel while the work runs, then Finish once it is back there. They neither
+      // stop the work nor start it again: the new database is written and the wizard closes.
+      {
+        r.Queue("BuildDatabase", target);
+        SlowWorker slow;
+        QVERIFY(slow.ok());
+        slow.HoldInNewConnections(true);
+        slow.Hold();
+        const auto asked = r.ShownKeys().count("BuildDatabase");
+        Child<QPushButton>(&c, "CmdFinish")->setFocus();
+        const auto repeat = [&c] {
+          QTest::keyClick(c.focusWidget() ? c.focusWidget() : static_cast<QWidget*>(&c), Qt::Key_Return);
+        };
+        repeat();
+        const bool held = QTest::qWaitFor([&] { return slow.Held(); }, 20000);
+        const bool onCancel = c.focusWidget() == Child<QPushButton>(&c, "CmdCancel");
+        for (int i = 0; held && i < 10; ++i) repeat();
+        slow.Release();
+        for (int i = 0; held && c.isVisible() && i < 3000; ++i) {
+          repeat();
+          QTest::qWait(5);
+        }
+        QVERIFY(held);
+        QVERIFY(onCancel);
+        QVERIFY2(!c.isVisible(), qPrintable(QString("%1; boxes %2").arg(StatusBar1(c)->PanelText(1), r.ShownKeys().join(", "))));
+        QCOMPARE(r.ShownKeys().count("BuildDatabase"), asked + 1);
+      }
     }));
+    // What was written, against plain SQL: 100 minus each value of the chosen series.
+    QVERIFY2(QFile::exists(target), qPrintable(r.ShownKeys().join(", ")));
+    const QStringList written = test::QueryRows(
+        *sql::Connection::Open(target, sql::Connection::Mode::ReadOnly),
+        QString("SELECT A.AreaID || '|' || T.TimePeriod || '|' || D.Datavalue FROM Data D JOIN Area%1 A ON "
+                "A.AreaNId = D.AreaNId JOIN TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId")
+            .arg(App().sLanguageSuffix));
+    QVERIFY(!written.isEmpty());
+    if (k.type == 1) QVERIFY(SameFigures(written, HundredMinus(chosen.first())));
     QVERIFY2(!r.ShownKeys().contains("CALC OUTPUT FAILED"), qPrintable(r.ShownKeys().join(", ")));
     QVERIFY2(!r.ShownKeys().contains("CALC PREVIEW FAILED"), qPrintable(r.ShownKeys().join(", ")));
   }
