@@ -301,6 +301,17 @@ class SheetCanvas : public QAbstractScrollArea {
         c.col = 1;
         if (e->modifiers() & Qt::ControlModifier) c.row = 1;
         break;
+      // Page Down and Page Up move the current cell by the rows in view, so typing goes where
+      // the user looks.
+      case Qt::Key_PageDown:
+      case Qt::Key_PageUp: {
+        const double s = Scale();
+        const int top = verticalScrollBar()->value();
+        const int page = std::max(1, layout_.RowAt((top + viewport()->height() - kColHeaderHeight) / s) -
+                                         layout_.RowAt(top / s));
+        c.row = e->key() == Qt::Key_PageDown ? std::min(kMaxRows, c.row + page) : std::max(1, c.row - page);
+        break;
+      }
       case Qt::Key_F2: view_->EditCurrentCell(); return;
       case Qt::Key_Delete:
         if (view_->editable_ && view_->Current()) view_->TypeIntoCell(c.row, c.col, QString());

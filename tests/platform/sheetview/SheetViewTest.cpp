@@ -220,6 +220,33 @@ class SheetViewTest : public QObject {
     QVERIFY2(FirstRowHasText(canvas->viewport()->grab().toImage()), "Ctrl+Home leaves the first rows out of view");
   }
 
+  // After a click in the sheet, Page Down moves the current cell by a screen of rows press after
+  // press, scrolling with it (typing goes where the user looks); Page Up comes back to the top.
+  void pageDownAndUpMoveTheCurrentCellByAScreen() {
+    Workbook wb;
+    Sheet* s = wb.AddSheet("Entry").value();
+    for (int r = 1; r <= 200; ++r) s->SetValue(r, 1, QString("Row %1").arg(r));
+    SheetView view;
+    auto* canvas = ShowEditable(view, wb, QSize(420, 300));
+    QVERIFY(canvas);
+    view.activateWindow();
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, QPoint(80, 30));
+    QTRY_VERIFY(canvas->hasFocus());
+    int row = view.CurrentCell().row, scrolled = 0;
+    QVERIFY(row <= 2);
+    for (int press = 0; press < 3; ++press) {
+      QTest::keyClick(canvas, Qt::Key_PageDown);
+      QVERIFY2(view.CurrentCell().row > row + 1, qPrintable(QString("press %1 left row %2").arg(press + 1).arg(row)));
+      QVERIFY(canvas->verticalScrollBar()->value() > scrolled);
+      row = view.CurrentCell().row;
+      scrolled = canvas->verticalScrollBar()->value();
+    }
+    // As many presses back, and one more, which stops at the first row.
+    for (int press = 0; press < 4; ++press) QTest::keyClick(canvas, Qt::Key_PageUp);
+    QCOMPARE(view.CurrentCell().row, 1);
+    QCOMPARE(canvas->verticalScrollBar()->value(), 0);
+  }
+
   // A sheet of many rows is laid out a slice at a time; a row far down that is taller than the
   // rest (wrapped lines, a large font, a custom height) is drawn at its own height as soon as it
   // is shown, and once every row is measured the scroll range reaches the last row and column.
