@@ -86,19 +86,22 @@ QString StepButtonName(const QString& key, const QString& boxCaption) {
   return t.arg(boxCaption);
 }
 
+std::function<QString(const QString&)> LiteralCaptionNow() {
+  if (!App().bIsWindowsNT || IsWestern()) return [](const QString& text) { return text; };
+  return [](const QString& text) {
+    QString out = text;
+    out.remove(QChar(0));
+    return TrimBlanks(out);
+  };
+}
+
 QString SetCaption(const QString& key, QObject* control, bool literal) {
   const QString text = literal ? key : GetString(key);
-  if (!App().bIsWindowsNT || IsWestern()) {
-    if (control) PutCaption(control, text);
-    return text;
-  }
   if (control) {
     PutCaption(control, text);
     return text;
   }
-  QString out = text;
-  out.remove(QChar(0));
-  return TrimBlanks(out);
+  return LiteralCaptionNow()(text);
 }
 
 QString GetUnicodeText(const QString& text) {

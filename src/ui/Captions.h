@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include "core/TextHelpers.h"
 
 class QFont;
@@ -26,6 +28,10 @@ inline constexpr char kThreeDButtonProperty[] = "threeDButton";
 // window; a control without a caption is left alone. Without a control the text is returned
 // ready for one.
 QString SetCaption(const QString& key, QObject* control = nullptr, bool literal = false);
+
+// SetCaption's conversion of a literal text without a control, with the interface's setting
+// read now: the function returned reads no setting, so a job on the read worker may use it.
+std::function<QString(const QString&)> LiteralCaptionNow();
 
 // The accessible name of an up-down button: the text of `key` (or the key) with the caption of
 // the box it steps put where the text has "%1", or in front of it.

@@ -256,12 +256,19 @@ void WizardFrame::EndNext(int from, int to, bool prepared) {
 void WizardFrame::SetStepWorking(bool on) {
   // What would change the work's result waits; Cancel stays, to stop it.
   if (QWidget* page = Page(deferredFrom_)) page->setEnabled(!on);
+  QPushButton* const buttons[3] = {CmdBack, CmdNext, CmdFinish};
   if (on) {
     focusBeforeWork_ = focusWidget();
-    for (QPushButton* b : {CmdBack, CmdNext, CmdFinish}) b->setEnabled(false);
+    for (int k = 0; k < 3; ++k) {
+      enabledBeforeWork_[k] = buttons[k]->isEnabled();
+      buttons[k]->setEnabled(false);
+    }
     CmdCancel->setFocus();
   } else {
+    // The step the work began on is shown again as it was (its Next may have waited on a choice
+    // the step itself judged); a step the work moves to sets its own buttons as it shows.
     SetButtons(iWizardStep);
+    for (int k = 0; k < 3; ++k) buttons[k]->setEnabled(enabledBeforeWork_[k]);
   }
 }
 

@@ -209,6 +209,7 @@ class WizardFrame : public QDialog {
   int deferredFrom_ = 0;
   int deferredTo_ = 0;
   QPointer<QWidget> focusBeforeWork_;  // where the keyboard was when the work began
+  bool enabledBeforeWork_[3] = {};     // Back, Next and Finish as the work found them
   StepPresses* presses_ = nullptr;
 };
 

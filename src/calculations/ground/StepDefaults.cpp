@@ -106,7 +106,7 @@ QString FitSubgroupName(const QString& list) {
 SaveAsFields SaveAsDefaults(sql::Connection& cn, const CalcKindDecl& kind, const QList<CalcElement>& selected,
                             bool withSubgroups,
                             const SaveAsFields& current, CalcSource* source, const ShownText& shown,
-                            const QList<CalcElement>& denominators) {
+                            const QList<CalcElement>& denominators, const std::function<void(int, int)>& step) {
   SaveAsFields f = current;
   DefaultNumbers(f);
   // The source indicator: a new one brings its own sector, class and name.
@@ -143,9 +143,11 @@ SaveAsFields SaveAsDefaults(sql::Connection& cn, const CalcKindDecl& kind, const
   if (withSubgroups) {
     for (const CalcElement& e : selected) list = AppendToName(e.subgroup, list);
   } else if (index) {
-    for (const CalcElement& e : selected)
-      if (const QString subgroup = IndexSubgroup(cn, e.indicator); !subgroup.isEmpty())
+    for (int k = 0; k < selected.size(); ++k) {
+      if (const QString subgroup = IndexSubgroup(cn, selected[k].indicator); !subgroup.isEmpty())
         list = AppendToName(Shown(shown, subgroup), list);
+      if (step) step(k + 1, int(selected.size()));
+    }
   }
   f.subgroup = FitSubgroupName(list.trimmed().isEmpty() ? source->subgroup : list);
   return f;

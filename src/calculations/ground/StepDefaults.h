@@ -55,11 +55,13 @@ QString SuggestedIndicatorName(const CalcKindDecl& kind, const QList<CalcElement
 // the rows name their subgroups; `denominators` the per cent's), `source` the previous source,
 // updated. Sector and class follow a source that changed; the name (but for the index) is
 // suggested anew while it is the one suggested before, or the source changed; empty numbers,
-// name and unit get their defaults; the subgroup is always made again.
+// name and unit get their defaults; the subgroup is always made again. The index reads its
+// subgroups indicator by indicator, telling `step` (done, of total) after each.
 SaveAsFields SaveAsDefaults(sql::Connection& cn, const CalcKindDecl& kind, const QList<CalcElement>& selected,
                             bool withSubgroups,
                             const SaveAsFields& current, CalcSource* source, const ShownText& shown = {},
-                            const QList<CalcElement>& denominators = {});
+                            const QList<CalcElement>& denominators = {},
+                            const std::function<void(int, int)>& step = {});
 
 // The subgroup a formula's result stands for: the one subgroup of its operands; for a sum of
 // operands, their subgroups joined by AppendToName; otherwise the formula itself with each

@@ -517,8 +517,6 @@ std::unique_ptr<SecondStepEditor> MakeSecondStepEditor(SecondStep which, const S
   return std::make_unique<SecondStepEditor>();
 }
 
-ShownText ShownLiteral() {
-  return [](const QString& text) { return SetCaption(text, nullptr, true); };
-}
+ShownText ShownLiteral() { return LiteralCaptionNow(); }
 
 }  // namespace qv::calc

@@ -607,6 +607,8 @@ bool frmCalculates::PrepareStep(int step) {
   if (from == 0 || from == 1) bRefillSaveAs = true;
   // The preview and the data entry spreadsheet's rows are computed on the read worker; the step
   // shows once they are made.
+  // So are the Save-As step's names, which read _Data indicator by indicator.
+  if (to == 2) return StartSaveAs();
   if (to == 3) return StartPreview(false);
   if (to == 4) return StartDataEntry(*this, *Kind());
   return true;

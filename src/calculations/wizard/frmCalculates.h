@@ -124,6 +124,9 @@ class frmCalculates : public ui::WizardFrame {
   // What the step's model (StepDefaults.h) makes of the steps before, by the Save-As editor the
   // kind declares (CalcKindDecl::third).
   void FillSaveAs();
+  // Starts making the Save-As step's first contents on the read worker (the step shows once they
+  // are made), as the wizard goes forward to it; false where the making has failed.
+  bool StartSaveAs();
   // The Save-As fields as shown, and shown anew.
   SaveAsFields SaveAsShown() const;
   void ShowSaveAs(const SaveAsFields& fields);
@@ -269,9 +272,11 @@ class frmCalculates : public ui::WizardFrame {
   const CalcKindDecl& steps_;
   std::unique_ptr<SecondStepEditor> second_;
 
-  // The Save-As editors: names made from the chosen rows, or from the formula.
-  void FillStep3ForCalcs();
-  void FillStep3ForFORMULA();
+  // What the Save-As step starts with, asked of the steps before (none where the kind's Save-As
+  // step makes nothing), and made on the worker until the step shows it.
+  struct SaveAsMade;
+  std::shared_ptr<SaveAsMade> AskSaveAs() const;
+  std::shared_ptr<SaveAsMade> saveAsMade_;
 
   void BuildControls();
   void BuildInputsStep();

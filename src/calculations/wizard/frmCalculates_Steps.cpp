@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QVariant>
 
+#include <memory>
 #include <utility>
 
 #include "calculations/kinds/TransformUnit.h"
@@ -14,8 +15,13 @@
 #include "calculations/wizard/frmCalculates.h"
 #include "calculations/ground/StepDefaults.h"
 #include "core/Database.h"
+#include "core/Language.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/Error.h"
+#include "platform/sql/ReadWorker.h"
 #include "ui/KeyedListView.h"
+#include "ui/PanelStatusBar.h"
+#include "ui/StepWork.h"
 
 namespace qv::calc {
 
@@ -40,42 +46,117 @@ void frmCalculates::ShowSaveAs(const SaveAsFields& f) {
   txtScaleMax->setText(f.scaleMax);
 }
 
-void frmCalculates::FillSaveAs() {
-  using Fill = void (frmCalculates::*)();
-  static const std::pair<SaveAsStep, Fill> kEditors[] = {{SaveAsStep::Choices, &frmCalculates::FillStep3ForCalcs},
-                                                         {SaveAsStep::Formula, &frmCalculates::FillStep3ForFORMULA}};
-  for (const auto& [editor, fill] : kEditors)
-    if (editor == steps_.third) (this->*fill)();
+// What the Save-As step is filled with: asked on the window's thread, made over a connection (the
+// worker's, or the window's own where there is no worker), shown on the window's thread.
+struct frmCalculates::SaveAsMade {
+  // Asked.
+  SaveAsStep editor = SaveAsStep::None;
+  CalcKindDecl kind;
+  QList<CalcElement> elements, denominators, available;
+  bool withSubgroups = false;
+  QString formula;
+  SaveAsFields shown;
+  ShownText literal;
+  // Made.
+  SaveAsFields fields;
+  CalcSource source;
+  int dataDecimals = -1;
+
+  // Reads what the fields start with; the names of the index's subgroups and the decimals the
+  // formula's results need read every row of _Data for each chosen indicator.
+  void Make(sql::Connection& cn, sql::ReadProgress* progress = nullptr) {
+    if (editor == SaveAsStep::Formula) {
+      fields = FormulaSaveAsDefaults(cn, formula, available, shown, &source, literal);
+      return;
+    }
+    const auto step = [progress](int done, int total) {
+      if (progress) progress->Set(done, total);
+    };
+    fields = SaveAsDefaults(cn, kind, elements, withSubgroups, shown, &source, literal, denominators, step);
+    if (kind.dataDecimals && !elements.isEmpty()) dataDecimals = DataDecimals(cn, elements.first().indicator);
+  }
+};
+
+std::shared_ptr<frmCalculates::SaveAsMade> frmCalculates::AskSaveAs() const {
+  if (steps_.third != SaveAsStep::Choices && steps_.third != SaveAsStep::Formula) return nullptr;
+  auto made = std::make_shared<SaveAsMade>();
+  const CalcInput in = Input();
+  made->editor = steps_.third;
+  made->kind = steps_;
+  made->elements = in.elements;
+  made->denominators = in.Own<DenominatorsInput>().denominators;
+  made->withSubgroups = in.withSubgroups;
+  made->available = ListRows(lstAvailable_Step1[0]);
+  made->formula = FormulaText();
+  made->shown = SaveAsShown();
+  made->literal = ShownLiteral();
+  made->source = source_;
+  return made;
 }
 
-void frmCalculates::FillStep3ForCalcs() {
+bool frmCalculates::StartSaveAs() {
+  saveAsMade_.reset();
+  const std::shared_ptr<SaveAsMade> made = bRefillSaveAs ? AskSaveAs() : nullptr;
+  if (!made) return true;
+  const auto ready = std::make_shared<bool>(false);
+  const auto job = [made](sql::Connection& cn, sql::ReadProgress& progress) -> sql::Error {
+    made->Make(cn, &progress);
+    return progress.Cancelled() ? ui::StepWork::Stopped() : sql::Error();
+  };
+  const auto done = [this, made, ready](const ui::StepWork::Outcome& outcome) {
+    EndProgress();
+    if (outcome.cancelled) {
+      // The wizard stays on the step it was leaving; the next Next reads the fields again.
+      ResumeStep(false);
+      StatusBar1->SetPanelText(1, GetString(QStringLiteral("WIZARD WORK STOPPED")));
+      return;
+    }
+    saveAsMade_ = made;
+    *ready = true;
+    ResumeStep(true);
+  };
+  if (!task_) task_ = new ui::StepWork(this);
+  TellWork(QString());
+  BeginProgress(100);
+  switch (task_->Start(job, done)) {
+    case ui::StepWork::Started::Ended: return *ready;
+    case ui::StepWork::Started::Beside: DeferStep(); return true;
+    case ui::StepWork::Started::Refused: break;
+  }
+  // No worker: made here, over the window's own connection.
+  EndProgress();
+  made->Make(cnQuorSel());
+  saveAsMade_ = made;
+  return true;
+}
+
+void frmCalculates::FillSaveAs() {
   if (!bRefillSaveAs) return;
+  std::shared_ptr<SaveAsMade> made = std::move(saveAsMade_);
+  // Shown other than on the way forward through StartSaveAs: made here.
+  if (!made && (made = AskSaveAs())) made->Make(cnQuorSel());
+  if (!made) return;
   bRefillSaveAs = false;
-  const CalcInput in = Input();
-  const QString shownDecimals = txtDecimals->text().trimmed();
-  SaveAsFields f = SaveAsDefaults(cnQuorSel(), steps_, in.elements, in.withSubgroups, SaveAsShown(), &source_,
-                                  ShownLiteral(), in.Own<DenominatorsInput>().denominators);
+  source_ = made->source;
+  SaveAsFields f = made->fields;
+  if (made->editor == SaveAsStep::Formula) {
+    txtFormula->setPlainText(FormulaText().trimmed());
+    ShowSaveAs(f);
+    return;
+  }
   // The second step may suggest the decimals that keep its values, as long as the box holds no
   // number the user chose.
+  const QString shownDecimals = txtDecimals->text().trimmed();
   const QVariant suggested = txtDecimals->property("suggestedDecimals");
   if (shownDecimals.isEmpty() || (suggested.isValid() && shownDecimals == suggested.toString())) {
-    QString decimals = second_->SuggestedDecimals(in);
-    if (decimals.isEmpty() && steps_.dataDecimals && !in.elements.isEmpty())
-      decimals = QString::number(DataDecimals(cnQuorSel(), in.elements.first().indicator));
+    QString decimals = second_->SuggestedDecimals(Input());
+    if (decimals.isEmpty() && made->dataDecimals >= 0) decimals = QString::number(made->dataDecimals);
     if (!decimals.isEmpty()) {
       f.decimals = decimals;
       txtDecimals->setProperty("suggestedDecimals", f.decimals);
     }
   }
   ShowSaveAs(f);
-}
-
-void frmCalculates::FillStep3ForFORMULA() {
-  if (!bRefillSaveAs) return;
-  bRefillSaveAs = false;
-  txtFormula->setPlainText(FormulaText().trimmed());
-  ShowSaveAs(FormulaSaveAsDefaults(cnQuorSel(), FormulaText(), ListRows(lstAvailable_Step1[0]), SaveAsShown(), &source_,
-                                   ShownLiteral()));
 }
 
 }  // namespace qv::calc

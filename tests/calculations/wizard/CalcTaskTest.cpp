@@ -363,7 +363,11 @@ struct WizardOverSeries {
 
 // Goes on to the step before the preview: the Save-As step filled, for the kinds that have one.
 void ToBeforePreview(frmCalculates& c) {
-  if (c.ShownStep() < 2 && frmCalculates::KindHasStep(c.CalcType(), 2)) Child<QPushButton>(&c, "CmdNext")->click();
+  if (c.ShownStep() < 2 && frmCalculates::KindHasStep(c.CalcType(), 2)) {
+    Child<QPushButton>(&c, "CmdNext")->click();
+    // The step's names are read on the worker, where it runs on its own thread.
+    (void)QTest::qWaitFor([&] { return !c.StepDeferred(); }, 20000);
+  }
   if (c.ShownStep() == 2) {
     Child<QComboBox>(&c, "cmbSector")->setEditText("Social");
     Child<QComboBox>(&c, "cmbClass")->setEditText("Derived");
@@ -481,6 +485,18 @@ class CalcTaskTest : public qv::test::QtStateTest {
       });
       k.inputs(c);
       chosen = frmCalculates::ListRows(List(c, 0, false));
+      // The Save-As step's first names, read on the worker (the index's subgroups indicator by
+      // indicator, over every row of _Data), stopped: on the step before, told; the next Next
+      // reads them anew. The subtotal's Save-As step keeps its source's names and reads nothing.
+      if (k.type != 5 && frmCalculates::KindHasStep(c.CalcType(), 2) && c.ShownStep() < 2) {
+        const int from = c.ShownStep();
+        SlowWorker slow;
+        QVERIFY(slow.ok());
+        QVERIFY2(StopWithEscape(c, slow, Child<QPushButton>(&c, "CmdNext")), qPrintable(r.ShownKeys().join(", ")));
+        QCOMPARE(c.ShownStep(), from);
+        QCOMPARE(StatusBar1(c)->PanelText(1), stopped);
+        QVERIFY(Child<QPushButton>(&c, "CmdNext")->isEnabled());
+      }
       ToBeforePreview(c);
       const int beforePreview = c.ShownStep();
       QVERIFY(beforePreview == 1 || beforePreview == 2);
