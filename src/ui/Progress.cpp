@@ -125,11 +125,12 @@ void CloseProgressWindow() {
   delete started.data();
 }
 
-void CloseProgressWindowLater() {
-  QPointer<QProcess>& started = StartedProgress();
-  QProcess* process = started.data();
-  started = nullptr;
-  QObject* owner = process ? static_cast<QObject*>(process) : QCoreApplication::instance();
+namespace {
+
+// Asks the wait window to close. A window started a moment ago may not listen yet: while its
+// program runs, it is asked again every 50 ms, so it does not stay up over work that has ended.
+void AskToCloseLater(const QPointer<QProcess>& process) {
+  QObject* owner = process ? static_cast<QObject*>(process.data()) : QCoreApplication::instance();
   auto* link = new QLocalSocket(owner);
   QObject::connect(link, &QLocalSocket::connected, link, [link] {
     link->write("close\n");
@@ -137,13 +138,26 @@ void CloseProgressWindowLater() {
     link->disconnectFromServer();
   });
   QObject::connect(link, &QLocalSocket::disconnected, link, &QObject::deleteLater);
-  QObject::connect(link, &QLocalSocket::errorOccurred, link, &QObject::deleteLater);
+  QObject::connect(link, &QLocalSocket::errorOccurred, link, [link, process] {
+    link->deleteLater();
+    if (process && process->state() != QProcess::NotRunning)
+      QTimer::singleShot(50, process.data(), [process] { AskToCloseLater(process); });
+  });
   link->connectToServer(instance::SocketPath(QStringLiteral("Progress")));
-  if (!process) return;
-  if (process->state() == QProcess::NotRunning) {
-    delete process;
+}
+
+}  // namespace
+
+void CloseProgressWindowLater() {
+  QPointer<QProcess>& started = StartedProgress();
+  const QPointer<QProcess> process = started;
+  started = nullptr;
+  if (process && process->state() == QProcess::NotRunning) {
+    delete process.data();
     return;
   }
+  AskToCloseLater(process);
+  if (!process) return;
   QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
   // One that does not close on request is ended, then killed.
   QTimer::singleShot(3000, process, [process] {

@@ -1,4 +1,5 @@
 // The status-bar progress bar and the wait-window program, driven from the main program's side.
+#include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
@@ -174,6 +175,30 @@ class ProgressTest : public qv::test::QtStateTest {
     QVERIFY(Alive(stubborn));
     QCOMPARE(StartedProgressProcessId(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!Alive(stubborn), 10000);
+  }
+
+  // Work that ends just after its wait window was started closes it as soon as the window
+  // listens: the window ends on the request, not ended seconds later over work already done.
+  void aWaitWindowClosedAsItStartsEndsOnTheRequest() {
+    QVERIFY(!WaitWindowAnswers());
+    QVERIFY(StartProgressProgram(ProgressProgram(), 3000, 9000));
+    const qint64 pid = StartedProgressProcessId();
+    QProcess* process = nullptr;
+    for (QProcess* p : QCoreApplication::instance()->findChildren<QProcess*>())
+      if (p->processId() == pid) process = p;
+    QVERIFY(process);
+    bool ended = false;
+    int exitCode = -1;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    connect(process, &QProcess::finished, this, [&](int code, QProcess::ExitStatus how) {
+      ended = true;
+      exitCode = code;
+      status = how;
+    });
+    CloseProgressWindowLater();
+    QTRY_VERIFY_WITH_TIMEOUT(ended, 10000);
+    QCOMPARE(status, QProcess::NormalExit);
+    QCOMPARE(exitCode, 0);
   }
 };
 
