@@ -7,6 +7,8 @@
 //                        program has shown its windows before)
 //   BM_CalcPreview/<k>   Next to the preview of kind k (0 per cent, 1 100 minus, 2 formula,
 //                        3 composite index, 4 unit transformation, 5 subtotal), until it shows
+//   BM_CalcSaveAs/<k>    Next to the Save-As step of kind k (0 - 4 as above; the composite index
+//                        of every indicator), until it shows with its first names
 //   BM_CalcFinish/<e>    Finish of the composite index from its data entry spreadsheet, with the
 //                        data view copied in ("Save with Data View"), until the wizard closes;
 //                        e 1: a value of the sheet changed by the user first (the sheet's file
@@ -170,8 +172,9 @@ void Type(calc::frmCalculates& w, const char* name, const QString& text) {
   if (auto* box = w.findChild<QLineEdit*>(QLatin1String(name))) box->setText(text);
 }
 
-// Brings the wizard of kind `type` to the step before its preview, as the user fills it.
-bool BeforePreview(calc::frmCalculates& w, int type) {
+// Brings the wizard of kind `type` to the step before its Save-As step, as the user fills it;
+// the composite index takes its first three indicators, or every one with `everyIndicator`.
+void BeforeSaveAs(calc::frmCalculates& w, int type, bool everyIndicator = false) {
   QPushButton* next = Button(w, "CmdNext");
   switch (type) {
     case 0:
@@ -184,7 +187,7 @@ bool BeforePreview(calc::frmCalculates& w, int type) {
       if (auto* f = w.findChild<QPlainTextEdit*>(QStringLiteral("txtFormula"))) f->setPlainText(f->toPlainText() + " / 4");
       break;
     case 3:
-      ChooseFirst(w, 3);
+      ChooseFirst(w, everyIndicator ? 1 << 20 : 3);
       ClickAndWait(w, next);
       break;
     case 4:
@@ -203,6 +206,12 @@ bool BeforePreview(calc::frmCalculates& w, int type) {
       ChooseFirst(w, 1);
       break;
   }
+}
+
+// Brings the wizard of kind `type` to the step before its preview, as the user fills it.
+bool BeforePreview(calc::frmCalculates& w, int type) {
+  QPushButton* next = Button(w, "CmdNext");
+  BeforeSaveAs(w, type);
   if (calc::frmCalculates::KindHasStep(type, 2)) {
     ClickAndWait(w, next);
     if (w.ShownStep() != 2) return false;
@@ -289,6 +298,32 @@ void BM_CalcPreview(benchmark::State& state) {
   if (!answers.ShownKeys().isEmpty()) state.SetLabel(("boxes: " + answers.ShownKeys().join(", ")).toStdString());
 }
 BENCHMARK(BM_CalcPreview)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Next to the Save-As step, whose first names are read over _Data (the index's subgroups indicator
+// by indicator): k 0 per cent, 1 100 minus, 2 formula, 3 composite index of every indicator, 4
+// unit transformation.
+void BM_CalcSaveAs(benchmark::State& state) {
+  const bench::CalcOpened& opened = bench::CalcOpened::Everything();
+  if (!bench::Ready(state, opened.error)) return;
+  const int type = static_cast<int>(state.range(0));
+  bench::Stretches s;
+  double workS = 0;
+  int step = 0;
+  responder::ScopedResponder answers;
+  for (auto _ : state) {
+    state.PauseTiming();
+    answers.Clear();
+    answers.Queue(QStringLiteral("*"), QStringLiteral("OK"));
+    std::unique_ptr<calc::frmCalculates> w = Wizard(type, opened.dir.path());
+    if (!w) return state.SkipWithError("the wizard did not open");
+    BeforeSaveAs(*w, type, true);
+    s = PressTimed(state, *w, "CmdNext", workS, step);
+    if (step != 2) return state.SkipWithError("the wizard did not reach its Save-As step");
+  }
+  Report(state, s, workS, step);
+  if (!answers.ShownKeys().isEmpty()) state.SetLabel(("boxes: " + answers.ShownKeys().join(", ")).toStdString());
+}
+BENCHMARK(BM_CalcSaveAs)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The composite index on its data entry spreadsheet, "Save with Data View" ticked.
 std::unique_ptr<calc::frmCalculates> IndexOnDataEntry(const QString& folder) {

@@ -400,12 +400,14 @@ class FactorsEditor : public SecondStepEditor {
     return false;
   }
   // The decimals that keep the converted values (0 would turn 775 thousands into 0 millions).
-  QString SuggestedDecimals(const CalcInput& input) const override {
+  std::function<QString(sql::Connection&)> SuggestedDecimals(const CalcInput& input) const override {
     QList<QPair<QString, QString>> grid;
     for (const UnitFactorText& t : input.Own<FactorsInput>().factors) grid.append({t.unit, t.factor});
     const auto factors = ReadFactors(grid);
     if (!factors || input.elements.isEmpty()) return {};
-    return QString::number(KeptDecimals(*input.working, input.elements.first().indicator, *factors));
+    return [indicator = input.elements.first().indicator, factors = *factors](sql::Connection& cn) {
+      return QString::number(KeptDecimals(cn, indicator, factors));
+    };
   }
 
  private:

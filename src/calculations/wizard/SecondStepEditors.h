@@ -22,6 +22,10 @@ namespace qv::ui {
 class KeyedListView;
 }
 
+namespace qv::sql {
+class Connection;
+}
+
 namespace qv::calc {
 
 class SecondStepEditor {
@@ -51,8 +55,10 @@ class SecondStepEditor {
     (void)input;
     return true;
   }
-  // The decimals it suggests for the Save-As step; empty for none.
-  virtual QString SuggestedDecimals(const CalcInput& input) const {
+  // How to read the decimals it suggests for the Save-As step (empty text for none), made from
+  // what it holds now and run over the working database's rows on the read worker; none where
+  // it suggests nothing.
+  virtual std::function<QString(sql::Connection&)> SuggestedDecimals(const CalcInput& input) const {
     (void)input;
     return {};
   }

@@ -248,7 +248,7 @@ void frmCalculates::BuildControls() {
   txtScaleMin->installEventFilter(scaleKeys);
   txtScaleMax->installEventFilter(scaleKeys);
   connect(chkShowSubpop, &QCheckBox::clicked, this, [this] { chkShowSubpop_Click(); });
-  connect(cmdValidate, &QPushButton::clicked, this, [this] { FormulaTest(false); });
+  connect(cmdValidate, &QPushButton::clicked, this, &frmCalculates::ValidateFormula);
   ConnectLists();
   SetUpFormulaEditor();
   ArrangeControls();
@@ -608,7 +608,7 @@ bool frmCalculates::PrepareStep(int step) {
   // The preview and the data entry spreadsheet's rows are computed on the read worker; the step
   // shows once they are made.
   // So are the Save-As step's names, which read _Data indicator by indicator.
-  if (to == 2) return StartSaveAs();
+  if (to == 2) return StartSaveAs(from == 0 && steps_.formula);
   if (to == 3) return StartPreview(false);
   if (to == 4) return StartDataEntry(*this, *Kind());
   return true;

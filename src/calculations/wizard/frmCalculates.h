@@ -126,7 +126,9 @@ class frmCalculates : public ui::WizardFrame {
   void FillSaveAs();
   // Starts making the Save-As step's first contents on the read worker (the step shows once they
   // are made), as the wizard goes forward to it; false where the making has failed.
-  bool StartSaveAs();
+  // With `testFormula`, the formula is tested there first (over every area's data) and the step
+  // shows only once it passes.
+  bool StartSaveAs(bool testFormula);
   // The Save-As fields as shown, and shown anew.
   SaveAsFields SaveAsShown() const;
   void ShowSaveAs(const SaveAsFields& fields);
@@ -161,7 +163,10 @@ class frmCalculates : public ui::WizardFrame {
   bool ValidateThisStep();
   // The formula test over every area of _Data; `silent` shows no message on success. True when
   // the formula passes.
-  bool FormulaTest(bool silent);
+  // The formula tested on the read worker, the verdict told when it comes (the Validate button).
+  void ValidateFormula();
+  // Tells the test's verdict (a pass only where not `silent`); true when the formula passes.
+  bool TellFormulaVerdict(const FormulaVerdict& verdict, bool silent);
 
   // --- Formula editor --------------------------------------------------------------------------
   // The formula as the box holds it.

@@ -6,16 +6,24 @@
 // formula as the preview will; the window shows its verdict.
 #include <QEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextCursor>
+
+#include <memory>
 
 #include "calculations/ground/StepChecks.h"
 #include "calculations/ground/StepDefaults.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
-#include "ui/Hourglass.h"
+#include "core/Language.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Error.h"
+#include "platform/sql/ReadWorker.h"
 #include "ui/KeyedListView.h"
 #include "ui/Messages.h"
+#include "ui/PanelStatusBar.h"
+#include "ui/StepWork.h"
 
 
 namespace qv::calc {
@@ -78,12 +86,31 @@ void frmCalculates::InsertOperand(int index1) {
   ShowFormulaEdit(calc::InsertOperand({FormulaText(), iFormulaInsertPos}, avl.Text(index1), avl.Text(index1, 1)));
 }
 
-bool frmCalculates::FormulaTest(bool silent) {
-  FormulaVerdict verdict;
-  {
-    Hourglass wait;
-    verdict = TestFormula(cnQuorSel(), FormulaText(), ListRows(lstAvailable_Step1[0]));
-  }
+void frmCalculates::ValidateFormula() {
+  auto verdict = std::make_shared<FormulaVerdict>();
+  const auto job = [verdict, formula = FormulaText(), available = ListRows(lstAvailable_Step1[0])](
+                       sql::Connection& cn, sql::ReadProgress& progress) -> sql::Error {
+    *verdict = TestFormula(cn, formula, available);
+    return progress.Cancelled() ? ui::StepWork::Stopped() : sql::Error();
+  };
+  const QPointer<frmCalculates> shown(this);
+  const auto done = [shown, verdict](const ui::StepWork::Outcome& outcome) {
+    if (!shown) return;
+    shown->EndStepWork();
+    shown->EndProgress();
+    if (outcome.cancelled)
+      shown->StatusBar1->SetPanelText(1, GetString(QStringLiteral("WIZARD WORK STOPPED")));
+    else
+      shown->TellFormulaVerdict(*verdict, false);
+  };
+  if (StartFinishWork(job, done)) return;
+  // No worker (its own connection to the working database is not open): tested here.
+  sql::ReadProgress unstopped;
+  (void)job(cnQuorSel(), unstopped);
+  done({sql::Error(), false});
+}
+
+bool frmCalculates::TellFormulaVerdict(const FormulaVerdict& verdict, bool silent) {
   using Outcome = FormulaVerdict::Outcome;
   if (verdict.outcome == Outcome::TooLong) {
     ShowMessage(QStringLiteral("CALC FORMULA TOO LONG"), msg::kOK, msg::kInformation);

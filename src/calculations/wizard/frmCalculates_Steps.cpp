@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -57,18 +58,28 @@ struct frmCalculates::SaveAsMade {
   QString formula;
   SaveAsFields shown;
   ShownText literal;
+  std::function<QString(sql::Connection&)> readDecimals;  // the second step's suggestion
+  bool testFormula = false;  // the formula is tested first: the fields are made once it passes
   // Made.
+  FormulaVerdict verdict;
   SaveAsFields fields;
   CalcSource source;
   int dataDecimals = -1;
+  QString suggestedDecimals;
 
   // Reads what the fields start with; the names of the index's subgroups and the decimals the
   // formula's results need read every row of _Data for each chosen indicator.
   void Make(sql::Connection& cn, sql::ReadProgress* progress = nullptr) {
     if (editor == SaveAsStep::Formula) {
+      if (testFormula) {
+        verdict = TestFormula(cn, formula, available);
+        if (verdict.outcome != FormulaVerdict::Outcome::Passes) return;
+        source = verdict.first;
+      }
       fields = FormulaSaveAsDefaults(cn, formula, available, shown, &source, literal);
       return;
     }
+    if (readDecimals) suggestedDecimals = readDecimals(cn);
     const auto step = [progress](int done, int total) {
       if (progress) progress->Set(done, total);
     };
@@ -91,13 +102,15 @@ std::shared_ptr<frmCalculates::SaveAsMade> frmCalculates::AskSaveAs() const {
   made->shown = SaveAsShown();
   made->literal = ShownLiteral();
   made->source = source_;
+  if (made->editor == SaveAsStep::Choices) made->readDecimals = second_->SuggestedDecimals(in);
   return made;
 }
 
-bool frmCalculates::StartSaveAs() {
+bool frmCalculates::StartSaveAs(bool testFormula) {
   saveAsMade_.reset();
   const std::shared_ptr<SaveAsMade> made = bRefillSaveAs ? AskSaveAs() : nullptr;
   if (!made) return true;
+  made->testFormula = testFormula && made->editor == SaveAsStep::Formula;
   const auto ready = std::make_shared<bool>(false);
   const auto job = [made](sql::Connection& cn, sql::ReadProgress& progress) -> sql::Error {
     made->Make(cn, &progress);
@@ -109,6 +122,11 @@ bool frmCalculates::StartSaveAs() {
       // The wizard stays on the step it was leaving; the next Next reads the fields again.
       ResumeStep(false);
       StatusBar1->SetPanelText(1, GetString(QStringLiteral("WIZARD WORK STOPPED")));
+      return;
+    }
+    // A formula that does not pass keeps the wizard on it, the user told why.
+    if (made->testFormula && !TellFormulaVerdict(made->verdict, true)) {
+      ResumeStep(false);
       return;
     }
     saveAsMade_ = made;
@@ -126,6 +144,7 @@ bool frmCalculates::StartSaveAs() {
   // No worker: made here, over the window's own connection.
   EndProgress();
   made->Make(cnQuorSel());
+  if (made->testFormula && !TellFormulaVerdict(made->verdict, true)) return false;
   saveAsMade_ = made;
   return true;
 }
@@ -149,7 +168,7 @@ void frmCalculates::FillSaveAs() {
   const QString shownDecimals = txtDecimals->text().trimmed();
   const QVariant suggested = txtDecimals->property("suggestedDecimals");
   if (shownDecimals.isEmpty() || (suggested.isValid() && shownDecimals == suggested.toString())) {
-    QString decimals = second_->SuggestedDecimals(Input());
+    QString decimals = made->suggestedDecimals;
     if (decimals.isEmpty() && made->dataDecimals >= 0) decimals = QString::number(made->dataDecimals);
     if (!decimals.isEmpty()) {
       f.decimals = decimals;

@@ -27,11 +27,9 @@ void Tell(const QString& key) { ShowMessage(key, msg::kOK, msg::kInformation); }
 bool frmCalculates::ValidateThisStep() {
   switch (iStep) {
     case 0:
-      if (steps_.formula) {
-        iFormulaTestState = 1;
-        // The answer is the test's, however its message was closed.
-        if (!FormulaTest(true)) return false;
-      }
+      // The formula's test reads every area's data: it runs on the read worker as the wizard
+      // goes on to the Save-As step (StartSaveAs), and its verdict decides whether it does.
+      if (steps_.formula) iFormulaTestState = 1;
       return true;
     case 1: {
       const CalcInput input = Input();

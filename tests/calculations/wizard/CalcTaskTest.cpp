@@ -488,6 +488,16 @@ class CalcTaskTest : public qv::test::QtStateTest {
       // The Save-As step's first names, read on the worker (the index's subgroups indicator by
       // indicator, over every row of _Data), stopped: on the step before, told; the next Next
       // reads them anew. The subtotal's Save-As step keeps its source's names and reads nothing.
+      // The formula's test by the Validate button reads every area's data on the worker too:
+      // stopped, told so, no verdict shown.
+      if (k.type == 2) {
+        SlowWorker slow;
+        QVERIFY(slow.ok());
+        QVERIFY(StopWithEscape(c, slow, Child<QPushButton>(&c, "cmdValidate")));
+        QCOMPARE(c.ShownStep(), 0);
+        QCOMPARE(StatusBar1(c)->PanelText(1), stopped);
+        QVERIFY2(!r.ShownKeys().contains("108") && !r.ShownKeys().contains("109"), qPrintable(r.ShownKeys().join(", ")));
+      }
       if (k.type != 5 && frmCalculates::KindHasStep(c.CalcType(), 2) && c.ShownStep() < 2) {
         const int from = c.ShownStep();
         SlowWorker slow;
