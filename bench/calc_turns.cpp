@@ -278,31 +278,9 @@ void BM_CalcOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_CalcOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-void BM_CalcPreview(benchmark::State& state) {
-  const bench::CalcOpened& opened = bench::CalcOpened::Everything();
-  if (!bench::Ready(state, opened.error)) return;
-  const int type = static_cast<int>(state.range(0));
-  bench::Stretches s;
-  double workS = 0;
-  int step = 0;
-  responder::ScopedResponder answers;
-  for (auto _ : state) {
-    state.PauseTiming();
-    answers.Clear();
-    answers.Queue(QStringLiteral("*"), QStringLiteral("OK"));
-    std::unique_ptr<calc::frmCalculates> w = Wizard(type, opened.dir.path());
-    if (!w || !BeforePreview(*w, type)) return state.SkipWithError("the wizard did not reach the step before its preview");
-    s = PressTimed(state, *w, "CmdNext", workS, step);
-  }
-  Report(state, s, workS, step);
-  if (!answers.ShownKeys().isEmpty()) state.SetLabel(("boxes: " + answers.ShownKeys().join(", ")).toStdString());
-}
-BENCHMARK(BM_CalcPreview)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-
-// Next to the Save-As step, whose first names are read over _Data (the index's subgroups indicator
-// by indicator): k 0 per cent, 1 100 minus, 2 formula, 3 composite index of every indicator, 4
-// unit transformation.
-void BM_CalcSaveAs(benchmark::State& state) {
+// Next with the clock running, from the step before the preview of the case's kind or, with
+// `toSaveAs`, from the step before its Save-As step (the composite index of every indicator).
+void NextTimed(benchmark::State& state, bool toSaveAs) {
   const bench::CalcOpened& opened = bench::CalcOpened::Everything();
   if (!bench::Ready(state, opened.error)) return;
   const int type = static_cast<int>(state.range(0));
@@ -316,13 +294,24 @@ void BM_CalcSaveAs(benchmark::State& state) {
     answers.Queue(QStringLiteral("*"), QStringLiteral("OK"));
     std::unique_ptr<calc::frmCalculates> w = Wizard(type, opened.dir.path());
     if (!w) return state.SkipWithError("the wizard did not open");
-    BeforeSaveAs(*w, type, true);
+    if (toSaveAs)
+      BeforeSaveAs(*w, type, true);
+    else if (!BeforePreview(*w, type))
+      return state.SkipWithError("the wizard did not reach the step before its preview");
     s = PressTimed(state, *w, "CmdNext", workS, step);
-    if (step != 2) return state.SkipWithError("the wizard did not reach its Save-As step");
+    if (toSaveAs && step != 2) return state.SkipWithError("the wizard did not reach its Save-As step");
   }
   Report(state, s, workS, step);
   if (!answers.ShownKeys().isEmpty()) state.SetLabel(("boxes: " + answers.ShownKeys().join(", ")).toStdString());
 }
+
+void BM_CalcPreview(benchmark::State& state) { NextTimed(state, false); }
+BENCHMARK(BM_CalcPreview)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Next to the Save-As step, whose first names are read over _Data (the index's subgroups indicator
+// by indicator): k 0 per cent, 1 100 minus, 2 formula, 3 composite index of every indicator, 4
+// unit transformation.
+void BM_CalcSaveAs(benchmark::State& state) { NextTimed(state, true); }
 BENCHMARK(BM_CalcSaveAs)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The composite index on its data entry spreadsheet, "Save with Data View" ticked.
