@@ -103,6 +103,8 @@ void frmCalculates::ValidateFormula() {
     else
       shown->TellFormulaVerdict(*verdict, false);
   };
+  // What an earlier work told ("Stopped…") is not this test's.
+  TellWork(QString());
   if (StartFinishWork(job, done)) return;
   // No worker (its own connection to the working database is not open): tested here.
   sql::ReadProgress unstopped;

@@ -497,6 +497,11 @@ class CalcTaskTest : public qv::test::QtStateTest {
         QCOMPARE(c.ShownStep(), 0);
         QCOMPARE(StatusBar1(c)->PanelText(1), stopped);
         QVERIFY2(!r.ShownKeys().contains("108") && !r.ShownKeys().contains("109"), qPrintable(r.ShownKeys().join(", ")));
+        // Tested again to its end: the verdict told, the earlier stop no longer said.
+        r.Queue("108", "OK");
+        Child<QPushButton>(&c, "cmdValidate")->click();
+        QTRY_VERIFY2(r.ShownKeys().contains("108"), qPrintable(r.ShownKeys().join(", ")));
+        QVERIFY(StatusBar1(c)->PanelText(1) != stopped);
       }
       if (k.type != 5 && frmCalculates::KindHasStep(c.CalcType(), 2) && c.ShownStep() < 2) {
         const int from = c.ShownStep();
