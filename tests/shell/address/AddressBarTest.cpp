@@ -49,6 +49,16 @@ class FakeHost : public IAddressBarHost {
 };
 
 // The entries of the box's drop-down list a screen reader is told are focused, by their text.
+// The address box filled as at start-up, shown in an active window, its first entry current.
+bool ShownFilledOnItsFirstEntry(AddressBar& bar, QComboBox& box) {
+  bar.FillAtStartup();
+  box.show();
+  box.activateWindow();
+  if (!QTest::qWaitForWindowActive(&box)) return false;
+  box.setCurrentIndex(0);
+  return true;
+}
+
 QStringList FocusedEntries(QComboBox& box) {
   QStringList focused;
   QAccessibleInterface* list = QAccessible::queryAccessibleInterface(box.view());
@@ -209,11 +219,7 @@ class AddressBarTest : public qv::test::QtStateTest {
     QComboBox box;
     FakeHost host;
     AddressBar bar(&box, &host);
-    bar.FillAtStartup();
-    box.show();
-    box.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&box));
-    box.setCurrentIndex(0);
+    QVERIFY(ShownFilledOnItsFirstEntry(bar, box));
     const QString first = box.itemText(0), second = box.itemText(1);
     QCOMPARE(FocusedEntries(box), QStringList());
     box.showPopup();
@@ -241,11 +247,7 @@ class AddressBarTest : public qv::test::QtStateTest {
     QComboBox box;
     FakeHost host;
     AddressBar bar(&box, &host);
-    bar.FillAtStartup();
-    box.show();
-    box.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&box));
-    box.setCurrentIndex(0);
+    QVERIFY(ShownFilledOnItsFirstEntry(bar, box));
     const QString second = box.itemText(1);
     QVERIFY(!second.isEmpty());
     box.showPopup();
